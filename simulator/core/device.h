@@ -1,0 +1,132 @@
+#pragma once
+// The device model: every simulated part is a Tdevice with pins, a parameter
+// list for the circuit file, an optional window and two step phases.
+
+#include "device_window.h"
+#include "sim_values.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Tdevice;
+
+enum : uint8_t { pin_digital_in = 0, pin_digital_out = 1, pin_tristate = 2, pin_analog_in = 3, pin_analog_out = 4, pin_analog_bidir = 5 };
+enum : int32_t { state_low = 0, state_high = 1, state_weak_low = 2, state_weak_high = 3, state_released = 4, analog_full = 1024 };
+enum : uint8_t { speed_fast = 0, speed_slow = 1, speed_static = 2 };
+
+inline const char* const speed_names[3] = {"FAST", "SLOW", "STATIC"};
+
+class tio_pin {
+public:
+  tio_pin(Tdevice* owner, int32_t index);
+
+  Tdevice* owner;
+  int32_t index;
+  uint8_t kind = pin_digital_in;
+  int32_t state = 0;
+  std::string name;
+  int32_t resistance = 0;
+  double conductance = 0;
+  double capacitance = 0;   // nF
+  int32_t drive = 0;        // 0..1024
+  double node_value = 0;
+  bool analog_valid = false;
+  bool plugin_driven = false;
+  tio_pin* connection = nullptr;
+};
+
+class Tdevice {
+public:
+  // `pin_count` is given here: the derived constructor decides it before the
+  // base part is built.
+  Tdevice(int32_t index, int32_t type_number, int32_t pin_count = 0);
+  virtual ~Tdevice();
+  Tdevice(const Tdevice&) = delete;
+  Tdevice& operator=(const Tdevice&) = delete;
+
+  int32_t type_number;
+  int32_t index;
+  int32_t pin_count;
+  std::vector<tio_pin> pins;
+  std::vector<int32_t> next_outputs;
+  std::string name;
+  int32_t param_count = 2;
+  int32_t base_param_count = 2;
+  std::string error_text;
+  uint8_t speed = speed_fast;
+  std::string param_description = "parameters";
+  Idevice_window* window = &no_window;
+  uint32_t clock_frequency = 0;
+  double clock_period = 0;
+  double clock_time = 0;
+  bool clock_fired = false;
+  // The window's place is model state: files store it, the window shows it.
+  int32_t window_top = 100;
+  int32_t window_left = 100;
+
+  virtual void presets_to_file(std::vector<std::string>& list);
+  virtual void presets_from_file(const std::vector<std::string>& list);
+  virtual void timing_changed() {}
+  virtual void do_reset() {}
+  virtual void go_fast() {}
+  virtual void update_connection(int32_t pin, int32_t source_device, int32_t source_pin);
+  virtual void link_by_name(int32_t pin, int32_t processor_index, const std::string& variable);
+  virtual void device_deleted(int32_t deleted_index) { (void)deleted_index; }
+  virtual bool execute1() { return true; }
+  virtual bool execute2() { return true; }
+  virtual void stopped() {}
+  virtual void show_help(const std::string& page);
+
+  // One tick of the device's own clock: true when a period has passed.
+  // The period is passed only when the accumulator is strictly greater.
+  bool clock_tick() {
+    clock_time += simulation_dt;
+    if (clock_time > clock_period) {
+      clock_time -= clock_period;
+      clock_fired = true;
+    } else {
+      clock_fired = false;
+    }
+    return clock_fired;
+  }
+};
+
+// Signal kinds used by the processor operations.
+enum : int32_t { signal_pc = 50, signal_io_pins = 51, signal_rcx_registers = 52 };
+
+class tMCU_device : public Tdevice {
+public:
+  using Tdevice::Tdevice;
+  int32_t mcu_number = 0;
+
+  virtual void signal_name(int32_t kind, int32_t number, std::string& out) {
+    (void)kind;
+    (void)number;
+    out.clear();
+  }
+  virtual void find_variable(const std::string& name, int32_t& bank, int32_t& address) {
+    (void)name;
+    (void)address;
+    bank = -1;
+  }
+  virtual int32_t signal_value(int32_t kind, int32_t number) {
+    (void)kind;
+    (void)number;
+    return 0;
+  }
+  virtual void variable_name(int32_t number, std::string& out) {
+    (void)number;
+    out.clear();
+  }
+  virtual void show_location(int32_t kind, int32_t number, int32_t position) {
+    (void)kind;
+    (void)number;
+    (void)position;
+  }
+};
+
+class Tdevice_static_powersupply : public Tdevice {
+public:
+  Tdevice_static_powersupply(int32_t index = 0, int32_t type_number = 0);
+};

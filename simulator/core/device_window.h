@@ -1,0 +1,21 @@
+#pragma once
+// A device reaches its window only through this interface. The Qt form
+// implements it; without windows the shared no-op object stands in.
+
+#include <string>
+
+class Tdevice;
+
+class Idevice_window {
+public:
+  virtual ~Idevice_window() = default;
+  // True for a real window (help pages and tabs need one).
+  virtual bool exists() const { return false; }
+  // The model changed; the window repaints from it on its own timer.
+  virtual void changed() {}
+  virtual void set_caption(const std::string& caption) { (void)caption; }
+  // The device is being destroyed; the window must let go of it.
+  virtual void device_destroyed() {}
+};
+
+inline Idevice_window no_window;

@@ -1,0 +1,25 @@
+#pragma once
+// What the tick loop asks of the scope. The scope window implements it; a
+// no-op stands in until one is installed.
+
+class Iscope_link {
+public:
+  virtual ~Iscope_link() = default;
+  virtual void resolve_signal_names() {}
+  virtual void set_running(bool running) { (void)running; }
+  virtual void sample_tick() {}
+  virtual void enable_sample_reduction(bool enabled) { (void)enabled; }
+  // End of a run: the stop result, then the markers around the last samples.
+  virtual int trace_height() const { return 0; }
+  virtual double zoom() const { return 1.0; }
+  virtual void show_stop_result(int height) { (void)height; }
+  virtual void set_markers(int left, int right) {
+    (void)left;
+    (void)right;
+  }
+  virtual void redraw_markers() {}
+  virtual void redraw() {}
+  virtual void remove_device_signals(int device_index) { (void)device_index; }
+};
+
+inline Iscope_link no_scope;

@@ -1,0 +1,261 @@
+#include "circuit.h"
+#include "host.h"
+#include "run_control.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Counts its steps and stops the run after a given number of ticks.
+class Tcounting_device : public Tdevice {
+public:
+  Tcounting_device(uint64_t stop_after, uint32_t clock = 0) : Tdevice(0, 4, 1), stop_after_(stop_after) {
+    clock_frequency = clock;
+  }
+  bool execute1() override {
+    ++ones;
+    if (flag_100us) ++seen_100us;
+    return true;
+  }
+  bool execute2() override {
+    ++twos;
+    if (ones >= stop_after_) stop_request = true;
+    return true;
+  }
+  void timing_changed() override { ++timing_calls; }
+  void stopped() override { ++stopped_calls; }
+  uint64_t ones = 0, twos = 0, seen_100us = 0;
+  int timing_calls = 0, stopped_calls = 0;
+
+private:
+  uint64_t stop_after_;
+};
+
+// A processor that ends the run at its next cycle once Stop was pressed.
+class Tfake_mcu : public tMCU_device {
+public:
+  Tfake_mcu() : tMCU_device(0, 2, 1) {}
+  bool execute1() override {
+    ++ticks;
+    if (ticks == 5) stop_pressed_at = ticks, stop_me();
+    if (step_request && ticks > stop_pressed_at) {
+      stop_request = true;
+      ended_at = ticks;
+    }
+    return true;
+  }
+  std::function<void()> stop_me = [] {};
+  uint64_t ticks = 0, stop_pressed_at = ~0ull, ended_at = 0;
+};
+
+class Throwing_device : public Tdevice {
+public:
+  Throwing_device() : Tdevice(0, 4, 0) {}
+  bool execute1() override {
+    if (++n == 3) throw std::runtime_error("boom");
+    return true;
+  }
+  int n = 0;
+};
+
+class Tscope_recorder : public Iscope_link {
+public:
+  std::vector<std::string> calls;
+  uint64_t samples = 0;
+  void resolve_signal_names() override { calls.push_back("resolve"); }
+  void set_running(bool r) override { calls.push_back(r ? "running" : "idle"); }
+  void sample_tick() override { ++samples; }
+  int trace_height() const override { return 400; }
+  double zoom() const override { return 2.0; }
+  void show_stop_result(int h) override { calls.push_back("result" + std::to_string(h)); }
+  void set_markers(int l, int r) override { calls.push_back("markers" + std::to_string(l) + "," + std::to_string(r)); }
+  void redraw_markers() override { calls.push_back("redraw_markers"); }
+};
+
+class RunControl : public ::testing::Test {
+protected:
+  Tcircuit c;
+  Trun_control run{c};
+  Trecording_host rec;
+  void SetUp() override {
+    set_host(&rec);
+    tick_count = 0;
+    tick_100us_count = 0;
+    ms_count = 0;
+    flag_100us = flag_1ms = flag_10ms = false;
+    closing_down = false;
+    simulation_running = false;
+  }
+  void TearDown() override { set_host(nullptr); }
+  template <typename T>
+  T* add(std::unique_ptr<T> d) {
+    T* raw = d.get();
+    EXPECT_TRUE(c.append(std::move(d)));
+    return raw;
+  }
+};
+
+}  // namespace
+
+TEST_F(RunControl, FlagsAndCountersAcrossRuns) {
+  auto* d = add(std::make_unique<Tcounting_device>(12345));
+  run.sb_startClick();
+  EXPECT_EQ(rec.frequency_text, "freq=100000");
+  EXPECT_EQ(tick_count, 12345u);
+  EXPECT_EQ(tick_100us_count, 1234u);
+  EXPECT_EQ(ms_count, 123u);
+  EXPECT_EQ(d->ones, 12345u);
+  EXPECT_EQ(d->twos, 12345u);
+  EXPECT_EQ(d->seen_100us, 1234u);
+  EXPECT_EQ(d->timing_calls, 1);
+  EXPECT_EQ(d->stopped_calls, 1);
+  EXPECT_FALSE(simulation_running);
+  // ticks 0, 10000 processed events
+  EXPECT_EQ(rec.process_events_calls, 2);
+
+  // The next run continues from there.
+  c.free_devices();
+  add(std::make_unique<Tcounting_device>(655));
+  run.sb_startClick();
+  EXPECT_EQ(tick_count, 13000u);
+  EXPECT_EQ(tick_100us_count, 1300u);
+  EXPECT_EQ(ms_count, 130u);
+  EXPECT_TRUE(flag_100us && flag_1ms && flag_10ms);
+}
+
+TEST_F(RunControl, FlagSequenceAtTwentyMegahertz) {
+  add(std::make_unique<Tcounting_device>(200000, 20000000));
+  run.sb_startClick();
+  EXPECT_EQ(simulation_frequency, 20000000u);
+  EXPECT_DOUBLE_EQ(simulation_dt, 5e-8);
+  EXPECT_EQ(ticks_per_100us, 2000);
+  EXPECT_EQ(ticks_per_ms, 20000);
+  EXPECT_EQ(tick_100us_count, 100u);
+  EXPECT_EQ(ms_count, 10u);
+  EXPECT_TRUE(flag_10ms);
+}
+
+TEST_F(RunControl, RunContinuesAcrossTwoToTheThirtyTwo) {
+  tick_count = (1ull << 32) - 25;
+  tick_100us_count = 7;
+  add(std::make_unique<Tcounting_device>(50));
+  run.sb_startClick();
+  EXPECT_EQ(tick_count, (1ull << 32) + 25);
+  // low half multiples of 10 passed: ...4294967280, 4294967290, then 0, 10, 20
+  EXPECT_EQ(tick_100us_count, 7u + 5u);
+  // events at low-half multiples of 10000 before the advance: only at 0
+  EXPECT_EQ(rec.process_events_calls, 1);
+}
+
+TEST_F(RunControl, StopWithoutProcessorEndsBeforeNextTick) {
+  Tscope_recorder scope;
+  run.set_scope(&scope);
+  int polls = 0;
+  struct Tstopping_host : Trecording_host {
+    Trun_control* r = nullptr;
+    int* polls = nullptr;
+    void process_events() override {
+      if (++*polls == 2) r->sb_stopClick();
+    }
+  } h;
+  h.r = &run;
+  h.polls = &polls;
+  set_host(&h);
+  run.sb_startClick();
+  // only the power supply: no device steps, the scope samples every tick
+  EXPECT_EQ(tick_count, 10001u);
+  EXPECT_EQ(scope.samples, 10001u);
+  EXPECT_EQ(scope.calls, (std::vector<std::string>{"resolve", "running", "idle", "result400", "markers399,400",
+                                                   "redraw_markers"}));
+}
+
+TEST_F(RunControl, StopWithProcessorEndsAtItsNextCycle) {
+  auto* m = add(std::make_unique<Tfake_mcu>());
+  m->stop_me = [&] { run.sb_stopClick(); };
+  run.sb_startClick();
+  EXPECT_TRUE(step_request);
+  EXPECT_EQ(m->ended_at, 6u);
+  EXPECT_EQ(tick_count, 6u);
+}
+
+TEST_F(RunControl, SingleStepAndLoopSetTheirRequests) {
+  Tscope_recorder scope;
+  run.set_scope(&scope);
+  add(std::make_unique<Tcounting_device>(3));
+  run.sb_single_stepClick();
+  EXPECT_TRUE(step_request);
+  EXPECT_FALSE(loop_request);
+  EXPECT_FALSE(scope_triggered);
+  c.free_devices();
+  add(std::make_unique<Tcounting_device>(3));
+  posttrigger_counter = 9;
+  run.sb_loopClick();
+  EXPECT_FALSE(step_request);
+  EXPECT_TRUE(loop_request);
+  EXPECT_TRUE(scope_triggered);
+  EXPECT_EQ(posttrigger_counter, 0);
+}
+
+TEST_F(RunControl, ExceptionEndsTheRunSilently) {
+  auto* d = add(std::make_unique<Throwing_device>());
+  auto* counter = add(std::make_unique<Tcounting_device>(1000));
+  run.sb_startClick();
+  EXPECT_EQ(d->n, 3);
+  EXPECT_EQ(counter->twos, 2u);  // the third tick never reached phase 2
+  EXPECT_EQ(counter->stopped_calls, 1);
+  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_FALSE(simulation_running);
+}
+
+TEST_F(RunControl, ClosingSkipsTheEndOfRunSteps) {
+  auto* d = add(std::make_unique<Tcounting_device>(4));
+  closing_down = true;
+  run.sb_startClick();
+  EXPECT_EQ(d->stopped_calls, 0);
+  closing_down = false;
+}
+
+TEST_F(RunControl, PendingOpenWaitsForTheEndOfTheRun) {
+  std::vector<std::string> opened;
+  run.on_open = [&](const std::string& f) { opened.push_back(f); };
+  bool tried_during_run = false;
+  struct Topening_host : Trecording_host {
+    std::function<void()> f;
+    void process_events() override { f(); }
+  } h;
+  int calls = 0;
+  h.f = [&] {
+    if (++calls == 2) {
+      run.request_open("other.jss");
+      tried_during_run = run.timer_stop_step();  // the timer fires during the run
+    }
+  };
+  set_host(&h);
+  add(std::make_unique<Tcounting_device>(1000000));
+  run.sb_startClick();
+  EXPECT_FALSE(tried_during_run);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(tick_count, 10001u);  // Stop without processor: the loop ended at once
+  EXPECT_TRUE(run.timer_stop_enabled);
+  EXPECT_TRUE(run.timer_stop_step());
+  EXPECT_EQ(opened, (std::vector<std::string>{"other.jss"}));
+  EXPECT_FALSE(run.timer_stop_enabled);
+  EXPECT_FALSE(run.timer_stop_step());
+}
+
+TEST_F(RunControl, OnePendingActionLaterReplacesEarlier) {
+  int closes = 0, deletes = 0;
+  run.on_close = [&] { ++closes; };
+  run.on_delete = [&](int32_t i, bool restart) {
+    ++deletes;
+    EXPECT_EQ(i, 3);
+    EXPECT_FALSE(restart);
+  };
+  run.request_close();
+  run.request_delete(3);
+  EXPECT_TRUE(run.timer_stop_step());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(deletes, 1);
+}
