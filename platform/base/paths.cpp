@@ -85,6 +85,11 @@ std::string folder_of(std::string_view path) {
   return s == std::string::npos ? std::string() : p.substr(0, s + 1);
 }
 
+std::string file_url(std::string_view path) {
+  std::string p = to_slashes(path);
+  return is_absolute_path(p) ? "file://" + p : "file:///" + p;
+}
+
 std::string change_extension(std::string_view path, std::string_view ext) {
   std::string p(path);
   size_t slash = p.find_last_of("/\\");

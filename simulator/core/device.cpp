@@ -1,6 +1,7 @@
 #include "device.h"
 
 #include "base/numbers.h"
+#include "base/paths.h"
 #include "host.h"
 
 tio_pin::tio_pin(Tdevice* owner_, int32_t index_)
@@ -36,7 +37,7 @@ void Tdevice::update_connection(int32_t, int32_t, int32_t) {}
 void Tdevice::link_by_name(int32_t, int32_t, const std::string&) {}
 
 void Tdevice::show_help(const std::string& page) {
-  if (window->exists()) host().open_url("file:///" + doc_directory + page);
+  if (window->exists()) host().open_url(base::file_url(doc_directory + page));
 }
 
 Tdevice_static_powersupply::Tdevice_static_powersupply(int32_t index_, int32_t type_number_)

@@ -19,3 +19,15 @@ public:
 };
 
 inline Idevice_window no_window;
+
+// Counts what the device asked of its window; for tests.
+class Trecording_window : public Idevice_window {
+public:
+  bool exists() const override { return true; }
+  void changed() override { ++changes; }
+  void set_caption(const std::string& c) override { caption = c; }
+  void device_destroyed() override { destroyed = true; }
+  int changes = 0;
+  std::string caption;
+  bool destroyed = false;
+};

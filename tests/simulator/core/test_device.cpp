@@ -1,5 +1,6 @@
 #include "circuit.h"
 #include "pin_levels.h"
+#include "host.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,23 @@ TEST(Device, ShapeSourceReadsTheMarkerNumber) {
   EXPECT_EQ(d, -1);
   shape_source(dst, "Shape_IO40", d, p);  // no such pin
   EXPECT_EQ(d, -1);
+}
+
+TEST(Device, WindowIsToldOfHelpAndDestruction) {
+  Trecording_host rec;
+  set_host(&rec);
+  Trecording_window w;
+  doc_directory = "/opt/Bench/doc/";
+  {
+    Tdevice d(1, 6, 1);
+    d.show_help("ledbar.htm");
+    EXPECT_TRUE(rec.urls.empty());  // no window, no help page
+    d.window = &w;
+    d.show_help("ledbar.htm");
+    d.presets_from_file({"1", "2"});
+  }
+  EXPECT_EQ(rec.urls, (std::vector<std::string>{"file:///opt/Bench/doc/ledbar.htm"}));
+  EXPECT_EQ(w.changes, 1);
+  EXPECT_TRUE(w.destroyed);
+  set_host(nullptr);
 }
