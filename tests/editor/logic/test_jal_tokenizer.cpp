@@ -88,6 +88,28 @@ TEST(tokenizer, line_feed_and_carriage_return_inside_a_line_are_space) {
   EXPECT_EQ(t.tokens[3].length, 1);
 }
 
+TEST(tokenizer, a_nul_character_is_one_other_token_and_the_scan_goes_on) {
+  TSynJALSyn h;
+  const QString line = QStringLiteral("a") + QChar(0) + QStringLiteral("if");
+  const TJALLineTokens t = h.tokenize_line(line, rsNormal);
+  ASSERT_EQ(t.tokens.size(), 4);
+  EXPECT_EQ(t.tokens[1].kind, tkUnknown);
+  EXPECT_EQ(t.tokens[2].kind, tkKey);
+}
+
+TEST(tokenizer, utf8_offsets_for_the_editing_control) {
+  TSynJALSyn h;
+  const QString line = QString::fromUtf8("\xc3\xa9 x \xe2\x82\xac");
+  const QVector<TJALToken> b = tokens_in_utf8(line, h.tokenize_line(line, rsNormal).tokens);
+  ASSERT_EQ(b.size(), 6);
+  EXPECT_EQ(b[0].start, 0);
+  EXPECT_EQ(b[0].length, 2);  // \xc3\xa9
+  EXPECT_EQ(b[2].start, 3);   // x
+  EXPECT_EQ(b[4].length, 3);  // euro sign
+  EXPECT_EQ(b[5].kind, tkNull);
+  EXPECT_EQ(b[5].start, 8);
+}
+
 TEST(tokenizer, hash_without_preprocessor_detection_is_a_string_of_digits) {
   TSynJALSyn h;
   h.SetDetectPreprocessor(false);
