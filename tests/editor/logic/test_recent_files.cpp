@@ -22,7 +22,7 @@ TEST(recent_files, nine_closed_files_leave_the_last_eight_newest_first) {
   EXPECT_EQ(r.RecentFile(-1), "");
 }
 
-TEST(recent_files, a_name_equal_without_case_replaces_and_moves_to_front) {
+TEST(recent_files, the_same_name_moves_to_front_and_names_differing_in_case_are_two_files) {
   Tfiles t;
   TRecentFiles r;
   const QString lower = t.make("a.jal");
@@ -30,9 +30,13 @@ TEST(recent_files, a_name_equal_without_case_replaces_and_moves_to_front) {
   r.AddRecentFile(lower);
   r.AddRecentFile(t.make("b.jal"));
   r.AddRecentFile(upper);
-  EXPECT_EQ(r.files(), QStringList({upper, t.path("b.jal")}));
+  EXPECT_EQ(r.files(), QStringList({upper, t.path("b.jal"), lower}));
+  r.AddRecentFile(lower);
+  EXPECT_EQ(r.files(), QStringList({lower, upper, t.path("b.jal")}));
   r.RemoveRecentFile(t.path("B.Jal"));
-  EXPECT_EQ(r.files(), QStringList({upper}));
+  EXPECT_EQ(r.files().size(), 3);
+  r.RemoveRecentFile(t.path("b.jal"));
+  EXPECT_EQ(r.files(), QStringList({lower, upper}));
 }
 
 TEST(recent_files, missing_files_and_folders_are_not_added) {
