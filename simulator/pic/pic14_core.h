@@ -110,6 +110,16 @@ public:
     return uint8_t((regs[loc_STATUS] & 0xF8) | (Z ? 4 : 0) | (DC ? 2 : 0) | (C ? 1 : 0));
   }
 
+  // A register address above 0x7F handed in by a caller: a warning box and
+  // the run stops.
+  void undefined_register(int32_t bank, int32_t address);
+  // The location an INDF access reaches: FSR with IRP as the high bank bit.
+  void resolve_indirect(int32_t& bank, int32_t& address) const {
+    const uint8_t fsr = regs[loc_FSR];
+    bank = ((fsr >> 7) & 1) | ((regs[loc_STATUS] >> 6) & 2);
+    address = fsr & 0x7F;
+  }
+
   // tMCU_device
   void signal_name(int32_t kind, int32_t number, std::string& out) override;
   void find_variable(const std::string& name, int32_t& bank, int32_t& address) override;
@@ -124,7 +134,8 @@ public:
   }
   // Listing line of the current instruction address, or of any address.
   std::string disassemble();
-  std::string disassemble_at(int32_t address);
+  // `decfsz_value` replaces the present register value (trace lines).
+  std::string disassemble_at(int32_t address, const uint8_t* decfsz_value = nullptr);
 
   // Program files.
   void load_hex();

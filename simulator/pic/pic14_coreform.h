@@ -65,6 +65,8 @@ public:
   bool breakpoint_armed = false;
   int32_t breakpoint_bank = 0, breakpoint_address = 0;
   int32_t breakpoint_value = -1;
+  // The value that ended the last run (-1: none), for the focus box.
+  int32_t last_breakpoint_value = -1;
 
   int32_t watchdog_count = 0;
   int32_t prescaler_count = 0, prescaler_rate = 0;
@@ -103,6 +105,11 @@ public:
   bool spi_start_request = false;
   int32_t sck = 0, previous_sck = 0, sdo = 0;
 
+  // Outer pin markers: 255 output, 128 input, 0xFF0000 analog output,
+  // 0x800000 analog input.
+  std::vector<int32_t> marker_colours;
+  void set_marker_colour(int32_t pin, int32_t colour);
+
   // Window state kept in the model (parameter items).
   int32_t window_width = 180, window_height = 240;
   std::array<std::string, 8> watch_names{};
@@ -131,6 +138,8 @@ public:
   void enter_sleep() override;
   // Power-on reset; a watchdog time-out keeps memories and clears TO.
   void reset(bool watchdog = false);
+  // Offers the memories for saving when the program wrote EEPROM or flash.
+  void save_hex();
   // Sets the crystal box and the instruction clock from it.
   void set_crystal(const std::string& text);
 
@@ -170,12 +179,13 @@ public:
   int32_t resolve_name(const std::string& name, bool* bits = nullptr) const;
   std::string watch_value(int32_t row);
   void set_trace(bool on);
-  std::vector<std::string> trace_lines() const;
+  std::vector<std::string> trace_lines();
   std::string trace_header() const;
   void clear_trace() { trace_start = trace_size = 0; }
 
 protected:
   void trace_line();
+  void resize_trace();
   // Fetch and execute with the interrupt entry of one cycle.
   void fetch_and_execute();
 };
