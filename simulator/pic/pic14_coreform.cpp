@@ -29,6 +29,7 @@ void tPIC_14_coreform::set_crystal(const std::string& text) {
 }
 
 void tPIC_14_coreform::timing_changed() {
+  focus_text += ".";
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;
   if (trace_enabled) resize_trace();
@@ -267,7 +268,14 @@ void tPIC_14_coreform::update_connection(int32_t pin, int32_t source_device, int
   window->changed();
 }
 
+void tPIC_14_coreform::device_deleted(int32_t deleted_index) {
+  if (index >= deleted_index) window->set_caption(caption());
+  window->changed();
+}
+
 void tPIC_14_coreform::stopped() {
+  if (breakpoint_value >= 0) focus_text = std::to_string(breakpoint_value);
+  else focus_text += ".";
   last_breakpoint_value = breakpoint_value;
   breakpoint_value = -1;
   pic_window->show_code_location(pc);
