@@ -97,7 +97,8 @@ void tPIC_14_coreform::fetch_and_execute() {
   }
   current_class = decoded[current_address].cls;
   if (trace_enabled) trace_line();
-  if (!in_interrupt) check_interrupt();
+  // Every model refuses an interrupt while GIE is clear.
+  if (!in_interrupt && (regs[loc_INTCON] & 0x80)) check_interrupt();
   execute();
 }
 
