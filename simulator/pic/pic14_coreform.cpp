@@ -331,6 +331,27 @@ std::string tPIC_14_coreform::watch_value(int32_t row) {
   return s;
 }
 
+std::string tPIC_14_coreform::register_list_line(int32_t address) {
+  std::string line = hex_digits(uint32_t(address & 0x7F), 2) + ":";
+  for (int32_t bank = 0; bank < 4; ++bank) {
+    const uint8_t v = peek_register(bank, address & 0x7F);
+    line += "\t";
+    if (!not_available) line += hex_digits(v, 2);
+  }
+  not_available = shared = false;
+  return line;
+}
+
+std::string tPIC_14_coreform::eeprom_list_line(int32_t i) const {
+  std::string line = hex_digits(uint32_t(i / 2), 2) + ":";
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t p = 8 * i + k;
+    line += "\t";
+    if (p >= 0 && p < eeprom_size) line += hex_digits(eeprom[size_t(p)], 2);
+  }
+  return line;
+}
+
 void tPIC_14_coreform::resize_trace() {
   const size_t capacity = size_t(posttrigger_count > 1 ? posttrigger_count : 1);
   if (trace_ring.size() != capacity) {

@@ -200,6 +200,11 @@ public:
   // `bits` tells that a leading "-" asked for bit digits.
   int32_t resolve_name(const std::string& name, bool* bits = nullptr) const;
   std::string watch_value(int32_t row);
+  // Line `address` (0..127) of the register list: the value of each bank,
+  // or nothing where the chip has no such location.
+  std::string register_list_line(int32_t address);
+  // Line i of the EEPROM list: 8 bytes from 8 x i, two lines to a row of 16.
+  std::string eeprom_list_line(int32_t i) const;
   void set_trace(bool on);
   std::vector<std::string> trace_lines();
   std::string trace_header() const;

@@ -67,6 +67,16 @@ TEST(Pic16f628, NotAvailableAndSharedLocations) {
   }
 }
 
+TEST(Pic16f628, RegisterAndEepromListLines) {
+  Tpic_bench b;
+  b.chip.regs[loc_TRISA] = 0x1F;
+  EXPECT_EQ(b.chip.register_list_line(0x05), "05:\t00\t1F\t\t");
+  EXPECT_EQ(b.chip.register_list_line(0x13), "13:\t\t\t\t");
+  b.chip.eeprom[9] = 0xA5;
+  EXPECT_EQ(b.chip.eeprom_list_line(1), "00:\tFF\tA5\tFF\tFF\tFF\tFF\tFF\tFF");
+  EXPECT_EQ(b.chip.eeprom_list_line(15).substr(0, 4), "07:\t");
+}
+
 TEST(Pic16f628, AliasesBetweenBanks) {
   Tpic_bench b;
   b.chip.write_register(3, 0x72, 0x5C);

@@ -239,6 +239,51 @@ TEST_F(Files, DataBlockListingVariables) {
   EXPECT_EQ(bank, -1);
 }
 
+TEST_F(Files, OnlyAPowerOnResetReloadsTheFile) {
+  Tpic_bench b;
+  load(b, ":020000000A00F4\n:00000001FF\n");
+  b.chip.program[0] = 0x3007;  // as a flash write leaves it
+  b.chip.predecode_word(0);
+  b.chip.eeprom[1] = 0x42;
+  b.chip.program_changed = true;
+  b.chip.reset(true);
+  EXPECT_EQ(b.chip.program[0], 0x3007);
+  EXPECT_EQ(b.chip.eeprom[1], 0x42);
+  EXPECT_TRUE(b.chip.program_changed);  // still offered for saving
+  EXPECT_EQ(b.chip.read_register(0, 3) & 0x10, 0);
+  b.chip.reset();
+  EXPECT_EQ(b.chip.program[0], 0x000A);
+  EXPECT_EQ(b.chip.eeprom[1], 0xFF);
+  EXPECT_FALSE(b.chip.program_changed);
+  EXPECT_EQ(b.chip.read_register(0, 3) & 0x10, 0x10);
+}
+
+TEST_F(Files, ParameterItemsRoundTrip) {
+  const std::string saved_app = app_directory;
+  app_directory = dir.string() + "/";
+  Tpic_bench a;
+  a.chip.hex_file = write("prog.hex", ":020000000A00F4\n:00000001FF\n");
+  a.chip.set_crystal("4000000");
+  a.chip.watch_names[0] = "-portb";
+  a.chip.watch_names[7] = "$20";
+  a.chip.watch_name_width = 77;
+  std::vector<std::string> items;
+  a.chip.presets_to_file(items);
+  ASSERT_EQ(int32_t(items.size()), a.chip.param_count);
+  EXPECT_EQ(items[4], "prog.hex");
+  EXPECT_EQ(items[5], "4000000");
+  EXPECT_EQ(items[6], "-portb");
+  EXPECT_EQ(items[14], "77");
+  Tpic_bench b;
+  b.chip.presets_from_file(items);
+  EXPECT_EQ(b.chip.hex_file, a.chip.hex_file);
+  EXPECT_EQ(b.chip.clock_frequency, 1000000u);
+  EXPECT_EQ(b.chip.watch_names[7], "$20");
+  EXPECT_EQ(b.chip.watch_name_width, 77);
+  EXPECT_EQ(b.chip.program[0], 0x000A);  // reading the items resets the chip
+  app_directory = saved_app;
+}
+
 TEST_F(Files, MissingFilesLeaveProgramAndVariables) {
   Tpic_bench b;
   b.chip.program[0] = 0x3005;
