@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "circuit.h"
+#include "run_control.h"
+
+#include <memory>
 #include <vector>
 
 namespace {
@@ -299,6 +303,85 @@ TEST(Watches, NamesNumbersAndBitDisplay) {
   EXPECT_EQ(b.chip.watch_value(5), "");
   EXPECT_EQ(b.chip.watch_value(6), "");
   EXPECT_EQ(b.chip.watch_value(7), "05");
+}
+
+}  // namespace
+
+namespace {
+
+// Toggles its one output at its own clock.
+class Ttoggle : public Tdevice {
+public:
+  explicit Ttoggle(uint32_t hz) : Tdevice(0, 90, 1) {
+    clock_frequency = hz;
+    pins[0].kind = pin_digital_out;
+  }
+  int rising_edges = 0;
+  void timing_changed() override { clock_period = 1.0 / clock_frequency; }
+  bool execute1() override {
+    if (clock_tick()) {
+      next_outputs[0] = 1 - next_outputs[0];
+      rising_edges += next_outputs[0];
+    }
+    return true;
+  }
+  bool execute2() override {
+    if (clock_fired) pins[0].state = next_outputs[0];
+    return true;
+  }
+};
+
+class Tstop_at_tick : public Iscope_link {
+public:
+  uint64_t end = 0;
+  void sample_tick() override {
+    if (tick_count + 1 >= end) stop_request = true;
+  }
+};
+
+TEST(TickLoop, Rb0EdgesInterruptTheChipInsideTheRun) {
+  Trecording_host host;
+  set_host(&host);
+  Tcircuit c;
+  auto chip_owner = std::make_unique<tPIC_16F628>(1, 2);
+  tPIC_16F628& chip = *chip_owner;
+  auto toggle_owner = std::make_unique<Ttoggle>(10000);
+  Ttoggle& toggle = *toggle_owner;
+  c.append(std::move(chip_owner));
+  c.append(std::move(toggle_owner));
+  chip.reset();
+  const uint16_t program[] = {op::go_to(8), op::nop, op::nop, op::nop,
+                              op::incf(0x20, 1), op::bcf(0x0B, 1), op::retfie, op::nop,
+                              op::bsf(0x0B, 4), op::bsf(0x0B, 7), op::go_to(10)};
+  for (size_t i = 0; i < std::size(program); ++i) chip.program[i] = program[i];
+  chip.predecode();
+  chip.pins[8].connection = &toggle.pins[0];
+  chip.rebuild_connected_masks();
+  Trun_control run(c);
+  Tstop_at_tick stop;
+  run.set_scope(&stop);
+  stop.end = tick_count + 10300;
+  run.sb_startClick();
+  EXPECT_EQ(simulation_frequency, 5000000u);
+  EXPECT_EQ(toggle.rising_edges, 10);
+  EXPECT_EQ(chip.regs[0x20], 10);
+  EXPECT_TRUE(host.messages.empty());
+  set_host(nullptr);
+  chip.pins[8].connection = nullptr;
+}
+
+TEST(Interrupts, EntryWithAFullStackStopsWithinTheLevels) {
+  Tpic_bench b;
+  b.chip.stack_depth = 8;
+  b.chip.interrupt_pending = true;
+  b.chip.in_interrupt = true;
+  b.load({op::nop}, 4);
+  b.cycle();
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0], "Stack Overflow, simulation will be stopped");
+  EXPECT_TRUE(stop_request);
+  EXPECT_EQ(b.chip.current_address, 4);
+  EXPECT_EQ(b.chip.stack_depth, 0);
 }
 
 }  // namespace
