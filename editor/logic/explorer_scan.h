@@ -1,0 +1,51 @@
+#pragma once
+// The code explorer's line scans of a JAL text and the declaration search
+// behind a double click. Entry texts are exactly what the scans give, blanks
+// at the end included.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+enum TExplorerRoot : int {
+  erIncludes = 0,
+  erProcedures,
+  erFunctions,
+  erConstants,
+  erVariables,
+  erCount
+};
+
+// Root captions in tree order.
+inline const std::array<QString, erCount>& explorer_root_names() {
+  static const std::array<QString, erCount> names = {
+      QStringLiteral("Includes"), QStringLiteral("Procedures"), QStringLiteral("Functions"),
+      QStringLiteral("Constants"), QStringLiteral("Variables")};
+  return names;
+}
+
+// The word that a double click puts before an entry to find its declaration:
+// "procedure ", "function ", "const ", "var "; empty for erIncludes.
+QString declaration_prefix(TExplorerRoot root);
+
+// Clear the list, then fill it (includes end sorted and unique).
+void GetIncludes(const QStringList& lines, QStringList& list);
+void GetProcedures(const QStringList& lines, QStringList& list);
+void GetFunctions(const QStringList& lines, QStringList& list);
+// Add to the list without clearing it.
+void GetConstants(const QStringList& lines, QStringList& list);
+void GetVariables(const QStringList& lines, QStringList& list);
+
+// The five groups as a refresh fills the tree: includes, constants and
+// variables sorted without repeats, procedures and functions in text order.
+struct TExplorerTree {
+  std::array<QStringList, erCount> groups;
+};
+TExplorerTree scan_explorer(const QStringList& lines);
+
+// Line (0-based) of the last line whose lower-case text contains text in
+// lower case; -1 when no line does. GotoDeclaration moves the caret there
+// (after first visiting the line nine lines further down, to bring the lines
+// below into view).
+int declaration_line(const QStringList& lines, const QString& text);

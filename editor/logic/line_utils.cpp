@@ -1,0 +1,94 @@
+#include "line_utils.h"
+
+#include <algorithm>
+
+QString trim_left_blanks(const QString& s) {
+  int b = 0;
+  while (b < s.size() && s.at(b).unicode() <= ' ') ++b;
+  return s.mid(b);
+}
+
+QString trim_right_blanks(const QString& s) {
+  int e = int(s.size());
+  while (e > 0 && s.at(e - 1).unicode() <= ' ') --e;
+  return s.left(e);
+}
+
+QString trim_blanks(const QString& s) { return trim_left_blanks(trim_right_blanks(s)); }
+
+QString StripLineComment(const QString& line) {
+  QString s = line;
+  for (QChar& c : s)
+    if (c.unicode() >= 9 && c.unicode() <= 13) c = QLatin1Char(' ');
+  int cut = s.indexOf(QLatin1Char(';'));
+  if (cut >= 0) s.truncate(cut);
+  cut = s.indexOf(QLatin1String("-- "));
+  if (cut >= 0) s.truncate(cut);
+  return trim_blanks(s.toLower());
+}
+
+namespace {
+
+// Sort class of a character: blanks and controls, symbols, digits, letters.
+int char_class(char32_t c) {
+  if (c <= ' ') return 0;
+  if (c >= '0' && c <= '9') return 2;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return 3;
+  if (c < 128) return 1;
+  return 4;  // beyond ASCII: after the letters, by code
+}
+
+}  // namespace
+
+int compare_text_nocase(const QString& a, const QString& b) {
+  const QList<uint> ua = a.toLower().toUcs4();
+  const QList<uint> ub = b.toLower().toUcs4();
+  const qsizetype n = std::min(ua.size(), ub.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char32_t x = ua[i], y = ub[i];
+    if (x == y) continue;
+    const int cx = char_class(x), cy = char_class(y);
+    if (cx != cy) return cx < cy ? -1 : 1;
+    return x < y ? -1 : 1;
+  }
+  if (ua.size() == ub.size()) return 0;
+  return ua.size() < ub.size() ? -1 : 1;
+}
+
+void SortUniqueStrings(QStringList& list) {
+  QStringList r;
+  r.reserve(list.size());
+  for (const QString& s : list) {
+    const QString t = trim_blanks(s);
+    if (!t.isEmpty()) r.push_back(t);
+  }
+  std::stable_sort(r.begin(), r.end(),
+                   [](const QString& a, const QString& b) { return compare_text_nocase(a, b) < 0; });
+  r.erase(std::unique(r.begin(), r.end(),
+                      [](const QString& a, const QString& b) { return compare_text_nocase(a, b) == 0; }),
+          r.end());
+  list = r;
+}
+
+void add_sorted_unique(QStringList& list, const QString& s) {
+  auto it = std::lower_bound(list.begin(), list.end(), s,
+                             [](const QString& a, const QString& b) { return compare_text_nocase(a, b) < 0; });
+  if (it != list.end() && compare_text_nocase(*it, s) == 0) return;
+  list.insert(it, s);
+}
+
+QStringList split_lines(const QString& text) {
+  QStringList lines;
+  int start = 0;
+  const int n = int(text.size());
+  for (int i = 0; i < n; ++i) {
+    const ushort u = text.at(i).unicode();
+    if (u == '\n' || u == '\r') {
+      lines.push_back(text.mid(start, i - start));
+      if (u == '\r' && i + 1 < n && text.at(i + 1).unicode() == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  lines.push_back(text.mid(start));
+  return lines;
+}

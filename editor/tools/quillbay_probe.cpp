@@ -1,0 +1,108 @@
+// Headless driver of the editor logic: prints what the highlighter and the
+// code explorer make of a JAL file.
+
+#include "logic/explorer_scan.h"
+#include "logic/jal_tokenizer.h"
+#include "logic/line_utils.h"
+#include "logic/program_folder.h"
+#include "logic/text_file.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int exit_usage = 2;
+
+void out(const QString& s) {
+  const QByteArray b = s.toUtf8();
+  std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+void fail(const QString& s) {
+  const QByteArray b = (QStringLiteral("quillbay-probe: ") + s + QLatin1Char('\n')).toUtf8();
+  std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+QStringList file_lines(const QString& path) { return split_lines(read_text_file(path).text); }
+
+int cmd_tokens(const QStringList& args) {
+  TSynJALSyn h;
+  LoadHighlighterFiles(h);
+  const QStringList lines = file_lines(args.at(0));
+  TRangeState range = rsNormal;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& line = lines.at(i);
+    const TJALLineTokens t = h.tokenize_line(line, range);
+    range = t.range;
+    for (const TJALToken& tok : t.tokens) {
+      if (tok.kind == tkNull) continue;
+      QString text = line.mid(tok.start, tok.length);
+      text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+      out(QStringLiteral("%1:%2 %3 %4\n").arg(i + 1).arg(tok.start).arg(int(tok.kind)).arg(text));
+    }
+  }
+  return 0;
+}
+
+int cmd_explorer(const QStringList& args) {
+  const TExplorerTree tree = scan_explorer(file_lines(args.at(0)));
+  for (int r = 0; r < erCount; ++r) {
+    out(explorer_root_names()[r] + QLatin1Char('\n'));
+    for (const QString& entry : tree.groups[r]) out(QStringLiteral("  ") + entry + QLatin1Char('\n'));
+  }
+  return 0;
+}
+
+struct Tcommand {
+  const char* name;
+  const char* arguments;
+  int argument_count;
+  std::function<int(const QStringList&)> run;
+};
+
+const Tcommand commands[] = {
+    {"tokens", "FILE", 1, cmd_tokens},
+    {"explorer", "FILE", 1, cmd_explorer},
+};
+
+void usage() {
+  QString text = QStringLiteral("usage:");
+  for (const Tcommand& c : commands)
+    text += QStringLiteral("\n  quillbay-probe %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
+  fail(text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  // The probe stands in for the editor: it reads the editor's data files.
+  set_program_name(QStringLiteral("Quillbay"));
+  QStringList args = app.arguments();
+  args.removeFirst();
+  if (args.isEmpty()) {
+    usage();
+    return exit_usage;
+  }
+  const QString name = args.takeFirst();
+  for (const Tcommand& c : commands) {
+    if (name != QLatin1String(c.name)) continue;
+    if (args.size() != c.argument_count) {
+      usage();
+      return exit_usage;
+    }
+    try {
+      return c.run(args);
+    } catch (const std::exception& e) {
+      fail(QString::fromUtf8(e.what()));
+      return exit_usage;
+    }
+  }
+  fail(QStringLiteral("unknown command \"%1\"").arg(name));
+  usage();
+  return exit_usage;
+}
