@@ -4,6 +4,7 @@
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>

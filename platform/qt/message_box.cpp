@@ -1,19 +1,19 @@
 #include "qt/message_box.h"
 
 #include <QApplication>
-#include <QDeque>
+#include <QList>
 
 #include <cstdio>
 
 namespace pqt {
 
 namespace {
-QDeque<QMessageBox::StandardButton>& button_answers() {
-  static QDeque<QMessageBox::StandardButton> answers;
+QList<QMessageBox::StandardButton>& button_answers() {
+  static QList<QMessageBox::StandardButton> answers;
   return answers;
 }
-QDeque<Ttext_answer>& text_answers() {
-  static QDeque<Ttext_answer> answers;
+QList<Ttext_answer>& text_answers() {
+  static QList<Ttext_answer> answers;
   return answers;
 }
 void log_message(const QString& text) {
@@ -32,8 +32,8 @@ QStringList& shown_messages() {
   return messages;
 }
 
-void queue_button_answer(QMessageBox::StandardButton answer) { button_answers().push_back(answer); }
-void queue_text_answer(bool confirmed, const QString& text) { text_answers().push_back({confirmed, text}); }
+void queue_button_answer(QMessageBox::StandardButton answer) { button_answers().append(answer); }
+void queue_text_answer(bool confirmed, const QString& text) { text_answers().append(Ttext_answer{confirmed, text}); }
 
 QMessageBox::StandardButton message_box(QWidget* parent, const QString& caption, const QString& text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
