@@ -4,14 +4,14 @@
 #include "editor_factory.h"
 #include "main_window.h"
 
-#include "logic/program_folder.h"
+#include "logic/main_window_rules.h"
+#include "qt/guarded_application.h"
 #include "qt/single_instance.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  pqt::Tguarded_application app(argc, argv, application_title());
   app.setApplicationName(QStringLiteral("Quillbay"));
 
   QStringList files = app.arguments().mid(1);

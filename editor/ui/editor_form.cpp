@@ -150,7 +150,7 @@ void TfrmEditor::UpdateGutterWidth() {
     SynEditor->setMarginWidth(0, 0);
     return;
   }
-  const QString digits = QString(QString::number(qMax(1, SynEditor->lines())).size() + 1, QLatin1Char('9'));
+  const QString digits = QString(qMax(3, int(QString::number(qMax(1, SynEditor->lines())).size()) + 1), QLatin1Char('9'));
   SynEditor->setMarginWidth(0, digits);
 }
 

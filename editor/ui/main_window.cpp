@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -240,6 +241,20 @@ void TfrmSecMain::CreateMenus() {
 
 void TfrmSecMain::CreateToolBar() {
   TCommandsDataModule* c = Commands;
+  // Images for the buttons the desktop style has a picture for.
+  const auto icon = [this](QAction* a, QStyle::StandardPixmap p) { a->setIcon(style()->standardIcon(p)); };
+  icon(actFileNew, QStyle::SP_FileIcon);
+  icon(actFileOpen, QStyle::SP_DialogOpenButton);
+  icon(c->actFileSave, QStyle::SP_DialogSaveButton);
+  icon(c->actFileClose, QStyle::SP_DialogCloseButton);
+  icon(acnSetAsMain, QStyle::SP_DialogApplyButton);
+  icon(actShowCompResults, QStyle::SP_MessageBoxInformation);
+  icon(acnCodeExplorer, QStyle::SP_FileDialogListView);
+  icon(c->actSearchFind, QStyle::SP_FileDialogContentsView);
+  icon(c->actGoToLine, QStyle::SP_ArrowDown);
+  icon(c->actEditUndo, QStyle::SP_ArrowBack);
+  icon(c->actEditRedo, QStyle::SP_ArrowForward);
+  icon(actFileExit, QStyle::SP_DialogCancelButton);
   ToolBar = addToolBar(QStringLiteral("ToolBar"));
   ToolBar->setObjectName(QStringLiteral("ToolBar"));
   ToolBar->addAction(actFileNew);
@@ -297,10 +312,10 @@ void TfrmSecMain::CreateDocks() {
 }
 
 void TfrmSecMain::DockVisibilityChanged(QDockWidget* dock, QAction* command, bool visible) {
+  if (visible) dock->setProperty("laid_out", true);
   // Only what the user does counts: not the window's own show, hide or close.
   if (restoring_ || shut_down_ || !isVisible() || isMinimized()) return;
   if (visible) {
-    dock->setProperty("laid_out", true);
     command->setChecked(true);
   } else {
     SaveDocking();
@@ -327,7 +342,7 @@ void TfrmSecMain::FirstShow(const QStringList& command_line) {
   if (first_shown_) return;
   first_shown_ = true;
   RestoreFormStorage();
-  Commands->LoadHighlighterFiles(*Commands->SynJALSyn);
+  guarded(this, [&] { Commands->LoadHighlighterFiles(*Commands->SynJALSyn); });
   const QString last_open = storage_.ReadString(main_section(), keys::LastOpenFile, {});
 
   if (!command_line.isEmpty()) {

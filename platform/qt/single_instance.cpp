@@ -65,6 +65,8 @@ bool Tsingle_instance::hand_over(const QStringList& args, int timeout_ms) {
   QLocalSocket socket;
   socket.connectToServer(server_name_);
   if (!socket.waitForConnected(timeout_ms)) return false;
+  // A socket of that name owned by someone else gets no file names.
+  if (!peer_is_same_user(&socket)) return false;
   QByteArray block;
   {
     QDataStream out(&block, QIODevice::WriteOnly);

@@ -275,19 +275,29 @@ TEST_F(Teditor_test, SharedActionsFollowTheActiveDocument) {
   EXPECT_TRUE(c.actEditSelectAll->isEnabled());
   EXPECT_FALSE(c.acnExportRTF->isEnabled());
 
-  // Another control of the window takes the focus: no active document.
-  window->activateWindow();
+  // Another window taking the focus (a dialog, another program) leaves the document active.
   QApplication::setActiveWindow(window.get());
   document(0)->Form()->SynEditor->setFocus();
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), document(0)->Form()->SynEditor);
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  settle();
+  EXPECT_TRUE(ActiveEditor != nullptr);
+  other.hide();
+  QApplication::setActiveWindow(window.get());
+  settle();
+
+  // Another control of the main window takes it: no active document.
   window->frmCodeExplorer->tvCodeExplorer->setFocus();
   settle();
-  if (QApplication::focusWidget() == window->frmCodeExplorer->tvCodeExplorer) {
-    EXPECT_TRUE(ActiveEditor == nullptr);
-    window->UpdateActions();
-    EXPECT_FALSE(c.actFileClose->isEnabled());
-    EXPECT_EQ(window->windowTitle(), "Quillbay ");
-    EXPECT_TRUE(window->StatusPanels[0]->text().isEmpty());
-  }
+  ASSERT_EQ(QApplication::focusWidget(), window->frmCodeExplorer->tvCodeExplorer);
+  EXPECT_TRUE(ActiveEditor == nullptr);
+  window->UpdateActions();
+  EXPECT_FALSE(c.actFileClose->isEnabled());
+  EXPECT_EQ(window->windowTitle(), "Quillbay ");
+  EXPECT_TRUE(window->StatusPanels[0]->text().isEmpty());
   // A main-window command gives the focus back first.
   window->ActivateEditor();
   EXPECT_TRUE(ActiveEditor != nullptr);
