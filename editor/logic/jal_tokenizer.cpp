@@ -284,6 +284,18 @@ TJALLineTokens TSynJALSyn::tokenize_line(const QString& line, TRangeState range)
   return out;
 }
 
+QVector<TJALToken> tokens_in_utf8(const QString& line, const QVector<TJALToken>& tokens) {
+  QVector<TJALToken> out;
+  out.reserve(tokens.size());
+  int byte = 0;
+  for (const TJALToken& t : tokens) {
+    const int length = int(QStringView(line).mid(t.start, t.length).toUtf8().size());
+    out.push_back({t.kind, byte, length});
+    byte += length;
+  }
+  return out;
+}
+
 // Word-list and style files.
 
 namespace {

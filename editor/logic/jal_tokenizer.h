@@ -143,6 +143,10 @@ private:
   QString identifier_chars_;
 };
 
+// The same tokens with start and length counted in bytes of the line's UTF-8
+// form, as the editing control styles them.
+QVector<TJALToken> tokens_in_utf8(const QString& line, const QVector<TJALToken>& tokens);
+
 // Sorted by character code, exact duplicates dropped.
 QStringList sorted_word_list(const QStringList& words);
 

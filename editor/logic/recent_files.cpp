@@ -21,7 +21,8 @@ void TRecentFiles::AddRecentFile(const QString& file_name) {
 }
 
 void TRecentFiles::RemoveRecentFile(const QString& file_name) {
-  files_.removeIf([&](const QString& f) { return f.compare(file_name, Qt::CaseInsensitive) == 0; });
+  // File names are case-sensitive here: "a.jal" and "A.jal" are two files.
+  files_.removeIf([&](const QString& f) { return f == file_name; });
 }
 
 QString TRecentFiles::RecentFile(int index) const {

@@ -1,0 +1,25 @@
+#pragma once
+// A temporary folder for one test, with small file helpers.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+struct Ttemp_folder {
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+  QString write(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path(name);
+  }
+  QByteArray read(const QString& name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+  }
+};

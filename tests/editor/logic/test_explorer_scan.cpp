@@ -1,0 +1,113 @@
+#include "logic/explorer_scan.h"
+#include "logic/line_utils.h"
+#include "logic/text_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList fixture_lines(const char* name) {
+  return split_lines(read_text_file(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name)).text);
+}
+
+TEST(explorer_scan, fixture_gives_the_five_groups) {
+  const TExplorerTree tree = scan_explorer(fixture_lines("explorer.jal"));
+  // "include" with two blanks, and includes in "--" comments with or without a
+  // blank, give nothing; the rest sorted, lower case.
+  EXPECT_EQ(tree.groups[erIncludes], QStringList({"16f877_bert", "delay_1ms", "serial"}));
+  // Repeats kept in text order; a procedure behind "--" without a blank stays;
+  // behind "-- " or ";" it goes. Heads keep the blank before "is".
+  EXPECT_EQ(tree.groups[erProcedures],
+            QStringList({"blink(byte in n) ", "blink(byte in n) ", "hidden_nospace ", "spaced", "setup"}));
+  EXPECT_EQ(tree.groups[erFunctions], QStringList({"is_ready return bit ", " calc ( byte in x)"}));
+  // Doubled constant listed once; the type word and the blank before "= " stay.
+  EXPECT_EQ(tree.groups[erConstants], QStringList({"byte max_count ", "pi", "word big_one"}));
+  EXPECT_EQ(tree.groups[erVariables], QStringList({"bit led is pin_a0", "byte counter "}));
+}
+
+TEST(explorer_scan, root_names_and_declaration_words) {
+  EXPECT_EQ(explorer_root_names()[erIncludes], "Includes");
+  EXPECT_EQ(explorer_root_names()[erVariables], "Variables");
+  EXPECT_EQ(declaration_prefix(erProcedures), "procedure ");
+  EXPECT_EQ(declaration_prefix(erFunctions), "function ");
+  EXPECT_EQ(declaration_prefix(erConstants), "const ");
+  EXPECT_EQ(declaration_prefix(erVariables), "var ");
+  EXPECT_EQ(declaration_prefix(erIncludes), "");
+}
+
+TEST(explorer_scan, goto_declaration_lands_on_the_last_match) {
+  const QStringList lines = fixture_lines("explorer.jal");
+  const int line = declaration_line(lines, declaration_prefix(erProcedures) + "blink(byte in n) ");
+  ASSERT_GE(line, 0);
+  EXPECT_EQ(lines.at(line), "-- procedure blink(byte in n) is");  // the comment line at the end
+  EXPECT_EQ(declaration_line(lines, "CONST WORD big_one"), 9);      // case ignored
+  EXPECT_EQ(declaration_line(lines, "procedure nowhere"), -1);
+}
+
+TEST(explorer_scan, constants_and_variables_add_without_clearing) {
+  QStringList list{"kept"};
+  GetConstants({"const a = 1"}, list);
+  GetVariables({"var b"}, list);
+  EXPECT_EQ(list, QStringList({"kept", "a ", "b"}));
+  QStringList procs{"old"};
+  GetProcedures({"procedure p is"}, procs);
+  EXPECT_EQ(procs, QStringList({"p "}));
+}
+
+TEST(explorer_scan, keywords_are_found_inside_longer_words) {
+  QStringList list;
+  GetVariables({"myvar x", "  VAR\tbyte y=2", "variable z"}, list);
+  EXPECT_EQ(list, QStringList({"x", "byte y=2"}));  // a tab is a blank; "= " needs its blank
+  GetFunctions({"function f(", "function  (", "function g(byte in a) is", "function h ( x"}, list);
+  EXPECT_EQ(list, QStringList({"f", "g(byte in a) ", "h"}));
+}
+
+TEST(explorer_scan, includes_cut_at_comments_and_blanks) {
+  QStringList list{"stale"};
+  GetIncludes({"Include a_lib b", "x include b;c", "include c--d", "include\td", "-- include e", "; include f"}, list);
+  EXPECT_EQ(list, QStringList({"a_lib", "b", "c"}));
+}
+
+TEST(explorer_scan, empty_document_gives_empty_groups) {
+  const TExplorerTree tree = scan_explorer({});
+  for (const QStringList& g : tree.groups) EXPECT_TRUE(g.isEmpty());
+}
+
+struct Tstrip_case {
+  const char* line;
+  const char* stripped;
+};
+
+TEST(line_utils, strip_line_comment) {
+  const Tstrip_case cases[] = {
+      {"  Procedure X is ; note", "procedure x is"},
+      {"var a -- note", "var a"},
+      {"var a --note", "var a --note"},
+      {"a ;b -- c", "a"},
+      {"\tconst\x0b" "b\r", "const b"},
+      {"-- all", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StripLineComment(QString::fromUtf8(c.line)), c.stripped) << c.line;
+}
+
+TEST(line_utils, sort_unique_strings_trims_drops_empty_and_ignores_case) {
+  QStringList list{" b ", "", "A", "a", "  ", "_x", "10", "B", "a b"};
+  SortUniqueStrings(list);
+  // Blanks and symbols sort before digits, digits before letters.
+  EXPECT_EQ(list, QStringList({"_x", "10", "A", "a b", "b"}));
+}
+
+TEST(line_utils, sorted_unique_insert_keeps_trailing_blanks_apart) {
+  QStringList list;
+  for (const char* s : {"x ", "x", "X", "a"}) add_sorted_unique(list, QString::fromLatin1(s));
+  EXPECT_EQ(list, QStringList({"a", "x", "x "}));
+}
+
+TEST(line_utils, split_lines_at_every_line_end) {
+  EXPECT_EQ(split_lines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(split_lines("a\n"), QStringList({"a", ""}));
+  EXPECT_EQ(split_lines(""), QStringList({""}));
+  EXPECT_EQ(split_lines("\r\r\n"), QStringList({"", "", ""}));
+}
+
+}  // namespace
