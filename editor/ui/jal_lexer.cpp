@@ -87,12 +87,9 @@ void TJALLexer::styleText(int start, int end) {
       e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end, bytes.data());
     const QString text = e->isUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     const TJALLineTokens tokens = highlighter_.tokenize_line(text, range);
-    for (const TJALToken& t : tokens.tokens) {
-      if (t.length <= 0) continue;
-      const QString part = text.mid(t.start, t.length);
-      const int length = e->isUtf8() ? int(part.toUtf8().size()) : int(part.size());
-      setStyling(length, int(t.kind));
-    }
+    const QVector<TJALToken> styled = e->isUtf8() ? tokens_in_utf8(text, tokens.tokens) : tokens.tokens;
+    for (const TJALToken& t : styled)
+      if (t.length > 0) setStyling(t.length, int(t.kind));
     if (next_start > line_end) setStyling(next_start - line_end, tkSpace);
     const int old_state = int(e->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line));
     e->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, int(tokens.range));

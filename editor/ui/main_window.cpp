@@ -488,7 +488,8 @@ void TfrmSecMain::DoOpenFile(const QString& file_name) {
     }
     for (int i = EditorCollection->GetEditorCount() - 1; i >= 0; --i) {
       const auto doc = EditorCollection->GetEditor(i);
-      if (doc && doc->GetFileName().compare(name, Qt::CaseInsensitive) == 0) {
+      // Names that differ in case are two files here.
+      if (doc && doc->GetFileName() == name) {
         doc->Activate();
         RefreshCodeExplorer();
         return;

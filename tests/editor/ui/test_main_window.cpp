@@ -98,13 +98,17 @@ TEST_F(Teditor_test, LastOpenFileNotReopenedLeavesActiveTabAsMainFile) {
   EXPECT_EQ(window->GetMainJALFIle(), a);
 }
 
-TEST_F(Teditor_test, OpeningAnOpenFileInOtherCaseShowsItsTab) {
+TEST_F(Teditor_test, OpeningAnOpenFileShowsItsTabAndOtherCaseIsAnotherFile) {
   const QString a = write("Blink.jal", "-- a\n");
   const QString b = write("other.jal", "-- b\n");
+  const QString upper = write("BLINK.JAL", "-- upper\n");
   start({a, b});
-  window->DoOpenFile(path("BLINK.JAL"));
+  window->DoOpenFile(a);
   EXPECT_EQ(window->SheetCount(), 2);
   EXPECT_EQ(window->pctrlMain->currentIndex(), 0);
+  window->DoOpenFile(upper);
+  EXPECT_EQ(tab_hints(), (QStringList{a, b, upper}));
+  EXPECT_EQ(document(2)->Form()->SynEditor->text(), "-- upper\n");
 }
 
 TEST_F(Teditor_test, PlaceholderGoesWhenARealFileOpensFromTheProgramFolder) {
