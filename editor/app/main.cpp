@@ -28,7 +28,6 @@ int main(int argc, char* argv[]) {
     TfrmSecMain main_window;
     QObject::connect(&instance, &pqt::Tsingle_instance::arguments_received, &main_window,
                      &TfrmSecMain::OpenHandedFiles);
-    main_window.show();
     main_window.FirstShow(files);
     result = app.exec();
   }

@@ -4,9 +4,16 @@
 #include "editor_document.h"
 #include "editor_tab_sheet.h"
 
+#include "commands_module.h"
+#include "jal_lexer.h"
+
 #include "logic/main_window_rules.h"
+#include "logic/text_file.h"
+#include "qt/message_box.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -34,6 +41,8 @@ void TSynEdit::focusOutEvent(QFocusEvent* e) {
   QsciScintilla::focusOutEvent(e);
   if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) emit FocusLeftToControl();
 }
+
+void TSynEdit::contextMenuEvent(QContextMenuEvent* e) { emit ContextMenuWanted(e->globalPos()); }
 
 void TSynEdit::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
@@ -85,6 +94,11 @@ TfrmEditor::TfrmEditor(QWidget* parent, TEditorKind kind) : QWidget(parent), fKi
   connect(SynEditor, &TSynEdit::FocusEntered, this, &TfrmEditor::MakeActive);
   connect(SynEditor, &TSynEdit::FocusLeftToControl, this, &TfrmEditor::ClearActive);
   connect(SynEditor, &TSynEdit::FilesDropped, this, &TfrmEditor::OnFilesDropped);
+  BuildContextMenu();
+  connect(SynEditor, &TSynEdit::ContextMenuWanted, this, [this](const QPoint& at) {
+    MakeActive();
+    pmnuEditor->popup(at);
+  });
   connect(SynEditor, &QsciScintilla::textChanged, this, [this] {
     if (fEditor) fEditor->UpdateIsEmpty();
   });
@@ -152,6 +166,52 @@ void TfrmEditor::UpdateGutterWidth() {
   }
   const QString digits = QString(qMax(3, int(QString::number(qMax(1, SynEditor->lines())).size()) + 1), QLatin1Char('9'));
   SynEditor->setMarginWidth(0, digits);
+}
+
+void TfrmEditor::BuildContextMenu() {
+  pmnuEditor = new QMenu(this);
+  pmnuEditor->setObjectName(QStringLiteral("pmnuEditor"));
+  if (TCommandsDataModule* c = CommandsDataModule) {
+    pmnuEditor->addActions({c->actEditUndo, c->actEditRedo});
+    pmnuEditor->addSeparator();
+    pmnuEditor->addActions({c->actEditCut, c->actEditCopy, c->actEditPaste, c->actEditDelete, c->actComment,
+                            c->actUncomment});
+    pmnuEditor->addSeparator();
+    pmnuEditor->addAction(c->actEditSelectAll);
+    pmnuEditor->addSeparator();
+    pmnuEditor->addAction(c->actOpenFileAtCursor);
+    // The shared actions' states follow the document the menu is for.
+    connect(pmnuEditor, &QMenu::aboutToShow, c, &TCommandsDataModule::UpdateActions);
+  }
+  pmnuEditor->addAction(QStringLiteral("New Edit Window"), this, &TfrmEditor::NewEditWindow);
+  pmnuEditor->addAction(QStringLiteral("Close"), this, [this] {
+    if (fEditor) fEditor->Close();
+  });
+}
+
+void TfrmEditor::NewEditWindow() {
+  if (!fEditor) return;
+  const QString name = fEditor->GetFileName();
+  QDialog window(this);
+  window.setWindowTitle(name);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* view = new QsciScintilla(&window);
+  view->setUtf8(true);
+  layout->addWidget(view);
+  if (CommandsDataModule)
+    if (TSynJALSyn* h = CommandsDataModule->HighlighterForFileName(name)) view->setLexer(new TJALLexer(*h, view));
+  // The file as it is on disk, not the document's current text.
+  if (!name.isEmpty() && QFileInfo::exists(name)) {
+    try {
+      view->setText(read_text_file(name).text);
+    } catch (const std::exception& e) {
+      pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
+    }
+  }
+  view->setModified(false);
+  window.resize(700, 500);
+  window.exec();
 }
 
 void TfrmEditor::OnFilesDropped(const QStringList& files) {

@@ -4,6 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,8 +23,10 @@ signals:
   // switch, a modal dialog or a menu keeps the document active.
   void FocusLeftToControl();
   void FilesDropped(const QStringList& files);
+  void ContextMenuWanted(const QPoint& global_pos);
 
 protected:
+  void contextMenuEvent(QContextMenuEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
@@ -55,11 +58,16 @@ public:
   // questions (the close query already ran for every document).
   static bool AppDestroying;
 
+  // pmnuEditor: the shared commands, then "New Edit Window" and "Close".
+  QMenu* pmnuEditor;
+
 private:
   void MakeActive();
   void ClearActive();
   void UpdateGutterWidth();
   void OnFilesDropped(const QStringList& files);
+  void BuildContextMenu();
+  void NewEditWindow();
   bool closing_ = false;
   bool gutter_visible_ = true;
 };

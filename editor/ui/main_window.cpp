@@ -341,7 +341,10 @@ void TfrmSecMain::ToggleCompResults() {
 void TfrmSecMain::FirstShow(const QStringList& command_line) {
   if (first_shown_) return;
   first_shown_ = true;
+  // Placement first, so the window appears where it was.
   RestoreFormStorage();
+  if (!isVisible()) show();
+  ApplyDockSizes();
   guarded(this, [&] { Commands->LoadHighlighterFiles(*Commands->SynJALSyn); });
   const QString last_open = storage_.ReadString(main_section(), keys::LastOpenFile, {});
 

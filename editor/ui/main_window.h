@@ -29,8 +29,8 @@ public:
   explicit TfrmSecMain(QWidget* parent = nullptr);
   ~TfrmSecMain() override;
 
-  // Restores the stored state and opens the start-up documents; runs once,
-  // right after the window is first shown.
+  // Restores the stored state, shows the window and opens the start-up
+  // documents; runs once.
   void FirstShow(const QStringList& command_line);
 
   void DoOpenFile(const QString& file_name);

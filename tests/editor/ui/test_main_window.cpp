@@ -149,6 +149,20 @@ TEST_F(Teditor_test, CloseAllKeepsMainFileAndFirstTab) {
   window->actFileCloseAll->trigger();
   settle();
   EXPECT_EQ(tab_hints(), (QStringList{a, c}));
+
+  // With one document left, it is closed too; a modified one asks first.
+  document(1)->Close();
+  settle();
+  document(0)->Form()->SynEditor->setText("changed");
+  pqt::queue_button_answer(QMessageBox::Cancel);
+  window->actFileCloseAll->trigger();
+  settle();
+  EXPECT_EQ(window->SheetCount(), 1);
+  pqt::queue_button_answer(QMessageBox::No);
+  window->actFileCloseAll->trigger();
+  settle();
+  EXPECT_EQ(window->SheetCount(), 0);
+  EXPECT_EQ(window->GetMainJALFIle(), "");
 }
 
 TEST_F(Teditor_test, SaveQuestionCancelKeepsProgramOpenAndNoClosesIt) {
