@@ -62,6 +62,8 @@ std::shared_ptr<IEditor> TEditorFactory::CreateTabSheet(QTabWidget* page_control
   auto editor = attach(form);
   page_control->setCurrentWidget(sheet);
   form->SynEditor->setFocus();
+  // Focus events only reach an active window; the new document is current either way.
+  std::static_pointer_cast<TEditor>(editor)->MakeActive();
   if (first) sheet->SetHighlighted(true);
   return editor;
 }

@@ -4,6 +4,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QFontDatabase>
+
 namespace {
 
 const TSynHighlighterAttributes* attribute_of_style(const TSynJALSyn& h, int style) {
@@ -46,7 +48,7 @@ QColor TJALLexer::defaultPaper(int style) const {
 }
 
 QFont TJALLexer::defaultFont(int style) const {
-  QFont font = QsciLexer::defaultFont(style);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
   const int bits = a ? a->Style : 0;
   font.setBold(bits & fsBold);

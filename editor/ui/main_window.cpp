@@ -312,7 +312,12 @@ void TfrmSecMain::CreateDocks() {
 }
 
 void TfrmSecMain::DockVisibilityChanged(QDockWidget* dock, QAction* command, bool visible) {
-  if (visible) dock->setProperty("laid_out", true);
+  if (visible && !dock->property("laid_out").toBool()) {
+    // First showing this run: the panel takes its stored size.
+    dock->setProperty("laid_out", true);
+    // After the layout placed it; sizing now would be undone by that.
+    if (!restoring_) QTimer::singleShot(0, this, [this, dock] { ApplyDockSize(dock); });
+  }
   // Only what the user does counts: not the window's own show, hide or close.
   if (restoring_ || shut_down_ || !isVisible() || isMinimized()) return;
   if (visible) {
@@ -424,17 +429,27 @@ void TfrmSecMain::LoadDocking() {
 }
 
 void TfrmSecMain::ApplyDockSizes() {
+  ApplyDockSize(frmCodeExplorer);
+  ApplyDockSize(frmCompileResult);
+}
+
+void TfrmSecMain::ApplyDockSize(QDockWidget* dock) {
   const base::Tini_document ini = storage_.load();
-  const bool explorer_left = dockWidgetArea(frmCodeExplorer) == Qt::LeftDockWidgetArea;
-  const bool results_top = dockWidgetArea(frmCompileResult) == Qt::TopDockWidgetArea;
-  const int width = dock_panel_width(read_form_integer(
-      ini, main_section(), explorer_left ? keys::LeftDockPanelWidth : keys::RightDockPanelWidth, default_dock_width));
-  const int height = dock_panel_height(read_form_integer(
-      ini, main_section(), results_top ? keys::TopDockPanelHeight : keys::BottomDockPanelHeight, default_dock_height));
-  frmCodeExplorer->resize(width, frmCodeExplorer->height());
-  frmCompileResult->resize(frmCompileResult->width(), height);
-  resizeDocks({frmCodeExplorer}, {width}, Qt::Horizontal);
-  resizeDocks({frmCompileResult}, {height}, Qt::Vertical);
+  const Qt::DockWidgetArea area = dockWidgetArea(dock);
+  const bool horizontal = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+  const QString& key = area == Qt::LeftDockWidgetArea    ? keys::LeftDockPanelWidth
+                       : area == Qt::RightDockWidgetArea ? keys::RightDockPanelWidth
+                       : area == Qt::TopDockWidgetArea   ? keys::TopDockPanelHeight
+                                                         : keys::BottomDockPanelHeight;
+  if (horizontal) {
+    const int width = dock_panel_width(read_form_integer(ini, main_section(), key, default_dock_width));
+    dock->resize(width, dock->height());
+    resizeDocks({dock}, {width}, Qt::Horizontal);
+  } else {
+    const int height = dock_panel_height(read_form_integer(ini, main_section(), key, default_dock_height));
+    dock->resize(dock->width(), height);
+    resizeDocks({dock}, {height}, Qt::Vertical);
+  }
 }
 
 void TfrmSecMain::SaveDocking() {

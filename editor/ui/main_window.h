@@ -110,6 +110,7 @@ private:
   void DockVisibilityChanged(QDockWidget* dock, QAction* command, bool visible);
   void ExplorerEntryActivated(int root, const QString& text);
   void ApplyDockSizes();
+  void ApplyDockSize(QDockWidget* dock);
 
   TFormStorage storage_;
   QTimer* idle_timer_;

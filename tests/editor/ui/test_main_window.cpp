@@ -219,6 +219,42 @@ TEST_F(Teditor_test, DockSizesOfZeroGiveDefaultsAndHidingStoresLayout) {
 
   window->acnCodeExplorer->trigger();
   EXPECT_TRUE(window->frmCodeExplorer->isVisible());
+
+  // A panel size the user chose comes back after a restart.
+  window->resizeDocks({window->frmCodeExplorer}, {300}, Qt::Horizontal);
+  settle();
+  ASSERT_EQ(window->frmCodeExplorer->width(), 300);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(ini_value("frmSecMain", "LeftDockPanelWidth"), "300");
+  EXPECT_EQ(ini_value("frmSecMain", "BottomDockPanelVisible"), "TRUE");
+  EXPECT_EQ(ini_value("frmSecMain", "actShowCompResults_Checked"), "TRUE");
+  window = std::make_unique<TfrmSecMain>();
+  window->resize(1000, 800);
+  window->FirstShow({});
+  settle();
+  EXPECT_EQ(window->frmCodeExplorer->width(), 300);
+  EXPECT_TRUE(window->frmCompileResult->isVisible());
+}
+
+TEST_F(Teditor_test, ExplorerDocksRightWhenStoredSo) {
+  set_ini("frmSecMain", "LeftDockPanelVisible", "FALSE");
+  set_ini("frmSecMain", "RightDockPanelVisible", "TRUE");
+  set_ini("frmSecMain", "RightDockPanelWidth", "220");
+  set_ini("frmSecMain", "acnCodeExplorer_Checked", "FALSE");
+  window = std::make_unique<TfrmSecMain>();
+  window->resize(1000, 800);
+  window->FirstShow({});
+  settle();
+  EXPECT_EQ(window->dockWidgetArea(window->frmCodeExplorer), Qt::RightDockWidgetArea);
+  EXPECT_FALSE(window->frmCodeExplorer->isVisible());
+  EXPECT_FALSE(window->acnCodeExplorer->isChecked());
+  window->acnCodeExplorer->trigger();
+  settle();
+  EXPECT_TRUE(window->frmCodeExplorer->isVisible());
+  EXPECT_EQ(window->frmCodeExplorer->width(), 220);
+  ASSERT_TRUE(close_window());
+  EXPECT_EQ(ini_value("frmSecMain", "LeftDockPanelVisible"), "FALSE");
+  EXPECT_EQ(ini_value("frmSecMain", "RightDockPanelVisible"), "TRUE");
 }
 
 TEST_F(Teditor_test, ExplorerListsTheActiveDocumentAndEmptiesWithout) {
