@@ -59,6 +59,7 @@ QFont TJALLexer::defaultFont(int style) const {
 }
 
 void TJALLexer::apply_attributes() {
+  word_chars_ = highlighter_.IdentifierChars().toLatin1();
   for (int style = 0; style <= tkUnknown; ++style) {
     setColor(defaultColor(style), style);
     setPaper(defaultPaper(style), style);

@@ -20,10 +20,13 @@ public:
   QColor defaultColor(int style) const override;
   QColor defaultPaper(int style) const override;
   QFont defaultFont(int style) const override;
+  // The highlighter's word characters (double click, word at caret).
+  const char* wordCharacters() const override { return word_chars_.constData(); }
 
   TSynJALSyn& highlighter() const { return highlighter_; }
 
 private:
   void apply_attributes();
   TSynJALSyn& highlighter_;
+  QByteArray word_chars_;
 };

@@ -281,6 +281,8 @@ void TfrmSecMain::CreateToolBar() {
                        c->actUncomment});
   ToolBar->addSeparator();
   ToolBar->addAction(actFileExit);
+  if (QWidget* b = ToolBar->widgetForAction(acnCodeExplorer)) b->setObjectName(QStringLiteral("tbShowCodeExplorer"));
+  if (QWidget* b = ToolBar->widgetForAction(actShowCompResults)) b->setObjectName(QStringLiteral("tbShowCompResults"));
 }
 
 void TfrmSecMain::CreateStatusBar() {
