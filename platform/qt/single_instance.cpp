@@ -6,8 +6,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
-#include <QStandardPaths>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -106,7 +104,7 @@ void Tsingle_instance::accept_connections() {
       continue;
     }
     auto stream = std::make_shared<QDataStream>(socket);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, stream] {
+    const auto read_hand_over = [this, socket, stream] {
       stream->startTransaction();
       QByteArray block;
       *stream >> block;
@@ -122,8 +120,9 @@ void Tsingle_instance::accept_connections() {
       socket->write(&ack_byte, 1);
       socket->flush();
       emit arguments_received(args);
-    });
-    if (socket->bytesAvailable() > 0) emit socket->readyRead();
+    };
+    connect(socket, &QLocalSocket::readyRead, this, read_hand_over);
+    if (socket->bytesAvailable() > 0) read_hand_over();
   }
 }
 
