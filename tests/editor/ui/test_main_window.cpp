@@ -121,7 +121,26 @@ TEST_F(Teditor_test, PlaceholderGoesWhenARealFileOpensFromTheProgramFolder) {
   settle();
   EXPECT_EQ(tab_hints(), QStringList{a});
   EXPECT_EQ(window->GetMainJALFIle(), a);
+
+  // A changed placeholder stays.
+  close_window();
+  start();
+  document(0)->Form()->SynEditor->setText("typed");
+  window->DoOpenFile(a);
+  settle();
+  EXPECT_EQ(tab_hints(), (QStringList{path("Untitled.jal"), a}));
+  pqt::queue_button_answer(QMessageBox::No);
   QDir::setCurrent(old_cwd);
+}
+
+TEST_F(Teditor_test, PlaceholderFromAnotherFolderStays) {
+  // The current folder is not the program folder here.
+  ASSERT_NE(QDir::currentPath(), home.path());
+  start();
+  const QString a = write("a.jal", "");
+  window->DoOpenFile(a);
+  settle();
+  EXPECT_EQ(tab_hints(), (QStringList{QDir::currentPath() + "/Untitled.jal", a}));
 }
 
 TEST_F(Teditor_test, ClosingTheMainFileMakesTheActiveTabMain) {
