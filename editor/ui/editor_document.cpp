@@ -46,7 +46,23 @@ void TEditor::ClearActive() {
   clear_if_mine<ISearchCommandSet>(ActiveSearchCommands, this);
 }
 
-QStringList TEditor::Lines() const { return fForm ? split_lines(fForm->SynEditor->text()) : QStringList(); }
+// The control's whole text by length, so that NUL characters in a file survive.
+QString TEditor::DocumentText() const {
+  if (!fForm) return {};
+  TSynEdit* e = fForm->SynEditor;
+  const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const auto* bytes = reinterpret_cast<const char*>(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return bytes ? QString::fromUtf8(bytes, qsizetype(length)) : QString();
+}
+
+void TEditor::SetDocumentText(const QString& text) {
+  TSynEdit* e = fForm->SynEditor;
+  const QByteArray bytes = text.toUtf8();
+  e->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  e->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+QStringList TEditor::Lines() const { return fForm ? split_lines(DocumentText()) : QStringList(); }
 
 bool TEditor::ReadOnly() const { return fForm && fForm->SynEditor->isReadOnly(); }
 
@@ -181,7 +197,7 @@ void TEditor::OpenFile(const QString& file_name) {
       pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));
     }
   }
-  e->setText(text);
+  SetDocumentText(text);
   e->setModified(false);
   e->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   UpdateIsEmpty();
@@ -209,7 +225,7 @@ bool TEditor::SaveFile() {
   if (!fForm) return false;
   try {
     if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
-    fFormat = write_text_file(fFileName, fForm->SynEditor->text(), fFormat);
+    fFormat = write_text_file(fFileName, DocumentText(), fFormat);
     fForm->SynEditor->setModified(false);
     return true;
   } catch (const std::exception& ex) {

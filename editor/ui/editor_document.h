@@ -84,6 +84,8 @@ public:
 
 private:
   QStringList Lines() const;
+  QString DocumentText() const;
+  void SetDocumentText(const QString& text);
   bool ReadOnly() const;
   void DoSetFileName(const QString& name);
   void ReleaseUntitled();

@@ -92,6 +92,14 @@ TEST_F(Teditor_test, FilesKeepTheirEncodingAndLineEnds) {
   EXPECT_TRUE(document(1)->SaveFile());
   EXPECT_EQ(read(a), latin1);
   EXPECT_EQ(read(u), "-- caf\xc3\xa9\nvar byte y\n");
+
+  // A NUL byte in a file is kept too.
+  const QByteArray with_nul("a\0b\r\n", 5);
+  const QString n = write("nul.jal", with_nul);
+  window->DoOpenFile(n);
+  document(2)->Form()->SynEditor->setModified(true);
+  EXPECT_TRUE(document(2)->SaveFile());
+  EXPECT_EQ(read(n), with_nul);
 }
 
 TEST_F(Teditor_test, GoToLineCancelledGoesToTheFirstLine) {
