@@ -401,3 +401,14 @@ TEST_F(Teditor_test, RecentFilesMenuShowsEntriesAndOpensThem) {
   window->RecentFileItems[0]->trigger();
   EXPECT_EQ(tab_hints(), (QStringList{a, b}));
 }
+
+TEST_F(Teditor_test, StoredGutterSettingDrivesLineNumbers) {
+  set_ini("frmEditorPrefs", "cbLeftGutterVisible_Checked", "FALSE");
+  start();
+  EXPECT_FALSE(window->actViewLineNumbers->isChecked());
+  EXPECT_FALSE(ActiveEditor->GetGutterVisible());
+  EXPECT_EQ(document(0)->Form()->SynEditor->marginWidth(0), 0);
+  window->actViewLineNumbers->trigger();
+  EXPECT_TRUE(ActiveEditor->GetGutterVisible());
+  EXPECT_GT(document(0)->Form()->SynEditor->marginWidth(0), 0);
+}
