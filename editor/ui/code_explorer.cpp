@@ -1,0 +1,102 @@
+#include "code_explorer.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int root_images[erCount] = {0, 7, 7, 2, 3};
+constexpr int entry_images[erCount] = {8, 5, 5, 2, 3};
+}  // namespace
+
+TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral("Code Explorer"), parent) {
+  setObjectName(QStringLiteral("frmCodeExplorer"));
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+
+  QStyle* s = style();
+  images_ = {s->standardIcon(QStyle::SP_DirIcon),          s->standardIcon(QStyle::SP_FileIcon),
+             s->standardIcon(QStyle::SP_FileDialogInfoView), s->standardIcon(QStyle::SP_FileDialogDetailedView),
+             s->standardIcon(QStyle::SP_ArrowRight),         s->standardIcon(QStyle::SP_MediaPlay),
+             s->standardIcon(QStyle::SP_FileLinkIcon),       s->standardIcon(QStyle::SP_DirOpenIcon),
+             s->standardIcon(QStyle::SP_FileIcon)};
+
+  auto* body = new QWidget(this);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* pnlTop = new QFrame(body);
+  pnlTop->setObjectName(QStringLiteral("pnlTop"));
+  auto* top = new QHBoxLayout(pnlTop);
+  top->setContentsMargins(2, 2, 2, 2);
+  top->addWidget(new QLabel(QStringLiteral(" Press F5 to Refresh"), pnlTop), 1);
+  sbExpandAll = new QToolButton(pnlTop);
+  sbExpandAll->setObjectName(QStringLiteral("sbExpandAll"));
+  sbExpandAll->setText(QStringLiteral("+"));
+  sbExpandAll->setToolTip(QStringLiteral("Expand All"));
+  sbCollapse = new QToolButton(pnlTop);
+  sbCollapse->setObjectName(QStringLiteral("sbCollapse"));
+  sbCollapse->setText(QStringLiteral("-"));
+  sbCollapse->setToolTip(QStringLiteral("Collapse All"));
+  top->addWidget(sbExpandAll);
+  top->addWidget(sbCollapse);
+  layout->addWidget(pnlTop);
+
+  tvCodeExplorer = new QTreeWidget(body);
+  tvCodeExplorer->setObjectName(QStringLiteral("tvCodeExplorer"));
+  tvCodeExplorer->setHeaderHidden(true);
+  tvCodeExplorer->setIndentation(19);
+  tvCodeExplorer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tvCodeExplorer->setExpandsOnDoubleClick(false);
+  layout->addWidget(tvCodeExplorer, 1);
+  setWidget(body);
+
+  for (int r = 0; r < erCount; ++r) {
+    auto* item = new QTreeWidgetItem(tvCodeExplorer, QStringList{explorer_root_names()[size_t(r)]});
+    item->setIcon(0, images_[size_t(root_images[r])]);
+    roots_[size_t(r)] = item;
+  }
+
+  connect(sbExpandAll, &QToolButton::clicked, this, &TfrmCodeExplorer::ExpandAll);
+  connect(sbCollapse, &QToolButton::clicked, this, &TfrmCodeExplorer::CollapseAll);
+  connect(tvCodeExplorer, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
+    if (current) current->setExpanded(true);
+  });
+  connect(tvCodeExplorer, &QTreeWidget::itemDoubleClicked, this, &TfrmCodeExplorer::OnDoubleClick);
+}
+
+void TfrmCodeExplorer::SetEntries(TExplorerRoot root, const QStringList& entries) {
+  QTreeWidgetItem* parent = roots_[root];
+  qDeleteAll(parent->takeChildren());
+  for (const QString& entry : entries) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{entry});
+    item->setIcon(0, images_[size_t(entry_images[root])]);
+  }
+}
+
+QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
+  QStringList out;
+  const QTreeWidgetItem* parent = roots_[root];
+  for (int i = 0; i < parent->childCount(); ++i) out << parent->child(i)->text(0);
+  return out;
+}
+
+void TfrmCodeExplorer::ClearAll() {
+  for (QTreeWidgetItem* root : roots_) qDeleteAll(root->takeChildren());
+}
+
+void TfrmCodeExplorer::ExpandAll() { tvCodeExplorer->expandAll(); }
+void TfrmCodeExplorer::CollapseAll() { tvCodeExplorer->collapseAll(); }
+
+void TfrmCodeExplorer::OnDoubleClick(QTreeWidgetItem* item) {
+  if (!item || !item->parent()) return;
+  for (int r = 0; r < erCount; ++r)
+    if (roots_[size_t(r)] == item->parent()) {
+      emit EntryActivated(TExplorerRoot(r), item->text(0));
+      return;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The dockable tree of the active document's includes, procedures, functions,
+// constants and variables. The main window fills it and acts on double clicks.
+
+#include "logic/explorer_scan.h"
+
+#include <QDockWidget>
+#include <QIcon>
+
+#include <array>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QToolButton;
+
+class TfrmCodeExplorer : public QDockWidget {
+  Q_OBJECT
+public:
+  explicit TfrmCodeExplorer(QWidget* parent);
+
+  QTreeWidget* tvCodeExplorer;
+  QToolButton* sbExpandAll;
+  QToolButton* sbCollapse;
+
+  QTreeWidgetItem* Root(TExplorerRoot root) const { return roots_[root]; }
+  // Replaces the children of one root with the entries in order.
+  void SetEntries(TExplorerRoot root, const QStringList& entries);
+  QStringList Entries(TExplorerRoot root) const;
+  void ClearAll();
+  void ExpandAll();
+  void CollapseAll();
+
+signals:
+  // A double click on an entry (not on a root).
+  void EntryActivated(TExplorerRoot root, const QString& text);
+
+private:
+  void OnDoubleClick(QTreeWidgetItem* item);
+  std::array<QTreeWidgetItem*, erCount> roots_{};
+  std::vector<QIcon> images_;  // ImgListTv, indices 0 to 8
+};

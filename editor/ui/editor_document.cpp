@@ -1,0 +1,310 @@
+#include "editor_document.h"
+
+#include "commands_module.h"
+#include "editor_form.h"
+#include "editor_tab_sheet.h"
+#include "jal_lexer.h"
+
+#include "logic/explorer_scan.h"
+#include "logic/line_utils.h"
+#include "logic/main_window_rules.h"
+#include "qt/message_box.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+template <class I>
+void clear_if_mine(std::shared_ptr<I>& global, const I* mine) {
+  if (global.get() == mine) global.reset();
+}
+
+}  // namespace
+
+TEditor::TEditor(TfrmEditor* form) : fForm(form) {}
+
+void TEditor::Detach() {
+  ClearActive();
+  fForm = nullptr;
+}
+
+void TEditor::MakeActive() {
+  if (!fForm) return;
+  const std::shared_ptr<TEditor> self = shared_from_this();
+  ActiveEditor = self;
+  ActiveEditCommands = self;
+  ActiveFileCommands = self;
+  ActiveSearchCommands = self;
+}
+
+void TEditor::ClearActive() {
+  clear_if_mine<IEditor>(ActiveEditor, this);
+  clear_if_mine<IEditCommandSet>(ActiveEditCommands, this);
+  clear_if_mine<IFileCommandSet>(ActiveFileCommands, this);
+  clear_if_mine<ISearchCommandSet>(ActiveSearchCommands, this);
+}
+
+// The control's whole text by length, so that NUL characters in a file survive.
+QString TEditor::DocumentText() const {
+  if (!fForm) return {};
+  TSynEdit* e = fForm->SynEditor;
+  const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const auto* bytes = reinterpret_cast<const char*>(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return bytes ? QString::fromUtf8(bytes, qsizetype(length)) : QString();
+}
+
+void TEditor::SetDocumentText(const QString& text) {
+  TSynEdit* e = fForm->SynEditor;
+  const QByteArray bytes = text.toUtf8();
+  e->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  e->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+QStringList TEditor::Lines() const { return fForm ? split_lines(DocumentText()) : QStringList(); }
+
+bool TEditor::ReadOnly() const { return fForm && fForm->SynEditor->isReadOnly(); }
+
+void TEditor::UpdateIsEmpty() {
+  fIsEmpty = true;
+  for (const QString& line : Lines())
+    if (!line.isEmpty()) {
+      fIsEmpty = false;
+      break;
+    }
+}
+
+void TEditor::Activate() {
+  if (!fForm) return;
+  if (fForm->fKind == TfrmEditor::ekInTabSheet) {
+    if (TEditorTabSheet* sheet = fForm->Sheet()) {
+      sheet->PageControl()->setCurrentWidget(sheet);
+      sheet->PageControl()->setFocus();
+    }
+  } else if (fForm->fKind == TfrmEditor::ekMDIChild) {
+    fForm->raise();
+    fForm->activateWindow();
+  }
+}
+
+bool TEditor::AskSaveChanges() {
+  if (!fForm || !GetModified()) return true;
+  Activate();
+  QApplication::beep();
+  const auto answer =
+      pqt::message_box(fForm, application_title(), save_question(GetFileTitle()), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes) return Save();
+  return answer == QMessageBox::No;
+}
+
+bool TEditor::CanClose() { return fForm != nullptr; }
+
+void TEditor::Close() {
+  // Keep this object alive through the window's destruction below.
+  const std::shared_ptr<TEditor> keep = shared_from_this();
+  if (!fFileName.isEmpty() && CommandsDataModule) CommandsDataModule->AddRecentFile(fFileName);
+  if (fForm) {
+    // The number goes back to the pool only when the close goes through, so
+    // a kept document never shares its title with a new one.
+    if (!fForm->CloseWindow()) return;
+  }
+  ReleaseUntitled();
+  if (QWidget* main = FindMainWindow()) QMetaObject::invokeMethod(main, "WMRefreshExplorer", Qt::QueuedConnection);
+}
+
+void TEditor::ReleaseUntitled() {
+  if (fUntitledNumber != -1 && CommandsDataModule) CommandsDataModule->ReleaseUntitledNumber(fUntitledNumber);
+  fUntitledNumber = -1;
+}
+
+TBufferCoord TEditor::GetCaretPos() {
+  if (!fForm) return {};
+  int line = 0, index = 0;
+  fForm->SynEditor->getCursorPosition(&line, &index);
+  return {index + 1, line + 1};
+}
+
+void TEditor::SetCaretPos(TBufferCoord pos) {
+  if (!fForm) return;
+  fForm->SynEditor->setCursorPosition(qMax(pos.Line, 1) - 1, qMax(pos.Char, 1) - 1);
+  fForm->SynEditor->ensureCursorVisible();
+  fForm->SynEditor->setFocus();
+  // Focus events only arrive in an active window; the document is current
+  // either way.
+  MakeActive();
+}
+
+void TEditor::GotoDeclaration(const QString& text) {
+  if (!fForm) return;
+  const int line = declaration_line(Lines(), text);
+  if (line < 0) return;
+  TSynEdit* e = fForm->SynEditor;
+  e->setCursorPosition(qMin(line + 9, qMax(0, e->lines() - 1)), 0);
+  e->ensureCursorVisible();
+  e->setCursorPosition(line, 0);
+  e->ensureCursorVisible();
+  e->setFocus();
+  MakeActive();
+}
+
+QString TEditor::GetWordAt(TBufferCoord pos) {
+  if (!fForm) return {};
+  return fForm->SynEditor->wordAtLineIndex(qMax(pos.Line, 1) - 1, qMax(pos.Char, 1) - 1);
+}
+
+QString TEditor::GetEditorState() {
+  if (!fForm) return {};
+  if (fForm->SynEditor->isReadOnly()) return QStringLiteral("Read Only");
+  return fForm->SynEditor->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+}
+
+QString TEditor::GetFileTitle() {
+  if (fFileName.isEmpty() && fUntitledNumber == -1 && CommandsDataModule)
+    fUntitledNumber = CommandsDataModule->TakeUntitledNumber();
+  return file_title(fFileName, fUntitledNumber);
+}
+
+bool TEditor::GetModified() { return fForm && fForm->SynEditor->isModified(); }
+
+bool TEditor::GetGutterVisible() { return fForm && fForm->GutterVisible(); }
+
+void TEditor::SetGutterVisible(bool visible) {
+  if (fForm) fForm->ShowGutter(visible);
+}
+
+void TEditor::SetSelectionMode(int mode) {
+  if (!fForm) return;
+  static constexpr long modes[] = {QsciScintillaBase::SC_SEL_STREAM, QsciScintillaBase::SC_SEL_LINES,
+                                   QsciScintillaBase::SC_SEL_RECTANGLE};
+  if (mode < 0 || mode > 2) return;
+  fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, modes[mode]);
+}
+
+void TEditor::OpenFile(const QString& file_name) {
+  fFileName = file_name;
+  if (!fForm) return;
+  TSynEdit* e = fForm->SynEditor;
+  QString text;
+  fFormat = TTextFormat{};
+  if (!file_name.isEmpty() && QFileInfo::exists(file_name)) {
+    try {
+      TTextFile file = read_text_file(file_name);
+      text = file.text;
+      fFormat = file.format;
+    } catch (const std::exception& ex) {
+      pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));
+    }
+  }
+  SetDocumentText(text);
+  e->setModified(false);
+  e->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  UpdateIsEmpty();
+  fForm->DoUpdateCaption();
+  UpdateHighlighter();
+}
+
+void TEditor::GetIncludes(QStringList& list) {
+  if (fForm) ::GetIncludes(Lines(), list);
+}
+void TEditor::GetProcedures(QStringList& list) {
+  if (fForm) ::GetProcedures(Lines(), list);
+}
+void TEditor::GetFunctions(QStringList& list) {
+  if (fForm) ::GetFunctions(Lines(), list);
+}
+void TEditor::GetConstants(QStringList& list) {
+  if (fForm) ::GetConstants(Lines(), list);
+}
+void TEditor::GetVariables(QStringList& list) {
+  if (fForm) ::GetVariables(Lines(), list);
+}
+
+bool TEditor::SaveFile() {
+  if (!fForm) return false;
+  try {
+    if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
+    fFormat = write_text_file(fFileName, DocumentText(), fFormat);
+    fForm->SynEditor->setModified(false);
+    return true;
+  } catch (const std::exception& ex) {
+    pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));
+    return false;
+  }
+}
+
+void TEditor::UpdateHighlighter() {
+  if (!fForm) return;
+  const QString title = GetFileTitle();
+  TSynJALSyn* h = (!title.isEmpty() && CommandsDataModule) ? CommandsDataModule->HighlighterForFileName(title) : nullptr;
+  TSynEdit* e = fForm->SynEditor;
+  auto* current = qobject_cast<TJALLexer*>(e->lexer());
+  if (current && h && &current->highlighter() == h) return;
+  e->setLexer(h ? new TJALLexer(*h, e) : nullptr);
+  if (current) current->deleteLater();
+}
+
+void TEditor::DoSetFileName(const QString& name) {
+  if (name == fFileName) return;
+  fFileName = name;
+  ReleaseUntitled();
+}
+
+bool TEditor::CanCopy() { return fForm && fForm->SynEditor->hasSelectedText(); }
+bool TEditor::CanCut() { return CanCopy() && !ReadOnly(); }
+bool TEditor::CanDelete() { return CanCut(); }
+bool TEditor::CanPaste() {
+  return fForm && !ReadOnly() && fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0;
+}
+bool TEditor::CanRedo() { return fForm && !ReadOnly() && fForm->SynEditor->isRedoAvailable(); }
+bool TEditor::CanSelectAll() { return fForm != nullptr; }
+bool TEditor::CanUndo() { return fForm && !ReadOnly() && fForm->SynEditor->isUndoAvailable(); }
+void TEditor::Copy() {
+  if (fForm) fForm->SynEditor->copy();
+}
+void TEditor::Cut() {
+  if (fForm) fForm->SynEditor->cut();
+}
+void TEditor::Delete() {
+  if (fForm) fForm->SynEditor->removeSelectedText();
+}
+void TEditor::Paste() {
+  if (fForm) fForm->SynEditor->paste();
+}
+void TEditor::Redo() {
+  if (fForm) fForm->SynEditor->redo();
+}
+void TEditor::SelectAll() {
+  if (fForm) fForm->SynEditor->selectAll();
+}
+void TEditor::Undo() {
+  if (fForm) fForm->SynEditor->undo();
+}
+
+bool TEditor::CanSave() { return fForm && (GetModified() || fFileName.isEmpty()); }
+bool TEditor::CanSaveAs() { return fForm != nullptr; }
+
+bool TEditor::Save() {
+  if (!fForm) return false;
+  if (fFileName.isEmpty()) return SaveAs();
+  return SaveFile();
+}
+
+bool TEditor::SaveAs() {
+  if (!fForm || !CommandsDataModule) return false;
+  QString name = fFileName;
+  TSynJALSyn* h = CommandsDataModule->HighlighterForFileName(GetFileTitle());
+  if (!CommandsDataModule->AskSaveFileName(name, h)) return false;
+  DoSetFileName(name);
+  fForm->DoUpdateCaption();
+  UpdateHighlighter();
+  return SaveFile();
+}
+
+bool TEditor::HasWordAtCursor() { return fForm && !GetWordAt(GetCaretPos()).isEmpty(); }
+
+bool TEditor::CanFind() { return fForm && !fIsEmpty; }
+bool TEditor::CanFindNext() { return CanFind() && !gsSearchText.isEmpty(); }
+bool TEditor::CanFindPrev() { return CanFindNext(); }
+bool TEditor::CanReplace() { return CanFind() && !ReadOnly(); }

@@ -1,0 +1,98 @@
+#pragma once
+// One open document: the reference-counted object behind the four interfaces.
+// It refers to its window while the window lives; without it every operation
+// answers neutrally and changes nothing.
+
+#include "edit_app_intfs.h"
+
+#include "logic/text_file.h"
+
+#include <QPointer>
+
+class TfrmEditor;
+
+class TEditor final : public IEditor,
+                      public IEditCommandSet,
+                      public IFileCommandSet,
+                      public ISearchCommandSet,
+                      public std::enable_shared_from_this<TEditor> {
+public:
+  explicit TEditor(TfrmEditor* form);
+
+  // IEditor
+  void Activate() override;
+  bool AskSaveChanges() override;
+  bool CanClose() override;
+  void Close() override;
+  TBufferCoord GetCaretPos() override;
+  void SetCaretPos(TBufferCoord pos) override;
+  void GotoDeclaration(const QString& text) override;
+  QString GetWordAt(TBufferCoord pos) override;
+  QString GetEditorState() override;
+  QString GetFileName() override { return fFileName; }
+  QString GetFileTitle() override;
+  bool GetModified() override;
+  bool GetGutterVisible() override;
+  void SetGutterVisible(bool visible) override;
+  void SetSelectionMode(int mode) override;
+  void OpenFile(const QString& file_name) override;
+  void GetIncludes(QStringList& list) override;
+  void GetProcedures(QStringList& list) override;
+  void GetFunctions(QStringList& list) override;
+  void GetConstants(QStringList& list) override;
+  void GetVariables(QStringList& list) override;
+  bool SaveFile() override;
+  void UpdateHighlighter() override;
+
+  // IEditCommandSet
+  bool CanCopy() override;
+  bool CanCut() override;
+  bool CanDelete() override;
+  bool CanPaste() override;
+  bool CanRedo() override;
+  bool CanSelectAll() override;
+  bool CanUndo() override;
+  void Copy() override;
+  void Cut() override;
+  void Delete() override;
+  void Paste() override;
+  void Redo() override;
+  void SelectAll() override;
+  void Undo() override;
+
+  // IFileCommandSet (CanClose and Close are shared with IEditor)
+  bool CanSave() override;
+  bool CanSaveAs() override;
+  bool Save() override;
+  bool SaveAs() override;
+  bool HasWordAtCursor() override;
+
+  // ISearchCommandSet
+  bool CanFind() override;
+  bool CanFindNext() override;
+  bool CanFindPrev() override;
+  bool CanReplace() override;
+
+  // Window side.
+  TfrmEditor* Form() const { return fForm; }
+  void Detach();
+  void MakeActive();
+  void ClearActive();
+  void UpdateIsEmpty();
+  int UntitledNumber() const { return fUntitledNumber; }
+  const TTextFormat& Format() const { return fFormat; }
+
+private:
+  QStringList Lines() const;
+  QString DocumentText() const;
+  void SetDocumentText(const QString& text);
+  bool ReadOnly() const;
+  void DoSetFileName(const QString& name);
+  void ReleaseUntitled();
+
+  QString fFileName;
+  QPointer<TfrmEditor> fForm;
+  bool fIsEmpty = true;
+  int fUntitledNumber = -1;
+  TTextFormat fFormat;
+};

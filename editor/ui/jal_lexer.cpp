@@ -1,0 +1,102 @@
+#include "jal_lexer.h"
+
+#include "base/colour.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFontDatabase>
+
+namespace {
+
+const TSynHighlighterAttributes* attribute_of_style(const TSynJALSyn& h, int style) {
+  if (style < 0 || style > tkUnknown) return nullptr;
+  return h.token_attribute(TtkTokenKind(style));
+}
+
+QColor colour_of_value(int value, const QColor& none) {
+  if (value == clNone) return none;
+  const base::Trgb c = base::rgb_of(value);
+  return QColor(c.r, c.g, c.b);
+}
+
+}  // namespace
+
+TJALLexer::TJALLexer(TSynJALSyn& highlighter, QObject* parent) : QsciLexerCustom(parent), highlighter_(highlighter) {
+  apply_attributes();
+  connect(&highlighter_, &TSynJALSyn::changed, this, [this] {
+    apply_attributes();
+    if (QsciScintilla* e = editor()) {
+      e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+      e->recolor();
+    }
+  });
+}
+
+QString TJALLexer::description(int style) const {
+  if (const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style)) return a->Name;
+  return style == tkNull ? QStringLiteral("Default") : QString();
+}
+
+QColor TJALLexer::defaultColor(int style) const {
+  const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
+  return colour_of_value(a ? a->Foreground : clNone, QColor(Qt::black));
+}
+
+QColor TJALLexer::defaultPaper(int style) const {
+  const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
+  return colour_of_value(a ? a->Background : clNone, QColor(Qt::white));
+}
+
+QFont TJALLexer::defaultFont(int style) const {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
+  const int bits = a ? a->Style : 0;
+  font.setBold(bits & fsBold);
+  font.setItalic(bits & fsItalic);
+  font.setUnderline(bits & fsUnderline);
+  font.setStrikeOut(bits & fsStrikeOut);
+  return font;
+}
+
+void TJALLexer::apply_attributes() {
+  word_chars_ = highlighter_.IdentifierChars().toLatin1();
+  for (int style = 0; style <= tkUnknown; ++style) {
+    setColor(defaultColor(style), style);
+    setPaper(defaultPaper(style), style);
+    setFont(defaultFont(style), style);
+  }
+  setDefaultPaper(QColor(Qt::white));
+  setDefaultColor(QColor(Qt::black));
+}
+
+void TJALLexer::styleText(int start, int end) {
+  QsciScintilla* e = editor();
+  if (!e) return;
+  const int line_count = e->lines();
+  int line = int(e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+  const int last_line = int(e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
+  TRangeState range = line > 0 ? TRangeState(e->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : rsNormal;
+  startStyling(int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)));
+  // Past the requested end, go on while a line's end range changed, so that
+  // opening or closing a block comment recolours the lines below it.
+  for (; line < line_count; ++line) {
+    const int line_start = int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    const int line_end = int(e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+    const int next_start = line + 1 < line_count
+                               ? int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1))
+                               : line_end;
+    QByteArray bytes(line_end - line_start, '\0');
+    if (!bytes.isEmpty())
+      e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end, bytes.data());
+    const QString text = e->isUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    const TJALLineTokens tokens = highlighter_.tokenize_line(text, range);
+    const QVector<TJALToken> styled = e->isUtf8() ? tokens_in_utf8(text, tokens.tokens) : tokens.tokens;
+    for (const TJALToken& t : styled)
+      if (t.length > 0) setStyling(t.length, int(t.kind));
+    if (next_start > line_end) setStyling(next_start - line_end, tkSpace);
+    const int old_state = int(e->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line));
+    e->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, int(tokens.range));
+    range = tokens.range;
+    if (line >= last_line && old_state == int(tokens.range)) break;
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// QScintilla lexer of one editing control: maps the tokens of the shared JAL
+// highlighter to styles (style number = token kind) and keeps the
+// block-comment range of each line in the control's line state.
+
+#include "logic/jal_tokenizer.h"
+
+#include <Qsci/qscilexercustom.h>
+
+class TJALLexer : public QsciLexerCustom {
+  Q_OBJECT
+public:
+  // The highlighter is shared and outlives the lexer.
+  TJALLexer(TSynJALSyn& highlighter, QObject* parent = nullptr);
+
+  const char* language() const override { return "JAL"; }
+  QString description(int style) const override;
+  void styleText(int start, int end) override;
+
+  QColor defaultColor(int style) const override;
+  QColor defaultPaper(int style) const override;
+  QFont defaultFont(int style) const override;
+  // The highlighter's word characters (double click, word at caret).
+  const char* wordCharacters() const override { return word_chars_.constData(); }
+
+  TSynJALSyn& highlighter() const { return highlighter_; }
+
+private:
+  void apply_attributes();
+  TSynJALSyn& highlighter_;
+  QByteArray word_chars_;
+};

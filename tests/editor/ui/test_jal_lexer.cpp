@@ -1,0 +1,59 @@
+#include "jal_lexer.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Tlexer_case {
+  const char* text;
+  int position;  // byte position in the document
+  int style;
+};
+
+int style_at(QsciScintilla& e, int pos) {
+  return int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+}
+
+}  // namespace
+
+TEST(Tjal_lexer, StylesFollowTokensAcrossLines) {
+  TSynJALSyn highlighter;
+  QsciScintilla e;
+  e.setUtf8(true);
+  auto* lexer = new TJALLexer(highlighter, &e);
+  e.setLexer(lexer);
+  const Tlexer_case cases[] = {
+      {"var byte x", 0, tkKey},
+      {"var byte x", 4, tkKey},
+      {"var byte x", 9, tkIdentifier},
+      {"pragma target", 0, tkCommand},
+      {"PRAGMA", 0, tkIdentifier},
+      {"ON", 0, tkConstant},
+      {"x = 0x1F -- note", 4, tkNumber},
+      {"x = 0x1F -- note", 9, tkComment},
+      {"Include delay", 9, tkPreprocessor},
+      {"\"text", 3, tkString},
+      {"-*\nstill\n*/ x", 4, tkComment},       // block comment carried to the next line
+      {"-*\nstill\n*/ x", 12, tkIdentifier},   // and ended on the third
+      {"-- caf\xc3\xa9 x\ny", 11, tkIdentifier},  // UTF-8 lengths count bytes
+  };
+  for (const Tlexer_case& c : cases) {
+    e.setText(QString::fromUtf8(c.text));
+    e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(style_at(e, c.position), c.style) << c.text << " @" << c.position;
+  }
+}
+
+TEST(Tjal_lexer, OpeningABlockCommentRestylesTheLinesBelow) {
+  TSynJALSyn highlighter;
+  QsciScintilla e;
+  e.setUtf8(true);
+  e.setLexer(new TJALLexer(highlighter, &e));
+  e.setText("x\ny\nz\n");
+  e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+  EXPECT_EQ(style_at(e, 4), tkIdentifier);
+  e.insertAt("-*", 0, 0);
+  e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+  EXPECT_EQ(style_at(e, 6), tkComment);  // "z" two lines further down
+}

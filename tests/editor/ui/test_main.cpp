@@ -1,0 +1,15 @@
+#include "editor_factory.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QUILLBAY_NONINTERACTIVE", "1");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  EditorCollection = std::make_unique<TEditorFactory>();
+  const int result = RUN_ALL_TESTS();
+  EditorCollection.reset();
+  return result;
+}
