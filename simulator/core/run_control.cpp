@@ -3,7 +3,9 @@
 #include "base/numbers.h"
 #include "host.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 Trun_control::Trun_control(Tcircuit& c) : circuit_(c) {
   wall_clock_ms = [] {
@@ -65,29 +67,44 @@ void Trun_control::run_simulation() {
   const uint32_t started = wall_clock_ms();
 
   // The flag and message tests compare the low 32 bits of tick_count with
-  // multiples; the remainders are kept incrementally instead of dividing in
-  // every tick, and re-derived whenever the low half wraps or events ran.
+  // multiples of ticks_per_100us and of 10000. Instead of dividing in every
+  // tick, the loop counts down to the next tick at which either test (or the
+  // wrap of the low half) can change, and divides only there.
   const uint32_t per_100us = uint32_t(ticks_per_100us);
-  uint32_t low = uint32_t(tick_count);
-  uint32_t rem_100us = low % per_100us;
-  uint32_t rem_events = low % 10000u;
+  uint32_t countdown = 0;
+  bool events_due = false;
+  bool flags_up = flag_100us || flag_1ms || flag_10ms;
+  auto next_boundary = [&] {
+    const uint32_t low = uint32_t(tick_count);
+    const uint32_t to_100us = per_100us - low % per_100us;
+    const uint32_t to_events = 10000u - low % 10000u;
+    const uint32_t to_wrap = low == 0 ? UINT32_MAX : uint32_t(0u - low);
+    countdown = std::min({to_100us, to_events, to_wrap});
+    events_due = low % 10000u == 0;
+  };
+  next_boundary();
   Tdevice** const devs = circuit_.devices.data();
   try {
     while (!stop_request) {
-      for (int32_t i = 1; i <= circuit_.device_count; ++i) devs[i]->execute1();
-      for (int32_t i = 1; i <= circuit_.device_count; ++i) devs[i]->execute2();
+      // Devices join only while events are processed, so one read per phase
+      // sees every device that exists when the phase starts.
+      for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute1();
+      for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute2();
       scope_->sample_tick();
-      if (rem_events == 0) {
+      if (events_due) {
+        events_due = false;
         host().process_events();
-        low = uint32_t(tick_count);
-        rem_100us = low % per_100us;
       }
       ++tick_count;
-      low = uint32_t(tick_count);
-      if (++rem_events == 10000u) rem_events = 0;
-      if (++rem_100us == per_100us) rem_100us = 0;
-      if (low == 0) rem_100us = rem_events = 0;
-      if (rem_100us == 0) {
+      if (--countdown != 0) {
+        if (flags_up) {
+          flag_100us = flag_1ms = flag_10ms = false;
+          flags_up = false;
+        }
+        continue;
+      }
+      next_boundary();
+      if (uint32_t(tick_count) % per_100us == 0) {
         ++tick_100us_count;
         flag_100us = true;
         flag_1ms = tick_100us_count % 10 == 0;
@@ -97,8 +114,10 @@ void Trun_control::run_simulation() {
         } else {
           flag_10ms = false;
         }
-      } else {
+        flags_up = true;
+      } else if (flags_up) {
         flag_100us = flag_1ms = flag_10ms = false;
+        flags_up = false;
       }
     }
   } catch (...) {
