@@ -1,6 +1,7 @@
 #include "device_factory.h"
 
 #include "host.h"
+#include "pic16f628.h"
 
 #include <iterator>
 
@@ -43,8 +44,6 @@ const Tdevice_kind kinds[] = {
 
 bool is_pic_type(int32_t type) { return type == 2 || type == 3 || (type >= 24 && type <= 27); }
 
-// A processor of a kind that is built, or null.
-std::unique_ptr<tMCU_device> make_pic(int32_t, int32_t) { return nullptr; }
 
 }  // namespace
 
@@ -54,10 +53,7 @@ const Tdevice_kind* device_kind_of(int32_t type) {
   return nullptr;
 }
 
-bool device_kind_built(int32_t type) {
-  (void)type;
-  return false;
-}
+bool device_kind_built(int32_t type) { return type == 2 || type == 3; }
 
 bool create_device(Tcircuit& circuit, int32_t type) {
   const Tdevice_kind* kind = device_kind_of(type);
@@ -79,6 +75,14 @@ bool create_device(Tcircuit& circuit, int32_t type) {
     return false;
   }
   const int32_t index = circuit.device_count + 1;
-  if (is_pic_type(type)) return circuit.append_pic(make_pic(index, type), nullptr);
-  return false;
+  switch (type) {
+    case 2:
+    case 3: {
+      auto pic = std::make_unique<tPIC_16F628>(index, type);
+      tPIC_14_core* as_pic = pic.get();
+      return circuit.append_pic(std::move(pic), as_pic);
+    }
+    default:
+      return false;
+  }
 }
