@@ -74,6 +74,8 @@ public:
   std::vector<uint8_t> eeprom;
   int32_t eeprom_size = 0;
   std::string hex_file;
+  // Why the last load stopped early; empty when it read the whole file.
+  std::string load_error;
   std::string version_text;
 
   // Lower-case names with bank x 128 + address (-1: not a number).
@@ -139,6 +141,7 @@ public:
 
   // Program files.
   void load_hex();
+  void bad_line(int32_t line_number);
   // The write-back text of the memories.
   std::string hex_text() const;
   void read_variable_map(std::map<std::string, int32_t>& list) const;

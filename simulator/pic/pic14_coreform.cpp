@@ -32,6 +32,15 @@ void tPIC_14_coreform::timing_changed() {
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;
   if (trace_enabled) resize_trace();
+  rebuild_connected_masks();
+}
+
+void tPIC_14_coreform::rebuild_connected_masks() {
+  // Ports of eight pins from pin 0 on; a model with another layout overrides.
+  connected_mask.fill(0);
+  for (int32_t i = 0; i < pin_count && i < 40; ++i)
+    if (pins[size_t(i)].connection) connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
+  driven_a = driven_b = UINT32_MAX;
 }
 
 bool tPIC_14_coreform::step() {
@@ -206,6 +215,7 @@ void tPIC_14_coreform::reset(bool watchdog) {
   tx_bit_count = 0;
   tx_buffer_full = false;
   cycle_count = 0;
+  rebuild_connected_masks();
   if (watchdog) regs[loc_STATUS] &= uint8_t(~0x10);
   pic_window->reset_finished();
   window->changed();
@@ -253,6 +263,7 @@ void tPIC_14_coreform::update_connection(int32_t pin, int32_t source_device, int
     if (d && source_pin >= 0 && source_pin < d->pin_count) source = &d->pins[size_t(source_pin)];
   }
   pins[size_t(pin)].connection = source;
+  rebuild_connected_masks();
   window->changed();
 }
 

@@ -83,6 +83,12 @@ public:
   bool ra4_changed = false;
   bool rb6_changed = false, rb7_changed = false;   // 16F627/628
   bool rc0_changed = false, rc1_changed = false;   // 16F873-877
+  // Per port, the pins that have a source; kept by update_connection and
+  // rebuilt at every run start.
+  std::array<uint8_t, 5> connected_mask{};
+  // Output signatures of the last port drives (TRIS << 8 | latch, and
+  // SPEN for port B); an impossible value forces the next drive.
+  uint32_t driven_a = UINT32_MAX, driven_b = UINT32_MAX;
   bool has_port_c = false;   // TMR1's external input is on port C
   bool has_ssp = false;      // the SPI steps run only where the chip has one
 
@@ -123,7 +129,7 @@ public:
   size_t trace_start = 0, trace_size = 0;
 
   // Tdevice
-  bool execute1() override { return step(); }
+  bool execute1() final { return step(); }
   void do_reset() override { reset(); }
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
@@ -182,6 +188,9 @@ public:
   std::vector<std::string> trace_lines();
   std::string trace_header() const;
   void clear_trace() { trace_start = trace_size = 0; }
+
+  // Rebuilds connected_mask from the pins' sources.
+  virtual void rebuild_connected_masks();
 
 protected:
   void trace_line();

@@ -52,15 +52,13 @@ constexpr const char* names[32][4] = {
 
 enum : int32_t { loc_EEDATA = 0x09A, loc_EEADR = 0x09B, loc_EECON1 = 0x09C, loc_VRCON = 0x09F };
 
-// An input bit reads its pin (high when unconnected), an output bit the latch.
-inline uint8_t port_read(const std::vector<tio_pin>& pins, int32_t first, int32_t count, uint8_t tris, uint8_t latch) {
-  uint8_t image = 0;
-  for (int32_t i = count - 1; i >= 0; --i) {
-    image = uint8_t(image << 1);
-    if ((tris >> i) & 1) {
-      const tio_pin& p = pins[size_t(first + i)];
-      if (!p.connection || digital_input_level(p) != 0) image |= 1;
-    }
+// An input bit reads its pin (high when unconnected), an output bit the
+// latch. Only connected inputs need a level; the others read 1.
+inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, uint8_t latch) {
+  uint8_t image = uint8_t(tris & ~connected);
+  for (uint8_t m = uint8_t(tris & connected); m; m = uint8_t(m & (m - 1))) {
+    const int i = __builtin_ctz(m);
+    if (digital_input_level(pins[i]) != 0) image = uint8_t(image | (1 << i));
   }
   return uint8_t(image | (~tris & latch));
 }
@@ -224,11 +222,11 @@ void tPIC_16F628::complete_write() {
 }
 
 void tPIC_16F628::sample_inputs() {
-  const uint8_t a = port_read(pins, 0, 8, regs[loc_TRISA], regs[loc_PORTA]);
+  const uint8_t a = port_read(&pins[0], connected_mask[0], regs[loc_TRISA], regs[loc_PORTA]);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
   const uint8_t trisb = regs[loc_TRISB];
-  const uint8_t b = port_read(pins, 8, 8, trisb, regs[loc_PORTB]);
+  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
   const uint8_t old = port_image[1];
   const uint8_t changed = uint8_t(b ^ old);
   rb6_changed = changed & 0x40;
@@ -245,14 +243,27 @@ bool tPIC_16F628::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;
   if (!second_cycle) {
+    // RA0-RA3 are analog pins that an analog partner may also write: they
+    // are driven in every cycle. RA4-RA7 follow TRISA and PORTA only.
     const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
-    for (int32_t i = 0; i < 8; ++i)
-      pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
+    for (int32_t i = 0; i < 4; ++i) pins[size_t(i)].state = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
+    const uint32_t drive_a = uint32_t(trisa << 8 | porta);
+    if (drive_a != driven_a) {
+      driven_a = drive_a;
+      for (int32_t i = 4; i < 8; ++i)
+        pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
+    }
     const uint8_t vrcon = regs[loc_VRCON];
     if (vrcon >= 0xC0)
       pins[2].state = (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
-    const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-    for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+    // Port B pins are digital and only this chip sets them: they change
+    // only when TRISB, PORTB or the USART's hold on its pins does.
+    const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+    if (drive_b != driven_b) {
+      driven_b = drive_b;
+      const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
+      for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+    }
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();
   return true;

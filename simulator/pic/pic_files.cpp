@@ -52,10 +52,18 @@ void hex_line(std::string& out, uint32_t address, uint8_t type, const uint8_t* d
 
 }  // namespace
 
+void tPIC_14_core::bad_line(int32_t line_number) {
+  load_error = "Hex file " + hex_file + ", line " + std::to_string(line_number) +
+               ": not a valid Intel HEX line; reading stopped";
+  host().show_message(load_error);
+}
+
 void tPIC_14_core::load_hex() {
+  load_error.clear();
   std::ifstream in(hex_file, std::ios::binary);
   if (!in) {
-    host().show_message("Cannot open hex file " + hex_file);
+    load_error = "Cannot open hex file " + hex_file;
+    host().show_message(load_error);
     return;
   }
   std::fill(program.begin(), program.end(), uint16_t(0x3FFF));
@@ -67,8 +75,7 @@ void tPIC_14_core::load_hex() {
     const auto count = hex_field(line, 1, 2);
     const auto load_address = hex_field(line, 3, 4);
     if (!count || !load_address) {
-      host().show_message("Hex file " + hex_file + ", line " + std::to_string(line_number) +
-                          ": not a valid Intel HEX line; reading stopped");
+      bad_line(line_number);
       return;
     }
     if (line.compare(7, 2, "00") != 0 || line.size() < 9) continue;
@@ -81,8 +88,7 @@ void tPIC_14_core::load_hex() {
       else valid = false;
     }
     if (!valid) {
-      host().show_message("Hex file " + hex_file + ", line " + std::to_string(line_number) +
-                          ": not a valid Intel HEX line; reading stopped");
+      bad_line(line_number);
       return;
     }
     const int32_t w = int32_t(*load_address / 2);
