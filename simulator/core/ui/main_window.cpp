@@ -307,7 +307,10 @@ void TForm_Benchora::changeEvent(QEvent* event) {
 
 void TForm_Benchora::activated() {
   guarded([&] {
-    if (first_activation_) first_activate();
+    if (first_activation_) {
+      first_activate();
+      raise();
+    }
     if (closing_down) return;
     QMdiSubWindow* front = mdi_->activeSubWindow();
     if (front) device_window_activated(front->widget());
