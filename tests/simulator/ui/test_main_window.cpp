@@ -141,6 +141,36 @@ TEST_F(Main_window, LastOpenedCircuitComesFromTheSettings) {
   EXPECT_NE(ini.find("mniStatusbar=0\nFilenameHeader1=1\nLeftPanel1=1\nRightPanel1=0\n"), std::string::npos) << ini;
 }
 
+TEST_F(Main_window, AFileReadInPartIsLeftAsItWas) {
+  // Type 5 has no class in this build: the rest loads, the file stays.
+  const std::string original =
+      "[DEVICES]\na=2\nd1=5\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
+      "[D1]\nIO1=2,9\n";
+  base::write_file_atomic(home.filePath("part.jss").toStdString(), original);
+  start({home.filePath("part.jss")});
+  EXPECT_EQ(circuit().device_count, 1);
+  EXPECT_TRUE(window->session().read_incomplete);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(read(home.filePath("part.jss")), original);
+}
+
+TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
+  start({home.filePath("blink.jss")});
+  base::write_file_atomic(home.filePath("empty.jss").toStdString(), "[DEVICES]\na=0\n");
+  int32_t devices_at_stop = -1;
+  QTimer::singleShot(150, [&] {
+    window->open_file(home.filePath("empty.jss"));
+    devices_at_stop = circuit().device_count;
+  });
+  button("sb_start")->click();
+  EXPECT_EQ(devices_at_stop, 1);   // nothing freed under the running loop
+  wait_for([] { return circuit().device_count == 0; }, 1000);
+  EXPECT_EQ(circuit().device_count, 0);
+  EXPECT_EQ(window->session().current_file, home.filePath("empty.jss").toStdString());
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  empty.jss");
+  EXPECT_TRUE(window->close());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
