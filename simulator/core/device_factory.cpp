@@ -2,6 +2,10 @@
 
 #include "host.h"
 #include "pic16f628.h"
+#if __has_include("pic16f877.h")
+#include "pic16f877.h"
+#define FACTORY_HAS_87X 1
+#endif
 
 #include <iterator>
 
@@ -53,7 +57,12 @@ const Tdevice_kind* device_kind_of(int32_t type) {
   return nullptr;
 }
 
-bool device_kind_built(int32_t type) { return type == 2 || type == 3; }
+bool device_kind_built(int32_t type) {
+#ifdef FACTORY_HAS_87X
+  if (type >= 24 && type <= 27) return true;
+#endif
+  return type == 2 || type == 3;
+}
 
 bool create_device(Tcircuit& circuit, int32_t type) {
   const Tdevice_kind* kind = device_kind_of(type);
@@ -82,6 +91,16 @@ bool create_device(Tcircuit& circuit, int32_t type) {
       tPIC_14_core* as_pic = pic.get();
       return circuit.append_pic(std::move(pic), as_pic);
     }
+#ifdef FACTORY_HAS_87X
+    case 24:
+    case 25:
+    case 26:
+    case 27: {
+      auto pic = std::make_unique<tPIC_16F877>(index, type);
+      tPIC_14_core* as_pic = pic.get();
+      return circuit.append_pic(std::move(pic), as_pic);
+    }
+#endif
     default:
       return false;
   }

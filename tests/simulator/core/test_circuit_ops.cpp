@@ -1,5 +1,6 @@
 #include "circuit_test_devices.h"
 #include "device_factory.h"
+#include "pic14_core.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,11 @@ TEST_F(Circuit_ops, ListsAndTableAreBounded) {
   EXPECT_FALSE(create_test_device(circuit(), test_type_pic));
   EXPECT_EQ(circuit().device_count, 20);
   EXPECT_EQ(circuit().pic_count, 0);
+  // The factory says why a 21st device is not made.
+  EXPECT_FALSE(create_device(circuit(), 2));
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].find("already holds 20 devices"), std::string::npos);
+  EXPECT_EQ(circuit().device_count, 20);
 }
 
 TEST_F(Circuit_ops, FactoryRefusesUnknownAndUnbuiltTypes) {
@@ -173,6 +179,26 @@ TEST_F(Circuit_ops, FactoryRefusesUnknownAndUnbuiltTypes) {
     EXPECT_NE(rec.messages[0].find("is not available"), std::string::npos);
   }
   EXPECT_EQ(circuit().device_count, 0);
+}
+
+TEST_F(Circuit_ops, FactoryMakesPicsAndEntersThemInTheirList) {
+  add(test_type_device);
+  ASSERT_TRUE(create_device(circuit(), 3));
+  ASSERT_TRUE(create_device(circuit(), 2));
+  Tcircuit& c = circuit();
+  EXPECT_EQ(c.device_count, 3);
+  ASSERT_EQ(c.pic_count, 2);
+  EXPECT_EQ(static_cast<Tdevice*>(c.pic_list[0]), c.devices[2]);
+  EXPECT_EQ(static_cast<Tdevice*>(c.pic_list[1]), c.devices[3]);
+  EXPECT_EQ(c.devices[2]->type_number, 3);
+  EXPECT_EQ(c.pic_list[1]->mcu_number, 2);
+  EXPECT_TRUE(c.has_processor());
+  ASSERT_TRUE(c.delete_device(2));
+  ASSERT_EQ(c.pic_count, 1);
+  EXPECT_EQ(static_cast<Tdevice*>(c.pic_list[0]), c.devices[2]);
+  EXPECT_EQ(c.pic_list[0]->mcu_number, 1);
+  EXPECT_EQ(c.pic_list[1], nullptr);
+  EXPECT_TRUE(rec.messages.empty());
 }
 
 }  // namespace
