@@ -89,6 +89,12 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
     if (di <= 0) continue;
     Tdevice& d = *circuit.devices[di];
     const std::string section = "D" + std::to_string(i);
+    for (const std::string& key : doc.keys(section)) {
+      const auto j = key.size() > 2 && base::same_text_nocase(key.substr(0, 2), "IO") ? base::parse_integer(key.substr(2))
+                                                                                       : std::nullopt;
+      if (j && (*j < 1 || *j > d.pin_count))
+        problem(section + " " + key + ": device " + std::to_string(i) + " has no pin " + std::to_string(*j));
+    }
     for (int32_t j = 1; j <= d.pin_count; ++j) {
       const std::string key = "IO" + std::to_string(j);
       const std::string value = doc.read_string(section, key, "");

@@ -113,8 +113,9 @@ TEST_F(Sim_file, BadIndicesAreSkippedWithAMessage) {
   Tcircuit_read r = read(file);
   EXPECT_FALSE(r.complete);
   // Device 7 and pin 99 and pin -1 do not exist, device 2 is no processor,
-  // pin 6 of the power supply does not exist, speed 9 is none.
-  EXPECT_EQ(r.problems.size(), 6u);
+  // pin 6 of the power supply does not exist, speed 9 is none, device 2
+  // has no pin 9.
+  EXPECT_EQ(r.problems.size(), 7u);
   Ttest_device& d1 = test_device(1);
   Ttest_device& d2 = test_device(2);
   for (const tio_pin& p : d1.pins) {
