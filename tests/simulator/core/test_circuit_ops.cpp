@@ -201,4 +201,16 @@ TEST_F(Circuit_ops, FactoryMakesPicsAndEntersThemInTheirList) {
   EXPECT_TRUE(rec.messages.empty());
 }
 
+TEST_F(Circuit_ops, EveryPicTypeOfTheTableIsBuilt) {
+  const std::pair<int32_t, const char*> types[] = {{2, "PIC16F628"}, {3, "PIC16F627"}, {24, "PIC16F873"},
+                                                   {25, "PIC16F874"}, {26, "PIC16F876"}, {27, "PIC16F877"}};
+  for (auto [type, name] : types) {
+    ASSERT_TRUE(device_kind_built(type)) << type;
+    ASSERT_TRUE(create_device(circuit(), type)) << type;
+    EXPECT_EQ(circuit().devices[circuit().device_count]->name, name);
+  }
+  EXPECT_EQ(circuit().pic_count, 6);
+  EXPECT_STREQ(device_kind_of(25)->class_name, "tPIC_16F877");
+}
+
 }  // namespace
