@@ -1,0 +1,127 @@
+#include "sim_file.h"
+
+#include "base/numbers.h"
+
+#include <algorithm>
+#include <climits>
+
+std::vector<std::string> split_parameters(const std::string& text, int32_t count) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+    items.push_back(text.substr(start, comma - start));
+  while (int32_t(items.size()) < count) items.emplace_back(" ");
+  return items;
+}
+
+std::string join_parameters(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += item + ",";
+  return text;
+}
+
+void write_circuit(base::Tini_document& doc, const Tcircuit& circuit) {
+  doc.erase_section("DEVICES");
+  doc.write_integer("DEVICES", "a", circuit.device_count);
+  std::vector<std::string> param_buffer;
+  for (int32_t i = 1; i <= circuit.device_count; ++i) {
+    Tdevice& d = *circuit.devices[i];
+    const std::string n = std::to_string(i);
+    doc.write_integer("DEVICES", "d" + n, d.type_number);
+    doc.write_integer("DEVICES", "s" + n, d.speed);
+    d.presets_to_file(param_buffer);
+    doc.write_string("DEVICES", "p" + n, join_parameters(param_buffer));
+  }
+  for (int32_t i = 1; i <= circuit.device_count; ++i) {
+    const std::string section = "D" + std::to_string(i);
+    doc.erase_section(section);
+    for (const tio_pin& pin : circuit.devices[i]->pins) {
+      const std::string key = "IO" + std::to_string(pin.index + 1);
+      if (pin.state < 0)
+        doc.write_string(section, key, std::to_string(pin.state) + "," + pin.name);
+      else if (pin.connection)
+        doc.write_string(section, key,
+                         std::to_string(pin.connection->owner->index) + "," + std::to_string(pin.connection->index));
+    }
+  }
+}
+
+Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
+                           const std::function<bool(int32_t type)>& create) {
+  Tcircuit_read result;
+  auto problem = [&](const std::string& text) {
+    result.complete = false;
+    result.problems.push_back(text);
+  };
+  const int64_t entries = doc.read_integer("DEVICES", "a", 0);
+  // Entry number in the file -> device index (0: created nothing). Entry 0
+  // is the power supply.
+  std::vector<int32_t> index_of(1, 0);
+  if (entries < 0 || entries > Tcircuit::max_devices)
+    problem("the file lists " + std::to_string(entries) + " devices; at most " +
+            std::to_string(Tcircuit::max_devices) + " are read");
+  const int32_t n = int32_t(std::clamp<int64_t>(entries, 0, Tcircuit::max_devices));
+  for (int32_t i = 1; i <= n; ++i) {
+    const std::string e = std::to_string(i);
+    index_of.push_back(0);
+    const int64_t type = doc.read_integer("DEVICES", "d" + e, 0);
+    if (type <= 0) continue;
+    if (type > INT32_MAX || !create(int32_t(type))) {
+      problem("device entry " + e + " (type " + std::to_string(type) + ") was not created");
+      continue;
+    }
+    Tdevice& d = *circuit.devices[circuit.device_count];
+    index_of[i] = d.index;
+    d.presets_from_file(split_parameters(doc.read_string("DEVICES", "p" + e, ""), d.param_count));
+    const int64_t speed = doc.read_integer("DEVICES", "s" + e, 0);
+    if (speed < 0 || speed > speed_static) {
+      problem("device entry " + e + ": speed class " + std::to_string(speed) + " is not one; FAST is used");
+      d.speed = speed_fast;
+    } else {
+      d.speed = uint8_t(speed);
+    }
+  }
+  auto device_of_entry = [&](int64_t entry) -> int32_t {
+    return entry >= 0 && entry < int64_t(index_of.size()) ? index_of[size_t(entry)] : -1;
+  };
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t di = index_of[i];
+    if (di <= 0) continue;
+    Tdevice& d = *circuit.devices[di];
+    const std::string section = "D" + std::to_string(i);
+    for (const std::string& key : doc.keys(section)) {
+      const auto j = key.size() > 2 && base::same_text_nocase(key.substr(0, 2), "IO") ? base::parse_integer(key.substr(2))
+                                                                                       : std::nullopt;
+      if (j && (*j < 1 || *j > d.pin_count))
+        problem(section + " " + key + ": device " + std::to_string(i) + " has no pin " + std::to_string(*j));
+    }
+    for (int32_t j = 1; j <= d.pin_count; ++j) {
+      const std::string key = "IO" + std::to_string(j);
+      const std::string value = doc.read_string(section, key, "");
+      const size_t comma = value.find(',');
+      const std::string number_part = value.substr(0, comma);
+      const std::string rest = comma == std::string::npos ? "" : value.substr(comma + 1);
+      const auto number = base::parse_integer(number_part);
+      const std::string where = section + " " + key + "=" + value + ": ";
+      if (!number) {
+        d.update_connection(j - 1, -1, 0);
+      } else if (*number < 0) {
+        const int32_t m = *number >= -Tcircuit::max_devices ? device_of_entry(-*number) : -1;
+        if (m <= 0 || !dynamic_cast<tMCU_device*>(circuit.devices[m]))
+          problem(where + "device " + std::to_string(-*number) + " is not a processor");
+        else
+          d.link_by_name(j - 1, m, rest);
+      } else {
+        const int32_t source = device_of_entry(*number);
+        const int32_t pin = base::str_to_int32_def(rest, 0);
+        if (source < 0 || (source == 0 && *number != 0))
+          problem(where + "device " + std::to_string(*number) + " does not exist");
+        else if (!circuit.pin_of(source, pin))
+          problem(where + "device " + std::to_string(*number) + " has no pin " + rest);
+        else
+          d.update_connection(j - 1, source, pin);
+      }
+    }
+  }
+  return result;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The simulation file (".jss"): section "DEVICES" with type, speed class and
+// parameter list per device, one section "D" + i per device with the "IO"
+// keys of its connected and name-linked pins, then the scope's sections.
+
+#include "base/ini.h"
+#include "circuit.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The scope keeps its own sections in the same file.
+class Iscope_file_sections {
+public:
+  virtual ~Iscope_file_sections() = default;
+  virtual void save_settings(base::Tini_document& doc) { (void)doc; }
+  virtual void commit_breakpoint_grid() {}
+  virtual void load_settings(const base::Tini_document& doc) { (void)doc; }
+  virtual void rebuild_header() {}
+};
+
+inline Iscope_file_sections no_scope_sections;
+
+// Splits a stored parameter list: every piece before a "," is one item, the
+// text after the last "," is dropped; blanks pad the list to `count` items.
+std::vector<std::string> split_parameters(const std::string& text, int32_t count);
+std::string join_parameters(const std::vector<std::string>& items);
+
+// Writes the circuit's sections into doc, erasing each one first; sections
+// "D" + i beyond the circuit stay as they are.
+void write_circuit(base::Tini_document& doc, const Tcircuit& circuit);
+
+struct Tcircuit_read {
+  // Everything in the file was taken over: writing the circuit back loses
+  // nothing. False after a refused device or a skipped entry.
+  bool complete = true;
+  // One line per skipped entry, for the user.
+  std::vector<std::string> problems;
+};
+
+// Reads doc into the (empty) circuit; `create` makes a device of a type as
+// the circuit's next entry (the factory, or a test's own). Every device,
+// pin and processor number from the file is checked before a device sees
+// it; "D" + i and the device numbers in "IO" values count file entries, so
+// an entry that created nothing leaves the others' connections intact.
+Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
+                           const std::function<bool(int32_t type)>& create);

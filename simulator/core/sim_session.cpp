@@ -1,0 +1,119 @@
+#include "sim_session.h"
+
+#include "base/ini.h"
+#include "host.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+Tsim_session::Tsim_session(Tcircuit& c, Trun_control& r) : circuit_(c), run_(r) {
+  run_.on_open = [this](const std::string& file) { do_open(file); };
+  run_.on_delete = [this](int32_t i, bool restart) { delete_device(i, restart); };
+}
+
+bool Tsim_session::save_simulation(bool on_command) {
+  if (current_file.empty()) return false;
+  if (read_incomplete && !on_command) return false;
+  try {
+    base::Tini_file(current_file).update([this](base::Tini_document& doc) {
+      write_circuit(doc, circuit_);
+      scope_sections_->save_settings(doc);
+    });
+  } catch (const std::exception& e) {
+    host().show_message("The simulation file \"" + current_file + "\" could not be written:\n" + e.what());
+    return false;
+  }
+  read_incomplete = false;
+  return true;
+}
+
+void Tsim_session::load_simulation() {
+  base::Tini_document doc;
+  Tcircuit_read result;
+  if (auto text = base::read_file(current_file)) {
+    doc.parse(*text);
+  } else {
+    std::error_code ec;
+    if (std::filesystem::exists(current_file, ec)) {
+      result.complete = false;
+      result.problems.push_back("the file cannot be opened");
+    }
+  }
+  try {
+    Tcircuit_read r = read_circuit(doc, circuit_, create_device ? create_device : [](int32_t) { return false; });
+    result.complete = result.complete && r.complete;
+    result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
+  } catch (const std::exception& e) {
+    result.complete = false;
+    result.problems.push_back(std::string("reading stopped: ") + e.what());
+  }
+  read_incomplete = !result.complete;
+  if (read_incomplete) {
+    std::string text = "The simulation file \"" + current_file + "\" was read only in part:";
+    for (const std::string& line : result.problems) text += "\n" + line;
+    text += "\nIt is not rewritten automatically; Save or Save As store the circuit as it is now.";
+    host().show_message(text);
+  }
+  refresh_circuit();
+  scope_sections_->commit_breakpoint_grid();
+  scope_sections_->load_settings(doc);
+  scope_sections_->rebuild_header();
+  if (on_file_named) on_file_named(current_file);
+}
+
+void Tsim_session::clear_circuit() {
+  save_simulation();
+  circuit_.free_devices();
+  refresh_circuit();
+}
+
+void Tsim_session::open_file(const std::string& file) {
+  if (simulation_running) run_.request_open(file);
+  else do_open(file);
+}
+
+void Tsim_session::do_open(const std::string& file) {
+  clear_circuit();
+  current_file = file;
+  read_incomplete = false;
+  load_simulation();
+}
+
+bool Tsim_session::save_as(const std::string& file) {
+  if (simulation_running) run_.sb_stopClick();
+  current_file = file;
+  const bool written = save_simulation(true);
+  if (on_file_named) on_file_named(current_file);
+  return written;
+}
+
+void Tsim_session::connect_input(tio_pin& pin, int32_t d, int32_t p) {
+  if (circuit_.connect_input(pin, d, p) == Tcircuit::Tconnect::done) save_simulation();
+}
+
+void Tsim_session::link_input_by_name(Tdevice& device, int32_t pin, int32_t m, const std::string& name) {
+  circuit_.link_input_by_name(device, pin, m, name);
+  save_simulation();
+}
+
+void Tsim_session::delete_device(int32_t i, bool restart) {
+  if (!circuit_.delete_device(i)) return;
+  save_simulation();
+  scope_->remove_device_signals(i);
+  refresh_circuit();
+  if (restart) run_.sb_startClick();
+  else scope_->redraw();
+}
+
+void Tsim_session::refresh_circuit() {
+  if (on_circuit_changed) on_circuit_changed();
+  run_.apply_frequency();
+  run_.call_timing_changed();
+}
+
+void Tsim_session::close() {
+  if (closed_) return;
+  closed_ = true;
+  save_simulation();
+  circuit_.free_devices();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The open circuit and its simulation file: when it is read and written
+// (after connection and link changes, after a delete, before clear or open,
+// on close, Save and Save As), and the container commands that go with a
+// save. Owned by the main window or the headless driver; the circuit and the
+// run control are borrowed.
+
+#include "run_control.h"
+#include "sim_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class Tsim_session {
+public:
+  Tsim_session(Tcircuit& circuit, Trun_control& run);
+
+  void set_scope(Iscope_link* scope) { scope_ = scope ? scope : &no_scope; }
+  void set_scope_sections(Iscope_file_sections* s) { scope_sections_ = s ? s : &no_scope_sections; }
+
+  // The open simulation file ("" when none).
+  std::string current_file;
+  // The file was read only in part (a refused device, a skipped entry):
+  // the automatic saves leave it alone so that nothing of it is lost;
+  // Save and Save As still write it on the user's command.
+  bool read_incomplete = false;
+
+  // Makes a device of a type as the circuit's next entry (the factory).
+  std::function<bool(int32_t type)> create_device;
+  // The views of the circuit (tree, tabs, processor buttons) need a rebuild.
+  std::function<void()> on_circuit_changed;
+  // current_file was opened or saved under a new name.
+  std::function<void(const std::string& file)> on_file_named;
+
+  // Writes the circuit into current_file. `on_command` for Save and Save As;
+  // an automatic save skips a file that was read only in part. A failed
+  // write says so through the host. True when written.
+  bool save_simulation(bool on_command = false);
+  // Reads current_file into the empty circuit; a missing file is an empty
+  // circuit under that name.
+  void load_simulation();
+  // Saves, then frees every device but the power supply.
+  void clear_circuit();
+  // Opens `file` now (clears the circuit first) or, during a run, stops it
+  // and queues the open.
+  void open_file(const std::string& file);
+  void do_open(const std::string& file);
+  // Stops a run (without waiting) and writes the circuit under `file`.
+  bool save_as(const std::string& file);
+
+  void connect_input(tio_pin& pin, int32_t d, int32_t p);
+  void link_input_by_name(Tdevice& device, int32_t pin, int32_t m, const std::string& name);
+  // Stops a run and queues the delete; run control calls delete_device.
+  void request_delete_device(int32_t i) { run_.request_delete(i); }
+  void delete_device(int32_t i, bool restart);
+  void refresh_circuit();
+  // The main window's close: writes the file and frees the devices, once.
+  void close();
+
+private:
+  Tcircuit& circuit_;
+  Trun_control& run_;
+  Iscope_link* scope_ = &no_scope;
+  Iscope_file_sections* scope_sections_ = &no_scope_sections;
+  bool closed_ = false;
+};

@@ -1,0 +1,26 @@
+#include "device_forms.h"
+
+#include "device.h"
+
+#include <vector>
+
+namespace {
+struct Tentry {
+  int32_t first, last;
+  Tdevice_form_maker maker;
+};
+std::vector<Tentry>& makers() {
+  static std::vector<Tentry> list;
+  return list;
+}
+}  // namespace
+
+void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_maker maker) {
+  makers().push_back({first_type, last_type, std::move(maker)});
+}
+
+QWidget* make_device_form(Tdevice& device, QMdiArea& area) {
+  for (const Tentry& e : makers())
+    if (device.type_number >= e.first && device.type_number <= e.last) return e.maker(device, area);
+  return nullptr;
+}

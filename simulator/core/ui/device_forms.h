@@ -1,0 +1,17 @@
+#pragma once
+// Windows of the device kinds: a kind's window code registers a maker for
+// its type numbers; the main window gives every new device without a window
+// one from here. A kind without a maker has no window (its tab has no action).
+
+#include <QMdiArea>
+
+#include <cstdint>
+#include <functional>
+
+class Tdevice;
+
+using Tdevice_form_maker = std::function<QWidget*(Tdevice& device, QMdiArea& area)>;
+
+void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_maker maker);
+// The window made for the device, or null when its kind has none.
+QWidget* make_device_form(Tdevice& device, QMdiArea& area);

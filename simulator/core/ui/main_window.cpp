@@ -1,0 +1,567 @@
+#include "main_window.h"
+
+#include "about_box.h"
+#include "base/paths.h"
+#include "device_factory.h"
+#include "device_forms.h"
+#include "pin_levels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const char* const caption_prefix = "Benchora (V0.8)  ";
+const char* const open_filters = "Simulation Files (*.jss);;All files (*.*)";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The widget behind a device's window, or null when it has none.
+QWidget* window_widget(Tdevice* d) { return d ? dynamic_cast<QWidget*>(d->window) : nullptr; }
+
+}  // namespace
+
+QString program_folder() {
+  const QByteArray home = qgetenv("BENCHORA_HOME");
+  QString folder = home.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath();
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), run_(circuit()), session_(circuit(), run_) {
+  setObjectName("Form_Benchora");
+  setWindowTitle("Benchora (V0.8)");
+  // Names on the command line mean the folder the program was started in.
+  for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
+  set_host(&host_);
+
+  simulation_frequency = 100000;
+  simulation_dt = 1.0 / 100000;
+  stop_request = true;
+  scope_names_changed = true;
+  app_directory = program_folder().toStdString();
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName("MDIArea");
+  TabControl_files = new QTabBar(this);
+  TabControl_files->setObjectName("TabControl_files");
+  auto* centre = new QWidget(this);
+  auto* layout = new QVBoxLayout(centre);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(TabControl_files);
+  layout->addWidget(mdi_, 1);
+  setCentralWidget(centre);
+  build_tool_bar();
+  build_panels();
+  build_status_bar();
+  build_menus();
+
+  host_.on_frequency = [this](const std::string& t) { status_panels_[1]->setText(qs(t)); };
+  host_.on_elapsed = [this](const std::string& t) { Edit1->setText(qs(t)); };
+  session_.create_device = [this](int32_t type) { return create_device(type); };
+  session_.on_circuit_changed = [this] {
+    attach_device_windows();
+    fill_execute_tree();
+    fill_device_tabs();
+    update_processor_buttons();
+  };
+  session_.on_file_named = [this](const std::string& f) { file_named(f); };
+  run_.on_close = [this] { close(); };
+  run_.on_delete = [this](int32_t i, bool restart) {
+    session_.delete_device(i, restart);
+    update_pic_buttons();
+  };
+
+  connect(TabControl_files, &QTabBar::currentChanged, this, [this](int tab) {
+    guarded([&] {
+      if (tab < 0) return;
+      Tdevice* d = circuit().device(TabControl_files->tabData(tab).toInt());
+      QWidget* w = window_widget(d);
+      if (!d || !w) return;
+      for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub != w && sub->widget() != w) continue;
+        if (sub->isMinimized()) sub->showNormal();
+        mdi_->setActiveSubWindow(sub);
+      }
+    });
+  });
+
+  Timer_stop = new QTimer(this);
+  Timer_stop->setObjectName("Timer_stop");
+  Timer_stop->setInterval(100);
+  connect(Timer_stop, &QTimer::timeout, this, [this] { guarded([&] { run_.timer_stop_step(); }); });
+  Timer_stop->start();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(500);
+  connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { run_.timer1_step(); }); });
+  Timer1->start();
+  resize(687, 426);
+}
+
+TForm_Benchora::~TForm_Benchora() {
+  if (!closed_) circuit().free_devices();
+  set_host(nullptr);
+}
+
+void TForm_Benchora::guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    host().show_message(e.what());
+  } catch (...) {
+    host().show_message("Unexpected error");
+  }
+}
+
+void TForm_Benchora::build_tool_bar() {
+  ToolBar = addToolBar("ToolBar");
+  ToolBar->setObjectName("ToolBar");
+  struct Tbutton { const char* name; const char* caption; const char* hint; void (TForm_Benchora::*slot)(); };
+  const Tbutton buttons[] = {
+      {"knop_new", "New", "New file", &TForm_Benchora::knop_newClick},
+      {"knop_open", "Open", "Open file", &TForm_Benchora::knop_openClick},
+      {"knop_save", "Save", "Save file", &TForm_Benchora::knop_saveClick},
+      {"sb_Corvix", "JAL", "", nullptr},
+      {"sb_BricxCC", "BricxCC", "Launch BricxCC", nullptr},
+      {"sb_start", "Run", "Compile + Program + Run", &TForm_Benchora::sb_startClick},
+      {"sb_single_step", "Step", "Single Step", &TForm_Benchora::sb_single_stepClick},
+      {"sb_loop", "Loop", "Loop", &TForm_Benchora::sb_loopClick},
+      {"sb_stop", "Stop", "Run", &TForm_Benchora::sb_stopClick},
+  };
+  for (const Tbutton& b : buttons) {
+    auto* button = new QToolButton(ToolBar);
+    button->setObjectName(b.name);
+    button->setText(b.caption);
+    button->setToolTip(b.hint);
+    button->setAutoRaise(true);
+    if (b.slot) connect(button, &QToolButton::clicked, this, b.slot);
+    tool_items_[b.name] = ToolBar->addWidget(button);
+    buttons_[b.name] = button;
+  }
+  buttons_["sb_Corvix"]->setEnabled(false);
+  buttons_["sb_BricxCC"]->setEnabled(false);
+  ToolBar->addSeparator();
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  for (int k = 1; k <= 5; ++k) {
+    auto* button = new QToolButton(ToolBar);
+    const QString name = QString("sb_pic%1").arg(k);
+    button->setObjectName(name);
+    button->setText(QString::number(k));
+    button->setToolTip(QString("PIC %1 active").arg(k));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setEnabled(false);
+    group->addButton(button);
+    tool_items_[name] = ToolBar->addWidget(button);
+    buttons_[name] = button;
+  }
+  buttons_["sb_pic4"]->setChecked(true);
+  Edit1 = new QLineEdit(ToolBar);
+  Edit1->setObjectName("Edit1");
+  Edit1->setReadOnly(true);
+  Edit1->setMaximumWidth(80);
+  tool_items_["Edit1"] = ToolBar->addWidget(Edit1);
+}
+
+void TForm_Benchora::build_panels() {
+  Panel_left = new QDockWidget("Panel_left", this);
+  Panel_left->setObjectName("Panel_left");
+  Panel_left->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  Panel_left->setTitleBarWidget(new QWidget(Panel_left));
+  Panel_left->setWidget(new QWidget(Panel_left));
+  addDockWidget(Qt::LeftDockWidgetArea, Panel_left);
+  Panel_right = new QDockWidget("Panel_right", this);
+  Panel_right->setObjectName("Panel_right");
+  Panel_right->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  Panel_right->setTitleBarWidget(new QWidget(Panel_right));
+  Memo1 = new QPlainTextEdit(Panel_right);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Panel_right->setWidget(Memo1);
+  addDockWidget(Qt::RightDockWidgetArea, Panel_right);
+}
+
+void TForm_Benchora::build_status_bar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("barStatus");
+  const int widths[6] = {80, 100, 80, 80, 150, 50};
+  for (int i = 0; i < 6; ++i) {
+    status_panels_[i] = new QLabel(bar);
+    status_panels_[i]->setObjectName(QString("barStatus_panel%1").arg(i));
+    status_panels_[i]->setMinimumWidth(widths[i]);
+    if (i == 0) status_panels_[i]->setAlignment(Qt::AlignCenter);
+    bar->addWidget(status_panels_[i]);
+  }
+  status_panels_[1]->setText("freq=100000");
+}
+
+void TForm_Benchora::build_menus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("File1");
+  auto add = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& key, void (TForm_Benchora::*slot)()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add(file, "NewSimulation1", "New Simulation", QKeySequence("Ctrl+N"), &TForm_Benchora::knop_newClick);
+  add(file, "Open1", "&Open...", QKeySequence("Ctrl+O"), &TForm_Benchora::knop_openClick);
+  add(file, "Save1", "&Save", QKeySequence("Ctrl+S"), &TForm_Benchora::knop_saveClick);
+  add(file, "SaveAs1", "Save &As...", QKeySequence(), &TForm_Benchora::SaveAs1Click);
+  file->addSeparator();
+  add(file, "Exit1", "E&xit", QKeySequence(), &TForm_Benchora::Exit1Click);
+
+  QMenu* view = menuBar()->addMenu("&View");
+  QMenu* bars = view->addMenu("&Toolbars");
+  const char* texts[8] = {"File", "Search", "Compile", "Help", "Status bar", "Filename Header", "Left Panel", "Right Panel"};
+  for (int i = 0; i < 8; ++i) {
+    QMenu* menu = i < 4 ? bars : view;
+    view_items_[i] = menu->addAction(texts[i]);
+    view_items_[i]->setObjectName(toolbar_items[i]);
+    view_items_[i]->setCheckable(true);
+    view_items_[i]->setChecked(true);
+    connect(view_items_[i], &QAction::triggered, this, [this, i] { apply_view_item(i); });
+  }
+
+  QMenu* control = menuBar()->addMenu("&Control");
+  add(control, "Run1", "&Run", QKeySequence("F5"), &TForm_Benchora::sb_startClick);
+  add(control, "Stop1", "&Stop", QKeySequence("Ctrl+F5"), &TForm_Benchora::sb_stopClick);
+  QMenu* help = menuBar()->addMenu("&Help");
+  add(help, "About1", "&About...", QKeySequence(), &TForm_Benchora::AboutClick);
+}
+
+void TForm_Benchora::apply_view_item(int item) {
+  const bool on = view_items_[item]->isChecked();
+  auto show = [this](std::initializer_list<const char*> names, bool visible) {
+    for (const char* n : names) tool_items_[n]->setVisible(visible);
+  };
+  switch (item) {
+    case 0: show({"knop_new", "knop_open", "knop_save"}, on); break;
+    case 2: show({"sb_BricxCC", "sb_start", "sb_stop"}, on); break;
+    case 4: statusBar()->setVisible(on); break;
+    case 5: TabControl_files->setVisible(on); break;
+    case 6: Panel_left->setVisible(on); break;
+    case 7: Panel_right->setVisible(on); break;
+    default: break;
+  }
+  if (item < 4) {
+    bool any = false;
+    for (int i = 0; i < 4; ++i) any = any || view_items_[i]->isChecked();
+    ToolBar->setVisible(any);
+  }
+}
+
+void TForm_Benchora::set_project_manager(QWidget* form) {
+  project_manager_ = form;
+  TreeView_execute = form ? form->findChild<QTreeWidget*>("TreeView_execute") : nullptr;
+  TreeView_available = form ? form->findChild<QTreeWidget*>("TreeView_available") : nullptr;
+}
+
+QString TForm_Benchora::settings_path() const {
+  const QString folder = program_folder();
+  const QString beside = folder + "benchora.ini";
+  const QFileInfo file(beside);
+  if (file.exists() ? file.isWritable() : QFileInfo(folder).isWritable()) return beside;
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/benchora";
+  QDir().mkpath(config);
+  return config + "/benchora.ini";
+}
+
+void TForm_Benchora::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (first_activation_) QTimer::singleShot(0, this, [this] { activated(); });
+}
+
+void TForm_Benchora::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) activated();
+}
+
+void TForm_Benchora::activated() {
+  guarded([&] {
+    if (first_activation_) {
+      first_activate();
+      raise();
+    }
+    if (closing_down) return;
+    QMdiSubWindow* front = mdi_->activeSubWindow();
+    if (front) device_window_activated(front->widget());
+  });
+}
+
+void TForm_Benchora::first_activate() {
+  first_activation_ = false;
+  base::Tini_document doc;
+  if (auto text = base::read_file(settings_path().toStdString())) doc.parse(*text);
+  settings_ = read_settings(doc);
+  const Tplacement& p = settings_.main_form;
+  setGeometry(p.left, p.top, p.width, p.height);
+  if (project_manager_) {
+    QDockWidget* dock = settings_.dock_projectmanager == "Panel_left"    ? Panel_left
+                        : settings_.dock_projectmanager == "Panel_right" ? Panel_right
+                                                                         : nullptr;
+    if (dock && settings_.form_projectmanager) {
+      project_manager_->setWindowFlags(Qt::Widget);
+      dock->setWidget(project_manager_);
+    }
+    project_manager_->setVisible(settings_.form_projectmanager);
+  }
+  std::string file = settings_.circuit;
+  if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
+  session_.current_file = file;
+  for (int i = 0; i < 8; ++i) {
+    view_items_[i]->setChecked(!settings_.toolbars[size_t(i)]);
+    view_items_[i]->trigger();
+  }
+  resizeDocks({Panel_left, Panel_right}, {settings_.panel_left, settings_.panel_right}, Qt::Horizontal);
+  load_catalogue();
+  if (!file.empty()) session_.load_simulation();
+  else session_.refresh_circuit();
+}
+
+void TForm_Benchora::load_catalogue() {
+  catalogue_ = ::load_catalogue(app_directory + "devices.ini");
+  if (!TreeView_available) return;
+  TreeView_available->clear();
+  auto* root = new QTreeWidgetItem(TreeView_available, QStringList(qs(catalogue_.root.name)));
+  std::function<void(QTreeWidgetItem*, const Tcatalogue_node&)> add = [&](QTreeWidgetItem* item, const Tcatalogue_node& node) {
+    for (const Tcatalogue_node& child : node.children) add(new QTreeWidgetItem(item, QStringList(qs(child.name))), child);
+  };
+  add(root, catalogue_.root);
+  root->setExpanded(true);
+}
+
+bool TForm_Benchora::create_device(int32_t type) {
+  const int32_t before = circuit().pic_count;
+  const bool created = ::create_device(circuit(), type);
+  if (created && circuit().pic_count > before) update_pic_buttons();
+  return created;
+}
+
+void TForm_Benchora::refresh_circuit() { guarded([&] { session_.refresh_circuit(); }); }
+
+void TForm_Benchora::attach_device_windows() {
+  Tcircuit& c = circuit();
+  for (int32_t i = 1; i <= c.device_count; ++i)
+    if (!c.devices[i]->window->exists()) make_device_form(*c.devices[i], *mdi_);
+}
+
+void TForm_Benchora::fill_execute_tree() {
+  if (!TreeView_execute) return;
+  TreeView_execute->clear();
+  QTreeWidgetItem* roots[3];
+  roots[speed_static] = new QTreeWidgetItem(TreeView_execute, QStringList("Static Devices"));
+  roots[speed_fast] = new QTreeWidgetItem(TreeView_execute, QStringList("Fast Devices"));
+  roots[speed_slow] = new QTreeWidgetItem(TreeView_execute, QStringList("Slow Devices"));
+  const Tcircuit& c = circuit();
+  for (int32_t i = 1; i <= c.device_count; ++i) {
+    const Tdevice& d = *c.devices[i];
+    auto* item = new QTreeWidgetItem(roots[d.speed <= speed_static ? int(d.speed) : int(speed_fast)],
+                                     QStringList(qs(d.name + " (" + std::to_string(d.index) + ")")));
+    item->setData(0, Qt::UserRole, d.index);
+  }
+  TreeView_execute->expandAll();
+}
+
+void TForm_Benchora::fill_device_tabs() {
+  const QSignalBlocker block(TabControl_files);
+  while (TabControl_files->count() > 0) TabControl_files->removeTab(0);
+  const Tcircuit& c = circuit();
+  for (int32_t i = 1; i <= c.device_count; ++i) {
+    const Tdevice& d = *c.devices[i];
+    const int tab = TabControl_files->addTab(qs(d.name + " (" + std::to_string(d.index) + ")"));
+    if (d.window->exists()) TabControl_files->setTabData(tab, d.index);
+  }
+}
+
+void TForm_Benchora::update_pic_buttons() {
+  const int32_t n = circuit().pic_count;
+  for (int k = 1; k <= 5; ++k) buttons_[QString("sb_pic%1").arg(k)]->setEnabled(n >= k);
+  if (n == 1) buttons_["sb_pic1"]->setChecked(true);
+}
+
+void TForm_Benchora::update_processor_buttons() {
+  buttons_["sb_Corvix"]->setEnabled(circuit().pic_count > 0);
+  buttons_["sb_BricxCC"]->setEnabled(circuit().rcx_count > 0);
+}
+
+void TForm_Benchora::device_window_activated(QWidget* window) {
+  if (!window) return;
+  for (int tab = 0; tab < TabControl_files->count(); ++tab) {
+    const QVariant data = TabControl_files->tabData(tab);
+    if (!data.isValid()) continue;
+    QWidget* w = window_widget(circuit().device(data.toInt()));
+    if (w && (w == window || w->parentWidget() == window || window->parentWidget() == w)) {
+      const QSignalBlocker block(TabControl_files);
+      TabControl_files->setCurrentIndex(tab);
+      return;
+    }
+  }
+}
+
+void TForm_Benchora::select_tab_of_device(int32_t index) {
+  for (int tab = 0; tab < TabControl_files->count(); ++tab) {
+    const QVariant data = TabControl_files->tabData(tab);
+    if (data.isValid() && data.toInt() == index) {
+      TabControl_files->setCurrentIndex(tab);
+      return;
+    }
+  }
+}
+
+void TForm_Benchora::connect_input(tio_pin& pin, int32_t d, int32_t p) {
+  guarded([&] { session_.connect_input(pin, d, p); });
+}
+
+void TForm_Benchora::link_input_by_name(Tdevice& device, int32_t pin, int32_t m, const std::string& name) {
+  guarded([&] { session_.link_input_by_name(device, pin, m, name); });
+}
+
+void TForm_Benchora::request_delete_device(int32_t index) {
+  guarded([&] { session_.request_delete_device(index); });
+}
+
+void TForm_Benchora::file_named(const std::string& file) {
+  setWindowTitle(caption_prefix + qs(base::file_name_of(file)));
+  const std::string stored = relative_path(file);
+  for (const std::string& entry : settings_.simulation_files)
+    if (entry == stored) return;
+  settings_.simulation_files.push_back(stored);
+}
+
+void TForm_Benchora::sb_startClick() { guarded([&] { run_.sb_startClick(); }); }
+void TForm_Benchora::sb_single_stepClick() { guarded([&] { run_.sb_single_stepClick(); }); }
+void TForm_Benchora::sb_loopClick() { guarded([&] { run_.sb_loopClick(); }); }
+void TForm_Benchora::sb_stopClick() { guarded([&] { run_.sb_stopClick(); }); }
+
+void TForm_Benchora::open_file(const QString& name) {
+  guarded([&] { session_.open_file(name.toStdString()); });
+}
+
+void TForm_Benchora::choose_and_open(const QString& name) {
+  if (Tqt_host::noninteractive()) return;
+  const QString current = qs(session_.current_file);
+  QFileDialog dialog(this, "Open", current.isEmpty() ? program_folder() : QFileInfo(current).absolutePath());
+  dialog.setObjectName("OpenDialog1");
+  dialog.setNameFilter(open_filters);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix("jss");
+  if (!name.isEmpty()) dialog.selectFile(QFileInfo(name).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  open_file(dialog.selectedFiles().front());
+}
+
+void TForm_Benchora::knop_newClick() { guarded([&] { choose_and_open(QString()); }); }
+void TForm_Benchora::knop_openClick() { guarded([&] { choose_and_open(qs(session_.current_file)); }); }
+void TForm_Benchora::knop_saveClick() { guarded([&] { session_.save_simulation(true); }); }
+
+void TForm_Benchora::SaveAs1Click() {
+  guarded([&] {
+    if (Tqt_host::noninteractive()) return;
+    const QString current = qs(session_.current_file);
+    QFileDialog dialog(this, "Save Current File", current.isEmpty() ? program_folder() : QFileInfo(current).absolutePath());
+    dialog.setObjectName("SaveDialog1");
+    dialog.setNameFilter("Simulation Files (*.jss);;All files (*)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("jss");
+    if (!current.isEmpty()) dialog.selectFile(QFileInfo(current).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    session_.save_as(dialog.selectedFiles().front().toStdString());
+  });
+}
+
+void TForm_Benchora::Exit1Click() { close(); }
+
+void TForm_Benchora::AboutClick() {
+  guarded([&] {
+    TAboutBox box(this);
+    if (QScreen* s = screen()) box.move(s->availableGeometry().center() - box.rect().center());
+    box.exec();
+  });
+}
+
+void TForm_Benchora::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  mdi_->tileSubWindows();
+}
+
+void TForm_Benchora::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  if (!closing_down) {
+    closing_down = true;
+    stop_request = true;
+    run_.pending_action = action_close;
+    run_.timer_stop_enabled = true;
+  }
+  // During a run the close waits: the loop ends at its next check and
+  // Timer_stop closes the window again.
+  if (simulation_running) {
+    event->ignore();
+    return;
+  }
+  finish_close();
+  event->accept();
+}
+
+void TForm_Benchora::finish_close() {
+  closed_ = true;
+  run_.timer_stop_enabled = false;
+  // A window that never came up has read no settings and no circuit:
+  // writing them would only replace what the files hold with defaults.
+  if (!first_activation_) {
+    guarded([&] { session_.close(); });
+    guarded([&] { save_settings(); });
+  }
+  QCoreApplication::quit();
+}
+
+void TForm_Benchora::save_settings() {
+  settings_.circuit = session_.current_file;
+  const QRect g = geometry();
+  settings_.main_form = {g.left(), g.top(), g.width(), g.height()};
+  const bool docked_left = project_manager_ && project_manager_->parentWidget() == Panel_left;
+  const bool docked_right = project_manager_ && project_manager_->parentWidget() == Panel_right;
+  settings_.dock_projectmanager = docked_left ? "Panel_left" : docked_right ? "Panel_right" : "";
+  if (project_manager_) settings_.form_projectmanager = !project_manager_->isHidden();
+  for (int i = 0; i < 8; ++i) settings_.toolbars[size_t(i)] = view_items_[i]->isChecked();
+  settings_.panel_left = Panel_left->width();
+  settings_.panel_right = Panel_right->width();
+  const std::string path = settings_path().toStdString();
+  try {
+    base::Tini_file(path).update([this](base::Tini_document& doc) { write_settings(doc, settings_); });
+  } catch (const std::exception& e) {
+    host().show_message("The settings file \"" + path + "\" could not be written:\n" + e.what());
+  }
+}

@@ -1,0 +1,49 @@
+#include "qt_host.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+bool Tqt_host::noninteractive() { return std::getenv("BENCHORA_NONINTERACTIVE") != nullptr; }
+
+void Tqt_host::show_message(const std::string& text) {
+  if (noninteractive()) {
+    std::fprintf(stderr, "MESSAGE: %s\n", text.c_str());
+    return;
+  }
+  QMessageBox::warning(parent_, QCoreApplication::applicationName(), QString::fromStdString(text));
+}
+
+Tanswer Tqt_host::ask(const std::string& text, bool with_cancel, Tanswer def) {
+  if (noninteractive()) {
+    std::fprintf(stderr, "MESSAGE: %s\n", text.c_str());
+    return def;
+  }
+  auto buttons = QMessageBox::Yes | QMessageBox::No;
+  if (with_cancel) buttons |= QMessageBox::Cancel;
+  const auto default_button = def == Tanswer::no ? QMessageBox::No
+                              : def == Tanswer::cancel ? QMessageBox::Cancel
+                                                       : QMessageBox::Yes;
+  switch (QMessageBox::question(parent_, QCoreApplication::applicationName(), QString::fromStdString(text), buttons,
+                                default_button)) {
+    case QMessageBox::Yes: return Tanswer::yes;
+    case QMessageBox::No: return Tanswer::no;
+    default: return Tanswer::cancel;
+  }
+}
+
+void Tqt_host::process_events() { QCoreApplication::processEvents(); }
+
+void Tqt_host::show_frequency(const std::string& text) {
+  if (on_frequency) on_frequency(text);
+}
+
+void Tqt_host::show_elapsed(const std::string& text) {
+  if (on_elapsed) on_elapsed(text);
+}
+
+void Tqt_host::open_url(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }

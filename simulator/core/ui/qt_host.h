@@ -1,0 +1,31 @@
+#pragma once
+// The engine's host in the Qt program: message boxes and questions, event
+// processing for the tick loop, and the two status texts. With
+// BENCHORA_NONINTERACTIVE set it prints "MESSAGE: " and the text on stderr
+// and takes the default answer.
+
+#include "host.h"
+
+#include <functional>
+
+class QWidget;
+
+class Tqt_host : public Ihost {
+public:
+  explicit Tqt_host(QWidget* parent) : parent_(parent) {}
+
+  static bool noninteractive();
+
+  void show_message(const std::string& text) override;
+  Tanswer ask(const std::string& text, bool with_cancel, Tanswer def) override;
+  void process_events() override;
+  void show_frequency(const std::string& text) override;
+  void show_elapsed(const std::string& text) override;
+  void open_url(const std::string& url) override;
+
+  std::function<void(const std::string&)> on_frequency;
+  std::function<void(const std::string&)> on_elapsed;
+
+private:
+  QWidget* parent_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The six windows created after the main window, in this order: project
+// manager, preferences, scope, circuit overview, register number and
+// calculator. Until their own code exists they are plain windows; they live
+// until the program ends.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class TForm_Benchora;
+
+// Owns the windows; one that was docked into the main window goes with it.
+struct Tstartup_windows {
+  Tstartup_windows() = default;
+  Tstartup_windows(Tstartup_windows&&) = default;
+  ~Tstartup_windows() {
+    for (QPointer<QWidget>& w : windows) delete w.data();
+  }
+  std::vector<QPointer<QWidget>> windows;
+  QWidget* project_manager = nullptr;
+};
+
+// Creates the six windows and hands the project manager to the main window.
+Tstartup_windows create_startup_windows(TForm_Benchora& main_window);

@@ -1,0 +1,190 @@
+#include "run_circuit.h"
+
+#include "device_factory.h"
+#include "host.h"
+#include "pic14_coreform.h"
+#include "run_chip.h"
+#include "sim_session.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+const char* const circuit_usage_text =
+    "       benchora-run CIRCUIT.jss (--cycles N | --ticks N | --until-stop [--max-ticks N])\n"
+    "         [--dump regs,eeprom,pins] [--save-jss OUT]\n";
+
+namespace {
+
+// Ends a run after a number of ticks, from the scope's per-tick call.
+class Ttick_limit : public Iscope_link {
+public:
+  uint64_t end = UINT64_MAX;
+  bool reached = false;
+  void sample_tick() override {
+    if (tick_count + 1 >= end) {
+      reached = true;
+      stop_request = true;
+    }
+  }
+};
+
+// Writes what `print` writes with `prefix` before every line.
+template <typename F>
+void prefixed(std::ostream& out, const std::string& prefix, F&& print) {
+  std::ostringstream lines;
+  print(lines);
+  std::istringstream in(lines.str());
+  for (std::string line; std::getline(in, line);) out << prefix << line << '\n';
+}
+
+}  // namespace
+
+bool is_circuit_command_line(const std::vector<std::string>& args) {
+  return !args.empty() && args.front().rfind("--", 0) != 0;
+}
+
+bool parse_circuit_options(const std::vector<std::string>& args, Tcircuit_run_options& o, std::string& error) {
+  if (!is_circuit_command_line(args)) {
+    error = "the simulation file must come first";
+    return false;
+  }
+  o.circuit_file = args.front();
+  std::vector<std::string> rest;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--save-jss") {
+      if (i + 1 >= args.size()) {
+        error = "--save-jss needs a value";
+        return false;
+      }
+      o.save_jss = args[++i];
+    } else if (a == "--chip" || a == "--hex" || a == "--crystal") {
+      error = a + " does not go with a simulation file (the circuit names its chips)";
+      return false;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  // The run options without a chip: the circuit's stand in for them.
+  rest.insert(rest.end(), {"--chip", "circuit", "--hex", o.circuit_file});
+  return parse_run_options(rest, o.run, error);
+}
+
+std::string run_program_folder(const std::string& executable) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder;
+  if (const char* home = std::getenv("BENCHORA_HOME"); home && *home) {
+    folder = fs::absolute(home, ec);
+  } else {
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(executable, ec);
+    folder = self.parent_path();
+  }
+  std::string text = folder.lexically_normal().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder, std::ostream& out,
+                std::ostream& err) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(o.circuit_file, ec)) {
+    err << "benchora-run: simulation file " << o.circuit_file << " not found\n";
+    return 2;
+  }
+  Trecording_host recorder;
+  set_host(&recorder);
+  app_directory = program_folder;
+  Tcircuit& c = circuit();
+  c.free_devices();
+  Trun_control run(c);
+  Tsim_session session(c, run);
+  session.create_device = [&c](int32_t type) { return create_device(c, type); };
+  session.current_file = fs::absolute(o.circuit_file, ec).lexically_normal().string();
+  session.load_simulation();
+  auto finish = [&](int status) {
+    c.free_devices();
+    set_host(nullptr);
+    return status;
+  };
+
+  auto* first_pic = dynamic_cast<tPIC_14_coreform*>(c.pic_device(1));
+  if (o.run.mode == Trun_mode::cycles && !first_pic) {
+    err << "benchora-run: --cycles needs a PIC in the circuit\n";
+    return finish(2);
+  }
+  for (int32_t i = 1; i <= c.device_count; ++i) {
+    auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i]);
+    if (pic && !pic->load_error.empty()) recorder.messages.push_back("dev" + std::to_string(i) + ": " + pic->load_error);
+  }
+
+  Ttick_limit limit;
+  run.set_scope(&limit);
+  const uint64_t first_tick = tick_count;
+  std::vector<uint64_t> first_cycles(size_t(c.device_count) + 1, 0);
+  for (int32_t i = 1; i <= c.device_count; ++i)
+    if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) first_cycles[size_t(i)] = pic->cycle_count;
+  bool run_needed = true;
+  switch (o.run.mode) {
+    case Trun_mode::cycles:
+      first_pic->stop_at_cycle = first_pic->cycle_count + o.run.count;
+      run_needed = o.run.count > 0;
+      break;
+    case Trun_mode::ticks:
+      limit.end = first_tick + o.run.count;
+      run_needed = o.run.count > 0;
+      break;
+    default:
+      if (o.run.max_ticks) {
+        limit.end = first_tick + *o.run.max_ticks;
+        run_needed = *o.run.max_ticks > 0;
+      }
+      break;
+  }
+  if (run_needed) run.sb_startClick();
+
+  bool breakpoint = false;
+  for (int32_t i = 1; i <= c.device_count; ++i)
+    if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) breakpoint = breakpoint || pic->last_breakpoint_value >= 0;
+  std::string reason;
+  if (o.run.mode == Trun_mode::cycles && first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count)
+    reason = "cycles";
+  else if (o.run.mode == Trun_mode::ticks && (limit.reached || !run_needed)) reason = "ticks";
+  else if (limit.reached || !run_needed) reason = "max-ticks";
+  else if (breakpoint) reason = "breakpoint";
+  else reason = "program";
+
+  put_value(out, "devices", std::to_string(c.device_count));
+  put_value(out, "ticks", std::to_string(tick_count - first_tick));
+  put_value(out, "frequency", std::to_string(simulation_frequency));
+  put_value(out, "stop", reason);
+  for (int32_t i = 1; i <= c.device_count; ++i) {
+    Tdevice& d = *c.devices[i];
+    const std::string prefix = "dev" + std::to_string(i) + ".";
+    put_value(out, prefix + "type", std::to_string(d.type_number));
+    put_value(out, prefix + "name", d.name);
+    auto* pic = dynamic_cast<tPIC_14_coreform*>(&d);
+    if (pic) put_value(out, prefix + "cycles", std::to_string(pic->cycle_count - first_cycles[size_t(i)]));
+    if (pic && o.run.dump_regs) prefixed(out, prefix, [&](std::ostream& s) { print_registers(s, *pic); });
+    if (pic && o.run.dump_eeprom) prefixed(out, prefix, [&](std::ostream& s) { print_eeprom(s, *pic); });
+    if (o.run.dump_pins) {
+      if (pic) {
+        prefixed(out, prefix, [&](std::ostream& s) { print_pins(s, *pic); });
+      } else {
+        for (const tio_pin& p : d.pins) {
+          put_value(out, prefix + "pin" + std::to_string(p.index + 1), std::to_string(p.state));
+          put_value(out, prefix + "pin" + std::to_string(p.index + 1) + ".name", p.name);
+        }
+      }
+    }
+  }
+  int status = 0;
+  if (!o.save_jss.empty() && !session.save_as(fs::absolute(o.save_jss, ec).lexically_normal().string())) status = 2;
+  for (const std::string& m : recorder.messages) put_value(out, "message", m);
+  // The input file is only read: a headless run leaves it as it was.
+  return finish(status);
+}

@@ -1,0 +1,11 @@
+add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp)
+target_link_libraries(test_sim_circuit PRIVATE sim_factory GTest::gtest_main)
+gtest_discover_tests(test_sim_circuit)
+
+if(TARGET benchora-run)
+  add_test(NAME benchora_run_example_circuit
+           COMMAND ${CMAKE_COMMAND} -DRUN=$<TARGET_FILE:benchora-run>
+                   -DCIRCUIT=${CMAKE_SOURCE_DIR}/examples/blink628.jss
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/run_circuit_work
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/run_circuit_check.cmake)
+endif()

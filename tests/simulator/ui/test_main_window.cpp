@@ -1,0 +1,182 @@
+#include "circuit.h"
+#include "main_window.h"
+#include "signal_close.h"
+#include "startup_windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+std::string read(const QString& path) { return base::read_file(path.toStdString()).value_or("<missing>"); }
+
+// A program folder with the catalogue and the example's hex file, and a
+// circuit with one PIC16F628 running it.
+class Main_window : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
+    QDir(home.path()).mkpath("examples");
+    QFile::copy(DEVICES_INI, home.filePath("devices.ini"));
+    QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));
+    QFile::copy(EXAMPLES_DIR "/blink628.jss", home.filePath("blink.jss"));
+    closing_down = false;
+  }
+  void TearDown() override {
+    others.reset();
+    window.reset();
+    closing_down = false;
+  }
+  void start(const QStringList& args, bool expect_devices = true) {
+    window = std::make_unique<TForm_Benchora>(args);
+    others = std::make_unique<Tstartup_windows>(create_startup_windows(*window));
+    window->show();
+    if (expect_devices) wait_for([] { return circuit().device_count > 0; }, 2000);
+    else wait_for([] { return false; }, 100);
+  }
+  static void wait_for(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QToolButton* button(const char* name) { return window->findChild<QToolButton*>(name); }
+
+  QTemporaryDir home;
+  std::unique_ptr<TForm_Benchora> window;
+  std::unique_ptr<Tstartup_windows> others;
+};
+
+TEST_F(Main_window, RunsTheCircuitStopsAndWritesTheFilesOnClose) {
+  // A hex file name on the command line opens the circuit of the same name.
+  start({home.filePath("blink.hex")});
+  ASSERT_EQ(circuit().device_count, 1);
+  EXPECT_EQ(circuit().pic_count, 1);
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  blink.jss");
+  EXPECT_TRUE(button("sb_Corvix")->isEnabled());
+  EXPECT_TRUE(button("sb_pic1")->isEnabled() && button("sb_pic1")->isChecked());
+  EXPECT_FALSE(button("sb_pic2")->isEnabled());
+  auto* tree = others->project_manager->findChild<QTreeWidget*>("TreeView_execute");
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  EXPECT_EQ(tree->topLevelItem(1)->text(0), "Fast Devices");
+  EXPECT_EQ(tree->topLevelItem(1)->childCount(), 1);
+  auto* available = others->project_manager->findChild<QTreeWidget*>("TreeView_available");
+  EXPECT_EQ(available->topLevelItem(0)->text(0), "Available Devices");
+  EXPECT_GT(available->topLevelItem(0)->childCount(), 0);
+
+  const uint64_t ticks_before = tick_count;
+  bool stopped_while_running = false;
+  QTimer::singleShot(200, [&] {
+    stopped_while_running = simulation_running;
+    button("sb_stop")->click();
+  });
+  button("sb_start")->click();   // returns when the run has ended
+  EXPECT_TRUE(stopped_while_running);
+  EXPECT_FALSE(simulation_running);
+  EXPECT_GT(tick_count, ticks_before + 10000);
+  EXPECT_FALSE(window->findChild<QLineEdit*>("Edit1")->text().isEmpty());
+  EXPECT_EQ(window->findChild<QLabel*>("barStatus_panel1")->text(), "freq=1000000");
+
+  QFile::remove(home.filePath("blink.jss"));
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(circuit().device_count, 0);
+  const std::string jss = read(home.filePath("blink.jss"));
+  EXPECT_NE(jss.find("[DEVICES]\na=1\nd1=2\ns1=0\np1=100,100,180,240,examples/blink628.hex,4000000,"), std::string::npos)
+      << jss;
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("[Main form]\nleft="), std::string::npos);
+  EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos);
+  EXPECT_NE(ini.find("[Toolbars]\nmniFileToolbar=1\n"), std::string::npos);
+}
+
+TEST_F(Main_window, CloseDuringARunWaitsForTheLoopAndThenCloses) {
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  bool refused = false;
+  QTimer::singleShot(150, [&] { refused = !window->close(); });
+  button("sb_start")->click();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(closing_down);
+  QFile::remove(home.filePath("blink.jss"));
+  wait_for([&] { return !window->isVisible(); }, 2000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+}
+
+TEST_F(Main_window, SigtermClosesThroughTheNormalClose) {
+  start({}, false);
+  // No argument and no settings: no circuit; the settings still get written.
+  EXPECT_EQ(circuit().device_count, 0);
+  Tsignal_close signals_;
+  QObject::connect(&signals_, &Tsignal_close::requested, window.get(), &QWidget::close);
+  std::raise(SIGTERM);
+  wait_for([&] { return !window->isVisible(); }, 2000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_NE(read(home.filePath("benchora.ini")).find("[Opened Files]\ncircuit=\n"), std::string::npos);
+}
+
+TEST_F(Main_window, LastOpenedCircuitComesFromTheSettings) {
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Opened Files]\ncircuit=blink.jss\n[Toolbars]\nRightPanel1=0\nmniStatusbar=0\n");
+  start({});
+  EXPECT_EQ(circuit().device_count, 1);
+  EXPECT_EQ(window->session().current_file, home.filePath("blink.jss").toStdString());
+  EXPECT_TRUE(window->findChild<QWidget*>("Panel_right")->isHidden());
+  EXPECT_TRUE(window->findChild<QWidget*>("barStatus")->isHidden());
+  EXPECT_TRUE(window->close());
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("mniStatusbar=0\nFilenameHeader1=1\nLeftPanel1=1\nRightPanel1=0\n"), std::string::npos) << ini;
+}
+
+TEST_F(Main_window, AFileReadInPartIsLeftAsItWas) {
+  // Type 5 has no class in this build: the rest loads, the file stays.
+  const std::string original =
+      "[DEVICES]\na=2\nd1=5\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
+      "[D1]\nIO1=2,9\n";
+  base::write_file_atomic(home.filePath("part.jss").toStdString(), original);
+  start({home.filePath("part.jss")});
+  EXPECT_EQ(circuit().device_count, 1);
+  EXPECT_TRUE(window->session().read_incomplete);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(read(home.filePath("part.jss")), original);
+}
+
+TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
+  start({home.filePath("blink.jss")});
+  base::write_file_atomic(home.filePath("empty.jss").toStdString(), "[DEVICES]\na=0\n");
+  int32_t devices_at_stop = -1;
+  QTimer::singleShot(150, [&] {
+    window->open_file(home.filePath("empty.jss"));
+    devices_at_stop = circuit().device_count;
+  });
+  button("sb_start")->click();
+  EXPECT_EQ(devices_at_stop, 1);   // nothing freed under the running loop
+  wait_for([] { return circuit().device_count == 0; }, 1000);
+  EXPECT_EQ(circuit().device_count, 0);
+  EXPECT_EQ(window->session().current_file, home.filePath("empty.jss").toStdString());
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  empty.jss");
+  EXPECT_TRUE(window->close());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("BENCHORA_NONINTERACTIVE", "1");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
