@@ -87,6 +87,29 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   EXPECT_EQ(peek(0, 0x07) & 0x40, 0x40) << "the port image follows the TX line";
 }
 
+// Clearing TXEN abandons the frame: the line idles high and the empty
+// shift register shows as TRMT. A byte written meanwhile waits for TXEN.
+TEST_F(Serial, TxenClearedMidFrameIdlesAndSetsTrmt) {
+  poke(1, 0x19, 0);
+  poke(1, 0x18, 0x24);   // TXEN, BRGH: 4 cycles a bit
+  poke(0, 0x18, 0x80);
+  poke(0, 0x19, 0x00);
+  ticks(10);
+  ASSERT_FALSE(loc(loc_TXSTA) & 0x02) << "sending";
+  poke(1, 0x18, 0x04);   // TXEN clear
+  tick();
+  EXPECT_EQ(chip->pins[pin_tx].state, 1);
+  EXPECT_TRUE(loc(loc_TXSTA) & 0x02) << "TRMT";
+  poke(0, 0x19, 0x81);
+  ticks(20);
+  EXPECT_EQ(chip->pins[pin_tx].state, 1) << "no frame while TXEN is clear";
+  EXPECT_FALSE(loc(loc_PIR1) & 0x10) << "the byte still waits in TXREG";
+  poke(1, 0x18, 0x24);
+  const std::vector<int32_t> line = record(pin_tx, 44);
+  const int32_t expected[11] = {0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1};   // start, 0x81, stop, idle
+  for (int b = 0; b < 11; ++b) EXPECT_EQ(line[size_t(b * 4 + 2)], expected[b]) << "bit " << b;
+}
+
 TEST_F(Serial, AsyncTransmitNineBitsSendsTx9d) {
   poke(1, 0x19, 0);
   poke(1, 0x18, 0x64);   // TX9, TXEN, BRGH, TX9D = 0: 4 cycles a bit
