@@ -90,7 +90,9 @@ void tPIC_14_coreform::usart_transmit() {
 
   if (!(txsta & 0x10)) {
     if (!txen) {
+      // Nothing shifts while TXEN is clear; a waiting byte starts once it is set.
       tx_line = 1;
+      if (tx_bit_count == 0 && !tx_buffer_full) txsta |= 0x02;
     } else {
       if (tx_bit_count == 0) {
         tx_line = 1;

@@ -87,6 +87,29 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   EXPECT_EQ(peek(0, 0x07) & 0x40, 0x40) << "the port image follows the TX line";
 }
 
+// Clearing TXEN abandons the frame: the line idles high and the empty
+// shift register shows as TRMT. A byte written meanwhile waits for TXEN.
+TEST_F(Serial, TxenClearedMidFrameIdlesAndSetsTrmt) {
+  poke(1, 0x19, 0);
+  poke(1, 0x18, 0x24);   // TXEN, BRGH: 4 cycles a bit
+  poke(0, 0x18, 0x80);
+  poke(0, 0x19, 0x00);
+  ticks(10);
+  ASSERT_FALSE(loc(loc_TXSTA) & 0x02) << "sending";
+  poke(1, 0x18, 0x04);   // TXEN clear
+  tick();
+  EXPECT_EQ(chip->pins[pin_tx].state, 1);
+  EXPECT_TRUE(loc(loc_TXSTA) & 0x02) << "TRMT";
+  poke(0, 0x19, 0x81);
+  ticks(20);
+  EXPECT_EQ(chip->pins[pin_tx].state, 1) << "no frame while TXEN is clear";
+  EXPECT_FALSE(loc(loc_PIR1) & 0x10) << "the byte still waits in TXREG";
+  poke(1, 0x18, 0x24);
+  const std::vector<int32_t> line = record(pin_tx, 44);
+  const int32_t expected[11] = {0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1};   // start, 0x81, stop, idle
+  for (int b = 0; b < 11; ++b) EXPECT_EQ(line[size_t(b * 4 + 2)], expected[b]) << "bit " << b;
+}
+
 TEST_F(Serial, AsyncTransmitNineBitsSendsTx9d) {
   poke(1, 0x19, 0);
   poke(1, 0x18, 0x64);   // TX9, TXEN, BRGH, TX9D = 0: 4 cycles a bit
@@ -216,6 +239,40 @@ TEST_F(Serial, SyncReceiveSamplesDtAfterEachClockPulse) {
   EXPECT_FALSE(loc(loc_RCSTA) & 0x20) << "SREN cleared after one byte";
 }
 
+TEST_F(Serial, SyncNineBitTransmitClocksTx9dLast) {
+  poke(1, 0x19, 3);
+  poke(1, 0x18, 0xF1);   // CSRC, TX9, TXEN, SYNC, TX9D
+  poke(0, 0x18, 0x80);
+  poke(0, 0x19, 0x00);
+  std::vector<int32_t> bits;
+  for (int t = 0; t < 60; ++t) {
+    tick();
+    if (chip->pins[pin_tx].state == 1) bits.push_back(chip->pins[pin_rx].state);
+  }
+  EXPECT_EQ(bits, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+// With CREN the master keeps clocking: byte after byte until the FIFO
+// overflows.
+TEST_F(Serial, SyncContinuousReceiveFillsTheFifo) {
+  Tdriver_device d;
+  connect(pin_rx, d);
+  d.pins[0].state = 0;
+  poke(1, 0x19, 1);      // 2 cycles a bit
+  poke(1, 0x18, 0x90);
+  poke(0, 0x18, 0x90);   // SPEN, CREN
+  int pulses = 0;
+  for (int t = 0; t < 60; ++t) {
+    tick();
+    if (chip->pins[pin_tx].state == 1) ++pulses;
+  }
+  EXPECT_EQ(pulses, 30);
+  EXPECT_EQ(chip->rx_fifo_count, 2);
+  EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "OERR";
+  EXPECT_TRUE(loc(loc_RCSTA) & 0x10) << "CREN stays set";
+  EXPECT_EQ(peek(0, 0x1A), 0x00);
+}
+
 TEST_F(Serial, SpiSendsMostSignificantBitFirstAndSetsBf) {
   Tdriver_device slave;
   connect(pin_sdi, slave);
@@ -248,6 +305,30 @@ TEST_F(Serial, SpiSendsMostSignificantBitFirstAndSetsBf) {
   EXPECT_TRUE(loc(0x94) & 0x01) << "a display read leaves BF";
   EXPECT_EQ(chip->read_register(0, 0x13), answer);
   EXPECT_FALSE(loc(0x94) & 0x01) << "reading SSPBUF clears BF";
+}
+
+// At the fastest rate SCK stays high for the eight bit cycles; SSPIF
+// follows two cycles later, and the next write starts a new transfer.
+TEST_F(Serial, SpiAtOneCycleAClock) {
+  poke(0, 0x14, 0x20);   // SSPEN, Fosc/4
+  for (uint8_t byte : {uint8_t(0x81), uint8_t(0x3C)}) {
+    chip->regs[loc_PIR1] = 0;
+    poke(0, 0x13, byte);
+    std::vector<int32_t> sck, sdo;
+    int sspif_at = -1;
+    for (int t = 0; t < 14; ++t) {
+      tick();
+      sck.push_back(chip->pins[pin_sck].state);
+      sdo.push_back(chip->pins[pin_sdo].state);
+      if (sspif_at < 0 && (loc(loc_PIR1) & 0x08)) sspif_at = t;
+    }
+    EXPECT_EQ(sck, (std::vector<int32_t>{0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0})) << int(byte);
+    uint8_t out = 0;
+    for (int b = 1; b <= 8; ++b) out = uint8_t(out << 1 | sdo[size_t(b)]);
+    EXPECT_EQ(out, byte);
+    EXPECT_EQ(sspif_at, 10);
+    EXPECT_EQ(peek(0, 0x13), 0xFF) << "SDI unconnected reads high";
+  }
 }
 
 TEST_F(Serial, SpiSlaveModesAreNotModelled) {
