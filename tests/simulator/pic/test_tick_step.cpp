@@ -32,6 +32,8 @@ TEST(Clock, CrystalGivesTheInstructionClock) {
   EXPECT_EQ(b.chip.clock_frequency, 5000000u);
   b.chip.set_crystal("3");
   EXPECT_EQ(b.chip.clock_frequency, 1u);
+  b.chip.set_crystal("-8");
+  EXPECT_EQ(b.chip.clock_frequency, 1u);
   b.chip.set_crystal("abc");
   EXPECT_EQ(b.chip.clock_frequency, 5000000u);
   EXPECT_EQ(firing_ticks("20000000", 5000000, 4), (std::vector<int>{2, 3, 4}));
