@@ -366,7 +366,8 @@ void tPIC_14_core::find_variable(const std::string& name, int32_t& bank, int32_t
 
 int32_t tPIC_14_core::signal_value(int32_t kind, int32_t number) {
   if (kind == signal_pc) return pc;
-  if (kind < 0 || kind > 3 || number < 0 || number > 0x7F) return 0;
+  // An address above 0x7F goes to the model, which warns and stops the run.
+  if (kind < 0 || kind > 3 || number < 0) return 0;
   return peek_register(kind, number);
 }
 

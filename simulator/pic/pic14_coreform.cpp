@@ -22,7 +22,8 @@ tPIC_14_coreform::~tPIC_14_coreform() { save_hex(); }
 void tPIC_14_coreform::set_crystal(const std::string& text) {
   crystal_text = text;
   int64_t crystal = base::str_to_int_def(text, 20000000);
-  if (crystal < 0 || crystal > int64_t(UINT32_MAX)) crystal = 20000000;
+  if (crystal > int64_t(UINT32_MAX)) crystal = 20000000;
+  // Any crystal below 4, negative ones too, still gives a clock of 1 Hz.
   instruction_frequency = crystal < 4 ? 1 : uint32_t(crystal / 4);
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;

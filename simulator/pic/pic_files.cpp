@@ -27,8 +27,11 @@ std::optional<uint32_t> hex_field(const std::string& line, size_t pos, size_t le
 }
 
 std::optional<int32_t> hex_number(const std::string& text) {
-  if (text.empty() || text.size() > 7) return std::nullopt;
-  auto v = hex_field(text, 0, text.size());
+  // Leading zeros do not count against the seven digits that fit.
+  const size_t first = text.find_first_not_of('0');
+  const size_t digits = first == std::string::npos ? 1 : text.size() - first;
+  if (text.empty() || digits > 7) return std::nullopt;
+  auto v = hex_field(text, text.size() - digits, digits);
   if (!v) return std::nullopt;
   return int32_t(*v);
 }

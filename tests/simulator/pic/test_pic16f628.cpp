@@ -248,6 +248,22 @@ TEST(Pic16f628, UndefinedRegisterMessageStopsTheRun) {
   EXPECT_TRUE(stop_request);
 }
 
+TEST(Pic16f628, SignalOfAnUndefinedRegisterWarnsAndStops) {
+  // A scope signal read from a file can name any register number.
+  Tpic_bench b;
+  b.chip.regs[0x112] = 0x4D;  // bank 1 x 128 + 0x92
+  EXPECT_EQ(b.chip.signal_value(1, 0x92), 0x4D);
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0],
+            "Error in Benchora, device PIC16F628\nregister $1/$92 not definied\nContact the designer !");
+  EXPECT_TRUE(stop_request);
+  stop_request = false;
+  b.chip.signal_value(1, 0x1234);
+  ASSERT_EQ(b.host.messages.size(), 2u);
+  EXPECT_NE(b.host.messages[1].find("register $1/$1234 not definied"), std::string::npos);
+  EXPECT_TRUE(stop_request);
+}
+
 TEST(Pic16f628, Timer0CountsThroughThePrescaler) {
   Tpic_bench b;
   b.load({op::go_to(0)});

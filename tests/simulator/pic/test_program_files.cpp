@@ -239,6 +239,27 @@ TEST_F(Files, DataBlockListingVariables) {
   EXPECT_EQ(bank, -1);
 }
 
+TEST_F(Files, ListingAddressesWithLeadingZeros) {
+  struct Tcase {
+    const char* listing;
+    const char* name;
+    int32_t number;   // -1: no entry
+  };
+  const Tcase cases[] = {
+      {"; jal\n; ********** variable mapping\n; 00000021:0 ;\n; first\n", "first", 0x21},
+      {"; jal\n; ********** variable mapping\n; 0:0 ;\n; zero\n", "zero", 0},
+      {"; jal\n; ********** variable mapping\n; 10000020:0 ;\n; big\n", "big", -1},
+      {"; listing\nprog_data x\n  000000000A2 second\n", "second", 0xA2},
+  };
+  for (const Tcase& t : cases) {
+    Tpic_bench b;
+    load(b, ":00000001FF\n", t.listing);
+    const auto& v = b.chip.program_variables;
+    if (t.number < 0) EXPECT_EQ(v.count(t.name), 0u) << t.name;
+    else EXPECT_EQ(v.count(t.name) ? v.at(t.name) : -2, t.number) << t.name;
+  }
+}
+
 TEST_F(Files, OnlyAPowerOnResetReloadsTheFile) {
   Tpic_bench b;
   load(b, ":020000000A00F4\n:00000001FF\n");

@@ -32,6 +32,8 @@ TEST(Clock, CrystalGivesTheInstructionClock) {
   EXPECT_EQ(b.chip.clock_frequency, 5000000u);
   b.chip.set_crystal("3");
   EXPECT_EQ(b.chip.clock_frequency, 1u);
+  b.chip.set_crystal("-8");
+  EXPECT_EQ(b.chip.clock_frequency, 1u);
   b.chip.set_crystal("abc");
   EXPECT_EQ(b.chip.clock_frequency, 5000000u);
   EXPECT_EQ(firing_ticks("20000000", 5000000, 4), (std::vector<int>{2, 3, 4}));
@@ -71,6 +73,20 @@ TEST(Interrupts, AcceptedInterruptRunsTheFetchedWordThenIdlesThenEntersAt4) {
   EXPECT_EQ(b.chip.pc, 2);
   EXPECT_TRUE(b.chip.regs[loc_INTCON] & 0x80);
   EXPECT_FALSE(b.chip.in_interrupt);
+}
+
+TEST(Interrupts, ReturnAddressOfAnInterruptedJumpIsItsTarget) {
+  Tpic_bench b;
+  b.load({op::go_to(6), op::nop});
+  b.load({op::retfie}, 4);
+  b.load({op::movlw(9)}, 6);
+  b.chip.regs[loc_INTCON] = 0x80 | 0x10 | 0x02;  // GIE, INTE, INTF
+  b.cycle(3);  // GOTO with the interrupt accepted, its second cycle, the entry
+  EXPECT_EQ(b.chip.current_address, 4);
+  EXPECT_EQ(b.chip.stack_level(1), 6);
+  b.instruction();
+  b.instruction();
+  EXPECT_EQ(b.chip.W, 9);
 }
 
 TEST(Interrupts, PeripheralInterruptNeedsPeie) {
@@ -188,6 +204,38 @@ TEST(Eeprom, WriteCompletesAfterEightSteps) {
     EXPECT_TRUE(b.chip.regs[loc_PIR1] & 0x80);
     EXPECT_TRUE(b.chip.program_changed);
     EXPECT_EQ(b.chip.unlock_state, 0);
+  }
+}
+
+TEST(Eeprom, UnlockSequenceStates) {
+  // Each step is an EECON1 (0x1C) or EECON2 (0x1D) write; the state after it.
+  struct Tstep {
+    int32_t address;
+    uint8_t value;
+    int32_t state;
+  };
+  struct Tcase {
+    const char* what;
+    std::vector<Tstep> steps;
+    int32_t countdown;
+  };
+  const Tcase cases[] = {
+      {"full sequence", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x06, 4}}, 8},
+      {"WR with WREN in state 0", {{0x1C, 0x06, 0}}, 0},
+      {"wrong bytes wait", {{0x1C, 0x04, 1}, {0x1D, 0x12, 1}, {0x1D, 0x55, 2}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}}, 0},
+      {"EECON1 in state 1", {{0x1C, 0x04, 1}, {0x1C, 0x04, 0}}, 0},
+      {"EECON1 in state 2", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1C, 0x06, 0}}, 0},
+      {"state 3 waits for WR", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x04, 3}}, 0},
+      {"EECON2 in state 3", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1D, 0xAA, 0}}, 0},
+      {"EECON2 in state 0", {{0x1D, 0x55, 0}}, 0},
+  };
+  for (const Tcase& t : cases) {
+    Tpic_bench b;
+    for (const Tstep& s : t.steps) {
+      b.chip.write_register(1, s.address, s.value);
+      EXPECT_EQ(b.chip.unlock_state, s.state) << t.what;
+    }
+    EXPECT_EQ(b.chip.write_countdown, t.countdown) << t.what;
   }
 }
 
