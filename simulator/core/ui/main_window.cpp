@@ -190,17 +190,29 @@ void TForm_Benchora::build_tool_bar() {
   tool_items_["Edit1"] = ToolBar->addWidget(Edit1);
 }
 
+namespace {
+// Stands in for a dock's title bar, which the side panels do not have. The
+// empty layout gives it a size of 0 by 0; a bare widget has no size hint
+// and would make the dock's minimum height negative.
+QWidget* no_title_bar(QWidget* dock) {
+  auto* bar = new QWidget(dock);
+  auto* layout = new QVBoxLayout(bar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return bar;
+}
+}  // namespace
+
 void TForm_Benchora::build_panels() {
   Panel_left = new QDockWidget("Panel_left", this);
   Panel_left->setObjectName("Panel_left");
   Panel_left->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  Panel_left->setTitleBarWidget(new QWidget(Panel_left));
+  Panel_left->setTitleBarWidget(no_title_bar(Panel_left));
   Panel_left->setWidget(new QWidget(Panel_left));
   addDockWidget(Qt::LeftDockWidgetArea, Panel_left);
   Panel_right = new QDockWidget("Panel_right", this);
   Panel_right->setObjectName("Panel_right");
   Panel_right->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  Panel_right->setTitleBarWidget(new QWidget(Panel_right));
+  Panel_right->setTitleBarWidget(no_title_bar(Panel_right));
   Memo1 = new QPlainTextEdit(Panel_right);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);

@@ -171,6 +171,25 @@ TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
   EXPECT_TRUE(window->close());
 }
 
+// Warnings Qt prints while the main window starts.
+QStringList qt_warnings;
+void collect_warning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg) qt_warnings << text;
+}
+
+TEST_F(Main_window, StartsWithoutLayoutWarnings) {
+  qt_warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(collect_warning);
+  start({home.filePath("blink.jss")});
+  wait_for([] { return false; }, 100);
+  qInstallMessageHandler(previous);
+  QStringList layout_warnings;
+  for (const QString& w : qt_warnings)
+    if (w.contains("setMinimumSize") || w.contains("Negative")) layout_warnings << w;
+  EXPECT_TRUE(layout_warnings.isEmpty()) << layout_warnings.join("\n").toStdString();
+  EXPECT_TRUE(window->close());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
