@@ -280,8 +280,8 @@ void TForm_Benchora::apply_view_item(int item) {
     case 2: show({"sb_BricxCC", "sb_start", "sb_stop"}, on); break;
     case 4: statusBar()->setVisible(on); break;
     case 5: TabControl_files->setVisible(on); break;
-    case 6: Panel_left->setVisible(on); break;
-    case 7: Panel_right->setVisible(on); break;
+    case 6: show_panel(Panel_left, settings_.panel_left, on); break;
+    case 7: show_panel(Panel_right, settings_.panel_right, on); break;
     default: break;
   }
   if (item < 4) {
@@ -289,6 +289,14 @@ void TForm_Benchora::apply_view_item(int item) {
     for (int i = 0; i < 4; ++i) any = any || view_items_[i]->isChecked();
     ToolBar->setVisible(any);
   }
+}
+
+void TForm_Benchora::show_panel(QDockWidget* panel, int32_t& width, bool on) {
+  // A hidden panel has no width of its own: it keeps the one it had when it
+  // was last shown (or the stored one) and takes it again when shown.
+  if (!on && panel->isVisible() && !restoring_view_) width = panel->width();
+  panel->setVisible(on);
+  if (on) resizeDocks({panel}, {width}, Qt::Horizontal);
 }
 
 void TForm_Benchora::set_project_manager(QWidget* form) {
@@ -349,11 +357,12 @@ void TForm_Benchora::first_activate() {
   std::string file = settings_.circuit;
   if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
   session_.current_file = file;
+  restoring_view_ = true;
   for (int i = 0; i < 8; ++i) {
     view_items_[i]->setChecked(!settings_.toolbars[size_t(i)]);
     view_items_[i]->trigger();
   }
-  resizeDocks({Panel_left, Panel_right}, {settings_.panel_left, settings_.panel_right}, Qt::Horizontal);
+  restoring_view_ = false;
   load_catalogue();
   if (!file.empty()) session_.load_simulation();
   else session_.refresh_circuit();
@@ -568,8 +577,8 @@ void TForm_Benchora::save_settings() {
   settings_.dock_projectmanager = docked_left ? "Panel_left" : docked_right ? "Panel_right" : "";
   if (project_manager_) settings_.form_projectmanager = !project_manager_->isHidden();
   for (int i = 0; i < 8; ++i) settings_.toolbars[size_t(i)] = view_items_[i]->isChecked();
-  settings_.panel_left = Panel_left->width();
-  settings_.panel_right = Panel_right->width();
+  if (Panel_left->isVisible()) settings_.panel_left = Panel_left->width();
+  if (Panel_right->isVisible()) settings_.panel_right = Panel_right->width();
   const std::string path = settings_path().toStdString();
   try {
     base::Tini_file(path).update([this](base::Tini_document& doc) { write_settings(doc, settings_); });

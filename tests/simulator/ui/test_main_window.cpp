@@ -3,6 +3,7 @@
 #include "signal_close.h"
 #include "startup_windows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -188,6 +189,36 @@ TEST_F(Main_window, StartsWithoutLayoutWarnings) {
     if (w.contains("setMinimumSize") || w.contains("Negative")) layout_warnings << w;
   EXPECT_TRUE(layout_warnings.isEmpty()) << layout_warnings.join("\n").toStdString();
   EXPECT_TRUE(window->close());
+}
+
+TEST_F(Main_window, AHiddenSidePanelKeepsItsStoredWidth) {
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Toolbars]\nLeftPanel1=0\nRightPanel1=0\nPanel_left=120\nPanel_right=130\n");
+  start({}, false);
+  auto* left = window->findChild<QWidget*>("Panel_left");
+  EXPECT_TRUE(left->isHidden());
+  EXPECT_TRUE(window->close());
+  EXPECT_NE(read(home.filePath("benchora.ini")).find("LeftPanel1=0\nRightPanel1=0\nPanel_left=120\nPanel_right=130\n"),
+            std::string::npos);
+  // Shown again, a panel takes its stored width; hidden, it keeps it.
+  others.reset();
+  window.reset();
+  closing_down = false;
+  start({}, false);
+  window->findChild<QAction*>("LeftPanel1")->trigger();
+  wait_for([] { return false; }, 50);
+  left = window->findChild<QWidget*>("Panel_left");
+  EXPECT_TRUE(left->isVisible());
+  EXPECT_EQ(left->width(), 120);
+  window->resize(900, 500);
+  wait_for([] { return false; }, 50);
+  const int shown_width = left->width();
+  window->findChild<QAction*>("LeftPanel1")->trigger();
+  EXPECT_TRUE(window->close());
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("LeftPanel1=0\nRightPanel1=0\nPanel_left=" + std::to_string(shown_width) + "\nPanel_right=130\n"),
+            std::string::npos)
+      << ini;
 }
 
 }  // namespace
