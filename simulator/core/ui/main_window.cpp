@@ -546,6 +546,17 @@ void TForm_Benchora::closeEvent(QCloseEvent* event) {
     run_.pending_action = action_close;
     run_.timer_stop_enabled = true;
   }
+  // A modal box or dialog runs a nested loop inside code that is still at
+  // work (a file being read, a command, a run); closing now would free the
+  // circuit under it, and a run would wait for the box forever. The box is
+  // ended and Timer_stop closes the window once that code has returned.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    run_.pending_action = action_close;
+    run_.timer_stop_enabled = true;
+    modal->close();
+    event->ignore();
+    return;
+  }
   // During a run the close waits: the loop ends at its next check and
   // Timer_stop closes the window again.
   if (simulation_running) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -219,6 +220,52 @@ TEST_F(Main_window, AHiddenSidePanelKeepsItsStoredWidth) {
   EXPECT_NE(ini.find("LeftPanel1=0\nRightPanel1=0\nPanel_left=" + std::to_string(shown_width) + "\nPanel_right=130\n"),
             std::string::npos)
       << ini;
+}
+
+TEST_F(Main_window, CloseDuringAModalBoxWaitsForTheBoxAndItsCaller) {
+  // A message box is a nested event loop inside code that is still at work
+  // (reading a file, a command): a close arriving there (SIGTERM, Exit) must
+  // not free the circuit under it.
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  QDialog box(window.get());
+  box.setModal(true);
+  QTimer::singleShot(50, [&] { window->close(); });
+  QTimer::singleShot(1500, &box, &QDialog::reject);   // only if the close left it open
+  QElapsedTimer t;
+  t.start();
+  box.exec();
+  EXPECT_LT(t.elapsed(), 1000);   // the close ended the box
+  EXPECT_EQ(circuit().device_count, 1);
+  EXPECT_TRUE(window->isVisible());
+  QFile::remove(home.filePath("blink.jss"));
+  wait_for([&] { return !window->isVisible(); }, 2000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(circuit().device_count, 0);
+  EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+}
+
+TEST_F(Main_window, CloseDuringADialogOfARunEndsTheDialogTheRunAndTheProgram) {
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  bool box_ended_by_close = false;
+  QTimer::singleShot(150, [&] {
+    // A dialog opened from the tool bar while the loop runs.
+    QDialog box(window.get());
+    box.setModal(true);
+    QTimer::singleShot(50, [&] { window->close(); });
+    QTimer::singleShot(1500, &box, &QDialog::reject);
+    QElapsedTimer t;
+    t.start();
+    box.exec();
+    box_ended_by_close = t.elapsed() < 1000;
+  });
+  button("sb_start")->click();
+  EXPECT_TRUE(box_ended_by_close);
+  QFile::remove(home.filePath("blink.jss"));
+  wait_for([&] { return !window->isVisible(); }, 2000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
 }
 
 }  // namespace
