@@ -268,6 +268,25 @@ TEST_F(Main_window, CloseDuringADialogOfARunEndsTheDialogTheRunAndTheProgram) {
   EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
 }
 
+TEST_F(Main_window, SaveAsDuringARunWritesAtOnceAndStopsTheRun) {
+  start({home.filePath("blink.jss")});
+  const QString copy = home.filePath("copy.jss");
+  bool written_during_run = false, still_running = false;
+  QTimer::singleShot(150, [&] {
+    window->session().save_as(copy.toStdString());
+    written_during_run = QFile::exists(copy);
+    still_running = simulation_running;
+  });
+  button("sb_start")->click();   // returns when the run has ended
+  EXPECT_TRUE(written_during_run);
+  EXPECT_TRUE(still_running);     // Stop was pressed; the loop ends at its next check
+  EXPECT_FALSE(simulation_running);
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  copy.jss");
+  EXPECT_NE(read(copy).find("d1=2"), std::string::npos);
+  EXPECT_TRUE(window->close());
+  EXPECT_NE(read(home.filePath("benchora.ini")).find("sf2=copy.jss\n"), std::string::npos);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
