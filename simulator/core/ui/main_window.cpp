@@ -473,8 +473,9 @@ void TForm_Benchora::request_delete_device(int32_t index) {
 void TForm_Benchora::file_named(const std::string& file) {
   setWindowTitle(caption_prefix + qs(base::file_name_of(file)));
   const std::string stored = relative_path(file);
+  // Stored entries may use "\" between folders.
   for (const std::string& entry : settings_.simulation_files)
-    if (entry == stored) return;
+    if (base::to_slashes(entry) == stored) return;
   settings_.simulation_files.push_back(stored);
 }
 

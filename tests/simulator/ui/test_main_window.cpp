@@ -287,6 +287,16 @@ TEST_F(Main_window, SaveAsDuringARunWritesAtOnceAndStopsTheRun) {
   EXPECT_NE(read(home.filePath("benchora.ini")).find("sf2=copy.jss\n"), std::string::npos);
 }
 
+TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
+  QFile::copy(home.filePath("blink.jss"), home.filePath("examples/b.jss"));
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n");
+  start({home.filePath("examples/b.jss")});
+  EXPECT_TRUE(window->close());
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
