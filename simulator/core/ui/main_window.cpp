@@ -452,6 +452,8 @@ void TForm_Benchora::select_tab_of_device(int32_t index) {
   for (int tab = 0; tab < TabControl_files->count(); ++tab) {
     const QVariant data = TabControl_files->tabData(tab);
     if (data.isValid() && data.toInt() == index) {
+      // Only the user's own tab change brings the device's window forward.
+      const QSignalBlocker block(TabControl_files);
       TabControl_files->setCurrentIndex(tab);
       return;
     }

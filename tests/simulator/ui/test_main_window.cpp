@@ -1,4 +1,5 @@
 #include "circuit.h"
+#include "device_forms.h"
 #include "main_window.h"
 #include "signal_close.h"
 #include "startup_windows.h"
@@ -10,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -295,6 +299,62 @@ TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
   EXPECT_TRUE(window->close());
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
+}
+
+// A plain window for the PIC16F627 (type 3), as a device kind's window
+// code would make one.
+class Test_form : public QWidget, public Idevice_window {
+public:
+  explicit Test_form(Tdevice& d) : device(&d) {}
+  bool exists() const override { return true; }
+  void device_destroyed() override {
+    device = nullptr;
+    if (QWidget* frame = parentWidget()) frame->deleteLater();
+    else deleteLater();
+  }
+  Tdevice* device;
+};
+
+TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
+  static const bool registered = [] {
+    register_device_form(3, 3, [](Tdevice& d, QMdiArea& area) -> QWidget* {
+      auto* form = new Test_form(d);
+      d.window = form;
+      area.addSubWindow(form)->show();
+      return form;
+    });
+    return true;
+  }();
+  (void)registered;
+  base::write_file_atomic(home.filePath("two.jss").toStdString(),
+                          "[DEVICES]\na=2\nd1=3\np1=100,100,\nd2=3\np2=100,100,\n");
+  start({home.filePath("two.jss")});
+  ASSERT_EQ(circuit().device_count, 2);
+  QMdiArea* area = window->mdi_area();
+  auto* tabs = window->findChild<QTabBar*>("TabControl_files");
+  ASSERT_EQ(tabs->count(), 2);
+  QWidget* first = dynamic_cast<QWidget*>(circuit().devices[1]->window);
+  QWidget* second = dynamic_cast<QWidget*>(circuit().devices[2]->window);
+  ASSERT_TRUE(first && second);
+  auto front = [&] { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; };
+
+  // The user picks a tab: its device's window comes to the front.
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(front(), first);
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(front(), second);
+  // A device window that becomes active selects its tab, nothing more.
+  area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  window->device_window_activated(first->parentWidget());
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(front(), first);
+  // Selecting a device's tab from outside (the link) only selects it.
+  window->select_tab_of_device(2);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(front(), first);
+  window->select_tab_of_device(7);   // no such device: nothing changes
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_TRUE(window->close());
 }
 
 }  // namespace
