@@ -384,6 +384,7 @@ bool TForm_Benchora::create_device(int32_t type) {
   const int32_t before = circuit().pic_count;
   const bool created = ::create_device(circuit(), type);
   if (created && circuit().pic_count > before) update_pic_buttons();
+  if (created) update_processor_buttons();
   return created;
 }
 

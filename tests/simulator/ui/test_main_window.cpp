@@ -357,6 +357,17 @@ TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
+  start({}, false);
+  EXPECT_FALSE(button("sb_Corvix")->isEnabled());
+  EXPECT_TRUE(button("sb_pic4")->isChecked());   // the designed state
+  ASSERT_TRUE(window->create_device(2));          // no refresh yet
+  EXPECT_TRUE(button("sb_Corvix")->isEnabled());
+  EXPECT_TRUE(button("sb_pic1")->isEnabled() && button("sb_pic1")->isChecked());
+  EXPECT_FALSE(button("sb_pic2")->isEnabled());
+  EXPECT_TRUE(window->close());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
