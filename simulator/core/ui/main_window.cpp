@@ -190,17 +190,29 @@ void TForm_Benchora::build_tool_bar() {
   tool_items_["Edit1"] = ToolBar->addWidget(Edit1);
 }
 
+namespace {
+// Stands in for a dock's title bar, which the side panels do not have. The
+// empty layout gives it a size of 0 by 0; a bare widget has no size hint
+// and would make the dock's minimum height negative.
+QWidget* no_title_bar(QWidget* dock) {
+  auto* bar = new QWidget(dock);
+  auto* layout = new QVBoxLayout(bar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return bar;
+}
+}  // namespace
+
 void TForm_Benchora::build_panels() {
   Panel_left = new QDockWidget("Panel_left", this);
   Panel_left->setObjectName("Panel_left");
   Panel_left->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  Panel_left->setTitleBarWidget(new QWidget(Panel_left));
+  Panel_left->setTitleBarWidget(no_title_bar(Panel_left));
   Panel_left->setWidget(new QWidget(Panel_left));
   addDockWidget(Qt::LeftDockWidgetArea, Panel_left);
   Panel_right = new QDockWidget("Panel_right", this);
   Panel_right->setObjectName("Panel_right");
   Panel_right->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  Panel_right->setTitleBarWidget(new QWidget(Panel_right));
+  Panel_right->setTitleBarWidget(no_title_bar(Panel_right));
   Memo1 = new QPlainTextEdit(Panel_right);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
@@ -268,8 +280,8 @@ void TForm_Benchora::apply_view_item(int item) {
     case 2: show({"sb_BricxCC", "sb_start", "sb_stop"}, on); break;
     case 4: statusBar()->setVisible(on); break;
     case 5: TabControl_files->setVisible(on); break;
-    case 6: Panel_left->setVisible(on); break;
-    case 7: Panel_right->setVisible(on); break;
+    case 6: show_panel(Panel_left, settings_.panel_left, on); break;
+    case 7: show_panel(Panel_right, settings_.panel_right, on); break;
     default: break;
   }
   if (item < 4) {
@@ -277,6 +289,14 @@ void TForm_Benchora::apply_view_item(int item) {
     for (int i = 0; i < 4; ++i) any = any || view_items_[i]->isChecked();
     ToolBar->setVisible(any);
   }
+}
+
+void TForm_Benchora::show_panel(QDockWidget* panel, int32_t& width, bool on) {
+  // A hidden panel has no width of its own: it keeps the one it had when it
+  // was last shown (or the stored one) and takes it again when shown.
+  if (!on && panel->isVisible() && !restoring_view_) width = panel->width();
+  panel->setVisible(on);
+  if (on) resizeDocks({panel}, {width}, Qt::Horizontal);
 }
 
 void TForm_Benchora::set_project_manager(QWidget* form) {
@@ -337,11 +357,12 @@ void TForm_Benchora::first_activate() {
   std::string file = settings_.circuit;
   if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
   session_.current_file = file;
+  restoring_view_ = true;
   for (int i = 0; i < 8; ++i) {
     view_items_[i]->setChecked(!settings_.toolbars[size_t(i)]);
     view_items_[i]->trigger();
   }
-  resizeDocks({Panel_left, Panel_right}, {settings_.panel_left, settings_.panel_right}, Qt::Horizontal);
+  restoring_view_ = false;
   load_catalogue();
   if (!file.empty()) session_.load_simulation();
   else session_.refresh_circuit();
@@ -363,6 +384,7 @@ bool TForm_Benchora::create_device(int32_t type) {
   const int32_t before = circuit().pic_count;
   const bool created = ::create_device(circuit(), type);
   if (created && circuit().pic_count > before) update_pic_buttons();
+  if (created) update_processor_buttons();
   return created;
 }
 
@@ -431,6 +453,8 @@ void TForm_Benchora::select_tab_of_device(int32_t index) {
   for (int tab = 0; tab < TabControl_files->count(); ++tab) {
     const QVariant data = TabControl_files->tabData(tab);
     if (data.isValid() && data.toInt() == index) {
+      // Only the user's own tab change brings the device's window forward.
+      const QSignalBlocker block(TabControl_files);
       TabControl_files->setCurrentIndex(tab);
       return;
     }
@@ -452,8 +476,9 @@ void TForm_Benchora::request_delete_device(int32_t index) {
 void TForm_Benchora::file_named(const std::string& file) {
   setWindowTitle(caption_prefix + qs(base::file_name_of(file)));
   const std::string stored = relative_path(file);
+  // Stored entries may use "\" between folders.
   for (const std::string& entry : settings_.simulation_files)
-    if (entry == stored) return;
+    if (base::to_slashes(entry) == stored) return;
   settings_.simulation_files.push_back(stored);
 }
 
@@ -525,6 +550,17 @@ void TForm_Benchora::closeEvent(QCloseEvent* event) {
     run_.pending_action = action_close;
     run_.timer_stop_enabled = true;
   }
+  // A modal box or dialog runs a nested loop inside code that is still at
+  // work (a file being read, a command, a run); closing now would free the
+  // circuit under it, and a run would wait for the box forever. The box is
+  // ended and Timer_stop closes the window once that code has returned.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    run_.pending_action = action_close;
+    run_.timer_stop_enabled = true;
+    modal->close();
+    event->ignore();
+    return;
+  }
   // During a run the close waits: the loop ends at its next check and
   // Timer_stop closes the window again.
   if (simulation_running) {
@@ -556,8 +592,8 @@ void TForm_Benchora::save_settings() {
   settings_.dock_projectmanager = docked_left ? "Panel_left" : docked_right ? "Panel_right" : "";
   if (project_manager_) settings_.form_projectmanager = !project_manager_->isHidden();
   for (int i = 0; i < 8; ++i) settings_.toolbars[size_t(i)] = view_items_[i]->isChecked();
-  settings_.panel_left = Panel_left->width();
-  settings_.panel_right = Panel_right->width();
+  if (Panel_left->isVisible()) settings_.panel_left = Panel_left->width();
+  if (Panel_right->isVisible()) settings_.panel_right = Panel_right->width();
   const std::string path = settings_path().toStdString();
   try {
     base::Tini_file(path).update([this](base::Tini_document& doc) { write_settings(doc, settings_); });

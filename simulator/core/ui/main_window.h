@@ -85,6 +85,7 @@ private:
   void first_activate();
   void activated();
   void apply_view_item(int item);
+  void show_panel(QDockWidget* panel, int32_t& width, bool on);
   void fill_execute_tree();
   void fill_device_tabs();
   void update_pic_buttons();
@@ -106,6 +107,8 @@ private:
   Tdevice_catalogue catalogue_;
   bool first_activation_ = true;
   bool closed_ = false;
+  // The view items are being set to their stored states (first activation).
+  bool restoring_view_ = false;
 
   QMdiArea* mdi_ = nullptr;
   QTabBar* TabControl_files = nullptr;

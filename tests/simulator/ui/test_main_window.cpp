@@ -1,13 +1,19 @@
 #include "circuit.h"
+#include "device_forms.h"
 #include "main_window.h"
 #include "signal_close.h"
 #include "startup_windows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -168,6 +174,197 @@ TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
   EXPECT_EQ(circuit().device_count, 0);
   EXPECT_EQ(window->session().current_file, home.filePath("empty.jss").toStdString());
   EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  empty.jss");
+  EXPECT_TRUE(window->close());
+}
+
+// Warnings Qt prints while the main window starts.
+QStringList qt_warnings;
+void collect_warning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg) qt_warnings << text;
+}
+
+TEST_F(Main_window, StartsWithoutLayoutWarnings) {
+  qt_warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(collect_warning);
+  start({home.filePath("blink.jss")});
+  wait_for([] { return false; }, 100);
+  qInstallMessageHandler(previous);
+  QStringList layout_warnings;
+  for (const QString& w : qt_warnings)
+    if (w.contains("setMinimumSize") || w.contains("Negative")) layout_warnings << w;
+  EXPECT_TRUE(layout_warnings.isEmpty()) << layout_warnings.join("\n").toStdString();
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Main_window, AHiddenSidePanelKeepsItsStoredWidth) {
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Toolbars]\nLeftPanel1=0\nRightPanel1=0\nPanel_left=120\nPanel_right=130\n");
+  start({}, false);
+  auto* left = window->findChild<QWidget*>("Panel_left");
+  EXPECT_TRUE(left->isHidden());
+  EXPECT_TRUE(window->close());
+  EXPECT_NE(read(home.filePath("benchora.ini")).find("LeftPanel1=0\nRightPanel1=0\nPanel_left=120\nPanel_right=130\n"),
+            std::string::npos);
+  // Shown again, a panel takes its stored width; hidden, it keeps it.
+  others.reset();
+  window.reset();
+  closing_down = false;
+  start({}, false);
+  window->findChild<QAction*>("LeftPanel1")->trigger();
+  wait_for([] { return false; }, 50);
+  left = window->findChild<QWidget*>("Panel_left");
+  EXPECT_TRUE(left->isVisible());
+  EXPECT_EQ(left->width(), 120);
+  window->resize(900, 500);
+  wait_for([] { return false; }, 50);
+  const int shown_width = left->width();
+  window->findChild<QAction*>("LeftPanel1")->trigger();
+  EXPECT_TRUE(window->close());
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("LeftPanel1=0\nRightPanel1=0\nPanel_left=" + std::to_string(shown_width) + "\nPanel_right=130\n"),
+            std::string::npos)
+      << ini;
+}
+
+TEST_F(Main_window, CloseDuringAModalBoxWaitsForTheBoxAndItsCaller) {
+  // A message box is a nested event loop inside code that is still at work
+  // (reading a file, a command): a close arriving there (SIGTERM, Exit) must
+  // not free the circuit under it.
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  QDialog box(window.get());
+  box.setModal(true);
+  QTimer::singleShot(50, [&] { window->close(); });
+  QTimer::singleShot(1500, &box, &QDialog::reject);   // only if the close left it open
+  QElapsedTimer t;
+  t.start();
+  box.exec();
+  EXPECT_LT(t.elapsed(), 1000);   // the close ended the box
+  EXPECT_EQ(circuit().device_count, 1);
+  EXPECT_TRUE(window->isVisible());
+  QFile::remove(home.filePath("blink.jss"));
+  wait_for([&] { return !window->isVisible(); }, 2000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(circuit().device_count, 0);
+  EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+}
+
+TEST_F(Main_window, CloseDuringADialogOfARunEndsTheDialogTheRunAndTheProgram) {
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  bool box_ended_by_close = false;
+  QTimer::singleShot(150, [&] {
+    // A dialog opened from the tool bar while the loop runs.
+    QDialog box(window.get());
+    box.setModal(true);
+    QTimer::singleShot(50, [&] { window->close(); });
+    QTimer::singleShot(1500, &box, &QDialog::reject);
+    QElapsedTimer t;
+    t.start();
+    box.exec();
+    box_ended_by_close = t.elapsed() < 1000;
+  });
+  button("sb_start")->click();
+  EXPECT_TRUE(box_ended_by_close);
+  QFile::remove(home.filePath("blink.jss"));
+  wait_for([&] { return !window->isVisible(); }, 2000);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+}
+
+TEST_F(Main_window, SaveAsDuringARunWritesAtOnceAndStopsTheRun) {
+  start({home.filePath("blink.jss")});
+  const QString copy = home.filePath("copy.jss");
+  bool written_during_run = false, still_running = false;
+  QTimer::singleShot(150, [&] {
+    window->session().save_as(copy.toStdString());
+    written_during_run = QFile::exists(copy);
+    still_running = simulation_running;
+  });
+  button("sb_start")->click();   // returns when the run has ended
+  EXPECT_TRUE(written_during_run);
+  EXPECT_TRUE(still_running);     // Stop was pressed; the loop ends at its next check
+  EXPECT_FALSE(simulation_running);
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  copy.jss");
+  EXPECT_NE(read(copy).find("d1=2"), std::string::npos);
+  EXPECT_TRUE(window->close());
+  EXPECT_NE(read(home.filePath("benchora.ini")).find("sf2=copy.jss\n"), std::string::npos);
+}
+
+TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
+  QFile::copy(home.filePath("blink.jss"), home.filePath("examples/b.jss"));
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n");
+  start({home.filePath("examples/b.jss")});
+  EXPECT_TRUE(window->close());
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
+}
+
+// A plain window for the PIC16F627 (type 3), as a device kind's window
+// code would make one.
+class Test_form : public QWidget, public Idevice_window {
+public:
+  explicit Test_form(Tdevice& d) : device(&d) {}
+  bool exists() const override { return true; }
+  void device_destroyed() override {
+    device = nullptr;
+    if (QWidget* frame = parentWidget()) frame->deleteLater();
+    else deleteLater();
+  }
+  Tdevice* device;
+};
+
+TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
+  static const bool registered = [] {
+    register_device_form(3, 3, [](Tdevice& d, QMdiArea& area) -> QWidget* {
+      auto* form = new Test_form(d);
+      d.window = form;
+      area.addSubWindow(form)->show();
+      return form;
+    });
+    return true;
+  }();
+  (void)registered;
+  base::write_file_atomic(home.filePath("two.jss").toStdString(),
+                          "[DEVICES]\na=2\nd1=3\np1=100,100,\nd2=3\np2=100,100,\n");
+  start({home.filePath("two.jss")});
+  ASSERT_EQ(circuit().device_count, 2);
+  QMdiArea* area = window->mdi_area();
+  auto* tabs = window->findChild<QTabBar*>("TabControl_files");
+  ASSERT_EQ(tabs->count(), 2);
+  QWidget* first = dynamic_cast<QWidget*>(circuit().devices[1]->window);
+  QWidget* second = dynamic_cast<QWidget*>(circuit().devices[2]->window);
+  ASSERT_TRUE(first && second);
+  auto front = [&] { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; };
+
+  // The user picks a tab: its device's window comes to the front.
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(front(), first);
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(front(), second);
+  // A device window that becomes active selects its tab, nothing more.
+  area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  window->device_window_activated(first->parentWidget());
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(front(), first);
+  // Selecting a device's tab from outside (the link) only selects it.
+  window->select_tab_of_device(2);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(front(), first);
+  window->select_tab_of_device(7);   // no such device: nothing changes
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
+  start({}, false);
+  EXPECT_FALSE(button("sb_Corvix")->isEnabled());
+  EXPECT_TRUE(button("sb_pic4")->isChecked());   // the designed state
+  ASSERT_TRUE(window->create_device(2));          // no refresh yet
+  EXPECT_TRUE(button("sb_Corvix")->isEnabled());
+  EXPECT_TRUE(button("sb_pic1")->isEnabled() && button("sb_pic1")->isChecked());
+  EXPECT_FALSE(button("sb_pic2")->isEnabled());
   EXPECT_TRUE(window->close());
 }
 
