@@ -2,6 +2,10 @@
 
 #include "editor_form.h"
 
+#include "logic/main_window_rules.h"
+
+#include <QScreen>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -411,4 +415,21 @@ TEST_F(Teditor_test, StoredGutterSettingDrivesLineNumbers) {
   window->actViewLineNumbers->trigger();
   EXPECT_TRUE(ActiveEditor->GetGutterVisible());
   EXPECT_GT(document(0)->Form()->SynEditor->marginWidth(0), 0);
+}
+
+TEST_F(Teditor_test, FirstStartWithoutStoredPlacementFillsMostOfTheScreen) {
+  start();
+  const QRect free = window->screen()->availableGeometry();
+  EXPECT_EQ(window->geometry(), default_window_placement(free));
+  EXPECT_GE(window->width(), free.width() * 3 / 4);
+  EXPECT_GE(window->height(), free.height() * 3 / 4);
+
+  // A stored placement wins.
+  ASSERT_TRUE(close_window());
+  set_ini("frmSecMain", "Width", "500");
+  set_ini("frmSecMain", "Height", "400");
+  set_ini("frmSecMain", "Left", "10");
+  set_ini("frmSecMain", "Top", "20");
+  start();
+  EXPECT_EQ(window->size(), QSize(500, 400));
 }
