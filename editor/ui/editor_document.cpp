@@ -11,6 +11,9 @@
 #include "qt/message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -255,7 +258,10 @@ bool TEditor::CanCopy() { return fForm && fForm->SynEditor->hasSelectedText(); }
 bool TEditor::CanCut() { return CanCopy() && !ReadOnly(); }
 bool TEditor::CanDelete() { return CanCut(); }
 bool TEditor::CanPaste() {
-  return fForm && !ReadOnly() && fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0;
+  // The control's own answer ignores the clipboard; pasting needs text there.
+  if (!fForm || ReadOnly() || fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) == 0) return false;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasText() && !data->text().isEmpty();
 }
 bool TEditor::CanRedo() { return fForm && !ReadOnly() && fForm->SynEditor->isRedoAvailable(); }
 bool TEditor::CanSelectAll() { return fForm != nullptr; }

@@ -4,6 +4,8 @@
 #include "jal_lexer.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 
 TEST_F(Teditor_test, UntitledNumbersAreTakenLowestFirstAndReused) {
   start();
@@ -132,4 +134,19 @@ TEST(Tfile_filter, WindowsFiltersBecomeQtFilters) {
   EXPECT_EQ(qt_file_filter("All files|*.*|"), "All files (*)");
   EXPECT_EQ(qt_file_filter("Include Files(*.inc)|*.inc|Assembly Files (*.asm)|*.asm"),
             "Include Files (*.inc);;Assembly Files (*.asm)");
+}
+
+TEST_F(Teditor_test, PasteNeedsTextOnTheClipboardAndAWritableControl) {
+  const QString a = write("a.jal", "abc\n");
+  start({a});
+  auto doc = document(0);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_FALSE(doc->CanPaste());
+  QGuiApplication::clipboard()->setText("xyz");
+  EXPECT_TRUE(doc->CanPaste());
+  window->UpdateActions();
+  EXPECT_TRUE(window->Commands->actEditPaste->isEnabled());
+  doc->Form()->SynEditor->setReadOnly(true);
+  EXPECT_FALSE(doc->CanPaste());
+  QGuiApplication::clipboard()->clear();
 }
