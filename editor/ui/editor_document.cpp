@@ -108,12 +108,9 @@ void TEditor::Close() {
   // Keep this object alive through the window's destruction below.
   const std::shared_ptr<TEditor> keep = shared_from_this();
   if (!fFileName.isEmpty() && CommandsDataModule) CommandsDataModule->AddRecentFile(fFileName);
-  if (fForm) {
-    // The number goes back to the pool only when the close goes through, so
-    // a kept document never shares its title with a new one.
-    if (!fForm->CloseWindow()) return;
-  }
-  ReleaseUntitled();
+  // The number goes back to the pool only when the close goes through, so
+  // a kept document never shares its title with a new one.
+  if (!fForm || fForm->CloseWindow()) ReleaseUntitled();
   if (QWidget* main = FindMainWindow()) QMetaObject::invokeMethod(main, "WMRefreshExplorer", Qt::QueuedConnection);
 }
 

@@ -218,5 +218,5 @@ void TfrmEditor::OnFilesDropped(const QStringList& files) {
   const QString name = QFileInfo(files.first()).absoluteFilePath();
   if (!is_dropped_jal_file(name)) return;
   if (QWidget* main = FindMainWindow())
-    QMetaObject::invokeMethod(main, "WMOpenIncludeFile", Qt::QueuedConnection, Q_ARG(QString, name));
+    QMetaObject::invokeMethod(main, "WMOpenIncludeFile", Qt::DirectConnection, Q_ARG(QString, name));
 }

@@ -433,3 +433,33 @@ TEST_F(Teditor_test, FirstStartWithoutStoredPlacementFillsMostOfTheScreen) {
   start();
   EXPECT_EQ(window->size(), QSize(500, 400));
 }
+
+TEST_F(Teditor_test, CancelledCloseStillRefreshesTheExplorer) {
+  const QString a = write("a.jal", "procedure one is\n");
+  start({a});
+  TfrmCodeExplorer& e = *window->frmCodeExplorer;
+  ASSERT_EQ(e.Entries(erProcedures), QStringList{"one "});
+  document(0)->Form()->SynEditor->append("procedure two is\n");
+  pqt::queue_button_answer(QMessageBox::Cancel);
+  document(0)->Close();
+  settle();
+  ASSERT_EQ(window->SheetCount(), 1);
+  EXPECT_EQ(e.Entries(erProcedures), (QStringList{"one ", "two "}));
+  pqt::queue_button_answer(QMessageBox::No);
+}
+
+TEST_F(Teditor_test, DroppedFilesAreHandedOnAtOnceAndOnlyTheFirstCounts) {
+  const QString a = write("a.jal", "");
+  const QString lib = write("lib.jal", "");
+  const QString other = write("other.jal", "");
+  const QString text = write("notes.txt", "");
+  start({a});
+  TSynEdit* editor = document(0)->Form()->SynEditor;
+  // Not ".jal" first: nothing, even with a ".jal" file behind it.
+  emit editor->FilesDropped({text, other});
+  settle();
+  EXPECT_EQ(window->SheetCount(), 1);
+  // The main window opens it before the drop handling returns.
+  emit editor->FilesDropped({lib, other});
+  EXPECT_EQ(tab_hints(), (QStringList{a, lib}));
+}
