@@ -67,6 +67,7 @@ TEditorKeys::TEditorKeys(QsciScintilla& editor) : QObject(&editor), editor_(edit
 
 bool TEditorKeys::key_pressed(const QKeyEvent& e) {
   const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+  if (e.key() == Qt::Key_Tab && mods == Qt::NoModifier) return smart_tab();
   const bool ctrl_shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
   if (mods != Qt::ControlModifier && !ctrl_shift) return false;
   const int digit = digit_of(e);
@@ -163,4 +164,24 @@ void TEditorKeys::block_indent(bool in) {
     else editor_.unindent(line);
   }
   editor_.endUndoAction();
+}
+
+bool TEditorKeys::smart_tab() {
+  if (editor_.hasSelectedText() || editor_.isReadOnly()) return false;
+  int line = 0, column = 0;
+  editor_.getCursorPosition(&line, &column);
+  for (int above = line - 1; above >= 0; --above) {
+    QString text = editor_.text(above);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    if (text.size() <= column) continue;
+    // Past the word under the caret column, then past the blanks after it.
+    int stop = column;
+    while (stop < text.size() && text.at(stop) != QLatin1Char(' ') && text.at(stop) != QLatin1Char('\t')) ++stop;
+    while (stop < text.size() && (text.at(stop) == QLatin1Char(' ') || text.at(stop) == QLatin1Char('\t'))) ++stop;
+    if (stop >= text.size() || stop <= column) return false;
+    editor_.insert(QString(stop - column, QLatin1Char(' ')));
+    editor_.setCursorPosition(line, column + (stop - column));
+    return true;
+  }
+  return false;
 }

@@ -3,7 +3,9 @@
 // 9 (Ctrl+Shift+digit sets one on the caret line, or clears it when it is
 // there already; Ctrl+digit goes to it), selection modes (Ctrl+Shift+N
 // normal, Ctrl+Shift+C column, Ctrl+Shift+L line), the matching bracket
-// (Ctrl+Shift+B) and block indent and unindent (Ctrl+Shift+I, Ctrl+Shift+U).
+// (Ctrl+Shift+B), block indent and unindent (Ctrl+Shift+I, Ctrl+Shift+U), and
+// smart tabs: Tab without a selection goes to the start of the next word of
+// the nearest line above that reaches past the caret.
 // The control's own bindings of those keys and of Ctrl+U (the Uncomment
 // command's shortcut) are taken off. Owned by the editing control.
 
@@ -30,6 +32,8 @@ public:
   int bookmark_line(int n) const;
   void match_bracket();
   void block_indent(bool in);
+  // False when no line above gives a stop; the control's own Tab then runs.
+  bool smart_tab();
 
 private:
   QsciScintilla& editor_;

@@ -99,3 +99,22 @@ TEST_F(Teditor_test, MatchingBracketSkipsBracketsInCommentsAndStrings) {
   e->getCursorPosition(&line, &index);
   EXPECT_EQ(index, 0);
 }
+
+TEST_F(Teditor_test, SmartTabGoesToTheNextWordOfTheLineAbove) {
+  const QString a = write("a.jal", "var byte   counter = 0\n\nx\n");
+  start({a});
+  TSynEdit* e = document(0)->Form()->SynEditor;
+  // Line 3 below an empty line: the stops come from the first line.
+  e->setCursorPosition(2, 1);
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(e->text(2), "x   \n");
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(e->text(2), QString("x") + QString(10, ' ') + "\n");
+  int line = -1, index = -1;
+  e->getCursorPosition(&line, &index);
+  EXPECT_EQ(index, 11);
+  // Past the last word above: the plain Tab of the control.
+  e->setCursorPosition(0, 22);
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_TRUE(e->text(0).startsWith("var byte   counter = 0 "));
+}
