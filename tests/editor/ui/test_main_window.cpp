@@ -463,3 +463,20 @@ TEST_F(Teditor_test, DroppedFilesAreHandedOnAtOnceAndOnlyTheFirstCounts) {
   emit editor->FilesDropped({lib, other});
   EXPECT_EQ(tab_hints(), (QStringList{a, lib}));
 }
+
+TEST_F(Teditor_test, SwitchingToAnUntitledTabMakesItsDocumentTheActiveOne) {
+  const QString a = write("a.jal", "abc\n");
+  start({a});
+  window->DoOpenFile({});
+  QApplication::setActiveWindow(window.get());
+  document(1)->Form()->SynEditor->setFocus();
+  settle();
+  window->pctrlMain->setCurrentIndex(0);
+  settle();
+  EXPECT_EQ(ActiveEditor.get(), static_cast<IEditor*>(document(0).get()));
+  window->pctrlMain->setCurrentIndex(1);
+  settle();
+  EXPECT_TRUE(ActiveEditor == nullptr || ActiveEditor.get() == static_cast<IEditor*>(document(1).get()));
+  window->UpdateActions();
+  EXPECT_NE(window->windowTitle(), "Quillbay - " + a);
+}
