@@ -121,14 +121,34 @@ void TEditor::ReleaseUntitled() {
 
 TBufferCoord TEditor::GetCaretPos() {
   if (!fForm) return {};
+  TSynEdit* e = fForm->SynEditor;
   int line = 0, index = 0;
-  fForm->SynEditor->getCursorPosition(&line, &index);
-  return {index + 1, line + 1};
+  e->getCursorPosition(&line, &index);
+  // Past the line end the caret stands in virtual space; its column counts it.
+  const int virtual_space = int(e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL));
+  return {index + 1 + virtual_space, line + 1};
 }
 
 void TEditor::SetCaretPos(TBufferCoord pos) {
   if (!fForm) return;
-  fForm->SynEditor->setCursorPosition(qMax(pos.Line, 1) - 1, qMax(pos.Char, 1) - 1);
+  TSynEdit* e = fForm->SynEditor;
+  const int last_line = qMax(0, e->lines() - 1);
+  const int line = qMin(qMax(pos.Line, 1) - 1, last_line);
+  const int column = qMax(pos.Char, 1) - 1;
+  // Along the line, never into the next one; the rest is virtual space.
+  unsigned long at = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+  const unsigned long end = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+  int index = 0;
+  while (index < column && at < end) {
+    at = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, at));
+    ++index;
+  }
+  e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at);
+  if (index < column) {
+    const unsigned long beyond = static_cast<unsigned long>(column - index);
+    e->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, beyond);
+    e->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, beyond);
+  }
   fForm->SynEditor->ensureCursorVisible();
   fForm->SynEditor->setFocus();
   // Focus events only arrive in an active window; the document is current

@@ -4,6 +4,7 @@
 #include "jal_lexer.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -149,4 +150,23 @@ TEST_F(Teditor_test, PasteNeedsTextOnTheClipboardAndAWritableControl) {
   doc->Form()->SynEditor->setReadOnly(true);
   EXPECT_FALSE(doc->CanPaste());
   QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(Teditor_test, CaretPastTheLineEndKeepsItsColumn) {
+  const QString a = write("a.jal", "ab\nlonger line\n");
+  start({a});
+  auto doc = document(0);
+  doc->SetCaretPos({7, 1});
+  EXPECT_EQ(doc->GetCaretPos().Char, 7);
+  EXPECT_EQ(doc->GetCaretPos().Line, 1);
+  window->UpdateActions();
+  EXPECT_EQ(window->StatusPanels[0]->text(), QString::asprintf(" %6d:%3d ", 1, 7));
+  // Making the tab current again puts the caret back where it was.
+  window->ActivateEditor();
+  EXPECT_EQ(doc->GetCaretPos().Char, 7);
+  EXPECT_EQ(doc->GetCaretPos().Line, 1);
+  // Typing there fills the gap with blanks.
+  QTest::keyClicks(doc->Form()->SynEditor, "x");
+  EXPECT_EQ(doc->Form()->SynEditor->text(0), "ab    x\n");
+  pqt::queue_button_answer(QMessageBox::No);
 }
