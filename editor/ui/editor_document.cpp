@@ -171,7 +171,15 @@ void TEditor::GotoDeclaration(const QString& text) {
 
 QString TEditor::GetWordAt(TBufferCoord pos) {
   if (!fForm) return {};
-  return fForm->SynEditor->wordAtLineIndex(qMax(pos.Line, 1) - 1, qMax(pos.Char, 1) - 1);
+  TSynEdit* e = fForm->SynEditor;
+  const int line = qMax(pos.Line, 1) - 1;
+  const int index = qMax(pos.Char, 1) - 1;
+  if (line >= e->lines()) return {};
+  // Past the line end there is no word; the control would look into the next line.
+  QString text = e->text(line);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  if (index > text.size()) return {};
+  return e->wordAtLineIndex(line, index);
 }
 
 QString TEditor::GetEditorState() {

@@ -165,6 +165,10 @@ TEST_F(Teditor_test, CaretPastTheLineEndKeepsItsColumn) {
   window->ActivateEditor();
   EXPECT_EQ(doc->GetCaretPos().Char, 7);
   EXPECT_EQ(doc->GetCaretPos().Line, 1);
+  // No word out there, not even the next line's.
+  EXPECT_EQ(doc->GetWordAt({7, 1}), "");
+  EXPECT_FALSE(doc->HasWordAtCursor());
+  EXPECT_EQ(doc->GetWordAt({2, 2}), "longer");
   // Typing there fills the gap with blanks.
   QTest::keyClicks(doc->Form()->SynEditor, "x");
   EXPECT_EQ(doc->Form()->SynEditor->text(0), "ab    x\n");
