@@ -111,8 +111,10 @@ void TEditorKeys::toggle_bookmark(int n) {
 void TEditorKeys::goto_bookmark(int n) {
   const int line = bookmark_line(n);
   if (line < 0) return;
-  const int length = editor_.text(line).size();
-  editor_.setCursorPosition(line, qMin(columns_[size_t(n)], qMax(0, length)));
+  QString text = editor_.text(line);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  // A line that got shorter keeps the caret on it, at its end.
+  editor_.setCursorPosition(line, qMin(columns_[size_t(n)], int(text.size())));
   editor_.ensureCursorVisible();
 }
 

@@ -40,6 +40,17 @@ TEST_F(Teditor_test, BookmarksAreSetFollowTheTextAndAreGoneToByNumber) {
   QTest::keyClick(e, Qt::Key_1, ctrl_shift);
   EXPECT_EQ(e->Keys->bookmark_line(1), 4);
   EXPECT_EQ(e->text(), "new\none\ntwo\nthree\nfour\n");
+
+  // Its line shortened below the stored column: the caret stays on that line.
+  e->setCursorPosition(3, 5);
+  QTest::keyClick(e, Qt::Key_7, ctrl_shift);
+  e->setSelection(3, 1, 3, 5);
+  e->removeSelectedText();
+  e->setCursorPosition(0, 0);
+  QTest::keyClick(e, Qt::Key_7, ctrl);
+  e->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(index, 1);
 }
 
 TEST_F(Teditor_test, ControlKeysOfTheEditorDoWhatTheirCommandsSay) {
