@@ -158,7 +158,10 @@ void TSynJALSyn::SetIdentifierChars(const QString& chars) {
   QString set = chars;
   std::sort(set.begin(), set.end());
   set.erase(std::unique(set.begin(), set.end()), set.end());
+  if (set == identifier_chars_) return;
   identifier_chars_ = set;
+  // The editing controls take their word characters from here.
+  emit changed();
 }
 
 bool TSynJALSyn::IsKeyword(const QString& word) const { return contains_word(keywords_, word.toLower()); }

@@ -7,6 +7,13 @@
 int dock_panel_width(int stored) { return stored > 0 ? stored : default_dock_width; }
 int dock_panel_height(int stored) { return stored > 0 ? stored : default_dock_height; }
 
+QRect default_window_placement(const QRect& available) {
+  const int width = available.width() * 4 / 5;
+  const int height = available.height() * 4 / 5;
+  return QRect(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2,
+               width, height);
+}
+
 TStartupOpen startup_open_choice(int rgMRU_ItemIndex) {
   switch (rgMRU_ItemIndex) {
     case 1: return TStartupOpen::AllRecent;

@@ -3,6 +3,7 @@
 // keys and defaults, caption and status texts, the main-file mark, the
 // start-up placeholder and the choice of highlighter by file name.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ inline constexpr int default_dock_height = 235;
 // A stored panel size of 0 (or less) gives the default.
 int dock_panel_width(int stored);
 int dock_panel_height(int stored);
+
+// Placement of the main window when none is stored: four fifths of the
+// screen's free area in each direction, centred on it.
+QRect default_window_placement(const QRect& available);
 
 // rgMRU_ItemIndex at start without command-line files.
 enum class TStartupOpen { Nothing, AllRecent, LastMainFile };

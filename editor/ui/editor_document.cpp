@@ -11,6 +11,9 @@
 #include "qt/message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -105,12 +108,9 @@ void TEditor::Close() {
   // Keep this object alive through the window's destruction below.
   const std::shared_ptr<TEditor> keep = shared_from_this();
   if (!fFileName.isEmpty() && CommandsDataModule) CommandsDataModule->AddRecentFile(fFileName);
-  if (fForm) {
-    // The number goes back to the pool only when the close goes through, so
-    // a kept document never shares its title with a new one.
-    if (!fForm->CloseWindow()) return;
-  }
-  ReleaseUntitled();
+  // The number goes back to the pool only when the close goes through, so
+  // a kept document never shares its title with a new one.
+  if (!fForm || fForm->CloseWindow()) ReleaseUntitled();
   if (QWidget* main = FindMainWindow()) QMetaObject::invokeMethod(main, "WMRefreshExplorer", Qt::QueuedConnection);
 }
 
@@ -121,14 +121,34 @@ void TEditor::ReleaseUntitled() {
 
 TBufferCoord TEditor::GetCaretPos() {
   if (!fForm) return {};
+  TSynEdit* e = fForm->SynEditor;
   int line = 0, index = 0;
-  fForm->SynEditor->getCursorPosition(&line, &index);
-  return {index + 1, line + 1};
+  e->getCursorPosition(&line, &index);
+  // Past the line end the caret stands in virtual space; its column counts it.
+  const int virtual_space = int(e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL));
+  return {index + 1 + virtual_space, line + 1};
 }
 
 void TEditor::SetCaretPos(TBufferCoord pos) {
   if (!fForm) return;
-  fForm->SynEditor->setCursorPosition(qMax(pos.Line, 1) - 1, qMax(pos.Char, 1) - 1);
+  TSynEdit* e = fForm->SynEditor;
+  const int last_line = qMax(0, e->lines() - 1);
+  const int line = qMin(qMax(pos.Line, 1) - 1, last_line);
+  const int column = qMax(pos.Char, 1) - 1;
+  // Along the line, never into the next one; the rest is virtual space.
+  unsigned long at = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+  const unsigned long end = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+  int index = 0;
+  while (index < column && at < end) {
+    at = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, at));
+    ++index;
+  }
+  e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at);
+  if (index < column) {
+    const unsigned long beyond = static_cast<unsigned long>(column - index);
+    e->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, beyond);
+    e->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, beyond);
+  }
   fForm->SynEditor->ensureCursorVisible();
   fForm->SynEditor->setFocus();
   // Focus events only arrive in an active window; the document is current
@@ -151,7 +171,15 @@ void TEditor::GotoDeclaration(const QString& text) {
 
 QString TEditor::GetWordAt(TBufferCoord pos) {
   if (!fForm) return {};
-  return fForm->SynEditor->wordAtLineIndex(qMax(pos.Line, 1) - 1, qMax(pos.Char, 1) - 1);
+  TSynEdit* e = fForm->SynEditor;
+  const int line = qMax(pos.Line, 1) - 1;
+  const int index = qMax(pos.Char, 1) - 1;
+  if (line >= e->lines()) return {};
+  // Past the line end there is no word; the control would look into the next line.
+  QString text = e->text(line);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  if (index > text.size()) return {};
+  return e->wordAtLineIndex(line, index);
 }
 
 QString TEditor::GetEditorState() {
@@ -255,7 +283,10 @@ bool TEditor::CanCopy() { return fForm && fForm->SynEditor->hasSelectedText(); }
 bool TEditor::CanCut() { return CanCopy() && !ReadOnly(); }
 bool TEditor::CanDelete() { return CanCut(); }
 bool TEditor::CanPaste() {
-  return fForm && !ReadOnly() && fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0;
+  // The control's own answer ignores the clipboard; pasting needs text there.
+  if (!fForm || ReadOnly() || fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) == 0) return false;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasText() && !data->text().isEmpty();
 }
 bool TEditor::CanRedo() { return fForm && !ReadOnly() && fForm->SynEditor->isRedoAvailable(); }
 bool TEditor::CanSelectAll() { return fForm != nullptr; }

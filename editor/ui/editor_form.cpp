@@ -2,6 +2,7 @@
 
 #include "edit_app_intfs.h"
 #include "editor_document.h"
+#include "editor_keys.h"
 #include "editor_tab_sheet.h"
 
 #include "commands_module.h"
@@ -18,6 +19,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,7 +32,15 @@ QWidget* FindMainWindow() {
   return nullptr;
 }
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent) { setAcceptDrops(true); }
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent), Keys(new TEditorKeys(*this)) { setAcceptDrops(true); }
+
+void TSynEdit::keyPressEvent(QKeyEvent* e) {
+  if (Keys->key_pressed(*e)) {
+    e->accept();
+    return;
+  }
+  QsciScintilla::keyPressEvent(e);
+}
 
 void TSynEdit::focusInEvent(QFocusEvent* e) {
   QsciScintilla::focusInEvent(e);
@@ -218,5 +228,5 @@ void TfrmEditor::OnFilesDropped(const QStringList& files) {
   const QString name = QFileInfo(files.first()).absoluteFilePath();
   if (!is_dropped_jal_file(name)) return;
   if (QWidget* main = FindMainWindow())
-    QMetaObject::invokeMethod(main, "WMOpenIncludeFile", Qt::QueuedConnection, Q_ARG(QString, name));
+    QMetaObject::invokeMethod(main, "WMOpenIncludeFile", Qt::DirectConnection, Q_ARG(QString, name));
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class TEditor;
+class TEditorKeys;
 class TEditorTabSheet;
 
 // The editing control: reports focus changes and dropped files.
@@ -16,6 +17,8 @@ class TSynEdit : public QsciScintilla {
   Q_OBJECT
 public:
   explicit TSynEdit(QWidget* parent);
+
+  TEditorKeys* Keys;  // bookmarks, selection modes, bracket, block indent
 
 signals:
   void FocusEntered();
@@ -27,6 +30,7 @@ signals:
 
 protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;

@@ -26,6 +26,7 @@ TJALLexer::TJALLexer(TSynJALSyn& highlighter, QObject* parent) : QsciLexerCustom
   connect(&highlighter_, &TSynJALSyn::changed, this, [this] {
     apply_attributes();
     if (QsciScintilla* e = editor()) {
+      e->SendScintilla(QsciScintillaBase::SCI_SETWORDCHARS, word_chars_.constData());
       e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
       e->recolor();
     }
@@ -59,7 +60,11 @@ QFont TJALLexer::defaultFont(int style) const {
 }
 
 void TJALLexer::apply_attributes() {
-  word_chars_ = highlighter_.IdentifierChars().toLatin1();
+  // The control takes word characters as bytes; a character beyond ASCII
+  // would turn into "?" and make that a word character.
+  word_chars_.clear();
+  for (QChar c : highlighter_.IdentifierChars())
+    if (c.unicode() > 0 && c.unicode() < 0x80) word_chars_.append(char(c.unicode()));
   for (int style = 0; style <= tkUnknown; ++style) {
     setColor(defaultColor(style), style);
     setPaper(defaultPaper(style), style);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -392,8 +393,13 @@ void TfrmSecMain::RestoreFormStorage() {
   const int top = read_form_integer(ini, main_section(), "Top", -1);
   const int width = read_form_integer(ini, main_section(), "Width", -1);
   const int height = read_form_integer(ini, main_section(), "Height", -1);
-  if (width > 0 && height > 0) resize(width, height);
-  if (left >= 0 && top >= 0) move(left, top);
+  if (width > 0 && height > 0) {
+    resize(width, height);
+    if (left >= 0 && top >= 0) move(left, top);
+  } else if (QScreen* s = screen()) {
+    // First start: a size to work in, not the layout's minimum.
+    setGeometry(default_window_placement(s->availableGeometry()));
+  }
   if (read_form_integer(ini, main_section(), "WindowState", 0) == 2) setWindowState(Qt::WindowMaximized);
 
   statusBar()->setVisible(read_form_bool(ini, main_section(), keys::StatusBar_Visible, true));

@@ -22,6 +22,11 @@ TEST(main_window_rules, titles_and_the_save_question) {
             "File \"Untitled1.jal\" has changed.\n\nDo you want to save the modifications?");
 }
 
+TEST(main_window_rules, default_window_placement_is_centred_four_fifths) {
+  EXPECT_EQ(default_window_placement(QRect(0, 0, 1280, 800)), QRect(128, 80, 1024, 640));
+  EXPECT_EQ(default_window_placement(QRect(100, 30, 1000, 500)), QRect(200, 80, 800, 400));
+}
+
 TEST(main_window_rules, start_up_placeholder) {
   EXPECT_TRUE(is_startup_placeholder(1, "/opt/q/untitled.JAL", false, "/opt/q"));
   EXPECT_FALSE(is_startup_placeholder(1, "/opt/q/Untitled.jal", true, "/opt/q"));

@@ -4,6 +4,9 @@
 #include "jal_lexer.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
 
 TEST_F(Teditor_test, UntitledNumbersAreTakenLowestFirstAndReused) {
   start();
@@ -132,4 +135,42 @@ TEST(Tfile_filter, WindowsFiltersBecomeQtFilters) {
   EXPECT_EQ(qt_file_filter("All files|*.*|"), "All files (*)");
   EXPECT_EQ(qt_file_filter("Include Files(*.inc)|*.inc|Assembly Files (*.asm)|*.asm"),
             "Include Files (*.inc);;Assembly Files (*.asm)");
+}
+
+TEST_F(Teditor_test, PasteNeedsTextOnTheClipboardAndAWritableControl) {
+  const QString a = write("a.jal", "abc\n");
+  start({a});
+  auto doc = document(0);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_FALSE(doc->CanPaste());
+  QGuiApplication::clipboard()->setText("xyz");
+  EXPECT_TRUE(doc->CanPaste());
+  window->UpdateActions();
+  EXPECT_TRUE(window->Commands->actEditPaste->isEnabled());
+  doc->Form()->SynEditor->setReadOnly(true);
+  EXPECT_FALSE(doc->CanPaste());
+  QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(Teditor_test, CaretPastTheLineEndKeepsItsColumn) {
+  const QString a = write("a.jal", "ab\nlonger line\n");
+  start({a});
+  auto doc = document(0);
+  doc->SetCaretPos({7, 1});
+  EXPECT_EQ(doc->GetCaretPos().Char, 7);
+  EXPECT_EQ(doc->GetCaretPos().Line, 1);
+  window->UpdateActions();
+  EXPECT_EQ(window->StatusPanels[0]->text(), QString::asprintf(" %6d:%3d ", 1, 7));
+  // Making the tab current again puts the caret back where it was.
+  window->ActivateEditor();
+  EXPECT_EQ(doc->GetCaretPos().Char, 7);
+  EXPECT_EQ(doc->GetCaretPos().Line, 1);
+  // No word out there, not even the next line's.
+  EXPECT_EQ(doc->GetWordAt({7, 1}), "");
+  EXPECT_FALSE(doc->HasWordAtCursor());
+  EXPECT_EQ(doc->GetWordAt({2, 2}), "longer");
+  // Typing there fills the gap with blanks.
+  QTest::keyClicks(doc->Form()->SynEditor, "x");
+  EXPECT_EQ(doc->Form()->SynEditor->text(0), "ab    x\n");
+  pqt::queue_button_answer(QMessageBox::No);
 }

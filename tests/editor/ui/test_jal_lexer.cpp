@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Tlexer_case {
@@ -56,4 +58,21 @@ TEST(Tjal_lexer, OpeningABlockCommentRestylesTheLinesBelow) {
   e.insertAt("-*", 0, 0);
   e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
   EXPECT_EQ(style_at(e, 6), tkComment);  // "z" two lines further down
+}
+
+TEST(Tjal_lexer, WordCharactersComeFromTheHighlighterAsciiOnly) {
+  TSynJALSyn highlighter;
+  QsciScintilla e;
+  e.setUtf8(true);
+  auto* lexer = new TJALLexer(highlighter, &e);
+  e.setLexer(lexer);
+  EXPECT_STREQ(lexer->wordCharacters(), TSynJALSyn::DefaultIdentifierChars().toLatin1().constData());
+  // A new set reaches the control at once.
+  highlighter.SetIdentifierChars(QString::fromUtf8("ba_\xe2\x82\xac\xc3\xa9"));
+  EXPECT_STREQ(lexer->wordCharacters(), "_ab");
+  QByteArray chars(256, '\0');
+  e.SendScintilla(QsciScintillaBase::SCI_GETWORDCHARS, 0UL, chars.data());
+  chars.truncate(qstrlen(chars.constData()));
+  std::sort(chars.begin(), chars.end());
+  EXPECT_EQ(chars, "_ab");
 }

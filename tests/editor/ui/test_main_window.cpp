@@ -2,6 +2,10 @@
 
 #include "editor_form.h"
 
+#include "logic/main_window_rules.h"
+
+#include <QScreen>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -411,4 +415,68 @@ TEST_F(Teditor_test, StoredGutterSettingDrivesLineNumbers) {
   window->actViewLineNumbers->trigger();
   EXPECT_TRUE(ActiveEditor->GetGutterVisible());
   EXPECT_GT(document(0)->Form()->SynEditor->marginWidth(0), 0);
+}
+
+TEST_F(Teditor_test, FirstStartWithoutStoredPlacementFillsMostOfTheScreen) {
+  start();
+  const QRect free = window->screen()->availableGeometry();
+  EXPECT_EQ(window->geometry(), default_window_placement(free));
+  EXPECT_GE(window->width(), free.width() * 3 / 4);
+  EXPECT_GE(window->height(), free.height() * 3 / 4);
+
+  // A stored placement wins.
+  ASSERT_TRUE(close_window());
+  set_ini("frmSecMain", "Width", "500");
+  set_ini("frmSecMain", "Height", "400");
+  set_ini("frmSecMain", "Left", "10");
+  set_ini("frmSecMain", "Top", "20");
+  start();
+  EXPECT_EQ(window->size(), QSize(500, 400));
+}
+
+TEST_F(Teditor_test, CancelledCloseStillRefreshesTheExplorer) {
+  const QString a = write("a.jal", "procedure one is\n");
+  start({a});
+  TfrmCodeExplorer& e = *window->frmCodeExplorer;
+  ASSERT_EQ(e.Entries(erProcedures), QStringList{"one "});
+  document(0)->Form()->SynEditor->append("procedure two is\n");
+  pqt::queue_button_answer(QMessageBox::Cancel);
+  document(0)->Close();
+  settle();
+  ASSERT_EQ(window->SheetCount(), 1);
+  EXPECT_EQ(e.Entries(erProcedures), (QStringList{"one ", "two "}));
+  pqt::queue_button_answer(QMessageBox::No);
+}
+
+TEST_F(Teditor_test, DroppedFilesAreHandedOnAtOnceAndOnlyTheFirstCounts) {
+  const QString a = write("a.jal", "");
+  const QString lib = write("lib.jal", "");
+  const QString other = write("other.jal", "");
+  const QString text = write("notes.txt", "");
+  start({a});
+  TSynEdit* editor = document(0)->Form()->SynEditor;
+  // Not ".jal" first: nothing, even with a ".jal" file behind it.
+  emit editor->FilesDropped({text, other});
+  settle();
+  EXPECT_EQ(window->SheetCount(), 1);
+  // The main window opens it before the drop handling returns.
+  emit editor->FilesDropped({lib, other});
+  EXPECT_EQ(tab_hints(), (QStringList{a, lib}));
+}
+
+TEST_F(Teditor_test, SwitchingToAnUntitledTabMakesItsDocumentTheActiveOne) {
+  const QString a = write("a.jal", "abc\n");
+  start({a});
+  window->DoOpenFile({});
+  QApplication::setActiveWindow(window.get());
+  document(1)->Form()->SynEditor->setFocus();
+  settle();
+  window->pctrlMain->setCurrentIndex(0);
+  settle();
+  EXPECT_EQ(ActiveEditor.get(), static_cast<IEditor*>(document(0).get()));
+  window->pctrlMain->setCurrentIndex(1);
+  settle();
+  EXPECT_TRUE(ActiveEditor == nullptr || ActiveEditor.get() == static_cast<IEditor*>(document(1).get()));
+  window->UpdateActions();
+  EXPECT_NE(window->windowTitle(), "Quillbay - " + a);
 }
