@@ -1,0 +1,438 @@
+#include "pic14_core.h"
+
+#include "pic_text.h"
+#include "host.h"
+
+#include <filesystem>
+
+namespace {
+
+using Tcore = tPIC_14_core;
+
+uint8_t rd(Tcore& c, const Tdecoded& d) { return c.read_register(c.current_bank, d.f); }
+void wr(Tcore& c, const Tdecoded& d, uint8_t v) { c.write_register(c.current_bank, d.f, v); }
+// The value a register holds after a write, read without side effects.
+uint8_t read_back(Tcore& c, const Tdecoded& d) { return c.peek_register(c.current_bank, d.f); }
+
+// Sum or difference with its carry and digit carry (carry = no borrow).
+struct Tresult {
+  uint8_t value;
+  bool carry, digit;
+};
+Tresult add(uint8_t a, uint8_t b) {
+  return {uint8_t(a + b), a + b >= 256, (a & 0x0F) + (b & 0x0F) > 15};
+}
+Tresult subtract(uint8_t a, uint8_t w) { return {uint8_t(a - w), a >= w, (a & 0x0F) >= (w & 0x0F)}; }
+void set_flags(Tcore& c, const Tresult& r) {
+  c.C = r.carry;
+  c.DC = r.digit;
+  c.Z = r.value == 0;
+}
+
+bool op_undefined(Tcore& c, const Tdecoded&) {
+  c.error_text = "Command " + hex_digits(c.program[c.current_address], 4) + " not known for this PIC";
+  return false;
+}
+bool op_nop(Tcore&, const Tdecoded&) { return true; }
+bool op_return(Tcore& c, const Tdecoded&) {
+  c.pop();
+  return true;
+}
+bool op_retfie(Tcore& c, const Tdecoded&) {
+  c.pop();
+  c.regs[loc_INTCON] |= 0x80;
+  c.in_interrupt = false;
+  return true;
+}
+bool op_option(Tcore& c, const Tdecoded&) {
+  c.write_register(1, 1, c.W);
+  return true;
+}
+bool op_sleep(Tcore& c, const Tdecoded&) {
+  c.enter_sleep();
+  return true;
+}
+bool op_clrwdt(Tcore& c, const Tdecoded&) {
+  c.clear_watchdog();
+  return true;
+}
+bool op_trisa(Tcore& c, const Tdecoded&) {
+  c.write_register(1, 5, c.W);
+  return true;
+}
+bool op_trisb(Tcore& c, const Tdecoded&) {
+  c.write_register(1, 6, c.W);
+  return true;
+}
+bool op_movwf(Tcore& c, const Tdecoded& d) {
+  wr(c, d, c.W);
+  return true;
+}
+bool op_clrw(Tcore& c, const Tdecoded&) {
+  c.W = 0;
+  c.Z = true;
+  return true;
+}
+bool op_clrf(Tcore& c, const Tdecoded& d) {
+  wr(c, d, 0);
+  c.Z = true;
+  return true;
+}
+
+// Arithmetic: the flags come from the computed result in both forms, also
+// when the destination is STATUS itself.
+template <bool to_f, bool sub>
+bool op_arith(Tcore& c, const Tdecoded& d) {
+  const uint8_t f = rd(c, d);
+  const Tresult r = sub ? subtract(f, c.W) : add(f, c.W);
+  if (to_f) wr(c, d, r.value);
+  else c.W = r.value;
+  set_flags(c, r);
+  return true;
+}
+
+// The logic and count forms: Z from the new W, or from f read back.
+enum Tunary { u_dec, u_ior, u_and, u_xor, u_mov, u_com, u_inc };
+template <Tunary op>
+uint8_t unary(uint8_t f, uint8_t w) {
+  switch (op) {
+    case u_dec: return uint8_t(f - 1);
+    case u_ior: return uint8_t(w | f);
+    case u_and: return uint8_t(w & f);
+    case u_xor: return uint8_t(w ^ f);
+    case u_mov: return f;
+    case u_com: return uint8_t(~f);
+    case u_inc: return uint8_t(f + 1);
+  }
+  return f;
+}
+template <Tunary op, bool to_f>
+bool op_unary(Tcore& c, const Tdecoded& d) {
+  const uint8_t r = unary<op>(rd(c, d), c.W);
+  if (to_f) {
+    wr(c, d, r);
+    c.Z = read_back(c, d) == 0;
+  } else {
+    c.W = r;
+    c.Z = r == 0;
+  }
+  return true;
+}
+
+template <bool increment, bool to_f>
+bool op_count_skip(Tcore& c, const Tdecoded& d) {
+  const uint8_t r = uint8_t(rd(c, d) + (increment ? 1 : -1));
+  bool zero;
+  if (to_f) {
+    wr(c, d, r);
+    zero = read_back(c, d) == 0;
+  } else {
+    c.W = r;
+    zero = r == 0;
+  }
+  if (zero) c.skip();
+  return true;
+}
+
+template <bool to_f>
+bool op_rrf(Tcore& c, const Tdecoded& d) {
+  const int32_t v = rd(c, d) | (c.C ? 0x100 : 0);
+  const bool carry = v & 1;
+  if (to_f) wr(c, d, uint8_t(v >> 1));
+  else c.W = uint8_t(v >> 1);
+  c.C = carry;
+  return true;
+}
+template <bool to_f>
+bool op_rlf(Tcore& c, const Tdecoded& d) {
+  const int32_t v = (rd(c, d) << 1) | (c.C ? 1 : 0);
+  const bool carry = v & 0x100;
+  if (to_f) wr(c, d, uint8_t(v));
+  else c.W = uint8_t(v);
+  c.C = carry;
+  return true;
+}
+template <bool to_f>
+bool op_swapf(Tcore& c, const Tdecoded& d) {
+  const uint8_t f = rd(c, d);
+  const uint8_t r = uint8_t((f << 4) | (f >> 4));
+  if (to_f) wr(c, d, r);
+  else c.W = r;
+  return true;
+}
+bool op_bcf(Tcore& c, const Tdecoded& d) {
+  wr(c, d, uint8_t(rd(c, d) & ~d.mask));
+  return true;
+}
+bool op_bsf(Tcore& c, const Tdecoded& d) {
+  wr(c, d, uint8_t(rd(c, d) | d.mask));
+  return true;
+}
+bool op_btfsc(Tcore& c, const Tdecoded& d) {
+  if (!(rd(c, d) & d.mask)) c.skip();
+  return true;
+}
+bool op_btfss(Tcore& c, const Tdecoded& d) {
+  if (rd(c, d) & d.mask) c.skip();
+  return true;
+}
+bool op_call(Tcore& c, const Tdecoded& d) {
+  c.push(c.pc);
+  c.jump(d.k11);
+  return true;
+}
+bool op_goto(Tcore& c, const Tdecoded& d) {
+  c.jump(d.k11);
+  return true;
+}
+bool op_movlw(Tcore& c, const Tdecoded& d) {
+  c.W = d.k;
+  return true;
+}
+bool op_retlw(Tcore& c, const Tdecoded& d) {
+  c.W = d.k;
+  c.pop();
+  return true;
+}
+bool op_iorlw(Tcore& c, const Tdecoded& d) {
+  c.W |= d.k;
+  c.Z = c.W == 0;
+  return true;
+}
+bool op_andlw(Tcore& c, const Tdecoded& d) {
+  c.W &= d.k;
+  c.Z = c.W == 0;
+  return true;
+}
+bool op_xorlw(Tcore& c, const Tdecoded& d) {
+  c.W ^= d.k;
+  c.Z = c.W == 0;
+  return true;
+}
+bool op_sublw(Tcore& c, const Tdecoded& d) {
+  const Tresult r = subtract(d.k, c.W);
+  c.W = r.value;
+  set_flags(c, r);
+  return true;
+}
+bool op_addlw(Tcore& c, const Tdecoded& d) {
+  const Tresult r = add(c.W, d.k);
+  c.W = r.value;
+  set_flags(c, r);
+  return true;
+}
+
+using Thandler = bool (*)(Tcore&, const Tdecoded&);
+
+Thandler class0_handler(uint8_t f) {
+  switch (f) {
+    case 0x00: case 0x20: case 0x40: case 0x60: return op_nop;
+    case 0x08: return op_return;
+    case 0x09: return op_retfie;
+    case 0x62: return op_option;
+    case 0x63: return op_sleep;
+    case 0x64: return op_clrwdt;
+    case 0x65: return op_trisa;
+    case 0x66: return op_trisb;
+    default: return op_undefined;
+  }
+}
+
+Thandler handler_of(uint8_t cls, uint8_t f) {
+  if (cls == 0) return class0_handler(f);
+  if (cls >= 32 && cls < 64) {
+    static const Thandler bits[4] = {op_bcf, op_bsf, op_btfsc, op_btfss};
+    return bits[(cls - 32) >> 3];
+  }
+  if (cls >= 64 && cls < 80) return op_call;
+  if (cls >= 80 && cls < 96) return op_goto;
+  if (cls >= 96 && cls < 104) return op_movlw;
+  if (cls >= 104 && cls < 112) return op_retlw;
+  if (cls >= 120 && cls < 124) return op_sublw;
+  if (cls >= 124) return op_addlw;
+  static const Thandler table[] = {
+      nullptr, op_movwf, op_clrw, op_clrf,
+      op_arith<false, true>, op_arith<true, true>,
+      op_unary<u_dec, false>, op_unary<u_dec, true>,
+      op_unary<u_ior, false>, op_unary<u_ior, true>,
+      op_unary<u_and, false>, op_unary<u_and, true>,
+      op_unary<u_xor, false>, op_unary<u_xor, true>,
+      op_arith<false, false>, op_arith<true, false>,
+      op_unary<u_mov, false>, op_unary<u_mov, true>,
+      op_unary<u_com, false>, op_unary<u_com, true>,
+      op_unary<u_inc, false>, op_unary<u_inc, true>,
+      op_count_skip<false, false>, op_count_skip<false, true>,
+      op_rrf<false>, op_rrf<true>, op_rlf<false>, op_rlf<true>,
+      op_swapf<false>, op_swapf<true>,
+      op_count_skip<true, false>, op_count_skip<true, true>,
+  };
+  if (cls < 32) return table[cls];
+  switch (cls) {
+    case 112: case 113: return op_iorlw;
+    case 114: case 115: return op_andlw;
+    case 116: case 117: return op_xorlw;
+    default: return op_undefined;  // 118, 119
+  }
+}
+
+Tdecoded decode(uint16_t w) {
+  Tdecoded d;
+  d.cls = uint8_t((w >> 7) & 0x7F);
+  d.f = uint8_t(w & 0x7F);
+  d.k = uint8_t(w & 0xFF);
+  d.mask = uint8_t(1 << ((w >> 7) & 7));
+  d.digit = char('0' + ((w >> 7) & 7));
+  d.k11 = uint16_t(w & 0x7FF);
+  d.run = handler_of(d.cls, d.f);
+  return d;
+}
+
+const char* const f_form_names[32] = {
+    nullptr, "MOVWF\t", nullptr, "CLRF\t", "SUBWFw\t", "SUBWFf\t", "DECFw\t", "DECFf\t",
+    "IORWFw\t", "IORWFf\t", "ANDWFw\t", "ANDWFf\t", "XORWFw\t", "XORWFf\t", "ADDWFw\t", "ADDWFf\t",
+    "MOVFw\t", "MOVFf\t", "COMFw\t", "COMFf\t", "INCFw\t", "INCFf\t", "DECFSZw\t", "DECFSZf\t",
+    "RRFw\t", "RRFf\t", "RLFw\t", "RLFf\t", "SWAPFw\t", "SWAPFf\t", "INCFSZw\t", "INCFSZf\t",
+};
+
+const char* class0_text(uint8_t f) {
+  switch (f) {
+    case 0x00: case 0x20: case 0x40: case 0x60: return "NOP\t";
+    case 0x08: return "RETURN\t";
+    case 0x09: return "RETFIE\t";
+    case 0x62: return "OPTION\t";
+    case 0x63: return "SLEEP\t";
+    case 0x64: return "CLRWDT\t";
+    case 0x65: return "TRIS\tA";
+    case 0x66: return "TRIS\tB";
+    default: return "UNKNOWN Command\t";
+  }
+}
+
+}  // namespace
+
+tPIC_14_core::tPIC_14_core(int32_t index_, int32_t type_number_, int32_t pin_count_, int32_t program_size_,
+                           int32_t eeprom_size_)
+    : tMCU_device(index_, type_number_, pin_count_),
+      program(program_store, 0x3FFF),
+      decoded(program_store, decode(0)),
+      program_size(program_size_),
+      eeprom_size(eeprom_size_) {
+  if (program_size > memory_limit) {
+    host().show_message("Program Memory size is too large");
+    program_size = memory_limit;
+  }
+  if (eeprom_size > memory_limit) {
+    host().show_message("Eeprom size is too large");
+    eeprom_size = memory_limit;
+  }
+  if (program_size < 1) program_size = 1;
+  if (eeprom_size < 0) eeprom_size = 0;
+  eeprom.assign(size_t(eeprom_size), 0);
+}
+
+uint8_t tPIC_14_core::read_register(int32_t, int32_t address) {
+  return regs[size_t((current_bank * 128 + address) & 511)];
+}
+
+void tPIC_14_core::write_register(int32_t, int32_t address, uint8_t value) {
+  regs[size_t((current_bank * 128 + address) & 511)] = value;
+}
+
+std::string tPIC_14_core::register_name(int32_t, int32_t) { return {}; }
+
+void tPIC_14_core::undefined_register(int32_t bank, int32_t address) {
+  stop_request = true;
+  host().show_message("Error in Benchora, device " + name + "\nregister $" + std::to_string(bank) + "/$" +
+                      hex_digits(uint32_t(address), 2) + " not definied\nContact the designer !");
+}
+
+void tPIC_14_core::signal_name(int32_t kind, int32_t number, std::string& out) {
+  if (kind == signal_pc) out = "PC";
+  else out = register_name(number, kind);
+}
+
+void tPIC_14_core::find_variable(const std::string& name, int32_t& bank, int32_t& address) {
+  const std::string key = lower_text(name);
+  for (const auto* list : {&program_variables, &register_names}) {
+    auto it = list->find(key);
+    if (it != list->end() && it->second >= 0) {
+      bank = it->second / 128;
+      address = it->second % 128;
+      return;
+    }
+  }
+  bank = -1;
+}
+
+int32_t tPIC_14_core::signal_value(int32_t kind, int32_t number) {
+  if (kind == signal_pc) return pc;
+  if (kind < 0 || kind > 3 || number < 0 || number > 0x7F) return 0;
+  return peek_register(kind, number);
+}
+
+void tPIC_14_core::reload_program() {
+  std::error_code ec;
+  if (hex_file.empty() || !std::filesystem::is_regular_file(hex_file, ec)) return;
+  load_hex();
+  predecode();
+}
+
+void tPIC_14_core::predecode() {
+  for (int32_t i = 0; i < program_size; ++i) decoded[size_t(i)] = decode(program[size_t(i)]);
+}
+
+void tPIC_14_core::predecode_word(int32_t address) {
+  if (address >= 0 && address < program_store) decoded[size_t(address)] = decode(program[size_t(address)]);
+}
+
+void tPIC_14_core::push(uint16_t address) {
+  if (++stack_depth > stack_levels) {
+    host().show_message("Stack Overflow, simulation will be stopped");
+    stack_depth = 0;
+    stop_request = true;
+  }
+  stack[size_t((stack_depth + 7) & 7)] = address;
+}
+
+void tPIC_14_core::pop() {
+  pc = stack[size_t((stack_depth + 7) & 7)];
+  stack_depth = stack_depth > 0 ? stack_depth - 1 : stack_levels - 1;
+  second_cycle = true;
+}
+
+std::string tPIC_14_core::disassemble() { return disassemble_at(current_address); }
+
+std::string tPIC_14_core::disassemble_at(int32_t address, const uint8_t* decfsz_value) {
+  if (address < 0 || address >= program_store) address = 0;
+  const uint16_t w = program[size_t(address)];
+  const Tdecoded d = decode(w);
+  std::string line = hex_digits(uint32_t(address), 4) + ":\t";
+  const uint8_t cls = d.cls;
+  if (cls == 0) return line + class0_text(d.f);
+  if (cls == 2) return line + "CLRW\t";
+  if (cls < 32) {
+    line += f_form_names[cls];
+    line += hex_digits(d.f, 2);
+    if (cls == 23) {
+      const uint8_t v = decfsz_value ? *decfsz_value : peek_register(current_bank, d.f);
+      line += " / " + hex_digits(v, 2);
+    }
+    return line;
+  }
+  if (cls < 64) {
+    static const char* const names[4] = {"BCF\t", "BSF\t", "BTFSC\t", "BTFSS\t"};
+    return line + names[(cls - 32) >> 3] + hex_digits(d.f, 2) + "," + d.digit;
+  }
+  if (cls < 80) return line + "CALL\tx" + hex_digits(d.k11, 3);
+  if (cls < 96) return line + "GOTO\tx" + hex_digits(d.k11, 3);
+  const char* text = nullptr;
+  if (cls < 104) text = "MOVLW\t";
+  else if (cls < 112) text = "RETLW\t";
+  else if (cls < 114) text = "IORLW\t";
+  else if (cls < 116) text = "ANDLW\t";
+  else if (cls < 118) text = "XORLW\t";
+  else if (cls < 120) return line + "Command " + hex_digits(w, 4) + " not known for this PIC";
+  else if (cls < 124) text = "SUBLW\t";
+  else text = "ADDLW\t";
+  return line + text + hex_digits(d.k, 2);
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The emulated mid-range PIC: processor state, program and data memories,
+// the pre-decoded program with one handler per word, the instruction lister
+// and the program files. Register effects come from the chip model through
+// the register access operations; timing lives in tPIC_14_coreform.
+
+#include "device.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class tPIC_14_core;
+
+// One program word, decoded once after every load. `run` executes it and
+// returns false for an undefined word.
+struct Tdecoded {
+  bool (*run)(tPIC_14_core&, const Tdecoded&);
+  uint16_t k11;   // jump address
+  uint8_t cls;    // opcode class, bits 13..7
+  uint8_t f;      // file address
+  uint8_t k;      // literal
+  uint8_t mask;   // bit mask
+  char digit;     // bit number as a character
+};
+
+// Well-known register-file locations (bank x 128 + address).
+enum : int32_t {
+  loc_INDF = 0x000, loc_TMR0 = 0x001, loc_PCL = 0x002, loc_STATUS = 0x003, loc_FSR = 0x004,
+  loc_PORTA = 0x005, loc_PORTB = 0x006, loc_PORTC = 0x007, loc_PORTD = 0x008, loc_PORTE = 0x009,
+  loc_PCLATH = 0x00A, loc_INTCON = 0x00B, loc_PIR1 = 0x00C, loc_PIR2 = 0x00D,
+  loc_TMR1L = 0x00E, loc_TMR1H = 0x00F, loc_T1CON = 0x010, loc_TMR2 = 0x011, loc_T2CON = 0x012,
+  loc_SSPBUF = 0x013, loc_SSPCON = 0x014, loc_RCSTA = 0x018, loc_TXREG = 0x019, loc_RCREG = 0x01A,
+  loc_OPTION = 0x081, loc_TRISA = 0x085, loc_TRISB = 0x086, loc_TRISC = 0x087, loc_TRISD = 0x088,
+  loc_TRISE = 0x089, loc_PIE1 = 0x08C, loc_PIE2 = 0x08D, loc_PCON = 0x08E, loc_PR2 = 0x092,
+  loc_TXSTA = 0x098, loc_SPBRG = 0x099,
+};
+
+class tPIC_14_core : public tMCU_device {
+public:
+  static constexpr int32_t memory_limit = 10000;
+  static constexpr int32_t program_store = 10001;
+  static constexpr int32_t stack_levels = 8;
+
+  // The model decides the sizes and the pin count before the core is built.
+  tPIC_14_core(int32_t index, int32_t type_number, int32_t pin_count, int32_t program_size, int32_t eeprom_size);
+
+  // Processor state; everything starts at zero.
+  uint8_t W = 0;
+  bool Z = false, C = false, DC = false;
+  uint8_t current_bank = 0;
+  std::array<uint8_t, 512> regs{};
+  uint16_t pc = 0;
+  uint16_t current_address = 0;
+  uint8_t current_class = 0;
+  // Level n (1..8) lives at stack[(n - 1) & 7]: the index never leaves the
+  // array, and a pop at depth 0 continues circularly at level 8.
+  std::array<uint16_t, stack_levels> stack{};
+  int32_t stack_depth = 0;
+  bool second_cycle = false;
+  bool flash_stall = false;
+  bool in_interrupt = false;
+  bool interrupt_pending = false;
+  bool sleeping = false;
+
+  std::vector<uint16_t> program;          // program_store words
+  std::vector<Tdecoded> decoded;          // program_store entries
+  int32_t program_size = 0;
+  int32_t highest_loaded = 0;
+  std::array<uint16_t, 8> config_words{};  // 0x2000..0x2007
+  uint8_t config_loaded = 0;               // bit i: word i came from a file
+  std::vector<uint8_t> eeprom;
+  int32_t eeprom_size = 0;
+  std::string hex_file;
+  // Why the last load stopped early; empty when it read the whole file.
+  std::string load_error;
+  std::string version_text;
+
+  // Lower-case names with bank x 128 + address (-1: not a number).
+  std::map<std::string, int32_t> program_variables;
+  std::map<std::string, int32_t> register_names;
+
+  bool program_changed = false;
+  bool not_available = false;
+  bool shared = false;
+  // Set while a reader wants the value without the chip noticing.
+  bool refresh = false;
+
+  uint16_t stack_level(int32_t level) const { return stack[(level - 1) & 7]; }
+  uint16_t configuration_word() const { return config_words[7]; }
+
+  // Register access contract; the models override the first five.
+  virtual uint8_t read_register(int32_t bank, int32_t address);
+  virtual void write_register(int32_t bank, int32_t address, uint8_t value);
+  virtual void sample_inputs() {}
+  virtual std::string register_name(int32_t address, int32_t bank);
+  virtual bool check_interrupt() { return false; }
+  virtual void watchdog_tick() {}
+
+  // A read that changes nothing in the chip (window, scope, read-backs).
+  uint8_t peek_register(int32_t bank, int32_t address) {
+    const bool was = refresh;
+    refresh = true;
+    const uint8_t v = read_register(bank, address);
+    refresh = was;
+    return v;
+  }
+  // STATUS as a program reads it: bits 7..3 stored, Z, DC, C composed.
+  uint8_t status_value() const {
+    return uint8_t((regs[loc_STATUS] & 0xF8) | (Z ? 4 : 0) | (DC ? 2 : 0) | (C ? 1 : 0));
+  }
+
+  // A register address above 0x7F handed in by a caller: a warning box and
+  // the run stops.
+  void undefined_register(int32_t bank, int32_t address);
+  // The location an INDF access reaches: FSR with IRP as the high bank bit.
+  void resolve_indirect(int32_t& bank, int32_t& address) const {
+    const uint8_t fsr = regs[loc_FSR];
+    bank = ((fsr >> 7) & 1) | ((regs[loc_STATUS] >> 6) & 2);
+    address = fsr & 0x7F;
+  }
+
+  // tMCU_device
+  void signal_name(int32_t kind, int32_t number, std::string& out) override;
+  void find_variable(const std::string& name, int32_t& bank, int32_t& address) override;
+  int32_t signal_value(int32_t kind, int32_t number) override;
+
+  void reload_program();
+  void predecode();
+  void predecode_word(int32_t address);
+  bool execute() {
+    const Tdecoded& d = decoded[current_address];
+    return d.run(*this, d);
+  }
+  // Listing line of the current instruction address, or of any address.
+  std::string disassemble();
+  // `decfsz_value` replaces the present register value (trace lines).
+  std::string disassemble_at(int32_t address, const uint8_t* decfsz_value = nullptr);
+
+  // Program files.
+  void load_hex();
+  void bad_line(int32_t line_number);
+  // The write-back text of the memories.
+  std::string hex_text() const;
+  void read_variable_map(std::map<std::string, int32_t>& list) const;
+
+  // Instruction helpers used by the handlers.
+  void push(uint16_t address);
+  void pop();
+  void skip() {
+    ++pc;
+    second_cycle = true;
+  }
+  void jump(uint16_t k11) {
+    pc = uint16_t(((regs[loc_PCLATH] & 0x18) << 8) | k11);
+    second_cycle = true;
+  }
+  // SLEEP and CLRWDT clear the watchdog; the coreform owns the counts.
+  virtual void clear_watchdog() {}
+  virtual void enter_sleep() { sleeping = true; }
+};

@@ -1,0 +1,200 @@
+#pragma once
+// The clocked PIC: the per-tick step, interrupts entry, sleep, watchdog,
+// EEPROM/flash write timing, reset, the timers and serial peripherals, the
+// trace and the watch rows the window shows. The chip models derive from it.
+
+#include "pic14_core.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the PIC's window does beyond the generic device window. The engine
+// calls it; a no-op stands in without a window.
+class Ipic_window {
+public:
+  virtual ~Ipic_window() = default;
+  // The reset banner and its half-second wait; `watchdog` colours it red.
+  virtual void reset_started(bool watchdog) { (void)watchdog; }
+  virtual void reset_finished() {}
+  // The save dialog of the write-back: the chosen file, empty when cancelled.
+  virtual std::string choose_save_file(const std::string& folder, const std::string& name) {
+    (void)folder;
+    (void)name;
+    return {};
+  }
+  virtual void show_code_location(int32_t address) { (void)address; }
+  // A TRIS, TXSTA, VRCON or ADCON1 write changed the colour of pin marker a.
+  virtual void marker_colour(int32_t pin, int32_t colour) {
+    (void)pin;
+    (void)colour;
+  }
+};
+
+inline Ipic_window no_pic_window;
+
+// One fetch as the trace keeps it; the text is made only when shown.
+struct Ttrace_entry {
+  uint16_t address;
+  uint8_t operand_value;   // the DECFSZ f,f listing shows the register
+  uint8_t depth;
+  std::array<uint8_t, 8> values;
+  std::array<uint16_t, 8> stack;
+};
+
+class tPIC_14_coreform : public tPIC_14_core {
+public:
+  tPIC_14_coreform(int32_t index, int32_t type_number, int32_t pin_count, int32_t program_size, int32_t eeprom_size);
+  ~tPIC_14_coreform() override;
+
+  Ipic_window* pic_window = &no_pic_window;
+
+  // Clock. The crystal box's text is model state.
+  std::string crystal_text = "20000000";
+  uint32_t instruction_frequency = 5000000;
+  // Instruction cycles since the last reset, second cycles included.
+  uint64_t cycle_count = 0;
+  // A run ends once cycle_count reaches this at the end of an instruction.
+  uint64_t stop_at_cycle = UINT64_MAX;
+
+  bool own_stop_request = false;
+  bool own_loop_active = false;
+  int32_t own_loop_count = 0;
+
+  bool breakpoint_armed = false;
+  int32_t breakpoint_bank = 0, breakpoint_address = 0;
+  int32_t breakpoint_value = -1;
+  // The value that ended the last run (-1: none), for the focus box.
+  int32_t last_breakpoint_value = -1;
+
+  int32_t watchdog_count = 0;
+  int32_t prescaler_count = 0, prescaler_rate = 0;
+  int32_t unlock_state = 0, write_countdown = 0;
+
+  // Timers (pic_timers.cpp).
+  uint16_t tmr1_value = 0;
+  int32_t tmr1_prescaler_count = 0, tmr1_rate = 0;
+  int32_t tmr2_prescaler_count = 0, tmr2_rate = 0;
+  int32_t tmr2_postscaler_count = 0, tmr2_postscale = 0;
+
+  // Port images A..E and the edge flags, set by sample_inputs.
+  std::array<uint8_t, 5> port_image{};
+  bool ra4_changed = false;
+  bool rb6_changed = false, rb7_changed = false;   // 16F627/628
+  bool rc0_changed = false, rc1_changed = false;   // 16F873-877
+  // Per port, the pins that have a source; kept by update_connection and
+  // rebuilt at every run start.
+  std::array<uint8_t, 5> connected_mask{};
+  // Output signatures of the last port drives (TRIS << 8 | latch, and
+  // SPEN for port B); an impossible value forces the next drive.
+  uint32_t driven_a = UINT32_MAX, driven_b = UINT32_MAX;
+  bool has_port_c = false;   // TMR1's external input is on port C
+  bool has_ssp = false;      // the SPI steps run only where the chip has one
+
+  // USART (pic_serial.cpp). Pins and the port-image bits of TX/CK and RX/DT.
+  int32_t usart_rx_pin = -1, usart_tx_pin = -1;
+  int32_t usart_port = 1, usart_rx_bit = 1, usart_tx_bit = 2;
+  int32_t usart_bit_period = 16;
+  int32_t tx_shift = 0, tx_bit_count = 0, tx_bit_timer = 0;
+  bool tx_buffer_full = false;
+  int32_t tx_line = 1, ck_line = 0, dt_line = 4;
+  bool clock_was_high = false;
+  int32_t rx_state = 0, rx_shift = 0, rx_bit_count = 0, rx_bit_timer = 0;
+  uint8_t rx_fifo_second = 0;
+  int32_t rx_fifo_count = 0;
+
+  // SPI master.
+  int32_t spi_sck_pin = -1, spi_sdi_pin = -1, spi_sdo_pin = -1;
+  int32_t spi_period = 1;
+  int32_t spi_count = 0, spi_clock_timer = 0, spi_tx_shift = 0, spi_rx_shift = 0;
+  bool spi_start_request = false;
+  int32_t sck = 0, previous_sck = 0, sdo = 0;
+
+  // Outer pin markers: 255 output, 128 input, 0xFF0000 analog output,
+  // 0x800000 analog input.
+  std::vector<int32_t> marker_colours;
+  void set_marker_colour(int32_t pin, int32_t colour);
+
+  // Window state kept in the model (parameter items).
+  int32_t window_width = 180, window_height = 240;
+  std::array<std::string, 8> watch_names{};
+  int32_t watch_name_width = 64;
+
+  // Trace: a ring of the last fetches while tracing is on.
+  bool trace_enabled = false;
+  std::vector<int32_t> trace_columns;        // locations bank x 128 + address
+  std::vector<std::string> trace_column_names;
+  std::vector<Ttrace_entry> trace_ring;
+  size_t trace_start = 0, trace_size = 0;
+
+  // Tdevice
+  bool execute1() final { return step(); }
+  void do_reset() override { reset(); }
+  void presets_to_file(std::vector<std::string>& list) override;
+  void presets_from_file(const std::vector<std::string>& list) override;
+  void timing_changed() override;
+  void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
+  void stopped() override;
+  void show_location(int32_t kind, int32_t number, int32_t position) override;
+
+  bool step();
+  void watchdog_tick() override;
+  void clear_watchdog() override;
+  void enter_sleep() override;
+  // Power-on reset; a watchdog time-out keeps memories and clears TO.
+  void reset(bool watchdog = false);
+  // Offers the memories for saving when the program wrote EEPROM or flash.
+  void save_hex();
+  // Sets the crystal box and the instruction clock from it.
+  void set_crystal(const std::string& text);
+
+  // Completes the pending EEPROM or flash write (the countdown reached 0).
+  virtual void complete_write();
+  // The EECON1/EECON2 unlock sequence shared by the models.
+  void eecon1_unlock(uint8_t value, bool flash);
+  void eecon2_unlock(uint8_t value);
+
+  // Peripheral steps, once per instruction cycle (pic_timers.cpp, pic_serial.cpp).
+  void timers_tick();
+  void usart_receive();
+  void spi_receive();
+  void usart_transmit();
+  void spi_transmit();
+  // Register hooks the models call from their register operations.
+  void option_written(uint8_t value);
+  void tmr0_written();
+  void tmr1_write_low(uint8_t value);
+  void tmr1_write_high(uint8_t value);
+  void t1con_written(uint8_t value);
+  void t2con_written(uint8_t value);
+  void txsta_written(uint8_t value);
+  void spbrg_written();
+  void rcsta_written(uint8_t old_value, uint8_t value);
+  void txreg_written();
+  uint8_t rcreg_read();
+  void rx_fifo_put(uint8_t value);
+  void sspcon_written(uint8_t value);
+  void sspbuf_written();
+
+  // What the window shows.
+  void rebuild_watch_menu();
+  void build_register_list(std::map<std::string, int32_t>& list);
+  // Resolves a watch or trace name to bank x 128 + address (-1: none);
+  // `bits` tells that a leading "-" asked for bit digits.
+  int32_t resolve_name(const std::string& name, bool* bits = nullptr) const;
+  std::string watch_value(int32_t row);
+  void set_trace(bool on);
+  std::vector<std::string> trace_lines();
+  std::string trace_header() const;
+  void clear_trace() { trace_start = trace_size = 0; }
+
+  // Rebuilds connected_mask from the pins' sources.
+  virtual void rebuild_connected_masks();
+
+protected:
+  void trace_line();
+  void resize_trace();
+  // Fetch and execute with the interrupt entry of one cycle.
+  void fetch_and_execute();
+};

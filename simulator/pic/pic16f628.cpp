@@ -1,0 +1,280 @@
+#include "pic16f628.h"
+
+#include "pin_levels.h"
+
+namespace {
+
+struct Tpin_def {
+  const char* name;
+  uint8_t kind;
+};
+constexpr Tpin_def pin_defs[16] = {
+    {"RA0-AN0", pin_analog_in},  {"RA1-AN1", pin_analog_in}, {"RA2-Vref", pin_analog_in},
+    {"RA3-CMP1", pin_analog_in}, {"RA4-CMP2", pin_tristate}, {"RA5-MCLR", pin_tristate},
+    {"RA6-X2-out", pin_tristate}, {"RA7-X1-in", pin_tristate}, {"RB0-INT", pin_tristate},
+    {"RB1-Rx", pin_tristate},    {"RB2-Tx", pin_tristate},   {"RB3-CCP1", pin_tristate},
+    {"RB4", pin_tristate},       {"RB5", pin_tristate},      {"RB6-T1OSO", pin_tristate},
+    {"RB7-T1OSI", pin_tristate},
+};
+
+// Names by address 0x00..0x1F, banks 0..3.
+constexpr const char* names[32][4] = {
+    {"indir_adr", "indir_adr", "indir_adr", "indir_adr"},
+    {"TMR0", "OPTION", "TMR0", "OPTION"},
+    {"PCL", "PCL", "PCL", "PCL"},
+    {"STATUS", "STATUS", "STATUS", "STATUS"},
+    {"FSR", "FSR", "FSR", "FSR"},
+    {"PORTA", "TRISA", "", ""},
+    {"PORTB", "TRISB", "PORTB", "TRISB"},
+    {"", "", "", ""}, {"", "", "", ""}, {"", "", "", ""},
+    {"PCLATH", "PCLATH", "PCLATH", "PCLATH"},
+    {"INTCON", "INTCON", "INTCON", "INTCON"},
+    {"PIR1", "PIE1", "", ""},
+    {"", "", "", ""},
+    {"TMR1L", "PCON", "", ""},
+    {"TMR1H", "", "", ""},
+    {"T1CON", "", "", ""},
+    {"TMR2", "", "", ""},
+    {"T2CON", "PR2", "", ""},
+    {"", "", "", ""}, {"", "", "", ""},
+    {"CCPR1L", "", "", ""},
+    {"CCPR1H", "", "", ""},
+    {"CCP1CON", "", "", ""},
+    {"RCSTA", "TXSTA", "", ""},
+    {"TXREG", "SPBRG", "", ""},
+    {"RCREG", "EEDATA", "", ""},
+    {"", "EEADR", "", ""},
+    {"", "EECON1", "", ""},
+    {"", "EECON2", "", ""},
+    {"", "", "", ""},
+    {"CMCON", "VRCON", "", ""},
+};
+
+enum : int32_t { loc_EEDATA = 0x09A, loc_EEADR = 0x09B, loc_EECON1 = 0x09C, loc_VRCON = 0x09F };
+
+// An input bit reads its pin (high when unconnected), an output bit the
+// latch. Only connected inputs need a level; the others read 1.
+inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, uint8_t latch) {
+  uint8_t image = uint8_t(tris & ~connected);
+  for (uint8_t m = uint8_t(tris & connected); m; m = uint8_t(m & (m - 1))) {
+    const int i = __builtin_ctz(m);
+    if (digital_input_level(pins[i]) != 0) image = uint8_t(image | (1 << i));
+  }
+  return uint8_t(image | (~tris & latch));
+}
+
+}  // namespace
+
+tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
+    : tPIC_14_coreform(index_, type_number_, 16, type_number_ == 3 ? 1024 : 2048, 128) {
+  usart_rx_pin = 9;
+  usart_tx_pin = 10;
+  usart_port = 1;
+  usart_rx_bit = 1;
+  usart_tx_bit = 2;
+  version_text = "V0.3";
+  name = type_number_ == 3 ? "PIC16F627" : "PIC16F628";
+  param_count = base_param_count + 13;
+  for (int32_t i = 0; i < 16; ++i) {
+    pins[size_t(i)].name = pin_defs[i].name;
+    pins[size_t(i)].kind = pin_defs[i].kind;
+  }
+  window_height = 240;
+  window_width = 180;
+  hex_file.clear();
+  set_crystal("20000000");
+}
+
+std::string tPIC_16F628::register_name(int32_t address, int32_t bank) {
+  if (address < 0 || address >= 32 || bank < 0 || bank > 3) return {};
+  return names[address][bank];
+}
+
+uint8_t tPIC_16F628::read_register(int32_t bank, int32_t address) {
+  not_available = shared = false;
+  if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
+    undefined_register(bank, address);
+    return regs[size_t((bank * 128 + address) & 511)];
+  }
+  if (address == 0) resolve_indirect(bank, address);
+  const size_t loc = size_t(bank * 128 + address);
+  auto na = [&]() {
+    not_available = true;
+    return regs[loc];
+  };
+  switch (address) {
+    case 0x00: return regs[loc];
+    case 0x01: return regs[size_t((bank & 1) * 128 + 1)];
+    case 0x02: return uint8_t(pc);
+    case 0x03: return status_value();
+    case 0x04: case 0x0A: case 0x0B: return regs[size_t(address)];
+    case 0x05: return bank == 0 ? port_image[0] : bank == 1 ? regs[loc_TRISA] : na();
+    case 0x06: return bank & 1 ? regs[loc_TRISB] : port_image[1];
+    case 0x07: case 0x08: case 0x09: case 0x0D: case 0x13: case 0x14: case 0x1E: return na();
+    case 0x0C: return bank < 2 ? regs[loc] : na();
+    case 0x0E: return bank == 0 ? uint8_t(tmr1_value) : bank == 1 ? regs[loc] : na();
+    case 0x0F: return bank == 0 ? uint8_t(tmr1_value >> 8) : na();
+    case 0x10: case 0x11: case 0x15: case 0x16: case 0x17: return bank == 0 ? regs[loc] : na();
+    case 0x12: case 0x18: case 0x19: case 0x1F: return bank < 2 ? regs[loc] : na();
+    case 0x1A: return bank == 0 ? rcreg_read() : bank == 1 ? regs[loc] : na();
+    case 0x1B: case 0x1C: case 0x1D: return bank == 1 ? regs[loc] : na();
+    default: break;
+  }
+  if (address >= 0x70) {
+    shared = true;
+    return regs[size_t(address)];
+  }
+  if (address < 0x50) return bank < 3 ? regs[loc] : na();
+  return bank < 2 ? regs[loc] : na();
+}
+
+void tPIC_16F628::write_register(int32_t bank, int32_t address, uint8_t value) {
+  if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
+    undefined_register(bank, address);
+    return;
+  }
+  if (address == 0) resolve_indirect(bank, address);
+  if ((address == 0x01 || address == 0x06) && bank >= 2) bank -= 2;
+  const size_t loc = size_t(bank * 128 + address);
+  const uint8_t old = regs[loc];
+  regs[loc] = value;
+  switch (address) {
+    case 0x01:
+      if (bank == 1) option_written(value);
+      else tmr0_written();
+      return;
+    case 0x02: pc = uint16_t(((regs[loc_PCLATH] & 0x1F) << 8) + value); return;
+    case 0x03:
+      C = value & 1;
+      DC = value & 2;
+      Z = value & 4;
+      regs[loc_STATUS] = value;
+      current_bank = uint8_t((value >> 5) & 3);
+      return;
+    case 0x04: case 0x0A: case 0x0B: regs[size_t(address)] = value; return;
+    case 0x05:
+      if (bank & 1) tris_markers(0, value);
+      return;
+    case 0x06:
+      if (bank == 1) tris_markers(8, value);
+      return;
+    default: break;
+  }
+  if (address >= 0x70) {
+    regs[size_t(address)] = value;
+    return;
+  }
+  if (bank == 0) {
+    switch (address) {
+      case 0x0C: regs[loc] = uint8_t((value & ~0x30) | (old & 0x30)); break;
+      case 0x0E: tmr1_write_low(value); break;
+      case 0x0F: tmr1_write_high(value); break;
+      case 0x10: t1con_written(value); break;
+      case 0x12: t2con_written(value); break;
+      case 0x18: rcsta_written(old, value); break;
+      case 0x19: txreg_written(); break;
+      case 0x1A: regs[loc] = old; break;
+      default: break;
+    }
+  } else if (bank == 1) {
+    switch (address) {
+      case 0x18:
+        txsta_written(value);
+        if (value & 0x20) set_marker_colour(10, 255);
+        break;
+      case 0x19: spbrg_written(); break;
+      case 0x1C:
+        if (value & 0x01) {
+          regs[loc_EECON1] &= uint8_t(~0x03);
+          const uint8_t a = regs[loc_EEADR];
+          regs[loc_EEDATA] = a < eeprom_size ? eeprom[a] : 0xFF;
+        }
+        eecon1_unlock(value, false);
+        break;
+      case 0x1D: eecon2_unlock(value); break;
+      case 0x1F:
+        if (value & 0xC0) {
+          set_marker_colour(2, 0xFF0000);
+          pins[2].kind = pin_analog_out;
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void tPIC_16F628::tris_markers(int32_t first_pin, uint8_t tris) {
+  const bool spen = regs[loc_RCSTA] & 0x80;
+  for (int32_t i = 0; i < 8; ++i) {
+    const int32_t pin = first_pin + i;
+    const bool output = !((tris >> i) & 1) || (pin == 10 && spen);
+    set_marker_colour(pin, pin == 5 ? 128 : output ? 255 : 128);
+  }
+}
+
+void tPIC_16F628::complete_write() {
+  tPIC_14_coreform::complete_write();
+  // EEADR can address 256 bytes; the chip has 128, so a write above them is dropped.
+  const uint8_t a = regs[loc_EEADR];
+  if (a < eeprom_size) eeprom[a] = regs[loc_EEDATA];
+  regs[loc_EECON1] &= uint8_t(~0x02);
+  regs[loc_PIR1] |= 0x80;
+}
+
+void tPIC_16F628::sample_inputs() {
+  const uint8_t a = port_read(&pins[0], connected_mask[0], regs[loc_TRISA], regs[loc_PORTA]);
+  ra4_changed = (a ^ port_image[0]) & 0x10;
+  port_image[0] = a;
+  const uint8_t trisb = regs[loc_TRISB];
+  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
+  const uint8_t old = port_image[1];
+  const uint8_t changed = uint8_t(b ^ old);
+  rb6_changed = changed & 0x40;
+  rb7_changed = changed & 0x80;
+  if (changed & trisb & 0xF0) regs[loc_INTCON] |= 0x01;
+  if (changed & 0x01) {
+    const bool rising = !(old & 1);
+    if (rising == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
+  }
+  port_image[1] = b;
+}
+
+bool tPIC_16F628::execute2() {
+  if (!clock_fired) return true;
+  clock_fired = false;
+  if (!second_cycle) {
+    // RA0-RA3 are analog pins that an analog partner may also write: they
+    // are driven in every cycle. RA4-RA7 follow TRISA and PORTA only.
+    const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
+    for (int32_t i = 0; i < 4; ++i) pins[size_t(i)].state = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
+    const uint32_t drive_a = uint32_t(trisa << 8 | porta);
+    if (drive_a != driven_a) {
+      driven_a = drive_a;
+      for (int32_t i = 4; i < 8; ++i)
+        pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
+    }
+    const uint8_t vrcon = regs[loc_VRCON];
+    if (vrcon >= 0xC0)
+      pins[2].state = (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
+    // Port B pins are digital and only this chip sets them: they change
+    // only when TRISB, PORTB or the USART's hold on its pins does.
+    const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+    if (drive_b != driven_b) {
+      driven_b = drive_b;
+      const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
+      for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+    }
+  }
+  if (regs[loc_RCSTA] & 0x80) usart_transmit();
+  return true;
+}
+
+bool tPIC_16F628::check_interrupt() {
+  const uint8_t intcon = regs[loc_INTCON];
+  if (in_interrupt || !(intcon & 0x80)) return false;
+  if ((intcon & (intcon >> 3) & 7) || ((intcon & 0x40) && (regs[loc_PIE1] & regs[loc_PIR1]))) {
+    interrupt_pending = in_interrupt = second_cycle = true;
+    return true;
+  }
+  return false;
+}

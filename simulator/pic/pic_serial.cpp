@@ -1,0 +1,163 @@
+// The USART and the SPI master, once per instruction cycle, and their
+// register hooks.
+#include "pic14_coreform.h"
+#include "pin_levels.h"
+
+namespace {
+bool line_high(const tio_pin& pin) { return !pin.connection || digital_input_level(pin) != 0; }
+}  // namespace
+
+void tPIC_14_coreform::txsta_written(uint8_t value) {
+  if (value & 0x20) {
+    regs[loc_PIR1] |= 0x10;
+  } else {
+    tx_bit_count = 0;
+    tx_buffer_full = false;
+  }
+  spbrg_written();
+}
+
+void tPIC_14_coreform::spbrg_written() {
+  const int32_t n = regs[loc_SPBRG] + 1;
+  const uint8_t txsta = regs[loc_TXSTA];
+  usart_bit_period = (txsta & 0x10) ? n : (txsta & 0x04) ? n * 4 : n * 16;
+}
+
+void tPIC_14_coreform::rcsta_written(uint8_t old_value, uint8_t value) {
+  if ((value & 0x80) && !(old_value & 0x80) && usart_tx_pin >= 0) {
+    if (regs[loc_TXSTA] & 0x10) {
+      ck_line = 0;
+      pins[usart_tx_pin].state = 0;
+    } else {
+      tx_line = 1;
+      pins[usart_tx_pin].state = 1;
+    }
+  }
+}
+
+void tPIC_14_coreform::txreg_written() {
+  regs[loc_PIR1] &= uint8_t(~0x10);
+  tx_buffer_full = true;
+}
+
+uint8_t tPIC_14_coreform::rcreg_read() {
+  const uint8_t v = regs[loc_RCREG];
+  if (refresh) return v;
+  if (rx_fifo_count > 0) --rx_fifo_count;
+  if (rx_fifo_count > 0) regs[loc_RCREG] = rx_fifo_second;
+  else regs[loc_PIR1] &= uint8_t(~0x20);
+  return v;
+}
+
+void tPIC_14_coreform::rx_fifo_put(uint8_t value) {
+  if (rx_fifo_count == 0) regs[loc_RCREG] = value;
+  else if (rx_fifo_count == 1) rx_fifo_second = value;
+  if (++rx_fifo_count > 2) {
+    rx_fifo_count = 2;
+    regs[loc_RCSTA] |= 0x02;
+  }
+  regs[loc_PIR1] |= 0x20;
+}
+
+void tPIC_14_coreform::usart_transmit() {
+  if (usart_tx_pin < 0) return;
+  uint8_t& txsta = regs[loc_TXSTA];
+  if (!(txsta & 0x20)) {
+    tx_line = 1;
+  } else {
+    if (tx_bit_count == 0) {
+      tx_line = 1;
+    } else if (--tx_bit_timer <= 0) {
+      --tx_bit_count;
+      tx_line = tx_shift & 1;
+      tx_shift >>= 1;
+      tx_bit_timer = usart_bit_period;
+    }
+    if (tx_bit_count == 0) {
+      if (tx_buffer_full) {
+        if (txsta & 0x40) {
+          tx_shift = regs[loc_TXREG] + 256 * (txsta & 1) + 0xFE00;
+          tx_bit_count = 11;
+        } else {
+          tx_shift = regs[loc_TXREG] + 0xFF00;
+          tx_bit_count = 10;
+        }
+        tx_bit_timer = usart_bit_period;
+        tx_line = 0;
+        tx_buffer_full = false;
+        regs[loc_PIR1] |= 0x10;
+        txsta &= uint8_t(~0x02);
+      } else {
+        txsta |= 0x02;
+      }
+    }
+  }
+  pins[usart_tx_pin].state = tx_line;
+  uint8_t& image = port_image[size_t(usart_port)];
+  image = uint8_t(tx_line ? image | (1 << usart_tx_bit) : image & ~(1 << usart_tx_bit));
+}
+
+void tPIC_14_coreform::usart_receive() {
+  if (usart_rx_pin < 0 || !(regs[loc_RCSTA] & 0x10)) return;
+  const int32_t rx = line_high(pins[usart_rx_pin]) ? 1 : 0;
+  if (rx_state == 0) {
+    if (rx == 0) {
+      rx_shift = 0;
+      rx_bit_count = 10;
+      rx_bit_timer = usart_bit_period / 2;
+      rx_state = 1;
+    }
+    return;
+  }
+  if (--rx_bit_timer > 0) return;
+  rx_shift = (rx_shift >> 1) | (rx << 9);
+  if (--rx_bit_count > 0) {
+    rx_bit_timer = usart_bit_period;
+    return;
+  }
+  const int32_t data = rx_shift >> 1;
+  if (data & 0x100) rx_fifo_put(uint8_t(data));
+  rx_state = 0;
+}
+
+void tPIC_14_coreform::sspcon_written(uint8_t value) {
+  static const int32_t periods[4] = {1, 4, 16, 16};
+  spi_period = periods[value & 3];
+}
+
+void tPIC_14_coreform::sspbuf_written() { spi_start_request = true; }
+
+void tPIC_14_coreform::spi_transmit() {
+  if ((regs[loc_SSPCON] & 0x0F) > 3 || spi_sck_pin < 0) return;
+  previous_sck = sck;
+  sck = 0;
+  if (spi_count == 0) {
+    if (spi_start_request) {
+      spi_count = 10;
+      spi_clock_timer = spi_period;
+      spi_tx_shift = regs[loc_SSPBUF] + 0xFF00;
+      spi_rx_shift = 0;
+      spi_start_request = false;
+    }
+  } else if (spi_count == 1) {
+    spi_count = 0;
+    regs[loc_PIR1] |= 0x08;
+    regs[loc_SSPBUF] = uint8_t(spi_rx_shift);
+  } else if (spi_count == 2) {
+    spi_count = 1;
+  } else if (--spi_clock_timer <= 0) {
+    spi_clock_timer = spi_period;
+    --spi_count;
+    sck = 1;
+    sdo = spi_tx_shift & 1;
+    spi_tx_shift >>= 1;
+  }
+  pins[spi_sck_pin].state = sck;
+  pins[spi_sdo_pin].state = sdo;
+}
+
+void tPIC_14_coreform::spi_receive() {
+  if (previous_sck != 1 || spi_sdi_pin < 0) return;
+  const int32_t sdi = line_high(pins[spi_sdi_pin]) ? 1 : 0;
+  spi_rx_shift = (spi_rx_shift >> 1) | (sdi << 7);
+}

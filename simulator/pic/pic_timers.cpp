@@ -1,0 +1,59 @@
+// TMR0, TMR1 and TMR2, once per instruction cycle, and their register hooks.
+#include "pic14_coreform.h"
+
+void tPIC_14_coreform::option_written(uint8_t value) { prescaler_rate = 2 << (value & 7); }
+
+void tPIC_14_coreform::tmr0_written() { prescaler_count = prescaler_rate; }
+
+void tPIC_14_coreform::tmr1_write_low(uint8_t value) { tmr1_value = uint16_t((tmr1_value & 0xFF00) | value); }
+
+void tPIC_14_coreform::tmr1_write_high(uint8_t value) { tmr1_value = uint16_t((tmr1_value & 0x00FF) | (value << 8)); }
+
+void tPIC_14_coreform::t1con_written(uint8_t value) { tmr1_rate = 1 << ((value >> 4) & 3); }
+
+void tPIC_14_coreform::t2con_written(uint8_t value) {
+  static const int32_t rates[4] = {1, 4, 16, 16};
+  tmr2_rate = rates[value & 3];
+  tmr2_postscale = ((value >> 3) & 0x0F) + 1;
+}
+
+void tPIC_14_coreform::timers_tick() {
+  const uint8_t option = regs[loc_OPTION];
+  bool count = true;
+  if (option & 0x20) {
+    const bool ra4 = port_image[0] & 0x10;
+    count = ra4_changed && ((option & 0x10) ? !ra4 : ra4);
+  }
+  if (count) {
+    bool inc = true;
+    if (!(option & 0x08)) {
+      if (--prescaler_count <= 0) prescaler_count = prescaler_rate;
+      else inc = false;
+    }
+    if (inc && ++regs[loc_TMR0] == 0) regs[loc_INTCON] |= 0x04;
+  }
+
+  const uint8_t t1con = regs[loc_T1CON];
+  bool t1_event = true;
+  if (t1con & 0x02) {
+    if (t1con & 0x08)
+      t1_event = has_port_c ? rc1_changed && (port_image[2] & 0x02) : rb7_changed && (port_image[1] & 0x80);
+    else
+      t1_event = has_port_c ? rc0_changed && (port_image[2] & 0x01) : rb6_changed && (port_image[1] & 0x40);
+  }
+  if (t1_event && --tmr1_prescaler_count <= 0) {
+    tmr1_prescaler_count = tmr1_rate;
+    if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
+  }
+
+  if ((regs[loc_T2CON] & 0x04) && !sleeping) {
+    if (--tmr2_prescaler_count > 0) return;
+    tmr2_prescaler_count = tmr2_rate;
+    uint8_t& tmr2 = regs[loc_TMR2];
+    tmr2 = tmr2 == regs[loc_PR2] ? 0 : uint8_t(tmr2 + 1);
+    if (tmr2 == regs[loc_PR2] && --tmr2_postscaler_count <= 0) {
+      regs[loc_PIR1] |= 0x02;
+      tmr2_postscaler_count = tmr2_postscale;
+    }
+  }
+}

@@ -1,0 +1,163 @@
+#include "run_chip.h"
+
+#include "circuit.h"
+#include "host.h"
+#include "pic16f628.h"
+#include "run_control.h"
+#if __has_include("pic16f877.h")
+#include "pic16f877.h"
+#define BENCHORA_RUN_HAS_87X 1
+#endif
+
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+struct Tmodel {
+  const char* name;
+  int32_t type;
+};
+constexpr Tmodel models[] = {{"16F628", 2}, {"16F627", 3}, {"16F873", 24}, {"16F874", 25}, {"16F876", 26}, {"16F877", 27}};
+
+// Ends a run after a number of ticks, from the scope's per-tick call.
+class Ttick_limit : public Iscope_link {
+public:
+  uint64_t end = UINT64_MAX;
+  bool reached = false;
+  void sample_tick() override {
+    if (tick_count + 1 >= end) {
+      reached = true;
+      stop_request = true;
+    }
+  }
+};
+
+// The host of a headless run: messages are kept for the output.
+class Theadless_host : public Trecording_host {};
+
+}  // namespace
+
+std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::string& error) {
+  std::string m = model;
+  for (char& ch : m) ch = char(std::toupper((unsigned char)ch));
+  if (m.rfind("PIC", 0) == 0) m.erase(0, 3);
+  for (const Tmodel& t : models) {
+    if (m != t.name) continue;
+    if (t.type < 24) return std::make_unique<tPIC_16F628>(1, t.type);
+#ifdef BENCHORA_RUN_HAS_87X
+    return std::make_unique<tPIC_16F877>(1, t.type);
+#else
+    error = "the model " + model + " is not part of this build";
+    return nullptr;
+#endif
+  }
+  error = "unknown chip \"" + model + "\" (16F627, 16F628, 16F873, 16F874, 16F876 or 16F877)";
+  return nullptr;
+}
+
+int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(o.hex_file, ec)) {
+    err << "benchora-run: hex file " << o.hex_file << " not found\n";
+    return 2;
+  }
+  std::string error;
+  auto made = make_chip(o.chip, error);
+  if (!made) {
+    err << "benchora-run: " << error << '\n';
+    return 2;
+  }
+  Theadless_host recorder;
+  set_host(&recorder);
+  Tcircuit& c = circuit();
+  c.free_devices();
+  tPIC_14_coreform* chip = made.get();
+  if (!c.append(std::move(made))) {
+    set_host(nullptr);
+    err << "benchora-run: the circuit is full\n";
+    return 2;
+  }
+  c.pic_list[0] = chip;
+  c.pic_count = 1;
+  chip->mcu_number = 1;
+  chip->hex_file = std::filesystem::absolute(o.hex_file).lexically_normal().string();
+  chip->set_crystal(std::to_string(o.crystal));
+  chip->reset();
+  if (!chip->load_error.empty()) {
+    err << "benchora-run: " << chip->load_error << '\n';
+    c.free_devices();
+    set_host(nullptr);
+    return 2;
+  }
+
+  Trun_control run(c);
+  Ttick_limit limit;
+  run.set_scope(&limit);
+  const uint64_t first_tick = tick_count;
+  bool run_needed = true;
+  switch (o.mode) {
+    case Trun_mode::cycles:
+      chip->stop_at_cycle = o.count;
+      run_needed = o.count > 0;
+      break;
+    case Trun_mode::ticks:
+      limit.end = first_tick + o.count;
+      run_needed = o.count > 0;
+      break;
+    default:
+      if (o.max_ticks) {
+        limit.end = first_tick + *o.max_ticks;
+        run_needed = *o.max_ticks > 0;
+      }
+      break;
+  }
+  if (run_needed) run.sb_startClick();
+
+  std::string reason;
+  if (o.mode == Trun_mode::cycles && chip->cycle_count >= o.count) reason = "cycles";
+  else if (o.mode == Trun_mode::ticks && (limit.reached || !run_needed)) reason = "ticks";
+  else if (limit.reached || !run_needed) reason = "max-ticks";
+  else if (chip->last_breakpoint_value >= 0) reason = "breakpoint";
+  else reason = "program";
+
+  put_value(out, "cycles", std::to_string(chip->cycle_count));
+  put_value(out, "ticks", std::to_string(tick_count - first_tick));
+  put_value(out, "frequency", std::to_string(simulation_frequency));
+  put_value(out, "stop", reason);
+  for (const std::string& m : recorder.messages) put_value(out, "message", m);
+  if (o.dump_regs) print_registers(out, *chip);
+  if (o.dump_eeprom) print_eeprom(out, *chip);
+  if (o.dump_pins) print_pins(out, *chip);
+  // The run's own writes stay in memory: without a window nothing is saved.
+  c.free_devices();
+  set_host(nullptr);
+  return 0;
+}
+
+void print_registers(std::ostream& out, tPIC_14_coreform& chip) {
+  put_value(out, "W", hex_value(chip.W, 2));
+  put_value(out, "STATUS", hex_value(chip.peek_register(0, 3), 2));
+  put_value(out, "PC", hex_value(chip.pc, 4));
+  put_value(out, "FSR", hex_value(chip.regs[loc_FSR], 2));
+  put_value(out, "PCLATH", hex_value(chip.regs[loc_PCLATH], 2));
+  put_value(out, "INTCON", hex_value(chip.regs[loc_INTCON], 2));
+  for (int32_t n = 0; n < 512; ++n) {
+    const uint8_t v = chip.peek_register(n / 128, n % 128);
+    if (!chip.not_available) put_value(out, "r[" + hex_value(uint32_t(n), 3) + "]", hex_value(v, 2));
+  }
+  chip.not_available = chip.shared = false;
+}
+
+void print_eeprom(std::ostream& out, const tPIC_14_coreform& chip) {
+  for (int32_t i = 0; i < chip.eeprom_size; ++i)
+    put_value(out, "ee[" + hex_value(uint32_t(i), 2) + "]", hex_value(chip.eeprom[size_t(i)], 2));
+}
+
+void print_pins(std::ostream& out, const tPIC_14_coreform& chip) {
+  for (int32_t j = 0; j < chip.pin_count; ++j) {
+    const tio_pin& p = chip.pins[size_t(j)];
+    put_value(out, "pin" + std::to_string(j + 1), std::to_string(p.state));
+    put_value(out, "pin" + std::to_string(j + 1) + ".name", p.name);
+  }
+}

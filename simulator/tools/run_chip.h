@@ -1,0 +1,21 @@
+#pragma once
+// Builds the circuit benchora-run runs (power supply and one chip as device
+// 1), runs it through the tick loop and prints the results.
+
+#include "pic14_coreform.h"
+#include "run_options.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+// The model for a name such as "16F628"; nullptr with `error` set when this
+// build has no such model.
+std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::string& error);
+
+// The whole run; returns the exit status (0, or 2 for a bad argument or file).
+int run_chip(const Trun_options& options, std::ostream& out, std::ostream& err);
+
+void print_registers(std::ostream& out, tPIC_14_coreform& chip);
+void print_eeprom(std::ostream& out, const tPIC_14_coreform& chip);
+void print_pins(std::ostream& out, const tPIC_14_coreform& chip);
