@@ -9,6 +9,7 @@ lines that start with ";@":
     ;@ cycles 10 200 5000           cycle counts to compare at
     ;@ mask pc -- why               leave a value out (pc, w, status, fsr,
     ;@ mask 0x30-0x3f -- why        pclath, or file addresses)
+    ;@ near 0x24-0x27 2 -- why      allow a difference of up to 2
     ;@ gpsim COMMAND                extra gpsim command before the run
 
 Every mask carries its reason after "--"; the masks are the places where
@@ -49,12 +50,20 @@ class Setup_error(Exception):
     """A tool or a program that cannot be used at all (not a difference)."""
 
 
+class Unsupported(Exception):
+    """benchora-run was built without this model: the check is skipped."""
+
+
+SKIP_STATUS = 77   # CTest's SKIP_RETURN_CODE
+
+
 class Plan:
     def __init__(self):
         self.chips = []
         self.cycles = []
         self.masked_names = set()
         self.masked_addresses = set()
+        self.near = {}                  # address -> allowed difference
         self.gpsim_lines = []
 
 
@@ -83,9 +92,16 @@ def parse_plan(source):
                 plan.chips.append(chip.upper())
         elif word == "cycles":
             plan.cycles.extend(parse_number(i) for i in items)
-        elif word == "mask":
+        elif word in ("mask", "near"):
             if not reason.strip():
-                raise Setup_error(f"line {number}: a mask needs its reason after --")
+                raise Setup_error(f"line {number}: a {word} needs its reason after --")
+            if word == "near":
+                if len(items) != 2:
+                    raise Setup_error(f"line {number}: near ADDRESSES TOLERANCE -- why")
+                low, _, high = items[0].partition("-")
+                for a in range(parse_number(low), parse_number(high or low) + 1):
+                    plan.near[a] = parse_number(items[1])
+                continue
             for item in items:
                 if item.lower() in NAMED:
                     plan.masked_names.add(item.lower())
@@ -207,6 +223,8 @@ def parse_benchora(text):
 def run_benchora(benchora, chip, hex_path, count, crystal=20000000):
     done = run_tool([benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal),
                      "--cycles", str(count), "--dump", "regs"])
+    if done.returncode != 0 and "not part of this build" in done.stderr:
+        raise Unsupported(done.stderr.strip())
     if done.returncode != 0:
         raise Setup_error(f"benchora-run failed (exit {done.returncode}):\n{done.stdout}{done.stderr}")
     return parse_benchora(done.stdout)
@@ -232,6 +250,11 @@ def compare_states(chip, plan, gp, bc):
                 diffs.append(f"  r[0x{a:03X}]: not in benchora-run's dump")
                 continue
             if a not in gp["regs"]:
+                continue
+            if a in plan.near:
+                if abs(gp["regs"][a] - bc["regs"][a]) > plan.near[a]:
+                    diffs.append(f"  r[0x{a:03X}]: gpsim 0x{gp['regs'][a]:02X}  benchora "
+                                 f"0x{bc['regs'][a]:02X} (more than {plan.near[a]} apart)")
                 continue
             check(f"r[0x{a:03X}]", gp["regs"][a], bc["regs"][a])
     return diffs
@@ -295,6 +318,9 @@ def main(argv):
         for asm in args.asm:
             failures += compare_program(asm, args.benchora, [c.upper() for c in args.chip or []] or None,
                                         args.keep, args.gpsim, args.gpasm)
+    except Unsupported as e:
+        print(f"SKIPPED: {e}")
+        return SKIP_STATUS
     except Setup_error as e:
         print(f"ERROR: {e}", file=sys.stderr)
         return 2

@@ -98,6 +98,9 @@ def main(argv):
         plan.cycles = cycles
         failures = picdiff.compare_program(asm, args.benchora, [args.chip.upper()], workdir,
                                            args.gpsim, args.gpasm, plan=plan)
+    except picdiff.Unsupported as e:
+        print(f"SKIPPED: {e}")
+        return picdiff.SKIP_STATUS
     except picdiff.Setup_error as e:
         print(f"ERROR (seed {seed}): {e}", file=sys.stderr)
         return 2
