@@ -11,6 +11,7 @@ lines that start with ";@":
     ;@ mask 0x30-0x3f -- why        pclath, or file addresses)
     ;@ near 0x24-0x27 2 -- why      allow a difference of up to 2
     ;@ gpsim COMMAND                extra gpsim command before the run
+    ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
 
 Every mask carries its reason after "--"; the masks are the places where
 the emulation differs from the real chip on purpose.
@@ -80,8 +81,9 @@ def parse_plan(source):
         body = line[2:].strip()
         word, _, rest = body.partition(" ")
         rest = rest.strip()
-        if word == "gpsim":
-            plan.gpsim_lines.append(rest)
+        if word == "gpsim" or word.startswith("gpsim@"):
+            chips = [c.upper() for c in word[6:].split(",")] if "@" in word else None
+            plan.gpsim_lines.append((chips, rest))
             continue
         what, _, reason = rest.partition("--")
         items = what.split()
@@ -279,7 +281,8 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
         for chip in chips:
             cod = assemble(asm_path, chip, workdir, gpasm)
             hex_path = os.path.splitext(cod)[0] + ".hex"
-            gp_states = run_gpsim(cod, plan.cycles, plan.gpsim_lines, workdir, gpsim)
+            extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
+            gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim)
             for count, gp in zip(plan.cycles, gp_states):
                 bc = run_benchora(benchora, chip, hex_path, count)
                 if bc["cycles"] < count:
