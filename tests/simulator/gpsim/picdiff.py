@@ -10,6 +10,7 @@ lines that start with ";@":
     ;@ mask pc -- why               leave a value out (pc, w, status, fsr,
     ;@ mask 0x30-0x3f -- why        pclath, or file addresses)
     ;@ near 0x24-0x27 2 -- why      allow a difference of up to 2
+    ;@ eeprom 0x00-0x0f 0x7f -- why  also compare these data EEPROM bytes
     ;@ gpsim COMMAND                extra gpsim command before the run
     ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
 
@@ -65,6 +66,7 @@ class Plan:
         self.masked_names = set()
         self.masked_addresses = set()
         self.near = {}                  # address -> allowed difference
+        self.eeprom = set()             # data EEPROM addresses compared
         self.gpsim_lines = []
 
 
@@ -94,6 +96,12 @@ def parse_plan(source):
                 plan.chips.append(chip.upper())
         elif word == "cycles":
             plan.cycles.extend(parse_number(i) for i in items)
+        elif word == "eeprom":
+            if not reason.strip():
+                raise Setup_error(f"line {number}: say after -- which bytes the program sets")
+            for item in items:
+                low, _, high = item.partition("-")
+                plan.eeprom.update(range(parse_number(low), parse_number(high or low) + 1))
         elif word in ("mask", "near"):
             if not reason.strip():
                 raise Setup_error(f"line {number}: a {word} needs its reason after --")
@@ -145,17 +153,29 @@ def assemble(asm_path, chip, workdir, gpasm="gpasm"):
 _ROW = re.compile(r"^([0-9a-f]{4}):\s+(.*)$")
 
 
-def parse_gpsim_dump(block):
-    """State after one break: {'w':..,'pc':.., 'regs': {addr: value}}."""
-    state = {"regs": {}}
-    for line in block.splitlines():
+_HEADER = re.compile(r"00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\s*$", re.M)
+
+
+def parse_rows(text):
+    cells = {}
+    for line in text.splitlines():
         row = _ROW.match(line)
         if row:
             base = int(row.group(1), 16)
             for i, cell in enumerate(row.group(2).split()[:16]):
                 if cell != "--":
-                    state["regs"][base + i] = int(cell, 16)
-            continue
+                    cells[base + i] = int(cell, 16)
+    return cells
+
+
+def parse_gpsim_dump(block, with_eeprom=False):
+    """State after one break: {'w':..,'pc':.., 'regs': {addr: value}}; the
+    block holds "dump" and, with_eeprom, then "dump e"."""
+    tables = _HEADER.split(block)
+    state = {"regs": parse_rows(tables[1] if len(tables) > 1 else "")}
+    if with_eeprom:
+        state["eeprom"] = parse_rows(tables[2] if len(tables) > 2 else "")
+    for line in block.splitlines():
         m = re.match(r"^W = ([0-9a-fA-F]+)\s*$", line)
         if m:
             state["w"] = int(m.group(1), 16)
@@ -170,7 +190,8 @@ def parse_gpsim_dump(block):
     return state
 
 
-def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=20000000):
+def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=20000000,
+              with_eeprom=False):
     """The gpsim state after each count of cycles, one session per count.
 
     gpsim's "break c K" stops once the cycle numbered K (from 0) has
@@ -184,7 +205,7 @@ def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=200
     stc = os.path.join(workdir, os.path.basename(cod_path) + ".stc")
     for count in cycles:
         script = [f"frequency {crystal}"] + list(extra_lines)
-        script += [f"break c {count - 1}", "run", "dump", "quit"]
+        script += [f"break c {count - 1}", "run", "dump"] + (["dump e"] if with_eeprom else []) + ["quit"]
         with open(stc, "w") as f:
             f.write("\n".join(script) + "\n")
         done = run_tool([gpsim, "-i", "-s", cod_path, "-c", stc], timeout=60)
@@ -192,12 +213,12 @@ def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=200
         if len(blocks) != 1:
             raise Setup_error(f"gpsim did not stop at cycle {count - 1}:\n"
                               + done.stdout[-3000:] + done.stderr[-2000:])
-        states.append(parse_gpsim_dump(blocks[0]))
+        states.append(parse_gpsim_dump(blocks[0], with_eeprom))
     return states
 
 
 def parse_benchora(text):
-    state = {"regs": {}, "messages": [], "raw": {}}
+    state = {"regs": {}, "eeprom": {}, "messages": [], "raw": {}}
     for line in text.splitlines():
         name, sep, value = line.partition("=")
         if not sep:
@@ -208,6 +229,10 @@ def parse_benchora(text):
         m = re.match(r"^r\[0x([0-9a-fA-F]+)\]$", name)
         if m:
             state["regs"][int(m.group(1), 16)] = int(value, 16)
+            continue
+        m = re.match(r"^ee\[0x([0-9a-fA-F]+)\]$", name)
+        if m:
+            state["eeprom"][int(m.group(1), 16)] = int(value, 16)
             continue
         state["raw"][name] = value
     try:
@@ -222,9 +247,9 @@ def parse_benchora(text):
     return state
 
 
-def run_benchora(benchora, chip, hex_path, count, crystal=20000000):
+def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False):
     done = run_tool([benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal),
-                     "--cycles", str(count), "--dump", "regs"])
+                     "--cycles", str(count), "--dump", "regs,eeprom" if with_eeprom else "regs"])
     if done.returncode != 0 and "not part of this build" in done.stderr:
         raise Unsupported(done.stderr.strip())
     if done.returncode != 0:
@@ -259,6 +284,11 @@ def compare_states(chip, plan, gp, bc):
                                  f"0x{bc['regs'][a]:02X} (more than {plan.near[a]} apart)")
                 continue
             check(f"r[0x{a:03X}]", gp["regs"][a], bc["regs"][a])
+    for a in sorted(plan.eeprom):
+        if a not in bc["eeprom"] or a not in gp["eeprom"]:
+            diffs.append(f"  ee[0x{a:02X}]: missing in a dump")
+            continue
+        check(f"ee[0x{a:02X}]", gp["eeprom"][a], bc["eeprom"][a])
     return diffs
 
 
@@ -282,9 +312,9 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
             cod = assemble(asm_path, chip, workdir, gpasm)
             hex_path = os.path.splitext(cod)[0] + ".hex"
             extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
-            gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim)
+            gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, with_eeprom=bool(plan.eeprom))
             for count, gp in zip(plan.cycles, gp_states):
-                bc = run_benchora(benchora, chip, hex_path, count)
+                bc = run_benchora(benchora, chip, hex_path, count, with_eeprom=bool(plan.eeprom))
                 if bc["cycles"] < count:
                     raise Setup_error(f"benchora-run stopped at cycle {bc['cycles']} before {count}"
                                       f" (stop={bc['raw'].get('stop')})")
