@@ -16,7 +16,7 @@ fillb   macro   addr, count
         if      addr & 0x100
         bsf     STATUS,IRP
         endif
-        movlw   low addr
+        movlw   low (addr)
         movwf   FSR
         movlw   count
         movwf   cnt
@@ -29,7 +29,7 @@ check   macro   addr, count
         if      addr & 0x100
         bsf     STATUS,IRP
         endif
-        movlw   low addr
+        movlw   low (addr)
         movwf   FSR
         movlw   count
         movwf   cnt
