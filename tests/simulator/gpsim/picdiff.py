@@ -9,7 +9,7 @@ lines that start with ";@":
     ;@ cycles 10 200 5000           cycle counts to compare at
     ;@ mask pc -- why               leave a value out (pc, w, status, fsr,
     ;@ mask 0x30-0x3f -- why        pclath, or file addresses)
-    ;@ near 0x24-0x27 2 -- why      allow a difference of up to 2
+    ;@ near 0x24-0x27 0x30 2 -- why allow a difference of up to 2 (last number)
     ;@ eeprom 0x00-0x0f 0x7f -- why  also compare these data EEPROM bytes
     ;@ gpsim COMMAND                extra gpsim command before the run
     ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
@@ -106,11 +106,12 @@ def parse_plan(source):
             if not reason.strip():
                 raise Setup_error(f"line {number}: a {word} needs its reason after --")
             if word == "near":
-                if len(items) != 2:
+                if len(items) < 2:
                     raise Setup_error(f"line {number}: near ADDRESSES TOLERANCE -- why")
-                low, _, high = items[0].partition("-")
-                for a in range(parse_number(low), parse_number(high or low) + 1):
-                    plan.near[a] = parse_number(items[1])
+                for item in items[:-1]:
+                    low, _, high = item.partition("-")
+                    for a in range(parse_number(low), parse_number(high or low) + 1):
+                        plan.near[a] = parse_number(items[-1])
                 continue
             for item in items:
                 if item.lower() in NAMED:
@@ -279,7 +280,8 @@ def compare_states(chip, plan, gp, bc):
             if a not in gp["regs"]:
                 continue
             if a in plan.near:
-                if abs(gp["regs"][a] - bc["regs"][a]) > plan.near[a]:
+                apart = abs(gp["regs"][a] - bc["regs"][a])
+                if min(apart, 256 - apart) > plan.near[a]:     # counters wrap
                     diffs.append(f"  r[0x{a:03X}]: gpsim 0x{gp['regs'][a]:02X}  benchora "
                                  f"0x{bc['regs'][a]:02X} (more than {plan.near[a]} apart)")
                 continue
