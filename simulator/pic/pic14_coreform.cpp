@@ -29,6 +29,7 @@ void tPIC_14_coreform::set_crystal(const std::string& text) {
 }
 
 void tPIC_14_coreform::timing_changed() {
+  focus_text += ".";
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;
   if (trace_enabled) resize_trace();
@@ -96,7 +97,8 @@ void tPIC_14_coreform::fetch_and_execute() {
   }
   current_class = decoded[current_address].cls;
   if (trace_enabled) trace_line();
-  if (!in_interrupt) check_interrupt();
+  // Every model refuses an interrupt while GIE is clear.
+  if (!in_interrupt && (regs[loc_INTCON] & 0x80)) check_interrupt();
   execute();
 }
 
@@ -267,7 +269,14 @@ void tPIC_14_coreform::update_connection(int32_t pin, int32_t source_device, int
   window->changed();
 }
 
+void tPIC_14_coreform::device_deleted(int32_t deleted_index) {
+  if (index >= deleted_index) window->set_caption(caption());
+  window->changed();
+}
+
 void tPIC_14_coreform::stopped() {
+  if (breakpoint_value >= 0) focus_text = std::to_string(breakpoint_value);
+  else focus_text += ".";
   last_breakpoint_value = breakpoint_value;
   breakpoint_value = -1;
   pic_window->show_code_location(pc);
@@ -320,6 +329,27 @@ std::string tPIC_14_coreform::watch_value(int32_t row) {
     if (i == 4) s += "  ";
   }
   return s;
+}
+
+std::string tPIC_14_coreform::register_list_line(int32_t address) {
+  std::string line = hex_digits(uint32_t(address & 0x7F), 2) + ":";
+  for (int32_t bank = 0; bank < 4; ++bank) {
+    const uint8_t v = peek_register(bank, address & 0x7F);
+    line += "\t";
+    if (!not_available) line += hex_digits(v, 2);
+  }
+  not_available = shared = false;
+  return line;
+}
+
+std::string tPIC_14_coreform::eeprom_list_line(int32_t i) const {
+  std::string line = hex_digits(uint32_t(i / 2), 2) + ":";
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t p = 8 * i + k;
+    line += "\t";
+    if (p >= 0 && p < eeprom_size) line += hex_digits(eeprom[size_t(p)], 2);
+  }
+  return line;
 }
 
 void tPIC_14_coreform::resize_trace() {

@@ -58,6 +58,9 @@ public:
   // A run ends once cycle_count reaches this at the end of an instruction.
   uint64_t stop_at_cycle = UINT64_MAX;
 
+  // The focus box: a "." per run start and stop, or the breakpoint value.
+  std::string focus_text = "focus";
+
   bool own_stop_request = false;
   bool own_loop_active = false;
   int32_t own_loop_count = 0;
@@ -135,10 +138,23 @@ public:
   void presets_from_file(const std::vector<std::string>& list) override;
   void timing_changed() override;
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
+  void device_deleted(int32_t deleted_index) override;
   void stopped() override;
   void show_location(int32_t kind, int32_t number, int32_t position) override;
 
   bool step();
+  // The window's own Single Step and Loop; the caller then starts the run.
+  void own_single_step() {
+    own_stop_request = true;
+    own_loop_active = false;
+  }
+  void own_loop() {
+    own_loop_active = true;
+    own_loop_count = posttrigger_count;
+    own_stop_request = false;
+  }
+  // Device name + " [" + index + "]".
+  std::string caption() const { return name + " [" + std::to_string(index) + "]"; }
   void watchdog_tick() override;
   void clear_watchdog() override;
   void enter_sleep() override;
@@ -184,6 +200,11 @@ public:
   // `bits` tells that a leading "-" asked for bit digits.
   int32_t resolve_name(const std::string& name, bool* bits = nullptr) const;
   std::string watch_value(int32_t row);
+  // Line `address` (0..127) of the register list: the value of each bank,
+  // or nothing where the chip has no such location.
+  std::string register_list_line(int32_t address);
+  // Line i of the EEPROM list: 8 bytes from 8 x i, two lines to a row of 16.
+  std::string eeprom_list_line(int32_t i) const;
   void set_trace(bool on);
   std::vector<std::string> trace_lines();
   std::string trace_header() const;

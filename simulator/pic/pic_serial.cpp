@@ -1,9 +1,15 @@
-// The USART and the SPI master, once per instruction cycle, and their
-// register hooks.
+// The USART (asynchronous and synchronous master) and the SPI master of the
+// SSP module, stepped once per instruction cycle, and their register hooks.
+// All timing is in instruction cycles.
 #include "pic14_coreform.h"
 #include "pin_levels.h"
 
 namespace {
+constexpr int32_t loc_SSPSTAT = 0x094;
+constexpr int32_t line_released = 4;
+
+// An unconnected input reads high; otherwise the pin's input level, so a
+// weak low reads low.
 bool line_high(const tio_pin& pin) { return !pin.connection || digital_input_level(pin) != 0; }
 }  // namespace
 
@@ -24,14 +30,13 @@ void tPIC_14_coreform::spbrg_written() {
 }
 
 void tPIC_14_coreform::rcsta_written(uint8_t old_value, uint8_t value) {
-  if ((value & 0x80) && !(old_value & 0x80) && usart_tx_pin >= 0) {
-    if (regs[loc_TXSTA] & 0x10) {
-      ck_line = 0;
-      pins[usart_tx_pin].state = 0;
-    } else {
-      tx_line = 1;
-      pins[usart_tx_pin].state = 1;
-    }
+  if (!(value & 0x80) || (old_value & 0x80) || usart_tx_pin < 0) return;
+  if (regs[loc_TXSTA] & 0x10) {
+    ck_line = 0;
+    pins[size_t(usart_tx_pin)].state = 0;
+  } else {
+    tx_line = 1;
+    pins[size_t(usart_tx_pin)].state = 1;
   }
 }
 
@@ -62,44 +67,124 @@ void tPIC_14_coreform::rx_fifo_put(uint8_t value) {
 void tPIC_14_coreform::usart_transmit() {
   if (usart_tx_pin < 0) return;
   uint8_t& txsta = regs[loc_TXSTA];
-  if (!(txsta & 0x20)) {
-    tx_line = 1;
-  } else {
-    if (tx_bit_count == 0) {
-      tx_line = 1;
-    } else if (--tx_bit_timer <= 0) {
-      --tx_bit_count;
-      tx_line = tx_shift & 1;
-      tx_shift >>= 1;
-      tx_bit_timer = usart_bit_period;
+  const bool txen = txsta & 0x20;
+  // Loads the waiting byte into the shift register: 8 or 9 data bits, plus
+  // the start and stop bits in asynchronous mode.
+  auto load = [&](bool sync) {
+    if (txsta & 0x40) {
+      tx_shift = regs[loc_TXREG] + 256 * (txsta & 1) + 0xFE00;
+      tx_bit_count = sync ? 9 : 11;
+    } else {
+      tx_shift = regs[loc_TXREG] + 0xFF00;
+      tx_bit_count = sync ? 8 : 10;
     }
-    if (tx_bit_count == 0) {
-      if (tx_buffer_full) {
-        if (txsta & 0x40) {
-          tx_shift = regs[loc_TXREG] + 256 * (txsta & 1) + 0xFE00;
-          tx_bit_count = 11;
-        } else {
-          tx_shift = regs[loc_TXREG] + 0xFF00;
-          tx_bit_count = 10;
-        }
+    tx_bit_timer = usart_bit_period;
+    tx_buffer_full = false;
+    regs[loc_PIR1] |= 0x10;
+    txsta &= uint8_t(~0x02);
+  };
+  uint8_t& image = port_image[size_t(usart_port)];
+  auto set_image_bit = [&image](int32_t bit, bool high) {
+    image = uint8_t(high ? image | (1 << bit) : image & ~(1 << bit));
+  };
+
+  if (!(txsta & 0x10)) {
+    if (!txen) {
+      tx_line = 1;
+    } else {
+      if (tx_bit_count == 0) {
+        tx_line = 1;
+      } else if (--tx_bit_timer <= 0) {
+        --tx_bit_count;
+        tx_line = tx_shift & 1;
+        tx_shift >>= 1;
         tx_bit_timer = usart_bit_period;
-        tx_line = 0;
-        tx_buffer_full = false;
-        regs[loc_PIR1] |= 0x10;
-        txsta &= uint8_t(~0x02);
+      }
+      if (tx_bit_count == 0) {
+        if (tx_buffer_full) {
+          load(false);
+          tx_line = 0;
+        } else {
+          txsta |= 0x02;
+        }
+      }
+    }
+    pins[size_t(usart_tx_pin)].state = tx_line;
+    set_image_bit(usart_tx_bit, tx_line != 0);
+    return;
+  }
+
+  // Synchronous master: one-cycle clock pulses, one per bit period.
+  uint8_t& rcsta = regs[loc_RCSTA];
+  clock_was_high = ck_line == 1;
+  ck_line = 0;
+  if (tx_bit_count == 0) {
+    dt_line = txen ? line_released : 1;
+  } else if (--tx_bit_timer <= 0) {
+    --tx_bit_count;
+    tx_bit_timer = usart_bit_period;
+    if (txen) {
+      if (tx_bit_count > 0) {
+        dt_line = tx_shift & 1;
+        ck_line = 1;
+        tx_shift >>= 1;
+      }
+    } else if (tx_bit_count == 0) {
+      rcsta &= uint8_t(~0x20);
+    } else {
+      ck_line = 1;
+      dt_line = line_released;
+    }
+  }
+  if (tx_bit_count == 0) {
+    if (txen) {
+      if (tx_buffer_full) {
+        load(true);
+        dt_line = tx_shift & 1;
+        tx_shift >>= 1;
+        ck_line = 1;
       } else {
         txsta |= 0x02;
       }
+    } else if (((rcsta & 0x20) && !(regs[loc_PIR1] & 0x20)) || (rcsta & 0x10)) {
+      tx_bit_count = (txsta & 0x40) ? 9 : 8;
+      tx_bit_timer = usart_bit_period;
+      dt_line = line_released;
+      ck_line = 1;
     }
   }
-  pins[usart_tx_pin].state = tx_line;
-  uint8_t& image = port_image[size_t(usart_port)];
-  image = uint8_t(tx_line ? image | (1 << usart_tx_bit) : image & ~(1 << usart_tx_bit));
+  pins[size_t(usart_tx_pin)].state = ck_line;
+  set_image_bit(usart_tx_bit, ck_line != 0);
+  if (usart_rx_pin >= 0) {
+    pins[size_t(usart_rx_pin)].state = dt_line;
+    set_image_bit(usart_rx_bit, dt_line != 0);
+  }
 }
 
 void tPIC_14_coreform::usart_receive() {
-  if (usart_rx_pin < 0 || !(regs[loc_RCSTA] & 0x10)) return;
-  const int32_t rx = line_high(pins[usart_rx_pin]) ? 1 : 0;
+  if (usart_rx_pin < 0) return;
+  const uint8_t rcsta = regs[loc_RCSTA];
+  const tio_pin& pin = pins[size_t(usart_rx_pin)];
+
+  if (regs[loc_TXSTA] & 0x10) {
+    // Synchronous: sample DT once after every clock pulse.
+    if (!(rcsta & 0x30) || (regs[loc_TXSTA] & 0x20)) {
+      rx_bit_count = 0;
+      return;
+    }
+    if (!clock_was_high) return;
+    if (rx_bit_count <= 0) {
+      rx_shift = 0;
+      rx_bit_count = 8;
+    }
+    rx_shift = (rx_shift >> 1) | (line_high(pin) ? 0x80 : 0);
+    if (--rx_bit_count == 0) rx_fifo_put(uint8_t(rx_shift));
+    return;
+  }
+
+  // Asynchronous: a start edge, half a bit, then ten samples a bit apart.
+  if (!(rcsta & 0x10)) return;
+  const int32_t rx = line_high(pin) ? 1 : 0;
   if (rx_state == 0) {
     if (rx == 0) {
       rx_shift = 0;
@@ -115,19 +200,21 @@ void tPIC_14_coreform::usart_receive() {
     rx_bit_timer = usart_bit_period;
     return;
   }
+  // Start bit, 8 data bits, stop bit; a low stop bit drops the frame.
   const int32_t data = rx_shift >> 1;
   if (data & 0x100) rx_fifo_put(uint8_t(data));
   rx_state = 0;
 }
 
 void tPIC_14_coreform::sspcon_written(uint8_t value) {
-  static const int32_t periods[4] = {1, 4, 16, 16};
+  static constexpr int32_t periods[4] = {1, 4, 16, 16};
   spi_period = periods[value & 3];
 }
 
 void tPIC_14_coreform::sspbuf_written() { spi_start_request = true; }
 
 void tPIC_14_coreform::spi_transmit() {
+  // Only the master modes are modelled.
   if ((regs[loc_SSPCON] & 0x0F) > 3 || spi_sck_pin < 0) return;
   previous_sck = sck;
   sck = 0;
@@ -135,7 +222,7 @@ void tPIC_14_coreform::spi_transmit() {
     if (spi_start_request) {
       spi_count = 10;
       spi_clock_timer = spi_period;
-      spi_tx_shift = regs[loc_SSPBUF] + 0xFF00;
+      spi_tx_shift = regs[loc_SSPBUF];
       spi_rx_shift = 0;
       spi_start_request = false;
     }
@@ -143,21 +230,23 @@ void tPIC_14_coreform::spi_transmit() {
     spi_count = 0;
     regs[loc_PIR1] |= 0x08;
     regs[loc_SSPBUF] = uint8_t(spi_rx_shift);
+    regs[loc_SSPSTAT] |= 0x01;   // BF
   } else if (spi_count == 2) {
     spi_count = 1;
   } else if (--spi_clock_timer <= 0) {
+    // Most significant bit first.
     spi_clock_timer = spi_period;
     --spi_count;
     sck = 1;
-    sdo = spi_tx_shift & 1;
-    spi_tx_shift >>= 1;
+    sdo = (spi_tx_shift >> 7) & 1;
+    spi_tx_shift = (spi_tx_shift << 1) & 0xFF;
   }
-  pins[spi_sck_pin].state = sck;
-  pins[spi_sdo_pin].state = sdo;
+  pins[size_t(spi_sck_pin)].state = sck;
+  if (spi_sdo_pin >= 0) pins[size_t(spi_sdo_pin)].state = sdo;
 }
 
 void tPIC_14_coreform::spi_receive() {
   if (previous_sck != 1 || spi_sdi_pin < 0) return;
-  const int32_t sdi = line_high(pins[spi_sdi_pin]) ? 1 : 0;
-  spi_rx_shift = (spi_rx_shift >> 1) | (sdi << 7);
+  const int32_t sdi = line_high(pins[size_t(spi_sdi_pin)]) ? 1 : 0;
+  spi_rx_shift = ((spi_rx_shift << 1) | sdi) & 0xFF;
 }

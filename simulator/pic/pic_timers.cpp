@@ -1,4 +1,6 @@
-// TMR0, TMR1 and TMR2, once per instruction cycle, and their register hooks.
+// TMR0, TMR1 and TMR2, stepped once per instruction cycle, and their
+// register hooks. The steps touch the register file directly, so a count
+// does not clear the prescaler the way a program write of TMR0 does.
 #include "pic14_coreform.h"
 
 void tPIC_14_coreform::option_written(uint8_t value) { prescaler_rate = 2 << (value & 7); }
@@ -12,27 +14,29 @@ void tPIC_14_coreform::tmr1_write_high(uint8_t value) { tmr1_value = uint16_t((t
 void tPIC_14_coreform::t1con_written(uint8_t value) { tmr1_rate = 1 << ((value >> 4) & 3); }
 
 void tPIC_14_coreform::t2con_written(uint8_t value) {
-  static const int32_t rates[4] = {1, 4, 16, 16};
+  static constexpr int32_t rates[4] = {1, 4, 16, 16};
   tmr2_rate = rates[value & 3];
   tmr2_postscale = ((value >> 3) & 0x0F) + 1;
 }
 
 void tPIC_14_coreform::timers_tick() {
+  // TMR0: every cycle, or on the chosen edge of RA4.
   const uint8_t option = regs[loc_OPTION];
-  bool count = true;
+  bool t0_event = true;
   if (option & 0x20) {
     const bool ra4 = port_image[0] & 0x10;
-    count = ra4_changed && ((option & 0x10) ? !ra4 : ra4);
+    t0_event = ra4_changed && ((option & 0x10) ? !ra4 : ra4);
   }
-  if (count) {
-    bool inc = true;
+  if (t0_event) {
+    bool count = true;
     if (!(option & 0x08)) {
       if (--prescaler_count <= 0) prescaler_count = prescaler_rate;
-      else inc = false;
+      else count = false;
     }
-    if (inc && ++regs[loc_TMR0] == 0) regs[loc_INTCON] |= 0x04;
+    if (count && ++regs[loc_TMR0] == 0) regs[loc_INTCON] |= 0x04;
   }
 
+  // TMR1: every cycle, or on a rising edge of T1OSI (T1OSCEN) or T1CKI.
   const uint8_t t1con = regs[loc_T1CON];
   bool t1_event = true;
   if (t1con & 0x02) {
@@ -46,12 +50,17 @@ void tPIC_14_coreform::timers_tick() {
     if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
   }
 
-  if ((regs[loc_T2CON] & 0x04) && !sleeping) {
-    if (--tmr2_prescaler_count > 0) return;
+  // The inputs are sampled only at fetches: an edge seen once must not count
+  // again in the second cycle of a two-cycle instruction.
+  ra4_changed = rb6_changed = rb7_changed = rc0_changed = rc1_changed = false;
+
+  // TMR2 against PR2, with prescaler and postscaler.
+  if ((regs[loc_T2CON] & 0x04) && !sleeping && --tmr2_prescaler_count <= 0) {
     tmr2_prescaler_count = tmr2_rate;
     uint8_t& tmr2 = regs[loc_TMR2];
-    tmr2 = tmr2 == regs[loc_PR2] ? 0 : uint8_t(tmr2 + 1);
-    if (tmr2 == regs[loc_PR2] && --tmr2_postscaler_count <= 0) {
+    const uint8_t pr2 = regs[loc_PR2];
+    tmr2 = tmr2 == pr2 ? 0 : uint8_t(tmr2 + 1);
+    if (tmr2 == pr2 && --tmr2_postscaler_count <= 0) {
       regs[loc_PIR1] |= 0x02;
       tmr2_postscaler_count = tmr2_postscale;
     }

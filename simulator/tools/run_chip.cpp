@@ -33,9 +33,6 @@ public:
   }
 };
 
-// The host of a headless run: messages are kept for the output.
-class Theadless_host : public Trecording_host {};
-
 }  // namespace
 
 std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::string& error) {
@@ -62,14 +59,16 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
     err << "benchora-run: hex file " << o.hex_file << " not found\n";
     return 2;
   }
+  // Messages are kept for the output, in the order the chip gave them.
+  Trecording_host recorder;
+  set_host(&recorder);
   std::string error;
   auto made = make_chip(o.chip, error);
   if (!made) {
+    set_host(nullptr);
     err << "benchora-run: " << error << '\n';
     return 2;
   }
-  Theadless_host recorder;
-  set_host(&recorder);
   Tcircuit& c = circuit();
   c.free_devices();
   tPIC_14_coreform* chip = made.get();
@@ -135,29 +134,30 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-void print_registers(std::ostream& out, tPIC_14_coreform& chip) {
-  put_value(out, "W", hex_value(chip.W, 2));
-  put_value(out, "STATUS", hex_value(chip.peek_register(0, 3), 2));
-  put_value(out, "PC", hex_value(chip.pc, 4));
-  put_value(out, "FSR", hex_value(chip.regs[loc_FSR], 2));
-  put_value(out, "PCLATH", hex_value(chip.regs[loc_PCLATH], 2));
-  put_value(out, "INTCON", hex_value(chip.regs[loc_INTCON], 2));
+void print_registers(std::ostream& out, tPIC_14_coreform& chip, const std::string& prefix) {
+  put_value(out, prefix + "W", hex_value(chip.W, 2));
+  put_value(out, prefix + "STATUS", hex_value(chip.peek_register(0, 3), 2));
+  put_value(out, prefix + "PC", hex_value(chip.pc, 4));
+  put_value(out, prefix + "FSR", hex_value(chip.regs[loc_FSR], 2));
+  put_value(out, prefix + "PCLATH", hex_value(chip.regs[loc_PCLATH], 2));
+  put_value(out, prefix + "INTCON", hex_value(chip.regs[loc_INTCON], 2));
   for (int32_t n = 0; n < 512; ++n) {
     const uint8_t v = chip.peek_register(n / 128, n % 128);
-    if (!chip.not_available) put_value(out, "r[" + hex_value(uint32_t(n), 3) + "]", hex_value(v, 2));
+    if (!chip.not_available) put_value(out, prefix + "r[" + hex_value(uint32_t(n), 3) + "]", hex_value(v, 2));
   }
   chip.not_available = chip.shared = false;
 }
 
-void print_eeprom(std::ostream& out, const tPIC_14_coreform& chip) {
+void print_eeprom(std::ostream& out, const tPIC_14_coreform& chip, const std::string& prefix) {
   for (int32_t i = 0; i < chip.eeprom_size; ++i)
-    put_value(out, "ee[" + hex_value(uint32_t(i), 2) + "]", hex_value(chip.eeprom[size_t(i)], 2));
+    put_value(out, prefix + "ee[" + hex_value(uint32_t(i), 2) + "]", hex_value(chip.eeprom[size_t(i)], 2));
 }
 
-void print_pins(std::ostream& out, const tPIC_14_coreform& chip) {
+void print_pins(std::ostream& out, const tPIC_14_coreform& chip, const std::string& prefix) {
   for (int32_t j = 0; j < chip.pin_count; ++j) {
     const tio_pin& p = chip.pins[size_t(j)];
-    put_value(out, "pin" + std::to_string(j + 1), std::to_string(p.state));
-    put_value(out, "pin" + std::to_string(j + 1) + ".name", p.name);
+    const std::string pin = prefix + "pin" + std::to_string(j + 1);
+    put_value(out, pin, std::to_string(p.state));
+    put_value(out, pin + ".name", p.name);
   }
 }

@@ -16,6 +16,8 @@ std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::strin
 // The whole run; returns the exit status (0, or 2 for a bad argument or file).
 int run_chip(const Trun_options& options, std::ostream& out, std::ostream& err);
 
-void print_registers(std::ostream& out, tPIC_14_coreform& chip);
-void print_eeprom(std::ostream& out, const tPIC_14_coreform& chip);
-void print_pins(std::ostream& out, const tPIC_14_coreform& chip);
+// The dumps; `prefix` goes before every name ("dev2." when a circuit holds
+// several devices).
+void print_registers(std::ostream& out, tPIC_14_coreform& chip, const std::string& prefix = {});
+void print_eeprom(std::ostream& out, const tPIC_14_coreform& chip, const std::string& prefix = {});
+void print_pins(std::ostream& out, const tPIC_14_coreform& chip, const std::string& prefix = {});

@@ -1,0 +1,45 @@
+#pragma once
+// The PIC16F873 (device type 24), 874 (25), 876 (26) and 877 (27): register
+// map and aliasing, ports A to E, the SSP's SPI master, PIR2/PIE2, the
+// ADCON1 pin configuration and the EEPROM and flash access through EECON1.
+// The A/D converter and the CCP modules are plain registers.
+
+#include "pic14_coreform.h"
+
+#include <array>
+#include <cstdint>
+
+class tPIC_16F877 : public tPIC_14_coreform {
+public:
+  tPIC_16F877(int32_t index, int32_t type_number);
+
+  // 874 and 877: ports D and E (40-pin package).
+  const bool forty_pins;
+  // 876 and 877: four separate RAM banks; 873 and 874 mirror banks 0 and 1.
+  const bool four_banks;
+  // The EEPGD bit as the last EECON1 write that started a read or write saw it.
+  bool eepgd_latch = false;
+
+  bool execute2() override;
+  uint8_t read_register(int32_t bank, int32_t address) override;
+  void write_register(int32_t bank, int32_t address, uint8_t value) override;
+  void sample_inputs() override;
+  std::string register_name(int32_t address, int32_t bank) override;
+  bool check_interrupt() override;
+  void complete_write() override;
+  void rebuild_connected_masks() override;
+
+private:
+  // What a read or a write of each location (bank x 128 + address) does,
+  // filled once at construction.
+  std::array<uint8_t, 512> read_op_{};
+  std::array<uint8_t, 512> write_op_{};
+  std::array<uint16_t, 512> write_loc_{};
+  // Output signatures of the last drives of the digital-only ports.
+  uint32_t driven_b_ = UINT32_MAX, driven_c_ = UINT32_MAX, driven_d_ = UINT32_MAX;
+
+  void build_tables();
+  void tris_markers(int32_t address, uint8_t tris);
+  void apply_adcon1(uint8_t value);
+  void eecon1_written(uint8_t old_value, uint8_t value);
+};

@@ -1,0 +1,387 @@
+// The per-tick step: clock, second cycles, interrupts, sleep, watchdog,
+// EEPROM write timing, breakpoint and reset.
+#include "pic_bench.h"
+
+#include <gtest/gtest.h>
+
+#include "circuit.h"
+#include "run_control.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Ticks (1-based) in which the chip's clock fires.
+std::vector<int> firing_ticks(const std::string& crystal, uint32_t frequency, int ticks) {
+  Tpic_bench b;
+  b.chip.set_crystal(crystal);
+  simulation_dt = 1.0 / frequency;
+  std::vector<int> fired;
+  for (int t = 1; t <= ticks; ++t) {
+    b.chip.step();
+    if (b.chip.clock_fired) fired.push_back(t);
+    b.chip.execute2();
+  }
+  return fired;
+}
+
+TEST(Clock, CrystalGivesTheInstructionClock) {
+  Tpic_bench b;
+  b.chip.set_crystal("20000000");
+  EXPECT_EQ(b.chip.clock_frequency, 5000000u);
+  b.chip.set_crystal("3");
+  EXPECT_EQ(b.chip.clock_frequency, 1u);
+  b.chip.set_crystal("abc");
+  EXPECT_EQ(b.chip.clock_frequency, 5000000u);
+  EXPECT_EQ(firing_ticks("20000000", 5000000, 4), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(firing_ticks("4000000", 5000000, 16), (std::vector<int>{6, 11, 16}));
+}
+
+TEST(Clock, CycleCountIncludesSecondCycles) {
+  Tpic_bench b;
+  b.load({op::go_to(0)});
+  b.cycle(10);
+  EXPECT_EQ(b.chip.cycle_count, 10u);
+  b.chip.stop_at_cycle = 13;
+  b.cycle(3);
+  EXPECT_FALSE(stop_request);  // cycle 13 is the GOTO's first cycle
+  b.cycle();
+  EXPECT_TRUE(stop_request);
+}
+
+TEST(Interrupts, AcceptedInterruptRunsTheFetchedWordThenIdlesThenEntersAt4) {
+  Tpic_bench b;
+  b.load({op::movlw(1), op::movlw(2), op::movlw(3)});
+  b.load({op::movlw(0x44), op::retfie}, 4);
+  b.cycle();  // MOVLW 1
+  b.chip.regs[loc_INTCON] = 0x80 | 0x20 | 0x04;  // GIE, T0IE, T0IF
+  b.cycle();  // MOVLW 2 is fetched, the interrupt accepted, MOVLW 2 executes
+  EXPECT_EQ(b.chip.W, 2);
+  EXPECT_TRUE(b.chip.in_interrupt);
+  b.cycle();  // idle
+  EXPECT_EQ(b.chip.W, 2);
+  b.cycle();  // word at 4
+  EXPECT_EQ(b.chip.current_address, 4);
+  EXPECT_EQ(b.chip.W, 0x44);
+  EXPECT_FALSE(b.chip.regs[loc_INTCON] & 0x80);
+  EXPECT_EQ(b.chip.stack_depth, 1);
+  EXPECT_EQ(b.chip.stack_level(1), 2);
+  b.instruction();  // RETFIE
+  EXPECT_EQ(b.chip.pc, 2);
+  EXPECT_TRUE(b.chip.regs[loc_INTCON] & 0x80);
+  EXPECT_FALSE(b.chip.in_interrupt);
+}
+
+TEST(Interrupts, PeripheralInterruptNeedsPeie) {
+  Tpic_bench b;
+  b.chip.regs[loc_INTCON] = 0x80;
+  b.chip.regs[loc_PIE1] = 0x80;
+  b.chip.regs[loc_PIR1] = 0x80;
+  EXPECT_FALSE(b.chip.check_interrupt());
+  b.chip.regs[loc_INTCON] = 0xC0;
+  EXPECT_TRUE(b.chip.check_interrupt());
+  EXPECT_TRUE(b.chip.interrupt_pending && b.chip.second_cycle);
+}
+
+TEST(Sleep, DoesNotHaltAndTimer1Stops) {
+  Tpic_bench b;
+  b.load({op::sleep, op::movlw(7), op::go_to(2)});
+  b.chip.regs[loc_T1CON] = 0x01;
+  b.chip.t1con_written(0x01);
+  b.cycle();
+  EXPECT_TRUE(b.chip.sleeping);
+  const uint16_t t1 = b.chip.tmr1_value;
+  b.cycle();
+  EXPECT_EQ(b.chip.W, 7);
+  b.cycle(20);
+  EXPECT_EQ(b.chip.tmr1_value, t1);
+}
+
+struct Twatchdog_case {
+  const char* what;
+  bool asleep;
+  uint8_t option;
+};
+
+class Watchdog : public ::testing::TestWithParam<Twatchdog_case> {};
+
+// With WDTE set, every watchdog step comes from a GOTO's first cycle in a
+// tick with flag_1ms up.
+TEST_P(Watchdog, EightStepsWithoutClrwdtTimeOut) {
+  const Twatchdog_case& t = GetParam();
+  Tpic_bench b;
+  b.load({op::nop, op::go_to(1)});
+  b.chip.config_words[7] = 0x3FFF;
+  b.chip.regs[loc_OPTION] = t.option;
+  b.chip.eeprom[3] = 0x5A;
+  b.chip.sleeping = t.asleep;
+  b.cycle();  // NOP: one-cycle instructions never step the watchdog
+  flag_1ms = true;
+  b.cycle();
+  EXPECT_EQ(b.chip.watchdog_count, 1);
+  b.cycle(2 * 7 - 1);
+  EXPECT_EQ(b.chip.watchdog_count, 7);
+  b.chip.regs[0x20] = 0x99;
+  b.cycle(2);
+  EXPECT_EQ(b.chip.watchdog_count, 0) << t.what;
+  EXPECT_FALSE(b.chip.regs[loc_STATUS] & 0x10) << t.what;  // TO cleared
+  EXPECT_FALSE(b.chip.sleeping) << t.what;
+  EXPECT_EQ(b.chip.regs[0x20], t.asleep ? 0x99 : 0x00) << t.what;
+  EXPECT_EQ(b.chip.eeprom[3], 0x5A) << t.what;  // a time-out keeps the EEPROM
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Watchdog,
+                         ::testing::Values(Twatchdog_case{"awake: reset", false, 0x07},
+                                           Twatchdog_case{"asleep: wake-up", true, 0x07},
+                                           // PSA set with the rate never written (0): one count per step
+                                           Twatchdog_case{"prescaler rate 0", false, 0xFF}));
+
+TEST(Watchdog, ClearedConfigurationBitDisablesIt) {
+  Tpic_bench b;
+  b.load({op::go_to(0)});
+  b.chip.config_words[7] = 0x3FFB;
+  flag_1ms = true;
+  b.cycle(40);
+  EXPECT_EQ(b.chip.watchdog_count, 0);
+}
+
+TEST(Watchdog, ClrwdtAndSleepClearTheCount) {
+  Tpic_bench b;
+  b.load({op::clrwdt, op::sleep});
+  b.chip.watchdog_count = 5;
+  b.cycle();
+  EXPECT_EQ(b.chip.watchdog_count, 0);
+  b.chip.watchdog_count = 5;
+  b.chip.prescaler_count = 9;
+  b.cycle();
+  EXPECT_EQ(b.chip.watchdog_count, 0);
+  EXPECT_EQ(b.chip.prescaler_count, 0);  // PSA is set after reset
+}
+
+// EEDATA, EEADR, the unlock sequence, then a BTFSC/GOTO poll of WR.
+void start_eeprom_write(Tpic_bench& b, uint8_t address, uint8_t data, bool extra_eecon2 = false) {
+  b.load({op::btfsc(0x1C, 1), op::go_to(0), op::go_to(2)});
+  b.chip.current_bank = 1;
+  b.chip.write_register(1, 0x1A, data);
+  b.chip.write_register(1, 0x1B, address);
+  b.chip.write_register(1, 0x1C, 0x04);
+  b.chip.write_register(1, 0x1D, 0x55);
+  b.chip.write_register(1, 0x1D, 0xAA);
+  b.chip.write_register(1, 0x1C, 0x06);
+  if (extra_eecon2) b.chip.write_register(1, 0x1D, 0x55);
+}
+
+TEST(Eeprom, WriteCompletesAfterEightSteps) {
+  for (bool extra : {false, true}) {
+    Tpic_bench b;
+    start_eeprom_write(b, 5, 0xA7, extra);
+    EXPECT_EQ(b.chip.unlock_state, 4);
+    flag_1ms = true;
+    int steps = 0;
+    for (int i = 0; i < 200 && (b.chip.regs[0x9C] & 0x02); ++i) {
+      b.cycle();
+      if (b.chip.second_cycle) ++steps;
+    }
+    EXPECT_EQ(steps, 8) << "extra EECON2 write: " << extra;
+    EXPECT_EQ(b.chip.eeprom[5], 0xA7);
+    EXPECT_TRUE(b.chip.regs[loc_PIR1] & 0x80);
+    EXPECT_TRUE(b.chip.program_changed);
+    EXPECT_EQ(b.chip.unlock_state, 0);
+  }
+}
+
+TEST(Eeprom, WriteAboveTheEepromIsDropped) {
+  Tpic_bench b;
+  start_eeprom_write(b, 0x85, 0x11);
+  flag_1ms = true;
+  b.cycle(100);
+  EXPECT_FALSE(b.chip.regs[0x9C] & 0x02);
+  for (uint8_t v : b.chip.eeprom) EXPECT_EQ(v, 0xFF);
+}
+
+TEST(Eeprom, ReadLoadsEedataAtOnce) {
+  Tpic_bench b;
+  b.chip.eeprom[5] = 0x3C;
+  b.chip.write_register(1, 0x1B, 5);
+  b.chip.write_register(1, 0x1C, 0x01);
+  EXPECT_EQ(b.chip.regs[0x9A], 0x3C);
+  EXPECT_EQ(b.chip.regs[0x9C] & 0x03, 0);
+  b.chip.write_register(1, 0x1B, 0x90);
+  b.chip.write_register(1, 0x1C, 0x01);
+  EXPECT_EQ(b.chip.regs[0x9A], 0xFF);
+}
+
+TEST(Breakpoint, NonZeroVariableStopsTheRun) {
+  Tpic_bench b;
+  b.chip.breakpoint_armed = true;
+  b.chip.breakpoint_bank = 0;
+  b.chip.breakpoint_address = 0x30;
+  b.load({op::movlw(5), op::movwf(0x30), op::nop});
+  b.cycle(2);
+  EXPECT_FALSE(stop_request);
+  b.cycle();
+  EXPECT_TRUE(stop_request);
+  EXPECT_EQ(b.chip.breakpoint_value, 5);
+  b.chip.stopped();
+  EXPECT_EQ(b.chip.last_breakpoint_value, 5);
+  EXPECT_EQ(b.chip.breakpoint_value, -1);
+}
+
+TEST(StepRequests, GlobalAndOwnStepsStopAfterOneCycle) {
+  Tpic_bench b;
+  step_request = true;
+  b.cycle();
+  EXPECT_TRUE(stop_request);
+  step_request = stop_request = false;
+  b.chip.own_loop_active = true;
+  b.chip.own_loop_count = 3;
+  b.cycle(2);
+  EXPECT_FALSE(stop_request);
+  b.cycle();
+  EXPECT_TRUE(stop_request);
+  EXPECT_FALSE(b.chip.own_loop_active);
+}
+
+TEST(Reset, PowerOnValuesAndBankZero) {
+  Tpic_bench b;
+  b.chip.write_register(0, 3, 0x20);  // bank 1
+  b.chip.W = 9;
+  b.chip.regs[0x20] = 7;
+  b.chip.eeprom[0] = 1;
+  b.chip.reset();
+  EXPECT_EQ(b.chip.current_bank, 0);
+  EXPECT_EQ(b.chip.read_register(0, 3), 0x18);
+  EXPECT_EQ(b.chip.regs[loc_OPTION], 0xFF);
+  EXPECT_EQ(b.chip.regs[loc_TRISE], 0x07);
+  EXPECT_EQ(b.chip.regs[loc_PCON], 0x08);
+  EXPECT_EQ(b.chip.regs[loc_PR2], 0xFF);
+  EXPECT_EQ(b.chip.regs[loc_TXSTA], 0x02);
+  EXPECT_EQ(b.chip.regs[0x20], 0);
+  EXPECT_EQ(b.chip.W, 0);
+  EXPECT_EQ(b.chip.eeprom[0], 0xFF);
+}
+
+TEST(Reset, StallOfAFlashWriteDoesNotOutliveIt) {
+  Tpic_bench b;
+  b.chip.flash_stall = true;
+  b.chip.second_cycle = true;
+  b.chip.reset(true);
+  b.load({op::movlw(3)});
+  b.cycle();
+  EXPECT_EQ(b.chip.W, 3);
+}
+
+TEST(Trace, RingKeepsTheLastFetches) {
+  Tpic_bench b;
+  posttrigger_count = 3;
+  b.chip.watch_names[0] = "$20";
+  b.chip.watch_names[1] = "status";
+  b.chip.watch_names[2] = "nothing";
+  b.chip.set_trace(true);
+  b.load({op::movlw(1), op::movwf(0x20), op::incf(0x20, 1), op::incf(0x20, 1), op::call(6), op::nop, op::nop});
+  b.cycle(7);
+  const auto lines = b.chip.trace_lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "PC\tInstruct\tOperand\t[020]\tstatus\tStack");
+  EXPECT_EQ(lines[1], "0003:\tINCFf\t20\t02\t18\t00");
+  EXPECT_EQ(lines[2], "0004:\tCALL\tx006\t03\t18\t00");
+  EXPECT_EQ(lines[3], "0006:\tNOP\t\t03\t18\t01\t0005");
+}
+
+TEST(Watches, NamesNumbersAndBitDisplay) {
+  Tpic_bench b;
+  b.chip.regs[0x20] = 5;
+  b.chip.regs[loc_TRISA] = 0xF0;
+  b.chip.program_variables["counter"] = 0x20;
+  b.chip.watch_names = {"-counter", "$85", "COUNTER", "trisa", "nope", "", "$9999", "32"};
+  EXPECT_EQ(b.chip.watch_value(0), "0000  0101");
+  EXPECT_EQ(b.chip.watch_value(1), "F0");
+  EXPECT_EQ(b.chip.watch_value(2), "05");
+  EXPECT_EQ(b.chip.watch_value(3), "F0");
+  EXPECT_EQ(b.chip.watch_value(4), "");
+  EXPECT_EQ(b.chip.watch_value(5), "");
+  EXPECT_EQ(b.chip.watch_value(6), "");
+  EXPECT_EQ(b.chip.watch_value(7), "05");
+}
+
+}  // namespace
+
+namespace {
+
+// Toggles its one output at its own clock.
+class Ttoggle : public Tdevice {
+public:
+  explicit Ttoggle(uint32_t hz) : Tdevice(0, 90, 1) {
+    clock_frequency = hz;
+    pins[0].kind = pin_digital_out;
+  }
+  int rising_edges = 0;
+  void timing_changed() override { clock_period = 1.0 / clock_frequency; }
+  bool execute1() override {
+    if (clock_tick()) {
+      next_outputs[0] = 1 - next_outputs[0];
+      rising_edges += next_outputs[0];
+    }
+    return true;
+  }
+  bool execute2() override {
+    if (clock_fired) pins[0].state = next_outputs[0];
+    return true;
+  }
+};
+
+class Tstop_at_tick : public Iscope_link {
+public:
+  uint64_t end = 0;
+  void sample_tick() override {
+    if (tick_count + 1 >= end) stop_request = true;
+  }
+};
+
+TEST(TickLoop, Rb0EdgesInterruptTheChipInsideTheRun) {
+  Trecording_host host;
+  set_host(&host);
+  Tcircuit c;
+  auto chip_owner = std::make_unique<tPIC_16F628>(1, 2);
+  tPIC_16F628& chip = *chip_owner;
+  auto toggle_owner = std::make_unique<Ttoggle>(10000);
+  Ttoggle& toggle = *toggle_owner;
+  c.append(std::move(chip_owner));
+  c.append(std::move(toggle_owner));
+  chip.reset();
+  const uint16_t program[] = {op::go_to(8), op::nop, op::nop, op::nop,
+                              op::incf(0x20, 1), op::bcf(0x0B, 1), op::retfie, op::nop,
+                              op::bsf(0x0B, 4), op::bsf(0x0B, 7), op::go_to(10)};
+  for (size_t i = 0; i < std::size(program); ++i) chip.program[i] = program[i];
+  chip.predecode();
+  chip.pins[8].connection = &toggle.pins[0];
+  chip.rebuild_connected_masks();
+  Trun_control run(c);
+  Tstop_at_tick stop;
+  run.set_scope(&stop);
+  stop.end = tick_count + 10300;
+  run.sb_startClick();
+  EXPECT_EQ(simulation_frequency, 5000000u);
+  EXPECT_EQ(toggle.rising_edges, 10);
+  EXPECT_EQ(chip.regs[0x20], 10);
+  EXPECT_TRUE(host.messages.empty());
+  set_host(nullptr);
+  chip.pins[8].connection = nullptr;
+}
+
+TEST(Interrupts, EntryWithAFullStackStopsWithinTheLevels) {
+  Tpic_bench b;
+  b.chip.stack_depth = 8;
+  b.chip.interrupt_pending = true;
+  b.chip.in_interrupt = true;
+  b.load({op::nop}, 4);
+  b.cycle();
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0], "Stack Overflow, simulation will be stopped");
+  EXPECT_TRUE(stop_request);
+  EXPECT_EQ(b.chip.current_address, 4);
+  EXPECT_EQ(b.chip.stack_depth, 0);
+}
+
+}  // namespace

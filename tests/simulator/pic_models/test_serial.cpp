@@ -1,0 +1,261 @@
+// The USART (asynchronous and synchronous) and the SPI master on the 877's
+// pins, against a driver device on the other end.
+#include "chip_fixture.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int pin_sck = 19, pin_sdi = 20, pin_sdo = 21, pin_tx = 22, pin_rx = 23;
+
+class Serial : public Tchip_test {
+protected:
+  // Runs n ticks and records a pin's state after each.
+  std::vector<int32_t> record(int pin, int n) {
+    std::vector<int32_t> states;
+    for (int i = 0; i < n; ++i) {
+      tick();
+      states.push_back(chip->pins[size_t(pin)].state);
+    }
+    return states;
+  }
+
+  // Drives one asynchronous frame, least significant bit first, on the
+  // driver's pin; a 0 bit is `low`, a 1 bit `high`.
+  void send_frame(Tdriver_device& d, uint8_t byte, int period, bool stop = true, int32_t low = 0,
+                  int32_t high = 1) {
+    const int bits = 10;
+    for (int b = 0; b < bits; ++b) {
+      bool level = b == 0 ? false : b == 9 ? stop : ((byte >> (b - 1)) & 1);
+      d.pins[0].state = level ? high : low;
+      ticks(period);
+    }
+    d.pins[0].state = high;
+  }
+
+  void async_receiver(Tdriver_device& d) {
+    connect(pin_rx, d);
+    poke(1, 0x19, 25);    // SPBRG
+    poke(1, 0x18, 0x04);  // BRGH: 104 cycles a bit
+    poke(0, 0x18, 0x90);  // SPEN, CREN
+  }
+};
+
+TEST_F(Serial, BitPeriodFromSpbrgBrghAndSync) {
+  struct Tcase {
+    uint8_t txsta, spbrg;
+    int32_t period;
+  } const cases[] = {{0x04, 25, 104}, {0x00, 25, 416}, {0x10, 25, 26}, {0x14, 0, 1}, {0x00, 255, 4096}};
+  for (const Tcase& c : cases) {
+    poke(1, 0x19, c.spbrg);
+    poke(1, 0x18, c.txsta);
+    EXPECT_EQ(chip->usart_bit_period, c.period) << int(c.txsta) << " " << int(c.spbrg);
+  }
+}
+
+TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
+  poke(1, 0x19, 25);
+  poke(1, 0x18, 0x24);   // TXEN, BRGH
+  EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "TXEN sets TXIF";
+  poke(0, 0x18, 0x80);   // SPEN
+  EXPECT_EQ(chip->pins[pin_tx].state, 1);
+  poke(0, 0x19, 0x55);
+  EXPECT_FALSE(loc(loc_PIR1) & 0x10);
+  tick();
+  EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "the shift register took the byte";
+  EXPECT_FALSE(loc(loc_TXSTA) & 0x02) << "TRMT clear while sending";
+  EXPECT_EQ(chip->pins[pin_tx].state, 0) << "start bit";
+  poke(0, 0x19, 0x0F);   // waits in the buffer
+
+  std::vector<int32_t> line{0};
+  const std::vector<int32_t> rest = record(pin_tx, 2200);
+  line.insert(line.end(), rest.begin(), rest.end());
+  // Frame 1 starts at index 0, one bit per 104 cycles, 1040 cycles a byte.
+  auto bit_at = [&](int frame_start, int bit) { return line[size_t(frame_start + bit * 104 + 52)]; };
+  for (int i = 0; i < 104; ++i) ASSERT_EQ(line[size_t(i)], 0) << i;
+  EXPECT_EQ(line[104], 1) << "bit 0 of 0x55 right after 104 cycles of start bit";
+  for (int f = 0; f < 2; ++f) {
+    const int start = f * 1040;
+    const uint8_t byte = f == 0 ? 0x55 : 0x0F;
+    EXPECT_EQ(bit_at(start, 0), 0);
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(bit_at(start, b + 1), (byte >> b) & 1) << "frame " << f << " bit " << b;
+    EXPECT_EQ(bit_at(start, 9), 1) << "stop bit";
+  }
+  EXPECT_EQ(line[2080], 1) << "idle after the second stop bit";
+  EXPECT_EQ(line.back(), 1);
+  EXPECT_TRUE(loc(loc_TXSTA) & 0x02) << "TRMT set when idle";
+  EXPECT_EQ(peek(0, 0x07) & 0x40, 0x40) << "the port image follows the TX line";
+}
+
+TEST_F(Serial, AsyncTransmitNineBitsSendsTx9d) {
+  poke(1, 0x19, 0);
+  poke(1, 0x18, 0x64);   // TX9, TXEN, BRGH, TX9D = 0: 4 cycles a bit
+  poke(0, 0x18, 0x80);
+  poke(0, 0x19, 0xFF);
+  std::vector<int32_t> line = record(pin_tx, 60);
+  // Bits by 4 cycles: start, eight 1s, TX9D = 0, stop.
+  EXPECT_EQ(line[1], 0);
+  for (int b = 1; b <= 8; ++b) EXPECT_EQ(line[size_t(b * 4 + 1)], 1) << b;
+  EXPECT_EQ(line[9 * 4 + 1], 0) << "TX9D";
+  EXPECT_EQ(line[10 * 4 + 1], 1) << "stop";
+}
+
+TEST_F(Serial, AsyncReceiveFromADrivenPin) {
+  Tdriver_device d;
+  async_receiver(d);
+  ticks(20);
+  send_frame(d, 0xA5, 104);
+  ticks(60);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+  EXPECT_EQ(peek(0, 0x1A), 0xA5);
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0xA5);
+  EXPECT_FALSE(loc(loc_PIR1) & 0x20) << "reading RCREG empties the FIFO";
+}
+
+TEST_F(Serial, AsyncReceiveReadsWeakLevelsThroughTheInputLevel) {
+  Tdriver_device d;
+  d.pins[0].state = state_released;
+  async_receiver(d);
+  ticks(20);
+  send_frame(d, 0x3C, 104, true, state_weak_low, state_released);
+  ticks(60);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+  EXPECT_EQ(peek(0, 0x1A), 0x3C);
+}
+
+TEST_F(Serial, ReceiveFifoKeepsTwoBytesAndFlagsOverrun) {
+  Tdriver_device d;
+  async_receiver(d);
+  ticks(20);
+  send_frame(d, 0x11, 104);
+  ticks(60);
+  send_frame(d, 0x22, 104);
+  ticks(60);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+  EXPECT_FALSE(loc(loc_RCSTA) & 0x02);
+  send_frame(d, 0x33, 104);
+  ticks(60);
+  EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "OERR";
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x11);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x22);
+  EXPECT_FALSE(loc(loc_PIR1) & 0x20);
+  EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "OERR stays until RCSTA is written";
+  poke(0, 0x18, 0x90);
+  EXPECT_FALSE(loc(loc_RCSTA) & 0x02);
+}
+
+TEST_F(Serial, FrameWithLowStopBitIsDropped) {
+  Tdriver_device d;
+  async_receiver(d);
+  ticks(20);
+  send_frame(d, 0x5A, 104, false);
+  EXPECT_FALSE(loc(loc_PIR1) & 0x20);
+  EXPECT_EQ(chip->rx_fifo_count, 0);
+}
+
+TEST_F(Serial, DisplayScopeAndReadBackReadsDoNotPopRcreg) {
+  chip->rx_fifo_put(0x41);
+  chip->rx_fifo_put(0x42);
+  EXPECT_EQ(peek(0, 0x1A), 0x41);
+  EXPECT_EQ(chip->signal_value(0, 0x1A), 0x41);
+  EXPECT_EQ(chip->rx_fifo_count, 2);
+  // MOVF RCREG,F: one pop by the instruction, none by its Z read-back.
+  program({op::movf_f(0x1A), op::goto_(1)});
+  tick();
+  EXPECT_EQ(chip->rx_fifo_count, 1);
+  EXPECT_EQ(loc(loc_RCREG), 0x42);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+}
+
+TEST_F(Serial, SyncTransmitClocksEightBitsOut) {
+  poke(1, 0x19, 3);      // 4 cycles a bit
+  poke(1, 0x18, 0xB0);   // CSRC, TXEN, SYNC
+  poke(0, 0x18, 0x80);
+  EXPECT_EQ(chip->pins[pin_tx].state, 0) << "CK low when SPEN switches on";
+  poke(0, 0x19, 0xA5);
+  std::vector<int> bits, pulse_at;
+  for (int t = 0; t < 60; ++t) {
+    tick();
+    if (chip->pins[pin_tx].state == 1) {
+      bits.push_back(chip->pins[pin_rx].state);
+      pulse_at.push_back(t);
+    }
+  }
+  ASSERT_EQ(bits.size(), 8u);
+  uint8_t byte = 0;
+  for (int b = 0; b < 8; ++b) byte = uint8_t(byte | (bits[size_t(b)] << b));
+  EXPECT_EQ(byte, 0xA5);
+  for (size_t i = 1; i < pulse_at.size(); ++i) EXPECT_EQ(pulse_at[i] - pulse_at[i - 1], 4);
+  EXPECT_TRUE(loc(loc_TXSTA) & 0x02) << "TRMT";
+  EXPECT_EQ(chip->pins[pin_rx].state, state_released) << "DT released when idle";
+}
+
+TEST_F(Serial, SyncReceiveSamplesDtAfterEachClockPulse) {
+  Tdriver_device d;
+  connect(pin_rx, d);
+  const uint8_t sent = 0x3C;
+  int bit = 0;
+  d.pins[0].state = sent & 1;
+  poke(1, 0x19, 3);
+  poke(1, 0x18, 0x90);   // CSRC, SYNC, TXEN clear
+  poke(0, 0x18, 0xA0);   // SPEN, SREN
+  int pulses = 0, advance_at = -1;
+  for (int t = 0; t < 60; ++t) {
+    tick();
+    if (chip->pins[pin_tx].state == 1) {
+      ++pulses;
+      advance_at = t + 2;
+    }
+    // The next bit after the chip sampled this one.
+    if (t == advance_at && bit < 7) d.pins[0].state = (sent >> ++bit) & 1;
+  }
+  EXPECT_EQ(pulses, 8);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+  EXPECT_EQ(peek(0, 0x1A), sent);
+  EXPECT_FALSE(loc(loc_RCSTA) & 0x20) << "SREN cleared after one byte";
+}
+
+TEST_F(Serial, SpiSendsMostSignificantBitFirstAndSetsBf) {
+  Tdriver_device slave;
+  connect(pin_sdi, slave);
+  const uint8_t answer = 0x96;
+  int bit = 7;
+  slave.pins[0].state = (answer >> bit) & 1;
+  poke(0, 0x14, 0x21);   // SSPEN, master, Fosc/16: 4 cycles a clock
+  ticks(3);
+  poke(0, 0x13, 0xA5);
+  std::vector<int> sdo, pulse_at;
+  int advance_at = -1, sspif_at = -1;
+  for (int t = 0; t < 60; ++t) {
+    tick();
+    if (chip->pins[pin_sck].state == 1) {
+      sdo.push_back(chip->pins[pin_sdo].state);
+      pulse_at.push_back(t);
+      advance_at = t + 2;
+    }
+    if (t == advance_at && bit > 0) slave.pins[0].state = (answer >> --bit) & 1;
+    if (sspif_at < 0 && (loc(loc_PIR1) & 0x08)) sspif_at = t;
+  }
+  ASSERT_EQ(sdo.size(), 8u);
+  uint8_t out = 0;
+  for (int b = 0; b < 8; ++b) out = uint8_t(out << 1 | sdo[size_t(b)]);
+  EXPECT_EQ(out, 0xA5);
+  for (size_t i = 1; i < pulse_at.size(); ++i) EXPECT_EQ(pulse_at[i] - pulse_at[i - 1], 4);
+  EXPECT_EQ(sspif_at - pulse_at.back(), 2) << "SSPIF two cycles after the last pulse";
+  EXPECT_TRUE(loc(0x94) & 0x01) << "BF after a byte was received";
+  EXPECT_EQ(peek(0, 0x13), answer);
+  EXPECT_TRUE(loc(0x94) & 0x01) << "a display read leaves BF";
+  EXPECT_EQ(chip->read_register(0, 0x13), answer);
+  EXPECT_FALSE(loc(0x94) & 0x01) << "reading SSPBUF clears BF";
+}
+
+TEST_F(Serial, SpiSlaveModesAreNotModelled) {
+  poke(0, 0x14, 0x24);   // SSPEN, SPI slave
+  poke(0, 0x13, 0xFF);
+  const std::vector<int32_t> sck = record(pin_sck, 40);
+  for (int32_t s : sck) EXPECT_NE(s, 1);
+  EXPECT_FALSE(loc(loc_PIR1) & 0x08);
+}
+
+}  // namespace

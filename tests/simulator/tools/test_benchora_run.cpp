@@ -1,0 +1,177 @@
+// benchora-run: its command line and what a run prints.
+#include "run_chip.h"
+#include "run_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string fixtures = PIC_FIXTURES;
+
+TEST(RunOptions, GoodCommandLines) {
+  Trun_options o;
+  std::string error;
+  ASSERT_TRUE(parse_run_options({"--chip", "16F628", "--hex", "a.hex", "--crystal", "4000000", "--cycles", "100",
+                                 "--dump", "regs,pins"},
+                                o, error))
+      << error;
+  EXPECT_EQ(o.chip, "16F628");
+  EXPECT_EQ(o.crystal, 4000000u);
+  EXPECT_EQ(o.mode, Trun_mode::cycles);
+  EXPECT_EQ(o.count, 100u);
+  EXPECT_TRUE(o.dump_regs && o.dump_pins && !o.dump_eeprom);
+  Trun_options u;
+  ASSERT_TRUE(parse_run_options({"--until-stop", "--max-ticks", "50", "--hex", "a.hex", "--chip", "16F877"}, u, error));
+  EXPECT_EQ(u.mode, Trun_mode::until_stop);
+  EXPECT_EQ(u.max_ticks.value_or(0), 50u);
+  EXPECT_EQ(u.crystal, 20000000u);
+}
+
+TEST(RunOptions, BadCommandLinesSayWhy) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--chip", "16F628", "--hex", "a.hex"},
+      {"--chip", "16F628", "--hex", "a.hex", "--cycles"},
+      {"--chip", "16F628", "--hex", "a.hex", "--cycles", "ten"},
+      {"--chip", "16F628", "--hex", "a.hex", "--cycles", "-1"},
+      {"--chip", "16F628", "--hex", "a.hex", "--cycles", "5", "--ticks", "5"},
+      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--max-ticks", "9"},
+      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--dump", "regs,stack"},
+      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--crystal", "0"},
+      {"--chip", "16F628", "--ticks", "5"},
+      {"--hex", "a.hex", "--ticks", "5"},
+      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--verbose"},
+  };
+  for (const auto& args : bad) {
+    Trun_options o;
+    std::string error;
+    EXPECT_FALSE(parse_run_options(args, o, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+struct Trun_result {
+  int status;
+  std::string out, err;
+  std::vector<std::string> lines;
+  bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  std::string value(const std::string& name) const {
+    for (const auto& l : lines)
+      if (l.rfind(name + "=", 0) == 0) return l.substr(name.size() + 1);
+    return "(none)";
+  }
+};
+
+Trun_result run(const std::vector<std::string>& args) {
+  Trun_options o;
+  std::string error;
+  if (!parse_run_options(args, o, error)) return {2, "", error, {}};
+  std::ostringstream out, err;
+  Trun_result r;
+  r.status = run_chip(o, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  std::istringstream lines(r.out);
+  for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+  return r;
+}
+
+TEST(BenchoraRun, CyclesEndAtTheEndOfAnInstruction) {
+  // Setup takes 4 cycles, then each loop 5 (INCF, MOVF, MOVWF, GOTO).
+  const auto r = run({"--chip", "16F628", "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump", "regs,pins"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines.at(0), "cycles=100");
+  EXPECT_EQ(r.lines.at(1), "ticks=101");  // the first cycle comes in the second tick
+  EXPECT_EQ(r.lines.at(2), "frequency=5000000");
+  EXPECT_EQ(r.lines.at(3), "stop=cycles");
+  EXPECT_TRUE(r.has("W=0x13"));
+  EXPECT_TRUE(r.has("r[0x020]=0x14"));  // cycle 100 was the next INCF
+  EXPECT_TRUE(r.has("r[0x086]=0x00"));   // TRISB
+  EXPECT_TRUE(r.has("r[0x0F0]=0x00"));   // shared RAM shows in every bank
+  EXPECT_EQ(r.value("r[0x013]"), "(none)");  // not on this chip
+  EXPECT_EQ(r.value("r[0x1A0]"), "(none)");
+  EXPECT_TRUE(r.has("PCLATH=0x00"));
+  // RB0..RB4 show 0x13 on pins 9..13.
+  EXPECT_TRUE(r.has("pin9=1"));
+  EXPECT_TRUE(r.has("pin10=1"));
+  EXPECT_TRUE(r.has("pin11=0"));
+  EXPECT_TRUE(r.has("pin13=1"));
+  EXPECT_TRUE(r.has("pin9.name=RB0-INT"));
+  // Cycle 103 is the first of a GOTO: the run ends after its second.
+  const auto g = run({"--chip", "16F628", "--hex", fixtures + "/count.hex", "--cycles", "103"});
+  EXPECT_EQ(g.value("cycles"), "104");
+}
+
+TEST(BenchoraRun, CrystalSetsTheFrequencyAndTicksCount) {
+  const auto r = run({"--chip", "16F627", "--hex", fixtures + "/count.hex", "--crystal", "4000000", "--ticks", "1000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.value("ticks"), "1000");
+  EXPECT_EQ(r.value("frequency"), "1000000");
+  EXPECT_EQ(r.value("cycles"), "999");
+  EXPECT_EQ(r.value("stop"), "ticks");
+}
+
+TEST(BenchoraRun, BreakpointVariableStopsAndEepromShows) {
+  const auto r = run({"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex", "--until-stop", "--max-ticks",
+                      "2000000", "--dump", "eeprom"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.value("stop"), "breakpoint");
+  EXPECT_TRUE(r.has("ee[0x03]=0x5A"));
+  EXPECT_TRUE(r.has("ee[0x7F]=0xFF"));
+  EXPECT_EQ(r.value("ee[0x80]"), "(none)");
+  const auto limited = run({"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex", "--until-stop", "--max-ticks",
+                            "1000"});
+  EXPECT_EQ(limited.value("stop"), "max-ticks");
+  EXPECT_EQ(limited.value("ticks"), "1000");
+}
+
+class BenchoraRunFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / "benchora_run_test";
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream((dir / name).string(), std::ios::binary) << text;
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+TEST_F(BenchoraRunFiles, MessagesOfTheChipAreListedInOrder) {
+  // 0: CALL 0 forever; the ninth call overflows the stack.
+  const std::string hex = write("calls.hex", ":02401000FFFFB0\n:020000000020DE\n:00000001FF\n");
+  const auto r = run({"--chip", "16F628", "--hex", hex, "--until-stop", "--max-ticks", "1000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.value("stop"), "program");
+  std::vector<std::string> messages;
+  for (const auto& l : r.lines)
+    if (l.rfind("message=", 0) == 0) messages.push_back(l);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "message=Address [$2008] too large for this PIC");
+  EXPECT_EQ(messages[1], "message=Stack Overflow, simulation will be stopped");
+  EXPECT_EQ(r.value("cycles"), "17");
+}
+
+TEST_F(BenchoraRunFiles, BadFilesExitWithStatusTwo) {
+  const std::string bad = write("bad.hex", ":020000000A00F4\n:zz\n");
+  const auto r = run({"--chip", "16F628", "--hex", bad, "--cycles", "10"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  const auto missing = run({"--chip", "16F628", "--hex", (dir / "none.hex").string(), "--cycles", "10"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.hex"), std::string::npos);
+  const auto chip = run({"--chip", "16F84", "--hex", bad, "--cycles", "10"});
+  EXPECT_EQ(chip.status, 2);
+  EXPECT_NE(chip.err.find("16F84"), std::string::npos);
+}
+
+}  // namespace
