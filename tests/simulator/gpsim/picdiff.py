@@ -317,10 +317,12 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
             gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, with_eeprom=bool(plan.eeprom))
             for count, gp in zip(plan.cycles, gp_states):
                 bc = run_benchora(benchora, chip, hex_path, count, with_eeprom=bool(plan.eeprom))
-                if bc["cycles"] < count:
-                    raise Setup_error(f"benchora-run stopped at cycle {bc['cycles']} before {count}"
-                                      f" (stop={bc['raw'].get('stop')})")
                 diffs = compare_states(chip, plan, gp, bc)
+                # --cycles N ends with the instruction that holds cycle N:
+                # at N, or at N + 1 when that is a two-cycle instruction.
+                if bc["cycles"] not in (count, count + 1):
+                    diffs.insert(0, f"  benchora-run stopped after {bc['cycles']} cycles"
+                                    f" (stop={bc['raw'].get('stop')})")
                 tag = f"{os.path.basename(asm_path)} {chip} after {count} cycles"
                 if diffs:
                     failures += 1
