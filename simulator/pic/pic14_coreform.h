@@ -162,6 +162,15 @@ public:
   void reset(bool watchdog = false);
   // Offers the memories for saving when the program wrote EEPROM or flash.
   void save_hex();
+  // RST: the write-back offer, then the reset. A chosen file: its reset.
+  void reset_button() {
+    save_hex();
+    reset();
+  }
+  void choose_hex_file(const std::string& file) {
+    hex_file = file;
+    reset();
+  }
   // Sets the crystal box and the instruction clock from it.
   void set_crystal(const std::string& text);
 

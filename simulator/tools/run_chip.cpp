@@ -3,11 +3,8 @@
 #include "circuit.h"
 #include "host.h"
 #include "pic16f628.h"
-#include "run_control.h"
-#if __has_include("pic16f877.h")
 #include "pic16f877.h"
-#define BENCHORA_RUN_HAS_87X 1
-#endif
+#include "run_control.h"
 
 #include <filesystem>
 #include <ostream>
@@ -42,12 +39,7 @@ std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::strin
   for (const Tmodel& t : models) {
     if (m != t.name) continue;
     if (t.type < 24) return std::make_unique<tPIC_16F628>(1, t.type);
-#ifdef BENCHORA_RUN_HAS_87X
     return std::make_unique<tPIC_16F877>(1, t.type);
-#else
-    error = "the model " + model + " is not part of this build";
-    return nullptr;
-#endif
   }
   error = "unknown chip \"" + model + "\" (16F627, 16F628, 16F873, 16F874, 16F876 or 16F877)";
   return nullptr;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-// The model for a name such as "16F628"; nullptr with `error` set when this
-// build has no such model.
+// The model for a name such as "16F628" (or "PIC16F628"); nullptr with
+// `error` set for any other name.
 std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::string& error);
 
 // The whole run; returns the exit status (0, or 2 for a bad argument or file).

@@ -108,6 +108,32 @@ TEST(BenchoraRun, CyclesEndAtTheEndOfAnInstruction) {
   EXPECT_EQ(g.value("cycles"), "104");
 }
 
+TEST(BenchoraRun, EveryModelRuns) {
+  struct Tcase {
+    const char* chip;
+    int pins, eeprom;
+    const char* name;
+  };
+  const Tcase cases[] = {{"16F627", 16, 128, "PIC16F627"}, {"16F628", 16, 128, "PIC16F628"},
+                         {"16F873", 24, 128, "PIC16F873"}, {"16F874", 35, 128, "PIC16F874"},
+                         {"16F876", 24, 256, "PIC16F876"}, {"pic16f877", 35, 256, "PIC16F877"}};
+  for (const Tcase& t : cases) {
+    const auto r = run({"--chip", t.chip, "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump",
+                        "regs,eeprom,pins"});
+    ASSERT_EQ(r.status, 0) << t.chip << r.err;
+    EXPECT_TRUE(r.has("W=0x13")) << t.chip;
+    int pins = 0, ee = 0;
+    for (const auto& l : r.lines) {
+      pins += l.rfind("pin", 0) == 0 && l.find(".name=") != std::string::npos;
+      ee += l.rfind("ee[", 0) == 0;
+    }
+    EXPECT_EQ(pins, t.pins) << t.chip;
+    EXPECT_EQ(ee, t.eeprom) << t.chip;
+    std::string error;
+    EXPECT_EQ(make_chip(t.chip, error)->name, t.name);
+  }
+}
+
 TEST(BenchoraRun, CrystalSetsTheFrequencyAndTicksCount) {
   const auto r = run({"--chip", "16F627", "--hex", fixtures + "/count.hex", "--crystal", "4000000", "--ticks", "1000"});
   ASSERT_EQ(r.status, 0) << r.err;
