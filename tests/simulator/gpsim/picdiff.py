@@ -308,6 +308,9 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
         source = f.read()
     plan = plan or parse_plan(source)
     chips = chips or plan.chips
+    for chip in chips:
+        if chip not in CHIP_DEFINE:
+            raise Setup_error(f"unknown chip {chip}")
     if not chips or not plan.cycles:
         raise Setup_error(f"{asm_path}: no ';@ chips' or ';@ cycles' line")
     owned = None
