@@ -1,14 +1,11 @@
-; Writes to STATUS itself: MOVWF and CLRF on the flags, BSF/BCF, and bank
-; and IRP changes through plain writes.  TO and PD are dropped from every
-; stored copy.
+; Writes to STATUS itself: MOVWF and CLRF on the flags, BSF/BCF,
+; arithmetic with STATUS as destination, and bank and IRP changes through
+; plain writes.  TO and PD are dropped from every stored copy.
 ;@ chips 16F628 16F877
 ;@ cycles 2 4 8 16 32 64 100 150
-; Left out on purpose, since the emulation differs from the chip there:
-; TO and PD are plain bits of the stored STATUS (the chip's are read-only),
-; and an instruction that both writes STATUS and sets flags (INCF STATUS,f,
-; ADDWF STATUS,f, ...) writes its result into C, DC and Z and then takes Z
-; from the value read back, where the chip keeps the bits that the
-; instruction does not set.  Every write here keeps TO and PD at 1.
+; TO and PD are plain bits of the emulation's stored STATUS (the chip's are
+; read-only): a write that clears them is seen in later reads of STATUS,
+; so they are never compared.
 
         include "chip.inc"
 
@@ -39,6 +36,31 @@ st      macro   dst
         movlw   0x00
         iorlw   0x00            ; Z set, C and DC kept
         st      0x25
+        ; arithmetic into STATUS: the result is written, then Z of the
+        ; instruction (from the value read back)
+        movlw   0x1B
+        movwf   STATUS
+        incf    STATUS,f        ; 0x1C: Z clear, C and DC from the result
+        st      0x28
+        movlw   0x18
+        movwf   STATUS
+        movlw   0x01
+        addwf   STATUS,f
+        st      0x29
+        movlw   0x1C
+        movwf   STATUS
+        movlw   0x04
+        xorwf   STATUS,f        ; 0x18: Z of XORWF clear
+        st      0x2A
+        movlw   0x19
+        movwf   STATUS
+        rrf     STATUS,f        ; C into IRP
+        st      0x2B
+        movlw   0x18
+        movwf   STATUS
+        decf    STATUS,f        ; 0x17: DC and C from the result
+        st      0x2C
+        clrf    STATUS
         movlw   0x38            ; bank 1 through a plain write
         movwf   STATUS
         movlw   0x99
