@@ -1,0 +1,366 @@
+"""Run one PIC program in gpsim and in benchora-run and compare the chip state.
+
+Both simulators are stopped after the same number of instruction cycles and
+compared on W, STATUS (without TO and PD), FSR, PCLATH, PC and the
+general-purpose registers.  A program states its own test plan in comment
+lines that start with ";@":
+
+    ;@ chips 16F628 16F877          models to run it on
+    ;@ cycles 10 200 5000           cycle counts to compare at
+    ;@ mask pc -- why               leave a value out (pc, w, status, fsr,
+    ;@ mask 0x30-0x3f -- why        pclath, or file addresses)
+    ;@ near 0x24-0x27 0x30 2 -- why allow a difference of up to 2 (last number)
+    ;@ eeprom 0x00-0x0f 0x7f -- why  also compare these data EEPROM bytes
+    ;@ gpsim COMMAND                extra gpsim command before the run
+    ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
+
+Every mask carries its reason after "--"; the masks are the places where
+the emulation differs from the real chip on purpose.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# STATUS bits 4 (TO) and 3 (PD): the emulation's sleep and watchdog follow
+# their own rules (sleep does not halt, the watchdog steps only on the
+# millisecond flag), so these two bits are never compared.
+STATUS_COMPARED = 0xE7
+
+CHIP_DEFINE = {
+    "16F627": "16f627", "16F628": "16f628",
+    "16F873": "16f873", "16F874": "16f874",
+    "16F876": "16f876", "16F877": "16f877",
+}
+
+# General-purpose RAM of each model, each byte listed once (mirrors left out).
+_RAM_628 = [(0x20, 0x7F), (0xA0, 0xEF), (0x120, 0x14F)]
+_RAM_873 = [(0x20, 0x7F), (0xA0, 0xFF)]
+_RAM_877 = [(0x20, 0x7F), (0xA0, 0xEF), (0x110, 0x16F), (0x190, 0x1EF)]
+GPR_RANGES = {
+    "16F627": _RAM_628, "16F628": _RAM_628,
+    "16F873": _RAM_873, "16F874": _RAM_873,
+    "16F876": _RAM_877, "16F877": _RAM_877,
+}
+
+NAMED = ("pc", "w", "status", "fsr", "pclath")
+
+
+class Setup_error(Exception):
+    """A tool or a program that cannot be used at all (not a difference)."""
+
+
+class Unsupported(Exception):
+    """benchora-run was built without this model: the check is skipped."""
+
+
+SKIP_STATUS = 77   # CTest's SKIP_RETURN_CODE
+
+
+class Plan:
+    def __init__(self):
+        self.chips = []
+        self.cycles = []
+        self.masked_names = set()
+        self.masked_addresses = set()
+        self.near = {}                  # address -> allowed difference
+        self.eeprom = set()             # data EEPROM addresses compared
+        self.gpsim_lines = []
+
+
+def parse_number(text):
+    return int(text, 0)
+
+
+def parse_plan(source):
+    plan = Plan()
+    for number, line in enumerate(source.splitlines(), 1):
+        line = line.strip()
+        if not line.startswith(";@"):
+            continue
+        body = line[2:].strip()
+        word, _, rest = body.partition(" ")
+        rest = rest.strip()
+        if word == "gpsim" or word.startswith("gpsim@"):
+            chips = [c.upper() for c in word[6:].split(",")] if "@" in word else None
+            plan.gpsim_lines.append((chips, rest))
+            continue
+        what, _, reason = rest.partition("--")
+        items = what.split()
+        if word == "chips":
+            for chip in items:
+                if chip.upper() not in CHIP_DEFINE:
+                    raise Setup_error(f"line {number}: unknown chip {chip}")
+                plan.chips.append(chip.upper())
+        elif word == "cycles":
+            plan.cycles.extend(parse_number(i) for i in items)
+        elif word == "eeprom":
+            if not reason.strip():
+                raise Setup_error(f"line {number}: say after -- which bytes the program sets")
+            for item in items:
+                low, _, high = item.partition("-")
+                plan.eeprom.update(range(parse_number(low), parse_number(high or low) + 1))
+        elif word in ("mask", "near"):
+            if not reason.strip():
+                raise Setup_error(f"line {number}: a {word} needs its reason after --")
+            if word == "near":
+                if len(items) < 2:
+                    raise Setup_error(f"line {number}: near ADDRESSES TOLERANCE -- why")
+                for item in items[:-1]:
+                    low, _, high = item.partition("-")
+                    for a in range(parse_number(low), parse_number(high or low) + 1):
+                        plan.near[a] = parse_number(items[-1])
+                continue
+            for item in items:
+                if item.lower() in NAMED:
+                    plan.masked_names.add(item.lower())
+                else:
+                    low, _, high = item.partition("-")
+                    low = parse_number(low)
+                    high = parse_number(high) if high else low
+                    plan.masked_addresses.update(range(low, high + 1))
+        else:
+            raise Setup_error(f"line {number}: unknown directive {word}")
+    # gpsim never stops at "break c 0", so the first count is 2.
+    if any(c < 2 for c in plan.cycles):
+        raise Setup_error("cycle counts start at 2")
+    plan.cycles = sorted(set(plan.cycles))
+    return plan
+
+
+def run_tool(args, timeout=120):
+    try:
+        done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+    except FileNotFoundError:
+        raise Setup_error(f"cannot run {args[0]}")
+    except subprocess.TimeoutExpired:
+        raise Setup_error(f"{os.path.basename(args[0])} took longer than {timeout} s")
+    return done
+
+
+def assemble(asm_path, chip, workdir, gpasm="gpasm"):
+    """Returns the path of the .cod file (the .hex lies beside it)."""
+    stem = os.path.splitext(os.path.basename(asm_path))[0]
+    hex_path = os.path.join(workdir, f"{stem}_{chip}.hex")
+    done = run_tool([gpasm, "-p", CHIP_DEFINE[chip], "-I", os.path.dirname(os.path.abspath(asm_path)),
+                     "-o", hex_path, asm_path])
+    if done.returncode != 0:
+        raise Setup_error(f"gpasm failed on {asm_path} for {chip}:\n{done.stdout}{done.stderr}")
+    return os.path.splitext(hex_path)[0] + ".cod"
+
+
+_ROW = re.compile(r"^([0-9a-f]{4}):\s+(.*)$")
+
+
+_HEADER = re.compile(r"00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\s*$", re.M)
+
+
+def parse_rows(text):
+    cells = {}
+    for line in text.splitlines():
+        row = _ROW.match(line)
+        if row:
+            base = int(row.group(1), 16)
+            for i, cell in enumerate(row.group(2).split()[:16]):
+                if cell != "--":
+                    cells[base + i] = int(cell, 16)
+    return cells
+
+
+def parse_gpsim_dump(block, with_eeprom=False):
+    """State after one break: {'w':..,'pc':.., 'regs': {addr: value}}; the
+    block holds "dump" and, with_eeprom, then "dump e"."""
+    tables = _HEADER.split(block)
+    state = {"regs": parse_rows(tables[1] if len(tables) > 1 else "")}
+    if with_eeprom:
+        state["eeprom"] = parse_rows(tables[2] if len(tables) > 2 else "")
+    for line in block.splitlines():
+        m = re.match(r"^W = ([0-9a-fA-F]+)\s*$", line)
+        if m:
+            state["w"] = int(m.group(1), 16)
+        m = re.match(r"^pc = 0x([0-9a-fA-F]+)\s*$", line)
+        if m:
+            state["pc"] = int(m.group(1), 16)
+    if "w" not in state or "pc" not in state or 3 not in state["regs"]:
+        raise Setup_error("gpsim output lacks the expected dump:\n" + block)
+    state["status"] = state["regs"][0x03]
+    state["fsr"] = state["regs"][0x04]
+    state["pclath"] = state["regs"][0x0A]
+    return state
+
+
+def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=20000000,
+              with_eeprom=False):
+    """The gpsim state after each count of cycles, one session per count.
+
+    gpsim's "break c K" stops once the cycle numbered K (from 0) has
+    executed, that is after K + 1 cycles, so K = count - 1.  A break that
+    falls into the second cycle of a two-cycle instruction finds that
+    instruction's effects complete, which is the state benchora-run reports
+    at the end of that instruction.  A second break in the same session is
+    missed when it falls inside the instruction that ended the first one,
+    hence a fresh session per count."""
+    states = []
+    stc = os.path.join(workdir, os.path.basename(cod_path) + ".stc")
+    for count in cycles:
+        script = [f"frequency {crystal}"] + list(extra_lines)
+        script += [f"break c {count - 1}", "run", "dump"] + (["dump e"] if with_eeprom else []) + ["quit"]
+        with open(stc, "w") as f:
+            f.write("\n".join(script) + "\n")
+        done = run_tool([gpsim, "-i", "-s", cod_path, "-c", stc], timeout=60)
+        blocks = done.stdout.split("cycle break:")[1:]
+        if len(blocks) != 1:
+            raise Setup_error(f"gpsim did not stop at cycle {count - 1}:\n"
+                              + done.stdout[-3000:] + done.stderr[-2000:])
+        states.append(parse_gpsim_dump(blocks[0], with_eeprom))
+    return states
+
+
+def parse_benchora(text):
+    state = {"regs": {}, "eeprom": {}, "messages": [], "raw": {}}
+    for line in text.splitlines():
+        name, sep, value = line.partition("=")
+        if not sep:
+            continue
+        if name == "message":
+            state["messages"].append(value)
+            continue
+        m = re.match(r"^r\[0x([0-9a-fA-F]+)\]$", name)
+        if m:
+            state["regs"][int(m.group(1), 16)] = int(value, 16)
+            continue
+        m = re.match(r"^ee\[0x([0-9a-fA-F]+)\]$", name)
+        if m:
+            state["eeprom"][int(m.group(1), 16)] = int(value, 16)
+            continue
+        state["raw"][name] = value
+    try:
+        state["w"] = int(state["raw"]["W"], 16)
+        state["status"] = int(state["raw"]["STATUS"], 16)
+        state["pc"] = int(state["raw"]["PC"], 16)
+        state["fsr"] = int(state["raw"]["FSR"], 16)
+        state["pclath"] = int(state["raw"]["PCLATH"], 16)
+        state["cycles"] = int(state["raw"]["cycles"])
+    except (KeyError, ValueError) as e:
+        raise Setup_error(f"benchora-run output lacks {e}:\n{text}")
+    return state
+
+
+def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False):
+    done = run_tool([benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal),
+                     "--cycles", str(count), "--dump", "regs,eeprom" if with_eeprom else "regs"])
+    if done.returncode != 0 and "not part of this build" in done.stderr:
+        raise Unsupported(done.stderr.strip())
+    if done.returncode != 0:
+        raise Setup_error(f"benchora-run failed (exit {done.returncode}):\n{done.stdout}{done.stderr}")
+    return parse_benchora(done.stdout)
+
+
+def compare_states(chip, plan, gp, bc):
+    """List of difference lines; empty when the states agree."""
+    diffs = []
+
+    def check(label, a, b, mask=0xFFFF):
+        if (a & mask) != (b & mask):
+            diffs.append(f"  {label:>8}: gpsim 0x{a & mask:02X}  benchora 0x{b & mask:02X}")
+
+    for name in NAMED:
+        if name in plan.masked_names:
+            continue
+        check(name.upper(), gp[name], bc[name], STATUS_COMPARED if name == "status" else 0xFFFF)
+    for low, high in GPR_RANGES[chip]:
+        for a in range(low, high + 1):
+            if a in plan.masked_addresses:
+                continue
+            if a not in bc["regs"]:
+                diffs.append(f"  r[0x{a:03X}]: not in benchora-run's dump")
+                continue
+            if a not in gp["regs"]:
+                continue
+            if a in plan.near:
+                apart = abs(gp["regs"][a] - bc["regs"][a])
+                if min(apart, 256 - apart) > plan.near[a]:     # counters wrap
+                    diffs.append(f"  r[0x{a:03X}]: gpsim 0x{gp['regs'][a]:02X}  benchora "
+                                 f"0x{bc['regs'][a]:02X} (more than {plan.near[a]} apart)")
+                continue
+            check(f"r[0x{a:03X}]", gp["regs"][a], bc["regs"][a])
+    for a in sorted(plan.eeprom):
+        if a not in bc["eeprom"] or a not in gp["eeprom"]:
+            diffs.append(f"  ee[0x{a:02X}]: missing in a dump")
+            continue
+        check(f"ee[0x{a:02X}]", gp["eeprom"][a], bc["eeprom"][a])
+    return diffs
+
+
+def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim", gpasm="gpasm",
+                    plan=None, out=sys.stdout):
+    """Runs every chip and cycle count of the program; returns the number of
+    differing comparisons."""
+    with open(asm_path) as f:
+        source = f.read()
+    plan = plan or parse_plan(source)
+    chips = chips or plan.chips
+    if not chips or not plan.cycles:
+        raise Setup_error(f"{asm_path}: no ';@ chips' or ';@ cycles' line")
+    owned = None
+    if workdir is None:
+        owned = tempfile.TemporaryDirectory(prefix="picdiff-")
+        workdir = owned.name
+    failures = 0
+    try:
+        for chip in chips:
+            cod = assemble(asm_path, chip, workdir, gpasm)
+            hex_path = os.path.splitext(cod)[0] + ".hex"
+            extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
+            gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, with_eeprom=bool(plan.eeprom))
+            for count, gp in zip(plan.cycles, gp_states):
+                bc = run_benchora(benchora, chip, hex_path, count, with_eeprom=bool(plan.eeprom))
+                if bc["cycles"] < count:
+                    raise Setup_error(f"benchora-run stopped at cycle {bc['cycles']} before {count}"
+                                      f" (stop={bc['raw'].get('stop')})")
+                diffs = compare_states(chip, plan, gp, bc)
+                tag = f"{os.path.basename(asm_path)} {chip} after {count} cycles"
+                if diffs:
+                    failures += 1
+                    print(f"DIFFERENT {tag} (benchora stopped at {bc['cycles']}):", file=out)
+                    print("\n".join(diffs), file=out)
+                    for m in bc["messages"]:
+                        print(f"  benchora message: {m}", file=out)
+                else:
+                    print(f"same      {tag}", file=out)
+    finally:
+        if owned:
+            owned.cleanup()
+    return failures
+
+
+def main(argv):
+    import argparse
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("asm", nargs="+")
+    p.add_argument("--benchora", required=True)
+    p.add_argument("--gpsim", default="gpsim")
+    p.add_argument("--gpasm", default="gpasm")
+    p.add_argument("--chip", action="append", help="override the program's chip list")
+    p.add_argument("--keep", help="folder for the generated files (kept)")
+    args = p.parse_args(argv)
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    failures = 0
+    try:
+        for asm in args.asm:
+            failures += compare_program(asm, args.benchora, [c.upper() for c in args.chip or []] or None,
+                                        args.keep, args.gpsim, args.gpasm)
+    except Unsupported as e:
+        print(f"SKIPPED: {e}")
+        return SKIP_STATUS
+    except Setup_error as e:
+        print(f"ERROR: {e}", file=sys.stderr)
+        return 2
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
