@@ -9,10 +9,10 @@ namespace {
 
 using Tcore = tPIC_14_core;
 
-uint8_t rd(Tcore& c, const Tdecoded& d) { return c.read_register(c.current_bank, d.f); }
-void wr(Tcore& c, const Tdecoded& d, uint8_t v) { c.write_register(c.current_bank, d.f, v); }
+uint8_t rd(Tcore& c, const Tdecoded& d) { return c.file_read(d.f); }
+void wr(Tcore& c, const Tdecoded& d, uint8_t v) { c.file_write(d.f, v); }
 // The value a register holds after a write, read without side effects.
-uint8_t read_back(Tcore& c, const Tdecoded& d) { return c.peek_register(c.current_bank, d.f); }
+uint8_t read_back(Tcore& c, const Tdecoded& d) { return c.file_peek(d.f); }
 
 // Sum or difference with its carry and digit carry (carry = no borrow).
 struct Tresult {
@@ -328,6 +328,8 @@ tPIC_14_core::tPIC_14_core(int32_t index_, int32_t type_number_, int32_t pin_cou
   if (program_size < 1) program_size = 1;
   if (eeprom_size < 0) eeprom_size = 0;
   eeprom.assign(size_t(eeprom_size), 0);
+  // The base operations have no model behind them: every access takes them.
+  read_map.fill(map_slow);
 }
 
 uint8_t tPIC_14_core::read_register(int32_t, int32_t address) {

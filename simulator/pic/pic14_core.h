@@ -88,6 +88,20 @@ public:
   // Set while a reader wants the value without the chip noticing.
   bool refresh = false;
 
+  // Instruction access fast path, filled by the model once: per location
+  // bank x 128 + address, what a direct read or write does when it has no
+  // effect beyond the register file. Anything else goes to the model's
+  // register operations. A read entry below map_slow is the location read
+  // plus the flags the read leaves; a write entry names the one or two
+  // locations that receive the value.
+  static constexpr uint16_t map_loc = 0x01FF, map_shared = 0x0200, map_na = 0x0400;
+  static constexpr uint16_t map_status = 0x4000, map_slow = 0x8000;
+  struct Twrite_map {
+    uint16_t first = map_slow, second = map_slow;
+  };
+  std::array<uint16_t, 512> read_map;
+  std::array<Twrite_map, 512> write_map{};
+
   uint16_t stack_level(int32_t level) const { return stack[(level - 1) & 7]; }
   uint16_t configuration_word() const { return config_words[7]; }
 
@@ -145,6 +159,41 @@ public:
   // The write-back text of the memories.
   std::string hex_text() const;
   void read_variable_map(std::map<std::string, int32_t>& list) const;
+
+  // The register access of an instruction at the current bank: the flat map
+  // where it suffices, the model's operations otherwise.
+  uint8_t file_read(uint8_t f) {
+    const uint16_t m = read_map[size_t(current_bank * 128 + f)];
+    if (m < map_status) {
+      not_available = m & map_na;
+      shared = m & map_shared;
+      return regs[m & map_loc];
+    }
+    if (m == map_status) {
+      not_available = shared = false;
+      return status_value();
+    }
+    return read_register(current_bank, f);
+  }
+  // The same without side effects beyond the flags (read-backs).
+  uint8_t file_peek(uint8_t f) {
+    const uint16_t m = read_map[size_t(current_bank * 128 + f)];
+    if (m < map_status) {
+      not_available = m & map_na;
+      shared = m & map_shared;
+      return regs[m & map_loc];
+    }
+    return peek_register(current_bank, f);
+  }
+  void file_write(uint8_t f, uint8_t value) {
+    const Twrite_map& m = write_map[size_t(current_bank * 128 + f)];
+    if (m.first < map_slow) {
+      regs[m.first] = value;
+      regs[m.second] = value;
+      return;
+    }
+    write_register(current_bank, f, value);
+  }
 
   // Instruction helpers used by the handlers.
   void push(uint16_t address);

@@ -83,6 +83,58 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
   window_width = 180;
   hex_file.clear();
   set_crystal("20000000");
+  build_access_maps();
+}
+
+void tPIC_16F628::build_access_maps() {
+  // The plain cases of read_register and write_register below; every other
+  // location keeps the slow entry and takes them.
+  for (int32_t bank = 0; bank < 4; ++bank)
+    for (int32_t a = 1; a < 128; ++a) {
+      const uint16_t loc = uint16_t(bank * 128 + a);
+      const uint16_t na = uint16_t(loc | map_na);
+      uint16_t r = map_slow;
+      switch (a) {
+        case 0x01: r = uint16_t((bank & 1) * 128 + 1); break;
+        case 0x02: break;
+        case 0x03: r = map_status; break;
+        case 0x04: case 0x0A: case 0x0B: r = uint16_t(a); break;
+        case 0x05: r = bank == 1 ? uint16_t(loc_TRISA) : bank == 0 ? map_slow : na; break;
+        case 0x06: r = bank & 1 ? uint16_t(loc_TRISB) : map_slow; break;
+        case 0x07: case 0x08: case 0x09: case 0x0D: case 0x13: case 0x14: case 0x1E: r = na; break;
+        case 0x0C: r = bank < 2 ? loc : na; break;
+        case 0x0E: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
+        case 0x0F: r = bank == 0 ? map_slow : na; break;
+        case 0x10: case 0x11: case 0x15: case 0x16: case 0x17: r = bank == 0 ? loc : na; break;
+        case 0x12: case 0x18: case 0x19: case 0x1F: r = bank < 2 ? loc : na; break;
+        case 0x1A: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
+        case 0x1B: case 0x1C: case 0x1D: r = bank == 1 ? loc : na; break;
+        default:
+          if (a >= 0x70) r = uint16_t(a | map_shared);
+          else if (a < 0x50) r = bank < 3 ? loc : na;
+          else if (a >= 0x20) r = bank < 2 ? loc : na;
+          break;
+      }
+      read_map[loc] = r;
+
+      bool plain = true;
+      uint16_t second = loc;
+      switch (a) {
+        case 0x01: case 0x02: case 0x03: plain = false; break;
+        case 0x04: case 0x0A: case 0x0B: second = uint16_t(a); break;
+        case 0x05: plain = !(bank & 1); break;
+        case 0x06: plain = !(bank & 1); break;
+        default:
+          if (a >= 0x70) second = uint16_t(a);
+          else if (bank == 0) plain = !(a == 0x0C || a == 0x0E || a == 0x0F || a == 0x10 || a == 0x12 || (a >= 0x18 && a <= 0x1A));
+          else if (bank == 1) plain = !(a == 0x18 || a == 0x19 || a == 0x1C || a == 0x1D || a == 0x1F);
+          break;
+      }
+      // PORTB's and TMR0's upper-bank addresses store in banks 0 and 1.
+      uint16_t first = loc;
+      if (a == 0x06 && bank == 2) first = second = 0x006;
+      if (plain) write_map[loc] = {first, second};
+    }
 }
 
 std::string tPIC_16F628::register_name(int32_t address, int32_t bank) {

@@ -18,4 +18,5 @@ public:
 
 private:
   void tris_markers(int32_t first_pin, uint8_t tris);
+  void build_access_maps();
 };

@@ -214,6 +214,23 @@ void tPIC_16F877::build_tables() {
       read_op_[loc] = r;
       write_op_[loc] = w;
       write_loc_[loc] = store;
+
+      // The instruction fast path: the plain cases of the two tables.
+      // Address 0 (indirect) always takes the register operations.
+      if (a == 0) continue;
+      const uint16_t mirror = uint16_t(mirror_bank * 128 + a);
+      switch (r) {
+        case r_stored: read_map[loc] = uint16_t(loc); break;
+        case r_mirror: read_map[loc] = mirror; break;
+        case r_bank0: read_map[loc] = uint16_t(a); break;
+        case r_na: read_map[loc] = uint16_t(loc | map_na); break;
+        case r_status: read_map[loc] = map_status; break;
+        case r_mirror_shared: read_map[loc] = uint16_t(mirror | map_shared); break;
+        case r_bank0_shared: read_map[loc] = uint16_t(a | map_shared); break;
+        default: break;
+      }
+      if (w == w_none) write_map[loc] = {store, store};
+      else if (w == w_bank0) write_map[loc] = {store, uint16_t(a)};
     }
   }
 }
