@@ -342,6 +342,18 @@ void tPIC_14_core::write_register(int32_t, int32_t address, uint8_t value) {
 
 std::string tPIC_14_core::register_name(int32_t, int32_t) { return {}; }
 
+uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
+  if (m == map_status) {
+    not_available = shared = false;
+    return status_value();
+  }
+  return read_register(current_bank, f);
+}
+
+uint8_t tPIC_14_core::file_peek_slow(uint8_t f) { return peek_register(current_bank, f); }
+
+void tPIC_14_core::file_write_slow(uint8_t f, uint8_t value) { write_register(current_bank, f, value); }
+
 void tPIC_14_core::undefined_register(int32_t bank, int32_t address) {
   stop_request = true;
   host().show_message("Error in Benchora, device " + name + "\nregister $" + std::to_string(bank) + "/$" +

@@ -164,36 +164,35 @@ public:
   // where it suffices, the model's operations otherwise.
   uint8_t file_read(uint8_t f) {
     const uint16_t m = read_map[size_t(current_bank * 128 + f)];
-    if (m < map_status) {
+    if (m < map_status) [[likely]] {
       not_available = m & map_na;
       shared = m & map_shared;
       return regs[m & map_loc];
     }
-    if (m == map_status) {
-      not_available = shared = false;
-      return status_value();
-    }
-    return read_register(current_bank, f);
+    return file_read_slow(f, m);
   }
   // The same without side effects beyond the flags (read-backs).
   uint8_t file_peek(uint8_t f) {
     const uint16_t m = read_map[size_t(current_bank * 128 + f)];
-    if (m < map_status) {
+    if (m < map_status) [[likely]] {
       not_available = m & map_na;
       shared = m & map_shared;
       return regs[m & map_loc];
     }
-    return peek_register(current_bank, f);
+    return file_peek_slow(f);
   }
   void file_write(uint8_t f, uint8_t value) {
     const Twrite_map& m = write_map[size_t(current_bank * 128 + f)];
-    if (m.first < map_slow) {
+    if (m.first < map_slow) [[likely]] {
       regs[m.first] = value;
       regs[m.second] = value;
       return;
     }
-    write_register(current_bank, f, value);
+    file_write_slow(f, value);
   }
+  [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
+  [[gnu::noinline]] uint8_t file_peek_slow(uint8_t f);
+  [[gnu::noinline]] void file_write_slow(uint8_t f, uint8_t value);
 
   // Instruction helpers used by the handlers.
   void push(uint16_t address);

@@ -1,5 +1,6 @@
 #include "pic16f628.h"
 
+#include "pic14_step.h"
 #include "pin_levels.h"
 
 namespace {
@@ -274,11 +275,26 @@ void tPIC_16F628::complete_write() {
 }
 
 void tPIC_16F628::sample_inputs() {
-  const uint8_t a = port_read(&pins[0], connected_mask[0], regs[loc_TRISA], regs[loc_PORTA]);
+  // No input with a source, TRIS, the latches and the images as the last
+  // sample left them: this sample would find the same images, no change.
+  if (!((regs[loc_TRISA] & connected_mask[0]) | (regs[loc_TRISB] & connected_mask[1])) &&
+      sample_signature() == sampled_sig_ && port_image[0] == sampled_a_ && port_image[1] == sampled_b_) {
+    ra4_changed = rb6_changed = rb7_changed = false;
+    return;
+  }
+  sample_ports();
+}
+
+void tPIC_16F628::sample_ports() {
+  const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
+  const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
+  const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
+  // Only an image made from TRIS and the latches alone can be reused.
+  sampled_sig_ = pins_read ? UINT32_MAX : sample_signature();
+  const uint8_t a = port_read(&pins[0], connected_mask[0], trisa, porta);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
-  const uint8_t trisb = regs[loc_TRISB];
-  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
+  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, portb);
   const uint8_t old = port_image[1];
   const uint8_t changed = uint8_t(b ^ old);
   rb6_changed = changed & 0x40;
@@ -289,7 +305,13 @@ void tPIC_16F628::sample_inputs() {
     if (rising == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
   }
   port_image[1] = b;
+  sampled_a_ = a;
+  sampled_b_ = b;
 }
+
+bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
+
+bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::execute2() {
   if (!clock_fired) return true;
@@ -298,23 +320,28 @@ bool tPIC_16F628::execute2() {
     // RA0-RA3 are analog pins that an analog partner may also write: they
     // are driven in every cycle. RA4-RA7 follow TRISA and PORTA only.
     const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
-    for (int32_t i = 0; i < 4; ++i) pins[size_t(i)].state = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
     const uint32_t drive_a = uint32_t(trisa << 8 | porta);
     if (drive_a != driven_a) {
       driven_a = drive_a;
+      for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
       for (int32_t i = 4; i < 8; ++i)
         pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
     }
+    tio_pin* const p = pins.data();
+    p[0].state = ra_states_[0];
+    p[1].state = ra_states_[1];
+    p[2].state = ra_states_[2];
+    p[3].state = ra_states_[3];
     const uint8_t vrcon = regs[loc_VRCON];
     if (vrcon >= 0xC0)
-      pins[2].state = (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
+      p[2].state = (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
     // Port B pins are digital and only this chip sets them: they change
     // only when TRISB, PORTB or the USART's hold on its pins does.
     const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
     if (drive_b != driven_b) {
       driven_b = drive_b;
       const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-      for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+      for (int32_t i = 0; i < 8; ++i) p[8 + i].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
     }
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();

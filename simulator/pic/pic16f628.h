@@ -4,10 +4,15 @@
 
 #include "pic14_coreform.h"
 
-class tPIC_16F628 : public tPIC_14_coreform {
+#include <array>
+#include <cstdint>
+
+class tPIC_16F628 final : public tPIC_14_coreform {
 public:
   tPIC_16F628(int32_t index, int32_t type_number);
 
+  bool execute1() override;
+  bool step() override;
   bool execute2() override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
@@ -19,4 +24,14 @@ public:
 private:
   void tris_markers(int32_t first_pin, uint8_t tris);
   void build_access_maps();
+  [[gnu::noinline]] void sample_ports();
+  uint32_t sample_signature() const {
+    return uint32_t(regs[loc_TRISA] | regs[loc_PORTA] << 8 | regs[loc_TRISB] << 16 | regs[loc_PORTB] << 24);
+  }
+
+  // What the last sample read, when no input had a source (else an
+  // impossible signature), and the drive states of RA0-RA3.
+  uint32_t sampled_sig_ = UINT32_MAX;
+  uint8_t sampled_a_ = 0, sampled_b_ = 0;
+  std::array<int32_t, 4> ra_states_{};
 };

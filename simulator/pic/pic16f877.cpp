@@ -1,5 +1,6 @@
 #include "pic16f877.h"
 
+#include "pic14_step.h"
 #include "pin_levels.h"
 
 namespace {
@@ -419,6 +420,10 @@ void tPIC_16F877::sample_inputs() {
         uint8_t(port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
   }
 }
+
+bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
+
+bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
 bool tPIC_16F877::execute2() {
   if (!clock_fired) return true;

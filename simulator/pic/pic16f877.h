@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-class tPIC_16F877 : public tPIC_14_coreform {
+class tPIC_16F877 final : public tPIC_14_coreform {
 public:
   tPIC_16F877(int32_t index, int32_t type_number);
 
@@ -20,6 +20,8 @@ public:
   // The EEPGD bit as the last EECON1 write that started a read or write saw it.
   bool eepgd_latch = false;
 
+  bool execute1() override;
+  bool step() override;
   bool execute2() override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
