@@ -290,7 +290,7 @@ void tPIC_16F628::sample_ports() {
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
   const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
   // Only an image made from TRIS and the latches alone can be reused.
-  sampled_sig_ = pins_read ? UINT32_MAX : sample_signature();
+  sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
   const uint8_t a = port_read(&pins[0], connected_mask[0], trisa, porta);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;

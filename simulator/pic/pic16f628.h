@@ -25,13 +25,13 @@ private:
   void tris_markers(int32_t first_pin, uint8_t tris);
   void build_access_maps();
   [[gnu::noinline]] void sample_ports();
-  uint32_t sample_signature() const {
+  uint64_t sample_signature() const {
     return uint32_t(regs[loc_TRISA] | regs[loc_PORTA] << 8 | regs[loc_TRISB] << 16 | regs[loc_PORTB] << 24);
   }
 
   // What the last sample read, when no input had a source (else an
   // impossible signature), and the drive states of RA0-RA3.
-  uint32_t sampled_sig_ = UINT32_MAX;
+  uint64_t sampled_sig_ = UINT64_MAX;
   uint8_t sampled_a_ = 0, sampled_b_ = 0;
   std::array<int32_t, 4> ra_states_{};
 };

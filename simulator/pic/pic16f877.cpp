@@ -3,6 +3,8 @@
 #include "pic14_step.h"
 #include "pin_levels.h"
 
+#include <cstring>
+
 namespace {
 
 struct Tpin_def {
@@ -103,8 +105,11 @@ inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, u
 }
 
 // Released (read as high) for an input bit, the latch bit for an output.
+inline int32_t port_state(uint8_t tris, uint8_t latch, int32_t i) {
+  return (tris >> i) & 1 ? state_weak_high : (latch >> i) & 1;
+}
 inline void drive_port(tio_pin* pins, int32_t count, uint8_t tris, uint8_t latch) {
-  for (int32_t i = 0; i < count; ++i) pins[i].state = (tris >> i) & 1 ? state_weak_high : (latch >> i) & 1;
+  for (int32_t i = 0; i < count; ++i) pins[i].state = port_state(tris, latch, i);
 }
 
 }  // namespace
@@ -389,10 +394,31 @@ void tPIC_16F877::complete_write() {
 
 void tPIC_16F877::rebuild_connected_masks() {
   tPIC_14_coreform::rebuild_connected_masks();
-  driven_b_ = driven_c_ = driven_d_ = UINT32_MAX;
+  driven_b_ = driven_c_ = driven_d_ = driven_e_ = UINT32_MAX;
 }
 
+namespace {
+// Five consecutive bytes (ports A to E, their TRIS registers, images, masks).
+inline uint64_t five_bytes(const uint8_t* p) {
+  uint32_t low;
+  std::memcpy(&low, p, 4);
+  return uint64_t(low) | uint64_t(p[4]) << 32;
+}
+}  // namespace
+
 void tPIC_16F877::sample_inputs() {
+  // No input with a source, TRIS, the latches and the images as the last
+  // sample left them: this sample would find the same images, no change.
+  const uint64_t tris = five_bytes(&regs[loc_TRISA]);
+  if (!(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
+      five_bytes(&regs[loc_PORTA]) == sampled_latches_ && five_bytes(port_image.data()) == sampled_images_) {
+    ra4_changed = rc0_changed = rc1_changed = false;
+    return;
+  }
+  sample_ports();
+}
+
+void tPIC_16F877::sample_ports() {
   const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) & 0x3F);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
@@ -419,6 +445,12 @@ void tPIC_16F877::sample_inputs() {
     port_image[4] =
         uint8_t(port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
   }
+
+  // Only images made from TRIS and the latches alone can be reused.
+  const uint64_t tris = five_bytes(&regs[loc_TRISA]);
+  sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
+  sampled_latches_ = five_bytes(&regs[loc_PORTA]);
+  sampled_images_ = five_bytes(port_image.data());
 }
 
 bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
@@ -430,28 +462,41 @@ bool tPIC_16F877::execute2() {
   clock_fired = false;
   if (!second_cycle) {
     // Ports A and E hold analog pins that an analog partner may also write:
-    // they are driven in every cycle. B, C and D only when what drives them
-    // changed.
-    drive_port(&pins[0], 6, regs[loc_TRISA], regs[loc_PORTA]);
+    // they are driven in every cycle, from states kept per TRIS and latch.
+    // B, C and D only when what drives them changed.
+    tio_pin* const p = pins.data();
+    const uint32_t sig_a = uint32_t(regs[loc_TRISA] << 8 | regs[loc_PORTA]);
+    if (sig_a != driven_a) {
+      driven_a = sig_a;
+      for (int32_t i = 0; i < 6; ++i) ra_states_[size_t(i)] = port_state(regs[loc_TRISA], regs[loc_PORTA], i);
+    }
+    for (int32_t i = 0; i < 6; ++i) p[i].state = ra_states_[size_t(i)];
     const uint32_t sig_b = uint32_t(regs[loc_TRISB] << 8 | regs[loc_PORTB]);
     if (sig_b != driven_b_) {
       driven_b_ = sig_b;
-      drive_port(&pins[8], 8, regs[loc_TRISB], regs[loc_PORTB]);
+      drive_port(&p[8], 8, regs[loc_TRISB], regs[loc_PORTB]);
     }
     // The USART and the SPI master write some port C pins after this.
     const uint32_t sig_c = uint32_t((regs[loc_RCSTA] & 0x80) << 24 | (regs[loc_TXSTA] & 0x10) << 20 |
                                     (regs[loc_SSPCON] & 0x2F) << 16 | regs[loc_TRISC] << 8 | regs[loc_PORTC]);
     if (sig_c != driven_c_) {
       driven_c_ = sig_c;
-      drive_port(&pins[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
+      drive_port(&p[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
     }
     if (forty_pins) {
       const uint32_t sig_d = uint32_t(regs[loc_TRISD] << 8 | regs[loc_PORTD]);
       if (sig_d != driven_d_) {
         driven_d_ = sig_d;
-        drive_port(&pins[24], 8, regs[loc_TRISD], regs[loc_PORTD]);
+        drive_port(&p[24], 8, regs[loc_TRISD], regs[loc_PORTD]);
       }
-      drive_port(&pins[32], 3, regs[loc_TRISE], regs[loc_PORTE]);
+      const uint32_t sig_e = uint32_t(regs[loc_TRISE] << 8 | regs[loc_PORTE]);
+      if (sig_e != driven_e_) {
+        driven_e_ = sig_e;
+        for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
+      }
+      p[32].state = re_states_[0];
+      p[33].state = re_states_[1];
+      p[34].state = re_states_[2];
     }
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();
