@@ -85,6 +85,7 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
   hex_file.clear();
   set_crystal("20000000");
   build_access_maps();
+  finish_access_maps();
 }
 
 void tPIC_16F628::build_access_maps() {

@@ -142,6 +142,7 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
   hex_file.clear();
   set_crystal("20000000");
   build_tables();
+  finish_access_maps();
 }
 
 void tPIC_16F877::build_tables() {
