@@ -43,6 +43,7 @@ void tPIC_14_coreform::rebuild_connected_masks() {
   for (int32_t i = 0; i < pin_count && i < 40; ++i)
     if (pins[size_t(i)].connection) connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
   driven_a = driven_b = UINT32_MAX;
+  drive_snapshot.fill(UINT64_MAX);
 }
 
 bool tPIC_14_coreform::step() { return step_as<tPIC_14_coreform>(); }

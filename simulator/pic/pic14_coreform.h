@@ -92,6 +92,10 @@ public:
   // Output signatures of the last port drives (TRIS << 8 | latch, and
   // SPEN for port B); an impossible value forces the next drive.
   uint32_t driven_a = UINT32_MAX, driven_b = UINT32_MAX;
+  // Everything the port drives of the last one depended on (TRIS, latches,
+  // the serial modules' hold on their pins), so that a cycle in which none
+  // of it changed only repeats the analog pins' cached states.
+  std::array<uint64_t, 2> drive_snapshot{UINT64_MAX, UINT64_MAX};
   bool has_port_c = false;   // TMR1's external input is on port C
   bool has_ssp = false;      // the SPI steps run only where the chip has one
 

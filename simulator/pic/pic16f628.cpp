@@ -318,35 +318,41 @@ bool tPIC_16F628::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;
   if (!second_cycle) {
+    if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
     // RA0-RA3 are analog pins that an analog partner may also write: they
-    // are driven in every cycle. RA4-RA7 follow TRISA and PORTA only.
-    const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
-    const uint32_t drive_a = uint32_t(trisa << 8 | porta);
-    if (drive_a != driven_a) {
-      driven_a = drive_a;
-      for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
-      for (int32_t i = 4; i < 8; ++i)
-        pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
-    }
+    // are driven in every cycle.
     tio_pin* const p = pins.data();
-    p[0].state = ra_states_[0];
-    p[1].state = ra_states_[1];
-    p[2].state = ra_states_[2];
-    p[3].state = ra_states_[3];
-    const uint8_t vrcon = regs[loc_VRCON];
-    if (vrcon >= 0xC0)
-      p[2].state = (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
-    // Port B pins are digital and only this chip sets them: they change
-    // only when TRISB, PORTB or the USART's hold on its pins does.
-    const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
-    if (drive_b != driven_b) {
-      driven_b = drive_b;
-      const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-      for (int32_t i = 0; i < 8; ++i) p[8 + i].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
-    }
+    const int32_t s0 = ra_states_[0], s1 = ra_states_[1], s2 = ra2_state_, s3 = ra_states_[3];
+    p[0].state = s0;
+    p[1].state = s1;
+    p[2].state = s2;
+    p[3].state = s3;
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();
   return true;
+}
+
+void tPIC_16F628::drive_changed_ports() {
+  drive_snapshot[0] = drive_signature();
+  // RA4-RA7 follow TRISA and PORTA only.
+  const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
+  const uint32_t drive_a = uint32_t(trisa << 8 | porta);
+  if (drive_a != driven_a) {
+    driven_a = drive_a;
+    for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
+    for (int32_t i = 4; i < 8; ++i)
+      pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
+  }
+  const uint8_t vrcon = regs[loc_VRCON];
+  ra2_state_ = vrcon < 0xC0 ? ra_states_[2] : (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
+  // Port B pins are digital and only this chip sets them: they change
+  // only when TRISB, PORTB or the USART's hold on its pins does.
+  const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  if (drive_b != driven_b) {
+    driven_b = drive_b;
+    const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
+    for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+  }
 }
 
 bool tPIC_16F628::check_interrupt() {

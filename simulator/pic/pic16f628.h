@@ -34,4 +34,9 @@ private:
   uint64_t sampled_sig_ = UINT64_MAX;
   uint8_t sampled_a_ = 0, sampled_b_ = 0;
   std::array<int32_t, 4> ra_states_{};
+  int32_t ra2_state_ = 0;   // RA2, or the voltage reference's level
+  [[gnu::noinline]] void drive_changed_ports();
+  uint64_t drive_signature() const {
+    return uint64_t(sample_signature()) | uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40;
+  }
 };

@@ -462,47 +462,70 @@ bool tPIC_16F877::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;
   if (!second_cycle) {
+    const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
+    if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
     // Ports A and E hold analog pins that an analog partner may also write:
     // they are driven in every cycle, from states kept per TRIS and latch.
-    // B, C and D only when what drives them changed.
     tio_pin* const p = pins.data();
-    const uint32_t sig_a = uint32_t(regs[loc_TRISA] << 8 | regs[loc_PORTA]);
-    if (sig_a != driven_a) {
-      driven_a = sig_a;
-      for (int32_t i = 0; i < 6; ++i) ra_states_[size_t(i)] = port_state(regs[loc_TRISA], regs[loc_PORTA], i);
-    }
-    for (int32_t i = 0; i < 6; ++i) p[i].state = ra_states_[size_t(i)];
-    const uint32_t sig_b = uint32_t(regs[loc_TRISB] << 8 | regs[loc_PORTB]);
-    if (sig_b != driven_b_) {
-      driven_b_ = sig_b;
-      drive_port(&p[8], 8, regs[loc_TRISB], regs[loc_PORTB]);
-    }
-    // The USART and the SPI master write some port C pins after this.
-    const uint32_t sig_c = uint32_t((regs[loc_RCSTA] & 0x80) << 24 | (regs[loc_TXSTA] & 0x10) << 20 |
-                                    (regs[loc_SSPCON] & 0x2F) << 16 | regs[loc_TRISC] << 8 | regs[loc_PORTC]);
-    if (sig_c != driven_c_) {
-      driven_c_ = sig_c;
-      drive_port(&p[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
-    }
+    const int32_t a0 = ra_states_[0], a1 = ra_states_[1], a2 = ra_states_[2], a3 = ra_states_[3],
+                  a4 = ra_states_[4], a5 = ra_states_[5];
+    p[0].state = a0;
+    p[1].state = a1;
+    p[2].state = a2;
+    p[3].state = a3;
+    p[4].state = a4;
+    p[5].state = a5;
     if (forty_pins) {
-      const uint32_t sig_d = uint32_t(regs[loc_TRISD] << 8 | regs[loc_PORTD]);
-      if (sig_d != driven_d_) {
-        driven_d_ = sig_d;
-        drive_port(&p[24], 8, regs[loc_TRISD], regs[loc_PORTD]);
-      }
-      const uint32_t sig_e = uint32_t(regs[loc_TRISE] << 8 | regs[loc_PORTE]);
-      if (sig_e != driven_e_) {
-        driven_e_ = sig_e;
-        for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
-      }
-      p[32].state = re_states_[0];
-      p[33].state = re_states_[1];
-      p[34].state = re_states_[2];
+      const int32_t e0 = re_states_[0], e1 = re_states_[1], e2 = re_states_[2];
+      p[32].state = e0;
+      p[33].state = e1;
+      p[34].state = e2;
     }
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
   return true;
+}
+
+uint64_t tPIC_16F877::drive_tris_signature() const {
+  return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48 |
+         uint64_t(regs[loc_SSPCON] & 0x2F) << 56;
+}
+
+void tPIC_16F877::drive_changed_ports() {
+  drive_snapshot[0] = drive_tris_signature();
+  drive_snapshot[1] = five_bytes(&regs[loc_PORTA]);
+  tio_pin* const p = pins.data();
+  const uint32_t sig_a = uint32_t(regs[loc_TRISA] << 8 | regs[loc_PORTA]);
+  if (sig_a != driven_a) {
+    driven_a = sig_a;
+    for (int32_t i = 0; i < 6; ++i) ra_states_[size_t(i)] = port_state(regs[loc_TRISA], regs[loc_PORTA], i);
+  }
+  // B, C and D only when what drives them changed.
+  const uint32_t sig_b = uint32_t(regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  if (sig_b != driven_b_) {
+    driven_b_ = sig_b;
+    drive_port(&p[8], 8, regs[loc_TRISB], regs[loc_PORTB]);
+  }
+  // The USART and the SPI master write some port C pins after this.
+  const uint32_t sig_c = uint32_t((regs[loc_RCSTA] & 0x80) << 24 | (regs[loc_TXSTA] & 0x10) << 20 |
+                                  (regs[loc_SSPCON] & 0x2F) << 16 | regs[loc_TRISC] << 8 | regs[loc_PORTC]);
+  if (sig_c != driven_c_) {
+    driven_c_ = sig_c;
+    drive_port(&p[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
+  }
+  if (forty_pins) {
+    const uint32_t sig_d = uint32_t(regs[loc_TRISD] << 8 | regs[loc_PORTD]);
+    if (sig_d != driven_d_) {
+      driven_d_ = sig_d;
+      drive_port(&p[24], 8, regs[loc_TRISD], regs[loc_PORTD]);
+    }
+    const uint32_t sig_e = uint32_t(regs[loc_TRISE] << 8 | regs[loc_PORTE]);
+    if (sig_e != driven_e_) {
+      driven_e_ = sig_e;
+      for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
+    }
+  }
 }
 
 bool tPIC_16F877::check_interrupt() {

@@ -46,6 +46,8 @@ private:
   // TRIS values): TRISA..TRISE, PORTA..PORTE and the images, five bytes each.
   uint64_t sampled_tris_ = UINT64_MAX, sampled_latches_ = 0, sampled_images_ = 0;
   [[gnu::noinline]] void sample_ports();
+  [[gnu::noinline]] void drive_changed_ports();
+  uint64_t drive_tris_signature() const;
 
   void build_tables();
   void tris_markers(int32_t address, uint8_t tris);
