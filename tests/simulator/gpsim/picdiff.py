@@ -10,6 +10,7 @@ lines that start with ";@":
     ;@ mask pc -- why               leave a value out (pc, w, status, fsr,
     ;@ mask 0x30-0x3f -- why        pclath, or file addresses)
     ;@ near 0x24-0x27 0x30 2 -- why allow a difference of up to 2 (last number)
+    ;@ near 0x40 0..1 -- why        benchora minus gpsim from 0 to 1
     ;@ eeprom 0x00-0x0f 0x7f -- why  also compare these data EEPROM bytes
     ;@ gpsim COMMAND                extra gpsim command before the run
     ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
@@ -65,7 +66,7 @@ class Plan:
         self.cycles = []
         self.masked_names = set()
         self.masked_addresses = set()
-        self.near = {}                  # address -> allowed difference
+        self.near = {}                  # address -> (lowest, highest) benchora - gpsim
         self.eeprom = set()             # data EEPROM addresses compared
         self.gpsim_lines = []
 
@@ -108,10 +109,13 @@ def parse_plan(source):
             if word == "near":
                 if len(items) < 2:
                     raise Setup_error(f"line {number}: near ADDRESSES TOLERANCE -- why")
+                lowest, dots, highest = items[-1].partition("..")
+                span = (parse_number(lowest), parse_number(highest)) if dots else \
+                    (-parse_number(lowest), parse_number(lowest))
                 for item in items[:-1]:
                     low, _, high = item.partition("-")
                     for a in range(parse_number(low), parse_number(high or low) + 1):
-                        plan.near[a] = parse_number(items[-1])
+                        plan.near[a] = span
                 continue
             for item in items:
                 if item.lower() in NAMED:
@@ -280,10 +284,12 @@ def compare_states(chip, plan, gp, bc):
             if a not in gp["regs"]:
                 continue
             if a in plan.near:
-                apart = abs(gp["regs"][a] - bc["regs"][a])
-                if min(apart, 256 - apart) > plan.near[a]:     # counters wrap
+                lowest, highest = plan.near[a]
+                ahead = (bc["regs"][a] - gp["regs"][a]) % 256
+                ahead = ahead - 256 if ahead >= 128 else ahead      # counters wrap
+                if not lowest <= ahead <= highest:
                     diffs.append(f"  r[0x{a:03X}]: gpsim 0x{gp['regs'][a]:02X}  benchora "
-                                 f"0x{bc['regs'][a]:02X} (more than {plan.near[a]} apart)")
+                                 f"0x{bc['regs'][a]:02X} (allowed {lowest:+d} to {highest:+d})")
                 continue
             check(f"r[0x{a:03X}]", gp["regs"][a], bc["regs"][a])
     for a in sorted(plan.eeprom):
@@ -302,6 +308,9 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
         source = f.read()
     plan = plan or parse_plan(source)
     chips = chips or plan.chips
+    for chip in chips:
+        if chip not in CHIP_DEFINE:
+            raise Setup_error(f"unknown chip {chip}")
     if not chips or not plan.cycles:
         raise Setup_error(f"{asm_path}: no ';@ chips' or ';@ cycles' line")
     owned = None
@@ -317,10 +326,12 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
             gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, with_eeprom=bool(plan.eeprom))
             for count, gp in zip(plan.cycles, gp_states):
                 bc = run_benchora(benchora, chip, hex_path, count, with_eeprom=bool(plan.eeprom))
-                if bc["cycles"] < count:
-                    raise Setup_error(f"benchora-run stopped at cycle {bc['cycles']} before {count}"
-                                      f" (stop={bc['raw'].get('stop')})")
                 diffs = compare_states(chip, plan, gp, bc)
+                # --cycles N ends with the instruction that holds cycle N:
+                # at N, or at N + 1 when that is a two-cycle instruction.
+                if bc["cycles"] not in (count, count + 1):
+                    diffs.insert(0, f"  benchora-run stopped after {bc['cycles']} cycles"
+                                    f" (stop={bc['raw'].get('stop')})")
                 tag = f"{os.path.basename(asm_path)} {chip} after {count} cycles"
                 if diffs:
                     failures += 1

@@ -2,7 +2,7 @@
 """Differential test: random straight-line ALU, bit and skip sequences.
 
 The program works on sixteen general-purpose registers (0x20-0x2F, with
-INDF pointing into them) and is compared between gpsim and benchora-run
+INDF pointing into them, and 0xA0-0xAF while RP0 is set) and is compared between gpsim and benchora-run
 after every few instructions.  The seed fixes the program; on a difference
 the seed and the program are printed so that the case can be replayed with
 --seed and --keep.
@@ -50,6 +50,9 @@ def instruction(rng):
                 return f"{op} STATUS,{rng.choice(['C', 'Z', 'DC'])}"
             return f"{op} 0x{operand(rng):02X},{rng.randrange(8)}"
         return f"{op} 0x{operand(rng):02X},{rng.choice('wf')}"
+    if kind < 0.93:
+        # bank 1 now and then: the same addresses then reach 0xA0-0xAF
+        return f"{rng.choice(BIT_OPS)} STATUS,RP0"
     if kind < 0.96:
         return f"movwf 0x{operand(rng):02X}"
     return rng.choice([f"clrf 0x{operand(rng):02X}", "clrw", "nop"])
@@ -66,7 +69,9 @@ def generate(seed, length):
               f"        {rng.choice(['bcf', 'bsf'])} STATUS,C"]
     body = [instruction(rng) for _ in range(length)]
     lines += ["        " + i for i in body]
-    lines += ["done    goto done", "        end"]
+    # The NOP takes the skip of a last skip instruction, so that "done" is
+    # always reached (gpsim does not run erased words as ADDLW 0xFF).
+    lines += ["        nop", "done    goto done", "        end"]
     start = 2 * len(REGS) + 4
     # Instructions take one or two cycles: compare at a spread of points
     # across the whole body and well after its end.

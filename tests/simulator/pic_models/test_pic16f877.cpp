@@ -212,6 +212,10 @@ TEST_F(Pic87x, Adcon1PinConfiguration) {
     }
   }
   EXPECT_EQ(chip->pins[4].kind, pin_tristate) << "RA4 is always digital";
+  make(24);   // no port E
+  poke(1, 0x1F, 0x06);
+  EXPECT_EQ(chip->pins[0].kind, pin_tristate);
+  EXPECT_EQ(chip->pins[5].kind, pin_tristate);
 }
 
 TEST_F(Pic87x, Adcon1NeverDrivesAnAnalogLevel) {

@@ -259,3 +259,54 @@ TEST_F(Serial, SpiSlaveModesAreNotModelled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of the asynchronous frames on a recorded line, `period` cycles a bit.
+std::vector<uint8_t> decode_frames(const std::vector<int32_t>& line, int period) {
+  std::vector<uint8_t> bytes;
+  size_t i = 1;
+  while (i < line.size()) {
+    if (!(line[i] == 0 && line[i - 1] != 0)) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    if (start + size_t(10 * period) > line.size()) break;
+    uint8_t byte = 0;
+    for (int b = 0; b < 8; ++b)
+      if (line[start + size_t((b + 1) * period + period / 2)] != 0) byte = uint8_t(byte | (1 << b));
+    if (line[start + size_t(9 * period + period / 2)] != 0) bytes.push_back(byte);
+    i = start + size_t(10 * period);
+  }
+  return bytes;
+}
+
+TEST_F(Serial, FirmwareEchoesReceivedBytesPlusOne) {
+  chip->hex_file = std::string(PIC_MODELS_FIXTURES) + "/echo877.hex";
+  chip->reset();
+  ASSERT_EQ(chip->load_error, "");
+  Tdriver_device d;
+  connect(pin_rx, d);
+  ticks(50);
+  std::vector<int32_t> line;
+  auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      tick();
+      line.push_back(chip->pins[pin_tx].state);
+    }
+  };
+  for (uint8_t byte : {uint8_t('A'), uint8_t('y')}) {
+    for (int b = 0; b < 10; ++b) {
+      d.pins[0].state = b == 0 ? 0 : b == 9 ? 1 : (byte >> (b - 1)) & 1;
+      run(104);
+    }
+    d.pins[0].state = 1;
+    run(200);
+  }
+  run(1200);
+  EXPECT_EQ(decode_frames(line, 104), (std::vector<uint8_t>{'B', 'z'}));
+  EXPECT_EQ(peek(0, 0x08), 2) << "PORTD counts the bytes";
+}
+
+}  // namespace

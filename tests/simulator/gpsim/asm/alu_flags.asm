@@ -1,6 +1,6 @@
 ; ALU instructions and their C, DC and Z flags on chosen border values.
 ; Each step leaves its result and the flags in two registers from 0x20 on.
-;@ chips 16F628 16F877 16F627 16F873
+;@ chips 16F628 16F877 16F627 16F873 16F874 16F876
 ;@ cycles 2 3 10 25 60 120 200 300 400 500 700
 
         include "chip.inc"

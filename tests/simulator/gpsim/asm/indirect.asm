@@ -1,6 +1,6 @@
 ; Indirect addressing through FSR/INDF with IRP over every RAM bank, the
 ; shared top rows, and a checksum read back through the other bank bits.
-;@ chips 16F628 16F877 16F873 16F627
+;@ chips 16F628 16F877 16F873 16F627 16F874 16F876
 ;@ cycles 3 20 100 400 1000 2000 3000 4000 6000 8000 12000
 
         include "chip.inc"
