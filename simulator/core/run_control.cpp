@@ -80,9 +80,16 @@ void Trun_control::run_simulation() {
     const uint32_t to_events = 10000u - low % 10000u;
     const uint32_t to_wrap = low == 0 ? UINT32_MAX : uint32_t(0u - low);
     countdown = std::min({to_100us, to_events, to_wrap});
+    if (stop_at_tick - tick_count < countdown) countdown = uint32_t(stop_at_tick - tick_count);
     events_due = low % 10000u == 0;
   };
+  tick_limit_reached = false;
+  if (tick_count >= stop_at_tick) {
+    tick_limit_reached = stop_request = true;
+  }
   next_boundary();
+  // Without a scope window nothing samples; skip the call in every tick.
+  Iscope_link* const sampler = scope_ == &no_scope ? nullptr : scope_;
   Tdevice** const devs = circuit_.devices.data();
   try {
     while (!stop_request) {
@@ -90,7 +97,7 @@ void Trun_control::run_simulation() {
       // sees every device that exists when the phase starts.
       for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute1();
       for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute2();
-      scope_->sample_tick();
+      if (sampler) sampler->sample_tick();
       if (events_due) {
         events_due = false;
         host().process_events();
@@ -103,7 +110,12 @@ void Trun_control::run_simulation() {
         }
         continue;
       }
-      next_boundary();
+      if (tick_count == stop_at_tick) {
+        tick_limit_reached = stop_request = true;
+        countdown = 1;
+      } else {
+        next_boundary();
+      }
       if (uint32_t(tick_count) % per_100us == 0) {
         ++tick_100us_count;
         flag_100us = true;

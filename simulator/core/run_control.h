@@ -60,6 +60,11 @@ public:
   // Wall-clock milliseconds (modulo 2^32); replaceable for tests.
   std::function<uint32_t()> wall_clock_ms;
 
+  // A run ends before the tick that would start with tick_count equal to
+  // this (for scripted runs); tick_limit_reached tells that it did.
+  uint64_t stop_at_tick = UINT64_MAX;
+  bool tick_limit_reached = false;
+
   // True when a run was started while another was active (ignored then).
   bool nested_start_ignored = false;
 

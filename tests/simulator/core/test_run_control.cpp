@@ -259,3 +259,24 @@ TEST_F(RunControl, OnePendingActionLaterReplacesEarlier) {
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(deletes, 1);
 }
+
+TEST_F(RunControl, TickLimitEndsTheRunAtThatTickWithTheSameFlags) {
+  tick_count = 9995;
+  tick_100us_count = 999;
+  ms_count = 99;
+  auto* d = add(std::make_unique<Tcounting_device>(1000000));
+  run.stop_at_tick = 12345;
+  run.sb_startClick();
+  EXPECT_TRUE(run.tick_limit_reached);
+  EXPECT_EQ(tick_count, 12345u);
+  EXPECT_EQ(d->ones, 12345u - 9995u);
+  EXPECT_EQ(tick_100us_count, 1234u);
+  EXPECT_EQ(ms_count, 123u);
+  EXPECT_EQ(rec.process_events_calls, 1);  // at tick 10000
+  // Already there: no tick at all.
+  run.sb_startClick();
+  EXPECT_TRUE(run.tick_limit_reached);
+  EXPECT_EQ(tick_count, 12345u);
+  run.stop_at_tick = UINT64_MAX;
+  d->ones = 0;
+}
