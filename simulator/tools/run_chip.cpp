@@ -17,20 +17,34 @@ struct Tmodel {
 };
 constexpr Tmodel models[] = {{"16F628", 2}, {"16F627", 3}, {"16F873", 24}, {"16F874", 25}, {"16F876", 26}, {"16F877", 27}};
 
-// Ends a run after a number of ticks, from the scope's per-tick call.
-class Ttick_limit : public Iscope_link {
-public:
-  uint64_t end = UINT64_MAX;
-  bool reached = false;
-  void sample_tick() override {
-    if (tick_count + 1 >= end) {
-      reached = true;
-      stop_request = true;
-    }
-  }
-};
-
 }  // namespace
+
+bool set_run_limits(const Trun_options& o, Trun_control& run, tPIC_14_coreform& chip) {
+  switch (o.mode) {
+    case Trun_mode::cycles:
+      chip.stop_at_cycle = chip.cycle_count + o.count;
+      return o.count > 0;
+    case Trun_mode::ticks:
+      run.stop_at_tick = tick_count + o.count;
+      return o.count > 0;
+    default:
+      if (o.max_ticks) {
+        run.stop_at_tick = tick_count + *o.max_ticks;
+        return *o.max_ticks > 0;
+      }
+      return true;
+  }
+}
+
+std::string stop_reason(const Trun_options& o, bool run_needed, const Trun_control& run, bool cycles_reached,
+                        bool breakpoint) {
+  const bool limit = run.tick_limit_reached || !run_needed;
+  if (o.mode == Trun_mode::cycles && cycles_reached) return "cycles";
+  if (o.mode == Trun_mode::ticks && limit) return "ticks";
+  if (limit) return "max-ticks";
+  if (breakpoint) return "breakpoint";
+  return "program";
+}
 
 std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::string& error) {
   std::string m = model;
@@ -83,34 +97,11 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
   }
 
   Trun_control run(c);
-  Ttick_limit limit;
-  run.set_scope(&limit);
   const uint64_t first_tick = tick_count;
-  bool run_needed = true;
-  switch (o.mode) {
-    case Trun_mode::cycles:
-      chip->stop_at_cycle = o.count;
-      run_needed = o.count > 0;
-      break;
-    case Trun_mode::ticks:
-      limit.end = first_tick + o.count;
-      run_needed = o.count > 0;
-      break;
-    default:
-      if (o.max_ticks) {
-        limit.end = first_tick + *o.max_ticks;
-        run_needed = *o.max_ticks > 0;
-      }
-      break;
-  }
+  const bool run_needed = set_run_limits(o, run, *chip);
   if (run_needed) run.sb_startClick();
-
-  std::string reason;
-  if (o.mode == Trun_mode::cycles && chip->cycle_count >= o.count) reason = "cycles";
-  else if (o.mode == Trun_mode::ticks && (limit.reached || !run_needed)) reason = "ticks";
-  else if (limit.reached || !run_needed) reason = "max-ticks";
-  else if (chip->last_breakpoint_value >= 0) reason = "breakpoint";
-  else reason = "program";
+  const std::string reason =
+      stop_reason(o, run_needed, run, chip->cycle_count >= o.count, chip->last_breakpoint_value >= 0);
 
   put_value(out, "cycles", std::to_string(chip->cycle_count));
   put_value(out, "ticks", std::to_string(tick_count - first_tick));

@@ -7,6 +7,8 @@
 
 #include <iosfwd>
 #include <memory>
+
+class Trun_control;
 #include <string>
 
 // The model for a name such as "16F628" (or "PIC16F628"); nullptr with
@@ -15,6 +17,13 @@ std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::strin
 
 // The whole run; returns the exit status (0, or 2 for a bad argument or file).
 int run_chip(const Trun_options& options, std::ostream& out, std::ostream& err);
+
+// Ends the run after the options' count: the chip's own cycle stop, or the
+// run's tick limit. False when there is nothing to run (a count of 0).
+bool set_run_limits(const Trun_options& options, Trun_control& run, tPIC_14_coreform& chip);
+// The stop= value after a run that set_run_limits prepared.
+std::string stop_reason(const Trun_options& options, bool run_needed, const Trun_control& run,
+                        bool cycles_reached, bool breakpoint);
 
 // The dumps; `prefix` goes before every name ("dev2." when a circuit holds
 // several devices).

@@ -17,18 +17,6 @@ const char* const circuit_usage_text =
 
 namespace {
 
-// Ends a run after a number of ticks, from the scope's per-tick call.
-class Ttick_limit : public Iscope_link {
-public:
-  uint64_t end = UINT64_MAX;
-  bool reached = false;
-  void sample_tick() override {
-    if (tick_count + 1 >= end) {
-      reached = true;
-      stop_request = true;
-    }
-  }
-};
 
 // Writes what `print` writes with `prefix` before every line.
 template <typename F>
@@ -122,41 +110,19 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     if (pic && !pic->load_error.empty()) recorder.messages.push_back("dev" + std::to_string(i) + ": " + pic->load_error);
   }
 
-  Ttick_limit limit;
-  run.set_scope(&limit);
   const uint64_t first_tick = tick_count;
   std::vector<uint64_t> first_cycles(size_t(c.device_count) + 1, 0);
   for (int32_t i = 1; i <= c.device_count; ++i)
     if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) first_cycles[size_t(i)] = pic->cycle_count;
-  bool run_needed = true;
-  switch (o.run.mode) {
-    case Trun_mode::cycles:
-      first_pic->stop_at_cycle = first_pic->cycle_count + o.run.count;
-      run_needed = o.run.count > 0;
-      break;
-    case Trun_mode::ticks:
-      limit.end = first_tick + o.run.count;
-      run_needed = o.run.count > 0;
-      break;
-    default:
-      if (o.run.max_ticks) {
-        limit.end = first_tick + *o.run.max_ticks;
-        run_needed = *o.run.max_ticks > 0;
-      }
-      break;
-  }
+  const bool run_needed = set_run_limits(o.run, run, *first_pic);
   if (run_needed) run.sb_startClick();
 
   bool breakpoint = false;
   for (int32_t i = 1; i <= c.device_count; ++i)
     if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) breakpoint = breakpoint || pic->last_breakpoint_value >= 0;
-  std::string reason;
-  if (o.run.mode == Trun_mode::cycles && first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count)
-    reason = "cycles";
-  else if (o.run.mode == Trun_mode::ticks && (limit.reached || !run_needed)) reason = "ticks";
-  else if (limit.reached || !run_needed) reason = "max-ticks";
-  else if (breakpoint) reason = "breakpoint";
-  else reason = "program";
+  const std::string reason =
+      stop_reason(o.run, run_needed, run,
+                  first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count, breakpoint);
 
   put_value(out, "devices", std::to_string(c.device_count));
   put_value(out, "ticks", std::to_string(tick_count - first_tick));
