@@ -1,6 +1,10 @@
 // Benchora: the main window, then the six windows that live with it.
 
 #include "main_window.h"
+#if __has_include("pic14_form.h")
+#include "pic14_form.h"
+#define BENCHORA_PIC_WINDOW 1
+#endif
 #include "signal_close.h"
 #include "startup_windows.h"
 
@@ -10,6 +14,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Benchora");
   Tsignal_close stop_signals;
+#ifdef BENCHORA_PIC_WINDOW
+  register_pic_forms();
+#endif
   int result = 0;
   {
     TForm_Benchora main_window(app.arguments().mid(1));

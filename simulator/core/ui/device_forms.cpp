@@ -24,3 +24,17 @@ QWidget* make_device_form(Tdevice& device, QMdiArea& area) {
     if (device.type_number >= e.first && device.type_number <= e.last) return e.maker(device, area);
   return nullptr;
 }
+
+namespace {
+Tsource_picker& picker() {
+  static Tsource_picker p;
+  return p;
+}
+}  // namespace
+
+void set_source_picker(Tsource_picker p) { picker() = std::move(p); }
+
+void select_source(tio_pin& pin, int32_t& device, int32_t& source_pin) {
+  if (picker()) picker()(pin, device, source_pin);
+  else device = -2;
+}

@@ -15,3 +15,13 @@ using Tdevice_form_maker = std::function<QWidget*(Tdevice& device, QMdiArea& are
 void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_maker maker);
 // The window made for the device, or null when its kind has none.
 QWidget* make_device_form(Tdevice& device, QMdiArea& area);
+
+class tio_pin;
+
+// The source picker of the marker clicks: the current source of `pin` in,
+// the choice out (device -1: disconnect, -2: cancelled). Until a picker is
+// installed a marker click changes nothing.
+using Tsource_picker = std::function<void(tio_pin& pin, int32_t& device, int32_t& source_pin)>;
+void set_source_picker(Tsource_picker picker);
+// Asks the installed picker; device -2 when there is none.
+void select_source(tio_pin& pin, int32_t& device, int32_t& source_pin);

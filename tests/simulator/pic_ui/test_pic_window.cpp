@@ -1,0 +1,185 @@
+#include "circuit.h"
+#include "host.h"
+#include "main_window.h"
+#include "pic14_form.h"
+#include "pic_text.h"
+#include "shapemore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A main window (never shown) whose circuit gets its PIC windows as the
+// program gives them.
+class Pic_window : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
+    QDir(home.path()).mkpath("examples");
+    QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));
+    QFile::copy(EXAMPLES_DIR "/blink628.jss", home.filePath("blink.jss"));
+    Tform_PIC14::reset_wait_ms = 0;
+    closing_down = false;
+    main = std::make_unique<TForm_Benchora>(QStringList());
+  }
+  void TearDown() override {
+    set_host(nullptr);
+    circuit().free_devices();
+    main.reset();
+  }
+  Tform_PIC14* form_of(int32_t index) {
+    Tdevice* d = circuit().device(index);
+    return d ? dynamic_cast<Tform_PIC14*>(d->window) : nullptr;
+  }
+  tPIC_14_coreform* pic(int32_t index) { return dynamic_cast<tPIC_14_coreform*>(circuit().device(index)); }
+  void add(int32_t type) {
+    ASSERT_TRUE(main->create_device(type));
+    main->refresh_circuit();
+  }
+  template <class T> T* child(Tform_PIC14* f, const char* name) { return f->findChild<T*>(name); }
+
+  QTemporaryDir home;
+  std::unique_ptr<TForm_Benchora> main;
+};
+
+TEST_F(Pic_window, FollowsTheModelThroughARun) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  ASSERT_NE(f, nullptr);
+  tPIC_14_coreform& p = *pic(1);
+  EXPECT_EQ(f->sub_window()->windowTitle(), "PIC16F628 [1]");
+  ASSERT_EQ(f->findChildren<TShapemore*>().size(), 32u);
+  // Never connected: maroon outer, green inner markers, "Not Connected".
+  for (int32_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(f->marker_a(i)->brush_colour(), 128) << i;
+    EXPECT_EQ(f->marker_b(i)->brush_colour(), 0x8000) << i;
+    EXPECT_EQ(f->marker_a(i)->toolTip(), "Not Connected");
+  }
+  EXPECT_EQ(child<QLabel>(f, "Label_file")->text(), "blink628.hex");
+  EXPECT_EQ(child<QLabel>(f, "Label_version")->text(), "V0.3c");
+  EXPECT_EQ(child<QListWidget>(f, "ListBox_code")->count(), p.highest_loaded + 1);
+
+  p.stop_at_cycle = 3000;
+  child<QToolButton>(f, "sb_start")->click();
+  EXPECT_FALSE(simulation_running);
+  EXPECT_GE(p.cycle_count, 3000u);
+  f->refresh_now();
+  // The program made RB0 an output.
+  EXPECT_EQ(p.marker_colours[8], 255);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(f->marker_a(i)->brush_colour(), p.marker_colours[size_t(i)]) << i;
+  auto* regs = child<QListWidget>(f, "ListBox_registers");
+  ASSERT_EQ(regs->count(), 128);
+  for (int32_t a : {0x03, 0x06, 0x20, 0x21}) EXPECT_EQ(regs->item(a)->text().toStdString(), p.register_list_line(a));
+  EXPECT_EQ(child<QLineEdit>(f, "edit_pc")->text().toStdString(), "$" + hex_digits(p.pc, 4));
+  EXPECT_EQ(child<QLineEdit>(f, "Edit_accu")->text().toStdString(), "$" + hex_digits(p.W, 2));
+  EXPECT_EQ(child<QListWidget>(f, "ListBox_code")->currentRow(), p.pc);
+  EXPECT_EQ(child<QLineEdit>(f, "Edit_dummy")->text().toStdString(), p.focus_text);
+  EXPECT_EQ(child<QListWidget>(f, "lb_eeprom")->count(), 16);
+}
+
+TEST_F(Pic_window, WatchRowsShowBitsAndNames) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  auto* grid = child<QTableWidget>(f, "grid_registers");
+  grid->item(0, 0)->setText("-portb");
+  grid->item(1, 0)->setText("$85");
+  EXPECT_EQ(p.watch_names[0], "-portb");
+  p.port_image[1] = 5;
+  p.regs[loc_TRISA] = 0x3C;
+  p.window->changed();
+  f->refresh_now();
+  EXPECT_EQ(grid->item(0, 1)->text(), "0000  0101");
+  EXPECT_EQ(grid->item(1, 1)->text(), "3C");
+}
+
+TEST_F(Pic_window, HelpOpensThePicPage) {
+  add(2);
+  Trecording_host recorder;
+  set_host(&recorder);
+  doc_directory = "/doc/";
+  child<QPushButton>(form_of(1), "knop_help")->click();
+  ASSERT_EQ(recorder.urls.size(), 1u);
+  EXPECT_EQ(recorder.urls[0], "file:///doc/Benchora_devices_PIC.htm");
+}
+
+TEST_F(Pic_window, FortyPinChip) {
+  add(27);
+  Tform_PIC14* f = form_of(1);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(pic(1)->pin_count, 35);
+  EXPECT_EQ(f->findChildren<TShapemore*>().size(), 70u);
+  EXPECT_EQ(f->sub_window()->windowTitle(), "PIC16F877 [1]");
+  // The main window is never shown: lay the page out by hand.
+  auto* page = child<QWidget>(f, "TabSheet_PIC");
+  page->resize(300, 400);
+  QResizeEvent resized(QSize(300, 400), QSize());
+  QCoreApplication::sendEvent(page, &resized);
+  // Pins 0..15 on the left, 16..34 mirrored on the right, 16 pixels apart.
+  EXPECT_LT(f->marker_a(15)->x(), f->marker_a(16)->x());
+  EXPECT_EQ(f->marker_a(16)->y(), f->marker_a(0)->y());
+  EXPECT_EQ(f->marker_a(34)->y() - f->marker_a(16)->y(), 18 * 16);
+  EXPECT_EQ(f->marker_a(16)->Shape(), sttriangle_right);
+  EXPECT_EQ(f->marker_b(16)->Shape(), sttriangle_left);
+  EXPECT_EQ(f->marker_a(0)->Shape(), sttriangle_left);
+  const std::string name16 = pic(1)->pins[16].name;
+  const size_t dash = name16.find('-');
+  if (dash != std::string::npos)
+    EXPECT_EQ(f->pin_label(16)->text().toStdString(), name16.substr(dash + 1) + "-" + name16.substr(0, dash));
+  EXPECT_EQ(f->marker_a(35), nullptr);
+}
+
+TEST_F(Pic_window, DeletingAnEarlierDeviceRenumbersTheCaption) {
+  add(2);
+  add(2);
+  add(3);
+  main->session().delete_device(1, false);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(circuit().device_count, 2);
+  Tform_PIC14* f = form_of(2);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->sub_window()->windowTitle(), "PIC16F627 [2]");
+  EXPECT_EQ(f->device(), pic(2));
+}
+
+TEST_F(Pic_window, ConnectionShowsInTheInnerMarker) {
+  add(2);
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  main->connect_input(pic(1)->pins[8], 2, 10);
+  f->refresh_now();
+  EXPECT_EQ(f->marker_b(8)->brush_colour(), 65280);
+  EXPECT_EQ(f->marker_b(8)->toolTip().toStdString(), "PIC16F628(2) - " + pic(2)->pins[10].name);
+  main->connect_input(pic(1)->pins[8], -1, 0);
+  f->refresh_now();
+  EXPECT_EQ(f->marker_b(8)->brush_colour(), 0x8000);
+  EXPECT_EQ(f->marker_a(8)->toolTip(), "NOT connected");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Test discovery runs without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("BENCHORA_NONINTERACTIVE", "1");
+  QApplication app(argc, argv);
+  register_pic_forms();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
