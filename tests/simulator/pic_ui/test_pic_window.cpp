@@ -140,8 +140,9 @@ TEST_F(Pic_window, FortyPinChip) {
   EXPECT_EQ(f->marker_a(0)->Shape(), sttriangle_left);
   const std::string name16 = pic(1)->pins[16].name;
   const size_t dash = name16.find('-');
-  if (dash != std::string::npos)
+  if (dash != std::string::npos) {
     EXPECT_EQ(f->pin_label(16)->text().toStdString(), name16.substr(dash + 1) + "-" + name16.substr(0, dash));
+  }
   EXPECT_EQ(f->marker_a(35), nullptr);
 }
 
