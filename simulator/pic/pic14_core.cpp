@@ -9,10 +9,15 @@ namespace {
 
 using Tcore = tPIC_14_core;
 
-uint8_t rd(Tcore& c, const Tdecoded& d) { return c.read_register(c.current_bank, d.f); }
-void wr(Tcore& c, const Tdecoded& d, uint8_t v) { c.write_register(c.current_bank, d.f, v); }
-// The value a register holds after a write, read without side effects.
-uint8_t read_back(Tcore& c, const Tdecoded& d) { return c.peek_register(c.current_bank, d.f); }
+// The file operand of an instruction: its address and its place in the
+// access map, found once per instruction.
+struct Tref {
+  size_t i;
+  uint8_t f;
+};
+Tref ref(const Tcore& c, const Tdecoded& d) { return {c.file_index(d.f), d.f}; }
+uint8_t rd(Tcore& c, const Tref& x) { return c.file_read(x.i, x.f); }
+void wr(Tcore& c, const Tref& x, uint8_t v) { c.file_write(x.i, x.f, v); }
 
 // Sum or difference with its carry and digit carry (carry = no borrow).
 struct Tresult {
@@ -65,7 +70,8 @@ bool op_trisb(Tcore& c, const Tdecoded&) {
   return true;
 }
 bool op_movwf(Tcore& c, const Tdecoded& d) {
-  wr(c, d, c.W);
+  const Tref x = ref(c, d);
+  wr(c, x, c.W);
   return true;
 }
 bool op_clrw(Tcore& c, const Tdecoded&) {
@@ -74,7 +80,8 @@ bool op_clrw(Tcore& c, const Tdecoded&) {
   return true;
 }
 bool op_clrf(Tcore& c, const Tdecoded& d) {
-  wr(c, d, 0);
+  const Tref x = ref(c, d);
+  wr(c, x, 0);
   c.Z = true;
   return true;
 }
@@ -83,9 +90,10 @@ bool op_clrf(Tcore& c, const Tdecoded& d) {
 // when the destination is STATUS itself.
 template <bool to_f, bool sub>
 bool op_arith(Tcore& c, const Tdecoded& d) {
-  const uint8_t f = rd(c, d);
+  const Tref x = ref(c, d);
+  const uint8_t f = rd(c, x);
   const Tresult r = sub ? subtract(f, c.W) : add(f, c.W);
-  if (to_f) wr(c, d, r.value);
+  if (to_f) wr(c, x, r.value);
   else c.W = r.value;
   set_flags(c, r);
   return true;
@@ -108,10 +116,10 @@ uint8_t unary(uint8_t f, uint8_t w) {
 }
 template <Tunary op, bool to_f>
 bool op_unary(Tcore& c, const Tdecoded& d) {
-  const uint8_t r = unary<op>(rd(c, d), c.W);
+  const Tref x = ref(c, d);
+  const uint8_t r = unary<op>(rd(c, x), c.W);
   if (to_f) {
-    wr(c, d, r);
-    c.Z = read_back(c, d) == 0;
+    c.Z = c.file_write_read_back(x.i, x.f, r) == 0;
   } else {
     c.W = r;
     c.Z = r == 0;
@@ -121,11 +129,11 @@ bool op_unary(Tcore& c, const Tdecoded& d) {
 
 template <bool increment, bool to_f>
 bool op_count_skip(Tcore& c, const Tdecoded& d) {
-  const uint8_t r = uint8_t(rd(c, d) + (increment ? 1 : -1));
+  const Tref x = ref(c, d);
+  const uint8_t r = uint8_t(rd(c, x) + (increment ? 1 : -1));
   bool zero;
   if (to_f) {
-    wr(c, d, r);
-    zero = read_back(c, d) == 0;
+    zero = c.file_write_read_back(x.i, x.f, r) == 0;
   } else {
     c.W = r;
     zero = r == 0;
@@ -136,44 +144,51 @@ bool op_count_skip(Tcore& c, const Tdecoded& d) {
 
 template <bool to_f>
 bool op_rrf(Tcore& c, const Tdecoded& d) {
-  const int32_t v = rd(c, d) | (c.C ? 0x100 : 0);
+  const Tref x = ref(c, d);
+  const int32_t v = rd(c, x) | (c.C ? 0x100 : 0);
   const bool carry = v & 1;
-  if (to_f) wr(c, d, uint8_t(v >> 1));
+  if (to_f) wr(c, x, uint8_t(v >> 1));
   else c.W = uint8_t(v >> 1);
   c.C = carry;
   return true;
 }
 template <bool to_f>
 bool op_rlf(Tcore& c, const Tdecoded& d) {
-  const int32_t v = (rd(c, d) << 1) | (c.C ? 1 : 0);
+  const Tref x = ref(c, d);
+  const int32_t v = (rd(c, x) << 1) | (c.C ? 1 : 0);
   const bool carry = v & 0x100;
-  if (to_f) wr(c, d, uint8_t(v));
+  if (to_f) wr(c, x, uint8_t(v));
   else c.W = uint8_t(v);
   c.C = carry;
   return true;
 }
 template <bool to_f>
 bool op_swapf(Tcore& c, const Tdecoded& d) {
-  const uint8_t f = rd(c, d);
+  const Tref x = ref(c, d);
+  const uint8_t f = rd(c, x);
   const uint8_t r = uint8_t((f << 4) | (f >> 4));
-  if (to_f) wr(c, d, r);
+  if (to_f) wr(c, x, r);
   else c.W = r;
   return true;
 }
 bool op_bcf(Tcore& c, const Tdecoded& d) {
-  wr(c, d, uint8_t(rd(c, d) & ~d.mask));
+  const Tref x = ref(c, d);
+  wr(c, x, uint8_t(rd(c, x) & ~d.mask));
   return true;
 }
 bool op_bsf(Tcore& c, const Tdecoded& d) {
-  wr(c, d, uint8_t(rd(c, d) | d.mask));
+  const Tref x = ref(c, d);
+  wr(c, x, uint8_t(rd(c, x) | d.mask));
   return true;
 }
 bool op_btfsc(Tcore& c, const Tdecoded& d) {
-  if (!(rd(c, d) & d.mask)) c.skip();
+  const Tref x = ref(c, d);
+  if (!(rd(c, x) & d.mask)) c.skip();
   return true;
 }
 bool op_btfss(Tcore& c, const Tdecoded& d) {
-  if (rd(c, d) & d.mask) c.skip();
+  const Tref x = ref(c, d);
+  if (rd(c, x) & d.mask) c.skip();
   return true;
 }
 bool op_call(Tcore& c, const Tdecoded& d) {
@@ -328,6 +343,9 @@ tPIC_14_core::tPIC_14_core(int32_t index_, int32_t type_number_, int32_t pin_cou
   if (program_size < 1) program_size = 1;
   if (eeprom_size < 0) eeprom_size = 0;
   eeprom.assign(size_t(eeprom_size), 0);
+  // The base operations have no model behind them: every access takes them.
+  read_map.fill(map_slow);
+  finish_access_maps();
 }
 
 uint8_t tPIC_14_core::read_register(int32_t, int32_t address) {
@@ -339,6 +357,41 @@ void tPIC_14_core::write_register(int32_t, int32_t address, uint8_t value) {
 }
 
 std::string tPIC_14_core::register_name(int32_t, int32_t) { return {}; }
+
+uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
+  if (m == map_status) {
+    not_available = shared = false;
+    return status_value();
+  }
+  return read_register(current_bank, f);
+}
+
+uint8_t tPIC_14_core::file_peek_slow(uint8_t f) {
+  const Taccess& a = access[file_index(f)];
+  if (a.read < map_status) {
+    not_available = a.na;
+    shared = a.shared;
+    return regs[a.read & map_loc];
+  }
+  return peek_register(current_bank, f);
+}
+
+void tPIC_14_core::finish_access_maps() {
+  for (size_t i = 0; i < access.size(); ++i) {
+    const uint16_t r = read_map[i];
+    const Twrite_map w = write_map[i];
+    Taccess& a = access[i];
+    const bool read_plain = r < map_status, write_plain = w.first < map_slow && w.second < map_slow;
+    a.read = read_plain ? uint16_t(r & map_loc) : r;
+    a.na = read_plain && (r & map_na);
+    a.shared = read_plain && (r & map_shared);
+    a.write1 = write_plain ? w.first : map_slow;
+    a.write2 = write_plain ? w.second : map_slow;
+    if (read_plain && write_plain && ((r & map_loc) == w.first || (r & map_loc) == w.second)) a.read |= map_echo;
+  }
+}
+
+void tPIC_14_core::file_write_slow(uint8_t f, uint8_t value) { write_register(current_bank, f, value); }
 
 void tPIC_14_core::undefined_register(int32_t bank, int32_t address) {
   stop_request = true;

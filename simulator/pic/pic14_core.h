@@ -88,6 +88,27 @@ public:
   // Set while a reader wants the value without the chip noticing.
   bool refresh = false;
 
+  // Instruction access fast path. The model fills read_map and write_map
+  // once with the plain cases of its register operations (per location
+  // bank x 128 + address): a read entry below map_status is the location
+  // read plus the flags the read leaves, a write entry names the one or two
+  // locations that receive the value. finish_access_maps then packs both
+  // into `access`. Anything else goes to the model's register operations.
+  static constexpr uint16_t map_loc = 0x01FF, map_shared = 0x0200, map_na = 0x0400, map_echo = 0x1000;
+  static constexpr uint16_t map_status = 0x4000, map_slow = 0x8000;
+  struct Twrite_map {
+    uint16_t first = map_slow, second = map_slow;
+  };
+  std::array<uint16_t, 512> read_map;
+  std::array<Twrite_map, 512> write_map{};
+  struct Taccess {
+    uint16_t read;   // location, map_echo when a plain write is read back as written; or map_status, map_slow
+    bool na, shared;
+    uint16_t write1, write2;  // map_slow: the model's write
+  };
+  std::array<Taccess, 512> access{};
+  void finish_access_maps();
+
   uint16_t stack_level(int32_t level) const { return stack[(level - 1) & 7]; }
   uint16_t configuration_word() const { return config_words[7]; }
 
@@ -145,6 +166,47 @@ public:
   // The write-back text of the memories.
   std::string hex_text() const;
   void read_variable_map(std::map<std::string, int32_t>& list) const;
+
+  // The register access of an instruction at the current bank: the flat map
+  // where it suffices, the model's operations otherwise. `i` is
+  // file_index(f), computed once per instruction.
+  size_t file_index(uint8_t f) const { return size_t(current_bank) << 7 | f; }
+  uint8_t file_read(size_t i, uint8_t f) {
+    const Taccess& a = access[i];
+    if (a.read < map_status) [[likely]] {
+      not_available = a.na;
+      shared = a.shared;
+      return regs[a.read & map_loc];
+    }
+    return file_read_slow(f, a.read);
+  }
+  void file_write(size_t i, uint8_t f, uint8_t value) {
+    const Taccess& a = access[i];
+    if (a.write1 < map_slow) [[likely]] {
+      regs[a.write1] = value;
+      regs[a.write2] = value;
+      return;
+    }
+    file_write_slow(f, value);
+  }
+  // A write and then the value the location reads back, without side
+  // effects beyond the flags: what the Z flag of the register forms tests.
+  uint8_t file_write_read_back(size_t i, uint8_t f, uint8_t value) {
+    const Taccess& a = access[i];
+    if (a.read & map_echo) [[likely]] {
+      regs[a.write1] = value;
+      regs[a.write2] = value;
+      not_available = a.na;
+      shared = a.shared;
+      return value;
+    }
+    file_write(i, f, value);
+    return file_peek_slow(f);
+  }
+  [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
+  // Reads at the current bank, which a write may just have changed.
+  [[gnu::noinline]] uint8_t file_peek_slow(uint8_t f);
+  [[gnu::noinline]] void file_write_slow(uint8_t f, uint8_t value);
 
   // Instruction helpers used by the handlers.
   void push(uint16_t address);

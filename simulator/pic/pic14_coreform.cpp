@@ -7,6 +7,7 @@
 #include "host.h"
 #include "pin_levels.h"
 #include "pic_text.h"
+#include "pic14_step.h"
 
 #include <stdexcept>
 
@@ -43,14 +44,12 @@ void tPIC_14_coreform::rebuild_connected_masks() {
   for (int32_t i = 0; i < pin_count && i < 40; ++i)
     if (pins[size_t(i)].connection) connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
   driven_a = driven_b = UINT32_MAX;
+  drive_snapshot.fill(UINT64_MAX);
 }
 
-bool tPIC_14_coreform::step() {
-  clock_time += simulation_dt;
-  if (!(clock_time > clock_period)) return true;
-  clock_time -= clock_period;
-  clock_fired = true;
-  ++cycle_count;
+bool tPIC_14_coreform::step() { return step_as<tPIC_14_coreform>(); }
+
+void tPIC_14_coreform::cycle_start() {
   if (regs[loc_RCSTA] & 0x80) usart_receive();
   if (has_ssp && (regs[loc_SSPCON] & 0x20)) spi_receive();
   if (own_loop_active && --own_loop_count <= 0) {
@@ -68,39 +67,11 @@ bool tPIC_14_coreform::step() {
     own_stop_request = false;
     stop_request = true;
   }
-  timers_tick();
-  if (second_cycle) {
-    if (!flash_stall) second_cycle = false;
-  } else {
-    fetch_and_execute();
-  }
-  if ((second_cycle || flash_stall) && flag_1ms) {
-    watchdog_tick();
-    if (write_countdown > 0 && --write_countdown == 0) complete_write();
-  }
-  if (cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
-  return true;
 }
 
-void tPIC_14_coreform::fetch_and_execute() {
-  sample_inputs();
-  if (interrupt_pending) {
-    push(pc);
-    regs[loc_INTCON] &= uint8_t(~0x80);
-    current_address = 4;
-    pc = uint16_t(5 % program_size);
-    interrupt_pending = false;
-  } else {
-    // A jump or skip past the end fetches at the address modulo the size.
-    if (pc >= program_size) pc = uint16_t(pc % program_size);
-    current_address = pc;
-    pc = uint16_t(pc + 1 == program_size ? 0 : pc + 1);
-  }
-  current_class = decoded[current_address].cls;
-  if (trace_enabled) trace_line();
-  // Every model refuses an interrupt while GIE is clear.
-  if (!in_interrupt && (regs[loc_INTCON] & 0x80)) check_interrupt();
-  execute();
+void tPIC_14_coreform::held_cycle_ms() {
+  watchdog_tick();
+  if (write_countdown > 0 && --write_countdown == 0) complete_write();
 }
 
 void tPIC_14_coreform::clear_watchdog() {

@@ -92,6 +92,10 @@ public:
   // Output signatures of the last port drives (TRIS << 8 | latch, and
   // SPEN for port B); an impossible value forces the next drive.
   uint32_t driven_a = UINT32_MAX, driven_b = UINT32_MAX;
+  // Everything the port drives of the last one depended on (TRIS, latches,
+  // the serial modules' hold on their pins), so that a cycle in which none
+  // of it changed only repeats the analog pins' cached states.
+  std::array<uint64_t, 2> drive_snapshot{UINT64_MAX, UINT64_MAX};
   bool has_port_c = false;   // TMR1's external input is on port C
   bool has_ssp = false;      // the SPI steps run only where the chip has one
 
@@ -132,7 +136,9 @@ public:
   size_t trace_start = 0, trace_size = 0;
 
   // Tdevice
-  bool execute1() final { return step(); }
+  // The models override both with step_as of their own final class, which
+  // reaches their operations without virtual calls.
+  bool execute1() override { return step(); }
   void do_reset() override { reset(); }
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
@@ -142,7 +148,11 @@ public:
   void stopped() override;
   void show_location(int32_t kind, int32_t number, int32_t position) override;
 
-  bool step();
+  virtual bool step();
+  // One tick of step with the model's operations called directly
+  // (pic14_step.h).
+  template <class Model>
+  bool step_as();
   // The window's own Single Step and Loop; the caller then starts the run.
   void own_single_step() {
     own_stop_request = true;
@@ -181,7 +191,40 @@ public:
   void eecon2_unlock(uint8_t value);
 
   // Peripheral steps, once per instruction cycle (pic_timers.cpp, pic_serial.cpp).
-  void timers_tick();
+  void timers_tick() {
+    // TMR0: every cycle, or on the chosen edge of RA4.
+    const uint8_t option = regs[loc_OPTION];
+    bool t0_event = true;
+    if (option & 0x20) {
+      const bool ra4 = port_image[0] & 0x10;
+      t0_event = ra4_changed && ((option & 0x10) ? !ra4 : ra4);
+    }
+    if (t0_event) {
+      bool count = true;
+      if (!(option & 0x08)) {
+        if (--prescaler_count <= 0) prescaler_count = prescaler_rate;
+        else count = false;
+      }
+      if (count && ++regs[loc_TMR0] == 0) regs[loc_INTCON] |= 0x04;
+    }
+
+    // TMR1: every cycle, or on a rising edge of T1OSI (T1OSCEN) or T1CKI.
+    const uint8_t t1con = regs[loc_T1CON];
+    bool t1_event = true;
+    if (t1con & 0x02) t1_event = tmr1_external_edge(t1con);
+    if (t1_event && --tmr1_prescaler_count <= 0) {
+      tmr1_prescaler_count = tmr1_rate;
+      if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
+    }
+
+    // The inputs are sampled only at fetches: an edge seen once must not
+    // count again in the second cycle of a two-cycle instruction.
+    ra4_changed = rb6_changed = rb7_changed = rc0_changed = rc1_changed = false;
+
+    if ((regs[loc_T2CON] & 0x04) && !sleeping) tmr2_tick();
+  }
+  bool tmr1_external_edge(uint8_t t1con) const;
+  void tmr2_tick();
   void usart_receive();
   void spi_receive();
   void usart_transmit();
@@ -226,5 +269,15 @@ protected:
   void trace_line();
   void resize_trace();
   // Fetch and execute with the interrupt entry of one cycle.
-  void fetch_and_execute();
+  template <class Model>
+  void fetch_and_execute_as();
+  // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
+  // requests), taken only when one of them has something to do.
+  bool cycle_start_due() const {
+    return (regs[loc_RCSTA] & 0x80) | (has_ssp & bool(regs[loc_SSPCON] & 0x20)) | own_loop_active |
+           breakpoint_armed | step_request | own_stop_request;
+  }
+  void cycle_start();
+  // The watchdog step and the write countdown of a held cycle at flag_1ms.
+  void held_cycle_ms();
 };

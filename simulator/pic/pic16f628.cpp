@@ -1,5 +1,6 @@
 #include "pic16f628.h"
 
+#include "pic14_step.h"
 #include "pin_levels.h"
 
 namespace {
@@ -83,6 +84,59 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
   window_width = 180;
   hex_file.clear();
   set_crystal("20000000");
+  build_access_maps();
+  finish_access_maps();
+}
+
+void tPIC_16F628::build_access_maps() {
+  // The plain cases of read_register and write_register below; every other
+  // location keeps the slow entry and takes them.
+  for (int32_t bank = 0; bank < 4; ++bank)
+    for (int32_t a = 1; a < 128; ++a) {
+      const uint16_t loc = uint16_t(bank * 128 + a);
+      const uint16_t na = uint16_t(loc | map_na);
+      uint16_t r = map_slow;
+      switch (a) {
+        case 0x01: r = uint16_t((bank & 1) * 128 + 1); break;
+        case 0x02: break;
+        case 0x03: r = map_status; break;
+        case 0x04: case 0x0A: case 0x0B: r = uint16_t(a); break;
+        case 0x05: r = bank == 1 ? uint16_t(loc_TRISA) : bank == 0 ? map_slow : na; break;
+        case 0x06: r = bank & 1 ? uint16_t(loc_TRISB) : map_slow; break;
+        case 0x07: case 0x08: case 0x09: case 0x0D: case 0x13: case 0x14: case 0x1E: r = na; break;
+        case 0x0C: r = bank < 2 ? loc : na; break;
+        case 0x0E: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
+        case 0x0F: r = bank == 0 ? map_slow : na; break;
+        case 0x10: case 0x11: case 0x15: case 0x16: case 0x17: r = bank == 0 ? loc : na; break;
+        case 0x12: case 0x18: case 0x19: case 0x1F: r = bank < 2 ? loc : na; break;
+        case 0x1A: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
+        case 0x1B: case 0x1C: case 0x1D: r = bank == 1 ? loc : na; break;
+        default:
+          if (a >= 0x70) r = uint16_t(a | map_shared);
+          else if (a < 0x50) r = bank < 3 ? loc : na;
+          else if (a >= 0x20) r = bank < 2 ? loc : na;
+          break;
+      }
+      read_map[loc] = r;
+
+      bool plain = true;
+      uint16_t second = loc;
+      switch (a) {
+        case 0x01: case 0x02: case 0x03: plain = false; break;
+        case 0x04: case 0x0A: case 0x0B: second = uint16_t(a); break;
+        case 0x05: plain = !(bank & 1); break;
+        case 0x06: plain = !(bank & 1); break;
+        default:
+          if (a >= 0x70) second = uint16_t(a);
+          else if (bank == 0) plain = !(a == 0x0C || a == 0x0E || a == 0x0F || a == 0x10 || a == 0x12 || (a >= 0x18 && a <= 0x1A));
+          else if (bank == 1) plain = !(a == 0x18 || a == 0x19 || a == 0x1C || a == 0x1D || a == 0x1F);
+          break;
+      }
+      // PORTB's and TMR0's upper-bank addresses store in banks 0 and 1.
+      uint16_t first = loc;
+      if (a == 0x06 && bank == 2) first = second = 0x006;
+      if (plain) write_map[loc] = {first, second};
+    }
 }
 
 std::string tPIC_16F628::register_name(int32_t address, int32_t bank) {
@@ -222,11 +276,26 @@ void tPIC_16F628::complete_write() {
 }
 
 void tPIC_16F628::sample_inputs() {
-  const uint8_t a = port_read(&pins[0], connected_mask[0], regs[loc_TRISA], regs[loc_PORTA]);
+  // No input with a source, TRIS, the latches and the images as the last
+  // sample left them: this sample would find the same images, no change.
+  if (!((regs[loc_TRISA] & connected_mask[0]) | (regs[loc_TRISB] & connected_mask[1])) &&
+      sample_signature() == sampled_sig_ && port_image[0] == sampled_a_ && port_image[1] == sampled_b_) {
+    ra4_changed = rb6_changed = rb7_changed = false;
+    return;
+  }
+  sample_ports();
+}
+
+void tPIC_16F628::sample_ports() {
+  const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
+  const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
+  const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
+  // Only an image made from TRIS and the latches alone can be reused.
+  sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
+  const uint8_t a = port_read(&pins[0], connected_mask[0], trisa, porta);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
-  const uint8_t trisb = regs[loc_TRISB];
-  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
+  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, portb);
   const uint8_t old = port_image[1];
   const uint8_t changed = uint8_t(b ^ old);
   rb6_changed = changed & 0x40;
@@ -237,36 +306,53 @@ void tPIC_16F628::sample_inputs() {
     if (rising == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
   }
   port_image[1] = b;
+  sampled_a_ = a;
+  sampled_b_ = b;
 }
+
+bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
+
+bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;
   if (!second_cycle) {
+    if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
     // RA0-RA3 are analog pins that an analog partner may also write: they
-    // are driven in every cycle. RA4-RA7 follow TRISA and PORTA only.
-    const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
-    for (int32_t i = 0; i < 4; ++i) pins[size_t(i)].state = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
-    const uint32_t drive_a = uint32_t(trisa << 8 | porta);
-    if (drive_a != driven_a) {
-      driven_a = drive_a;
-      for (int32_t i = 4; i < 8; ++i)
-        pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
-    }
-    const uint8_t vrcon = regs[loc_VRCON];
-    if (vrcon >= 0xC0)
-      pins[2].state = (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
-    // Port B pins are digital and only this chip sets them: they change
-    // only when TRISB, PORTB or the USART's hold on its pins does.
-    const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
-    if (drive_b != driven_b) {
-      driven_b = drive_b;
-      const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-      for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
-    }
+    // are driven in every cycle.
+    tio_pin* const p = pins.data();
+    const int32_t s0 = ra_states_[0], s1 = ra_states_[1], s2 = ra2_state_, s3 = ra_states_[3];
+    p[0].state = s0;
+    p[1].state = s1;
+    p[2].state = s2;
+    p[3].state = s3;
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();
   return true;
+}
+
+void tPIC_16F628::drive_changed_ports() {
+  drive_snapshot[0] = drive_signature();
+  // RA4-RA7 follow TRISA and PORTA only.
+  const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
+  const uint32_t drive_a = uint32_t(trisa << 8 | porta);
+  if (drive_a != driven_a) {
+    driven_a = drive_a;
+    for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
+    for (int32_t i = 4; i < 8; ++i)
+      pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
+  }
+  const uint8_t vrcon = regs[loc_VRCON];
+  ra2_state_ = vrcon < 0xC0 ? ra_states_[2] : (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
+  // Port B pins are digital and only this chip sets them: they change
+  // only when TRISB, PORTB or the USART's hold on its pins does.
+  const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  if (drive_b != driven_b) {
+    driven_b = drive_b;
+    const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
+    for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+  }
 }
 
 bool tPIC_16F628::check_interrupt() {

@@ -4,10 +4,15 @@
 
 #include "pic14_coreform.h"
 
-class tPIC_16F628 : public tPIC_14_coreform {
+#include <array>
+#include <cstdint>
+
+class tPIC_16F628 final : public tPIC_14_coreform {
 public:
   tPIC_16F628(int32_t index, int32_t type_number);
 
+  bool execute1() override;
+  bool step() override;
   bool execute2() override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
@@ -18,4 +23,20 @@ public:
 
 private:
   void tris_markers(int32_t first_pin, uint8_t tris);
+  void build_access_maps();
+  [[gnu::noinline]] void sample_ports();
+  uint64_t sample_signature() const {
+    return uint32_t(regs[loc_TRISA] | regs[loc_PORTA] << 8 | regs[loc_TRISB] << 16 | regs[loc_PORTB] << 24);
+  }
+
+  // What the last sample read, when no input had a source (else an
+  // impossible signature), and the drive states of RA0-RA3.
+  uint64_t sampled_sig_ = UINT64_MAX;
+  uint8_t sampled_a_ = 0, sampled_b_ = 0;
+  std::array<int32_t, 4> ra_states_{};
+  int32_t ra2_state_ = 0;   // RA2, or the voltage reference's level
+  [[gnu::noinline]] void drive_changed_ports();
+  uint64_t drive_signature() const {
+    return uint64_t(sample_signature()) | uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40;
+  }
 };

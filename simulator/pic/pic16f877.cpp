@@ -1,6 +1,9 @@
 #include "pic16f877.h"
 
+#include "pic14_step.h"
 #include "pin_levels.h"
+
+#include <cstring>
 
 namespace {
 
@@ -102,8 +105,11 @@ inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, u
 }
 
 // Released (read as high) for an input bit, the latch bit for an output.
+inline int32_t port_state(uint8_t tris, uint8_t latch, int32_t i) {
+  return (tris >> i) & 1 ? state_weak_high : (latch >> i) & 1;
+}
 inline void drive_port(tio_pin* pins, int32_t count, uint8_t tris, uint8_t latch) {
-  for (int32_t i = 0; i < count; ++i) pins[i].state = (tris >> i) & 1 ? state_weak_high : (latch >> i) & 1;
+  for (int32_t i = 0; i < count; ++i) pins[i].state = port_state(tris, latch, i);
 }
 
 }  // namespace
@@ -136,6 +142,7 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
   hex_file.clear();
   set_crystal("20000000");
   build_tables();
+  finish_access_maps();
 }
 
 void tPIC_16F877::build_tables() {
@@ -214,6 +221,23 @@ void tPIC_16F877::build_tables() {
       read_op_[loc] = r;
       write_op_[loc] = w;
       write_loc_[loc] = store;
+
+      // The instruction fast path: the plain cases of the two tables.
+      // Address 0 (indirect) always takes the register operations.
+      if (a == 0) continue;
+      const uint16_t mirror = uint16_t(mirror_bank * 128 + a);
+      switch (r) {
+        case r_stored: read_map[loc] = uint16_t(loc); break;
+        case r_mirror: read_map[loc] = mirror; break;
+        case r_bank0: read_map[loc] = uint16_t(a); break;
+        case r_na: read_map[loc] = uint16_t(loc | map_na); break;
+        case r_status: read_map[loc] = map_status; break;
+        case r_mirror_shared: read_map[loc] = uint16_t(mirror | map_shared); break;
+        case r_bank0_shared: read_map[loc] = uint16_t(a | map_shared); break;
+        default: break;
+      }
+      if (w == w_none) write_map[loc] = {store, store};
+      else if (w == w_bank0) write_map[loc] = {store, uint16_t(a)};
     }
   }
 }
@@ -371,10 +395,31 @@ void tPIC_16F877::complete_write() {
 
 void tPIC_16F877::rebuild_connected_masks() {
   tPIC_14_coreform::rebuild_connected_masks();
-  driven_b_ = driven_c_ = driven_d_ = UINT32_MAX;
+  driven_b_ = driven_c_ = driven_d_ = driven_e_ = UINT32_MAX;
 }
 
+namespace {
+// Five consecutive bytes (ports A to E, their TRIS registers, images, masks).
+inline uint64_t five_bytes(const uint8_t* p) {
+  uint32_t low;
+  std::memcpy(&low, p, 4);
+  return uint64_t(low) | uint64_t(p[4]) << 32;
+}
+}  // namespace
+
 void tPIC_16F877::sample_inputs() {
+  // No input with a source, TRIS, the latches and the images as the last
+  // sample left them: this sample would find the same images, no change.
+  const uint64_t tris = five_bytes(&regs[loc_TRISA]);
+  if (!(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
+      five_bytes(&regs[loc_PORTA]) == sampled_latches_ && five_bytes(port_image.data()) == sampled_images_) {
+    ra4_changed = rc0_changed = rc1_changed = false;
+    return;
+  }
+  sample_ports();
+}
+
+void tPIC_16F877::sample_ports() {
   const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) & 0x3F);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
@@ -401,40 +446,86 @@ void tPIC_16F877::sample_inputs() {
     port_image[4] =
         uint8_t(port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
   }
+
+  // Only images made from TRIS and the latches alone can be reused.
+  const uint64_t tris = five_bytes(&regs[loc_TRISA]);
+  sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
+  sampled_latches_ = five_bytes(&regs[loc_PORTA]);
+  sampled_images_ = five_bytes(port_image.data());
 }
+
+bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
+
+bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
 bool tPIC_16F877::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;
   if (!second_cycle) {
+    const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
+    if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
     // Ports A and E hold analog pins that an analog partner may also write:
-    // they are driven in every cycle. B, C and D only when what drives them
-    // changed.
-    drive_port(&pins[0], 6, regs[loc_TRISA], regs[loc_PORTA]);
-    const uint32_t sig_b = uint32_t(regs[loc_TRISB] << 8 | regs[loc_PORTB]);
-    if (sig_b != driven_b_) {
-      driven_b_ = sig_b;
-      drive_port(&pins[8], 8, regs[loc_TRISB], regs[loc_PORTB]);
-    }
-    // The USART and the SPI master write some port C pins after this.
-    const uint32_t sig_c = uint32_t((regs[loc_RCSTA] & 0x80) << 24 | (regs[loc_TXSTA] & 0x10) << 20 |
-                                    (regs[loc_SSPCON] & 0x2F) << 16 | regs[loc_TRISC] << 8 | regs[loc_PORTC]);
-    if (sig_c != driven_c_) {
-      driven_c_ = sig_c;
-      drive_port(&pins[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
-    }
+    // they are driven in every cycle, from states kept per TRIS and latch.
+    tio_pin* const p = pins.data();
+    const int32_t a0 = ra_states_[0], a1 = ra_states_[1], a2 = ra_states_[2], a3 = ra_states_[3],
+                  a4 = ra_states_[4], a5 = ra_states_[5];
+    p[0].state = a0;
+    p[1].state = a1;
+    p[2].state = a2;
+    p[3].state = a3;
+    p[4].state = a4;
+    p[5].state = a5;
     if (forty_pins) {
-      const uint32_t sig_d = uint32_t(regs[loc_TRISD] << 8 | regs[loc_PORTD]);
-      if (sig_d != driven_d_) {
-        driven_d_ = sig_d;
-        drive_port(&pins[24], 8, regs[loc_TRISD], regs[loc_PORTD]);
-      }
-      drive_port(&pins[32], 3, regs[loc_TRISE], regs[loc_PORTE]);
+      const int32_t e0 = re_states_[0], e1 = re_states_[1], e2 = re_states_[2];
+      p[32].state = e0;
+      p[33].state = e1;
+      p[34].state = e2;
     }
   }
   if (regs[loc_RCSTA] & 0x80) usart_transmit();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
   return true;
+}
+
+uint64_t tPIC_16F877::drive_tris_signature() const {
+  return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48 |
+         uint64_t(regs[loc_SSPCON] & 0x2F) << 56;
+}
+
+void tPIC_16F877::drive_changed_ports() {
+  drive_snapshot[0] = drive_tris_signature();
+  drive_snapshot[1] = five_bytes(&regs[loc_PORTA]);
+  tio_pin* const p = pins.data();
+  const uint32_t sig_a = uint32_t(regs[loc_TRISA] << 8 | regs[loc_PORTA]);
+  if (sig_a != driven_a) {
+    driven_a = sig_a;
+    for (int32_t i = 0; i < 6; ++i) ra_states_[size_t(i)] = port_state(regs[loc_TRISA], regs[loc_PORTA], i);
+  }
+  // B, C and D only when what drives them changed.
+  const uint32_t sig_b = uint32_t(regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  if (sig_b != driven_b_) {
+    driven_b_ = sig_b;
+    drive_port(&p[8], 8, regs[loc_TRISB], regs[loc_PORTB]);
+  }
+  // The USART and the SPI master write some port C pins after this.
+  const uint32_t sig_c = uint32_t((regs[loc_RCSTA] & 0x80) << 24 | (regs[loc_TXSTA] & 0x10) << 20 |
+                                  (regs[loc_SSPCON] & 0x2F) << 16 | regs[loc_TRISC] << 8 | regs[loc_PORTC]);
+  if (sig_c != driven_c_) {
+    driven_c_ = sig_c;
+    drive_port(&p[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
+  }
+  if (forty_pins) {
+    const uint32_t sig_d = uint32_t(regs[loc_TRISD] << 8 | regs[loc_PORTD]);
+    if (sig_d != driven_d_) {
+      driven_d_ = sig_d;
+      drive_port(&p[24], 8, regs[loc_TRISD], regs[loc_PORTD]);
+    }
+    const uint32_t sig_e = uint32_t(regs[loc_TRISE] << 8 | regs[loc_PORTE]);
+    if (sig_e != driven_e_) {
+      driven_e_ = sig_e;
+      for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
+    }
+  }
 }
 
 bool tPIC_16F877::check_interrupt() {

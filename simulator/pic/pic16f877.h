@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-class tPIC_16F877 : public tPIC_14_coreform {
+class tPIC_16F877 final : public tPIC_14_coreform {
 public:
   tPIC_16F877(int32_t index, int32_t type_number);
 
@@ -20,6 +20,8 @@ public:
   // The EEPGD bit as the last EECON1 write that started a read or write saw it.
   bool eepgd_latch = false;
 
+  bool execute1() override;
+  bool step() override;
   bool execute2() override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
@@ -36,7 +38,16 @@ private:
   std::array<uint8_t, 512> write_op_{};
   std::array<uint16_t, 512> write_loc_{};
   // Output signatures of the last drives of the digital-only ports.
-  uint32_t driven_b_ = UINT32_MAX, driven_c_ = UINT32_MAX, driven_d_ = UINT32_MAX;
+  uint32_t driven_b_ = UINT32_MAX, driven_c_ = UINT32_MAX, driven_d_ = UINT32_MAX, driven_e_ = UINT32_MAX;
+  // Drive states of ports A and E, kept per TRIS and latch (driven_a, driven_e_).
+  std::array<int32_t, 6> ra_states_{};
+  std::array<int32_t, 3> re_states_{};
+  // What the last sample read when no input had a source (else impossible
+  // TRIS values): TRISA..TRISE, PORTA..PORTE and the images, five bytes each.
+  uint64_t sampled_tris_ = UINT64_MAX, sampled_latches_ = 0, sampled_images_ = 0;
+  [[gnu::noinline]] void sample_ports();
+  [[gnu::noinline]] void drive_changed_ports();
+  uint64_t drive_tris_signature() const;
 
   void build_tables();
   void tris_markers(int32_t address, uint8_t tris);

@@ -19,50 +19,20 @@ void tPIC_14_coreform::t2con_written(uint8_t value) {
   tmr2_postscale = ((value >> 3) & 0x0F) + 1;
 }
 
-void tPIC_14_coreform::timers_tick() {
-  // TMR0: every cycle, or on the chosen edge of RA4.
-  const uint8_t option = regs[loc_OPTION];
-  bool t0_event = true;
-  if (option & 0x20) {
-    const bool ra4 = port_image[0] & 0x10;
-    t0_event = ra4_changed && ((option & 0x10) ? !ra4 : ra4);
-  }
-  if (t0_event) {
-    bool count = true;
-    if (!(option & 0x08)) {
-      if (--prescaler_count <= 0) prescaler_count = prescaler_rate;
-      else count = false;
-    }
-    if (count && ++regs[loc_TMR0] == 0) regs[loc_INTCON] |= 0x04;
-  }
+bool tPIC_14_coreform::tmr1_external_edge(uint8_t t1con) const {
+  if (t1con & 0x08) return has_port_c ? rc1_changed && (port_image[2] & 0x02) : rb7_changed && (port_image[1] & 0x80);
+  return has_port_c ? rc0_changed && (port_image[2] & 0x01) : rb6_changed && (port_image[1] & 0x40);
+}
 
-  // TMR1: every cycle, or on a rising edge of T1OSI (T1OSCEN) or T1CKI.
-  const uint8_t t1con = regs[loc_T1CON];
-  bool t1_event = true;
-  if (t1con & 0x02) {
-    if (t1con & 0x08)
-      t1_event = has_port_c ? rc1_changed && (port_image[2] & 0x02) : rb7_changed && (port_image[1] & 0x80);
-    else
-      t1_event = has_port_c ? rc0_changed && (port_image[2] & 0x01) : rb6_changed && (port_image[1] & 0x40);
-  }
-  if (t1_event && --tmr1_prescaler_count <= 0) {
-    tmr1_prescaler_count = tmr1_rate;
-    if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
-  }
-
-  // The inputs are sampled only at fetches: an edge seen once must not count
-  // again in the second cycle of a two-cycle instruction.
-  ra4_changed = rb6_changed = rb7_changed = rc0_changed = rc1_changed = false;
-
+void tPIC_14_coreform::tmr2_tick() {
   // TMR2 against PR2, with prescaler and postscaler.
-  if ((regs[loc_T2CON] & 0x04) && !sleeping && --tmr2_prescaler_count <= 0) {
-    tmr2_prescaler_count = tmr2_rate;
-    uint8_t& tmr2 = regs[loc_TMR2];
-    const uint8_t pr2 = regs[loc_PR2];
-    tmr2 = tmr2 == pr2 ? 0 : uint8_t(tmr2 + 1);
-    if (tmr2 == pr2 && --tmr2_postscaler_count <= 0) {
-      regs[loc_PIR1] |= 0x02;
-      tmr2_postscaler_count = tmr2_postscale;
-    }
+  if (--tmr2_prescaler_count > 0) return;
+  tmr2_prescaler_count = tmr2_rate;
+  uint8_t& tmr2 = regs[loc_TMR2];
+  const uint8_t pr2 = regs[loc_PR2];
+  tmr2 = tmr2 == pr2 ? 0 : uint8_t(tmr2 + 1);
+  if (tmr2 == pr2 && --tmr2_postscaler_count <= 0) {
+    regs[loc_PIR1] |= 0x02;
+    tmr2_postscaler_count = tmr2_postscale;
   }
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The per-tick step of a PIC as a template over the chip model: a model's
+// execute1 instantiates it with its own final class, so that sampling, the
+// interrupt test and the register operations are direct calls the compiler
+// can inline. tPIC_14_coreform::step instantiates it with the base class
+// and reaches the same operations virtually.
+
+#include "pic14_coreform.h"
+
+template <class Model>
+inline bool tPIC_14_coreform::step_as() {
+  clock_time += simulation_dt;
+  if (!(clock_time > clock_period)) return true;
+  clock_time -= clock_period;
+  clock_fired = true;
+  ++cycle_count;
+  if (cycle_start_due()) cycle_start();
+  timers_tick();
+  if (second_cycle) {
+    if (!flash_stall) second_cycle = false;
+  } else {
+    fetch_and_execute_as<Model>();
+  }
+  if ((second_cycle || flash_stall) && flag_1ms) held_cycle_ms();
+  if (cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
+  return true;
+}
+
+template <class Model>
+inline void tPIC_14_coreform::fetch_and_execute_as() {
+  Model& model = static_cast<Model&>(*this);
+  model.sample_inputs();
+  if (interrupt_pending) {
+    push(pc);
+    regs[loc_INTCON] &= uint8_t(~0x80);
+    current_address = 4;
+    pc = uint16_t(5 % program_size);
+    interrupt_pending = false;
+  } else {
+    // A jump or skip past the end fetches at the address modulo the size.
+    if (pc >= program_size) pc = uint16_t(pc % program_size);
+    current_address = pc;
+    pc = uint16_t(pc + 1 == program_size ? 0 : pc + 1);
+  }
+  const Tdecoded& d = decoded[current_address];
+  current_class = d.cls;
+  if (trace_enabled) trace_line();
+  // Every model refuses an interrupt while GIE is clear.
+  if (!in_interrupt && (regs[loc_INTCON] & 0x80)) model.check_interrupt();
+  d.run(*this, d);
+}
