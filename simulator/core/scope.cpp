@@ -113,7 +113,7 @@ bool Tscope::add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t b
     host().show_message("The scope holds at most 100 signals");
     return false;
   }
-  tsignals& s = signals[size_t(signal_count++)];
+  tsignals& s = table[size_t(signal_count++)];
   s = tsignals{};
   s.d = d;
   s.p = p;
@@ -128,7 +128,7 @@ bool Tscope::add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t b
 
 void Tscope::bind_sources() {
   for (int32_t n = 0; n < signal_count; ++n) {
-    tsignals& s = signals[size_t(n)];
+    tsignals& s = table[size_t(n)];
     Tdevice* dev = circuit_.device(s.d);
     s.pin = dev && s.p >= 0 && s.p < dev->pin_count ? &dev->pins[size_t(s.p)] : nullptr;
     s.mcu = dynamic_cast<tMCU_device*>(dev);
@@ -138,7 +138,7 @@ void Tscope::bind_sources() {
 
 void Tscope::erase_signal(int32_t i, bool move_history) {
   for (int32_t j = i; j + 1 < signal_count; ++j) {
-    signals[size_t(j)] = std::move(signals[size_t(j + 1)]);
+    table[size_t(j)] = std::move(table[size_t(j + 1)]);
     if (move_history) {
       (*histories)[size_t(j)] = (*histories)[size_t(j + 1)];
       last_analog[size_t(j)] = last_analog[size_t(j + 1)];
@@ -149,7 +149,7 @@ void Tscope::erase_signal(int32_t i, bool move_history) {
 
 void Tscope::delete_signal(int32_t n) {
   if (n < 1 || n > signal_count) return;
-  const tsignals& s = signals[size_t(n - 1)];
+  const tsignals& s = table[size_t(n - 1)];
   if (s.d > 0 &&
       host().ask("Delete Signal dev/pin=" + std::to_string(s.d) + "/" + std::to_string(s.p) + "\nAre you sure ?", false,
                  Tanswer::no) != Tanswer::yes)
@@ -169,7 +169,7 @@ void Tscope::move_signal(int32_t from, int32_t to) {
     if (from < to) std::rotate(first + (from - 1), first + from, first + to);
     else std::rotate(first + (to - 1), first + (from - 1), first + from);
   };
-  rotate(signals);
+  rotate(table);
   if (!simulation_running) {
     rotate(*histories);
     rotate(last_analog);
@@ -183,12 +183,12 @@ void Tscope::move_signal(int32_t from, int32_t to) {
 
 void Tscope::toggle_analog(int32_t n) {
   if (n < 1 || n > signal_count) return;
-  signals[size_t(n - 1)].d2a = !signals[size_t(n - 1)].d2a;
+  table[size_t(n - 1)].d2a = !table[size_t(n - 1)].d2a;
   rebuild_header();
 }
 
 std::string Tscope::section_text(int32_t n) const {
-  const tsignals& s = signals[size_t(n - 1)];
+  const tsignals& s = table[size_t(n - 1)];
   Tdevice* dev = circuit_.device(s.d);
   if (!dev) return "x";
   std::string name;
@@ -234,7 +234,7 @@ void Tscope::resolve_name(tsignals& s) {
 }
 
 void Tscope::resolve_signal_names() {
-  for (int32_t n = 0; n < signal_count; ++n) resolve_name(signals[size_t(n)]);
+  for (int32_t n = 0; n < signal_count; ++n) resolve_name(table[size_t(n)]);
 }
 
 void Tscope::set_running(bool starting) {
@@ -263,7 +263,7 @@ void Tscope::sample_tick() {
   if (++write_index >= scope_history) write_index = 0;
   auto& hist = *histories;
   for (int32_t n = 0; n < signal_count; ++n) {
-    tsignals& s = signals[size_t(n)];
+    tsignals& s = table[size_t(n)];
     int32_t v = 0;
     switch (s.k) {
       case signal_kind_analog: v = s.pin ? s.pin->state : 0; break;
@@ -311,9 +311,9 @@ void Tscope::sample_tick() {
 
 void Tscope::remove_device_signals(int device_index) {
   for (int32_t n = signal_count - 1; n >= 0; --n)
-    if (signals[size_t(n)].d == device_index) erase_signal(n, true);
+    if (table[size_t(n)].d == device_index) erase_signal(n, true);
   for (int32_t n = 0; n < signal_count; ++n)
-    if (signals[size_t(n)].d > device_index) --signals[size_t(n)].d;
+    if (table[size_t(n)].d > device_index) --table[size_t(n)].d;
   bind_sources();
   rebuild_header();
 }
@@ -323,7 +323,7 @@ void Tscope::remove_device_signals(int device_index) {
 void Tscope::parse_break_conditions() {
   for (int32_t b = 0; b < break_count; ++b) sets[size_t(b)].inverted = false;
   for (int32_t n = 0; n < signal_count; ++n) {
-    tsignals& s = signals[size_t(n)];
+    tsignals& s = table[size_t(n)];
     for (int32_t b = 0; b < break_count; ++b)
       parse_condition(s.break_conditions[size_t(b)], s.k == signal_kind_analog, s.cond_mask[size_t(b)], s.cond_value[size_t(b)]);
   }
@@ -333,7 +333,7 @@ void Tscope::add_break_set() {
   if (break_count >= scope_break_sets) return;
   const size_t b = size_t(break_count++);
   sets[b] = Tbreak_set{};
-  for (tsignals& s : signals) {
+  for (tsignals& s : table) {
     s.break_conditions[b].clear();
     s.cond_mask[b] = s.cond_value[b] = 0;
   }
@@ -345,14 +345,14 @@ bool Tscope::remove_break_set(int32_t set) {
     return false;
   for (int32_t b = set - 1; b + 1 < scope_break_sets; ++b) {
     sets[size_t(b)] = sets[size_t(b + 1)];
-    for (tsignals& s : signals) {
+    for (tsignals& s : table) {
       s.break_conditions[size_t(b)] = s.break_conditions[size_t(b + 1)];
       s.cond_mask[size_t(b)] = s.cond_mask[size_t(b + 1)];
       s.cond_value[size_t(b)] = s.cond_value[size_t(b + 1)];
     }
   }
   sets[scope_break_sets - 1] = Tbreak_set{};
-  for (tsignals& s : signals) {
+  for (tsignals& s : table) {
     s.break_conditions[scope_break_sets - 1].clear();
     s.cond_mask[scope_break_sets - 1] = s.cond_value[scope_break_sets - 1] = 0;
   }
@@ -446,7 +446,7 @@ std::string Tscope::values_line(int32_t index, bool left_line) {
   std::string line;
   const auto& hist = *histories;
   for (int32_t n = 0; n < signal_count; ++n) {
-    tsignals& s = signals[size_t(n)];
+    tsignals& s = table[size_t(n)];
     const int32_t v = hist[size_t(n)][size_t(index)];
     switch (s.k) {
       case signal_kind_pin: line += std::to_string(v & 1) + "   "; break;
@@ -548,7 +548,7 @@ void Tscope::save_settings(base::Tini_document& doc) {
   doc.write_integer(in, "aantal", signal_count);
   doc.write_integer(in, "breaks", break_count);
   for (int32_t n = 1; n <= signal_count; ++n) {
-    const tsignals& s = signals[size_t(n - 1)];
+    const tsignals& s = table[size_t(n - 1)];
     const std::string i = std::to_string(n);
     doc.write_integer(in, "d" + i, s.d);
     doc.write_integer(in, "p" + i, s.p);
@@ -586,7 +586,7 @@ void Tscope::load_settings(const base::Tini_document& doc) {
   signal_count = 0;
   for (int32_t n = 1; n <= count; ++n) {
     const std::string i = std::to_string(n);
-    tsignals& s = signals[size_t(signal_count++)];
+    tsignals& s = table[size_t(signal_count++)];
     s = tsignals{};
     s.d = int32_of(in, "d" + i, 1);
     s.p = int32_of(in, "p" + i, 1);

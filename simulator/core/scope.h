@@ -89,7 +89,7 @@ public:
 
   // Signal table.
   int32_t signal_count = 0;
-  std::array<tsignals, scope_max_signals> signals;
+  std::array<tsignals, scope_max_signals> table;
   // histories[n][i]: sample i of signal position n.
   std::unique_ptr<std::array<std::array<int32_t, scope_history>, scope_max_signals>> histories;
   int32_t write_index = 0;

@@ -53,7 +53,7 @@ TEST_F(Scope, RegisterConditionTriggersOnPattern) {
   s.add_signal(1, 1, signal_kind_pin, 0, 1, "");
   s.add_break_set();
   s.sets[0].enabled = true;
-  s.signals[0].break_conditions[0] = "1";
+  s.table[0].break_conditions[0] = "1";
   s.parse_break_conditions();
   posttrigger_count = 10;
   tio_pin& out = circuit().devices[1]->pins[1];
@@ -78,7 +78,7 @@ TEST_F(Scope, AnalogThresholdAndTwoSetsMatching) {
   s.add_break_set();
   s.add_break_set();
   for (int b = 0; b < 3; ++b) s.sets[size_t(b)].enabled = true;
-  s.signals[0].break_conditions = {"512", "", "-512"};
+  s.table[0].break_conditions = {"512", "", "-512"};
   s.parse_break_conditions();
   posttrigger_count = 100;
   circuit().devices[1]->pins[4].state = 511;
@@ -112,7 +112,7 @@ TEST_F(Scope, ManualStopAndInvertedSet) {
   s.add_break_set();
   s.sets[0].enabled = true;
   s.sets[0].invert = true;
-  s.signals[0].break_conditions[0] = "1";
+  s.table[0].break_conditions[0] = "1";
   s.parse_break_conditions();
   posttrigger_count = 0;
   circuit().devices[1]->pins[1].state = 1;
@@ -147,7 +147,7 @@ TEST_F(Scope, RemoveDeviceSignalsRenumbersAndKeepsHistories) {
   ASSERT_EQ(s.signal_count, 4);
   const int32_t ds[4] = {1, 2, 3, 4}, hs[4] = {101, 102, 104, 105};
   for (int n = 0; n < 4; ++n) {
-    EXPECT_EQ(s.signals[size_t(n)].d, ds[n]);
+    EXPECT_EQ(s.table[size_t(n)].d, ds[n]);
     EXPECT_EQ((*s.histories)[size_t(n)][7], hs[n]);
   }
   EXPECT_EQ(s.section_text(3), "3-" + circuit().devices[3]->pins[1].name);
@@ -171,7 +171,7 @@ TEST_F(Scope, DeleteAsksExceptForPowerSupplyAndReorderMovesHistories) {
   s.move_signal(1, 3);
   const int32_t ps[3] = {3, 4, 2};
   for (int n = 0; n < 3; ++n) {
-    EXPECT_EQ(s.signals[size_t(n)].p, ps[n]);
+    EXPECT_EQ(s.table[size_t(n)].p, ps[n]);
     EXPECT_EQ((*s.histories)[size_t(n)][0], (n + 1) % 3 + 1);
   }
 }
@@ -185,10 +185,10 @@ TEST_F(Scope, NamesFollowThePicAtRunStart) {
   s.add_signal(1, 0x7F, signal_kind_mcu, 3, 8, "count");
   s.add_signal(1, 0x33, signal_kind_mcu, 2, 8, "nosuchname");
   s.resolve_signal_names();
-  EXPECT_EQ(s.signals[0].bank, 1);
-  EXPECT_EQ(s.signals[0].p, 32);
-  EXPECT_EQ(s.signals[1].bank, 2);
-  EXPECT_EQ(s.signals[1].p, 0x33);
+  EXPECT_EQ(s.table[0].bank, 1);
+  EXPECT_EQ(s.table[0].p, 32);
+  EXPECT_EQ(s.table[1].bank, 2);
+  EXPECT_EQ(s.table[1].p, 0x33);
   EXPECT_EQ(s.section_text(1), "1-count");
 }
 
@@ -220,11 +220,11 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   Tscope s(circuit());
   s.load_settings(doc);
   ASSERT_EQ(s.signal_count, 2);
-  EXPECT_EQ(s.signals[0].d, 2);
-  EXPECT_EQ(s.signals[0].p, 3);
-  EXPECT_EQ(s.signals[1].d, 1);
-  EXPECT_EQ(s.signals[1].p, 1);
-  EXPECT_EQ(s.signals[1].k, 0);
+  EXPECT_EQ(s.table[0].d, 2);
+  EXPECT_EQ(s.table[0].p, 3);
+  EXPECT_EQ(s.table[1].d, 1);
+  EXPECT_EQ(s.table[1].p, 1);
+  EXPECT_EQ(s.table[1].k, 0);
   EXPECT_EQ(s.break_count, 1);
   EXPECT_TRUE(s.sets[0].enabled);
   EXPECT_EQ(s.colours[2], 65280);
@@ -234,8 +234,8 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   s.add_break_set();
   s.sets[1].enabled = false;
   s.sets[2].invert = true;
-  s.signals[0].break_conditions[2] = "1";
-  s.signals[1].naam = "";
+  s.table[0].break_conditions[2] = "1";
+  s.table[1].naam = "";
   base::Tini_document out;
   s.save_settings(out);
   EXPECT_TRUE(out.value_exists("Scope_inputs", "b2a1"));
@@ -248,8 +248,8 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   EXPECT_FALSE(t.sets[1].enabled);
   EXPECT_TRUE(t.sets[2].invert);
   EXPECT_FALSE(t.sets[2].inverted);
-  EXPECT_EQ(t.signals[0].break_conditions[2], "1");
-  EXPECT_EQ(t.signals[0].cond_mask[2], 1);
+  EXPECT_EQ(t.table[0].break_conditions[2], "1");
+  EXPECT_EQ(t.table[0].cond_mask[2], 1);
   base::Tini_document again;
   t.save_settings(again);
   EXPECT_EQ(again.text(), out.text());
