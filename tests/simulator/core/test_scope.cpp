@@ -4,6 +4,7 @@
 #include "run_control.h"
 #include "pic/pic14_core.h"
 #include "scope.h"
+#include "sim_session.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,34 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   base::Tini_document again;
   t.save_settings(again);
   EXPECT_EQ(again.text(), out.text());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scope, SessionWritesAndReadsTheScopeSections) {
+  Trun_control run(circuit());
+  Tsim_session session(circuit(), run);
+  Tscope s(circuit(), &run);
+  session.set_scope_sections(&s);
+  session.create_device = [](int32_t type) { return create_test_device(circuit(), type); };
+  add_devices(2);
+  s.add_signal(2, 1, signal_kind_pin, 0, 1, "");
+  s.add_break_set();
+  s.table[0].break_conditions[0] = "1";
+  s.edit_posttrigger = "42";
+  session.current_file = ::testing::TempDir() + "scope_session.jss";
+  ASSERT_TRUE(session.save_simulation(true));
+  circuit().free_devices();
+  Tscope t(circuit(), &run);
+  session.set_scope_sections(&t);
+  session.load_simulation();
+  ASSERT_EQ(t.signal_count, 1);
+  EXPECT_EQ(t.table[0].d, 2);
+  EXPECT_EQ(t.table[0].cond_mask[0], 1);
+  EXPECT_EQ(t.edit_posttrigger, "42");
+  EXPECT_EQ(t.section_text(1), "2-" + circuit().devices[2]->pins[1].name);
 }
 
 }  // namespace
