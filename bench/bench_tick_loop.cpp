@@ -2,6 +2,7 @@
 // clocked devices.
 #include "circuit.h"
 #include "run_control.h"
+#include "scope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,38 @@ void run_ticks(benchmark::State& state, int devices) {
   state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The same twenty devices with the scope sampling 16 of their pins every
+// tick, one break set tested; the scope's tick ends the run.
+class Tscope_stop_after : public Tscope {
+public:
+  using Tscope::Tscope;
+  uint64_t end = 0;
+  void sample_tick() override {
+    Tscope::sample_tick();
+    if (tick_count + 1 >= end) stop_request = true;
+  }
+};
+
+void BM_twenty_devices_sixteen_signals(benchmark::State& state) {
+  Tcircuit c;
+  for (int i = 0; i < 20; ++i) c.append(std::make_unique<Tclocked_toggle>());
+  Trun_control run(c);
+  Tscope_stop_after scope(c, &run);
+  for (int i = 1; i <= 16; ++i) scope.add_signal(i, 0, 0, 0, 1, "");
+  scope.add_break_set();
+  scope.sets[0].enabled = true;
+  scope.table[0].break_conditions[0] = "1";
+  scope.table[1].break_conditions[0] = "0";   // the pins toggle together: never met
+  scope.parse_break_conditions();
+  run.set_scope(&scope);
+  const uint64_t n = uint64_t(state.range(0));
+  for (auto _ : state) {
+    scope.end = tick_count + n;
+    run.sb_startClick();
+  }
+  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_power_supply_only(benchmark::State& s) { run_ticks(s, 0); }
 void BM_twenty_clocked_devices(benchmark::State& s) { run_ticks(s, 20); }
 
@@ -55,4 +88,5 @@ void BM_twenty_clocked_devices(benchmark::State& s) { run_ticks(s, 20); }
 
 BENCHMARK(BM_power_supply_only)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_twenty_clocked_devices)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_twenty_devices_sixteen_signals)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

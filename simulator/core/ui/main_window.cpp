@@ -83,6 +83,10 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
 
   host_.on_frequency = [this](const std::string& t) { status_panels_[1]->setText(qs(t)); };
   host_.on_elapsed = [this](const std::string& t) { Edit1->setText(qs(t)); };
+  // The scope samples every tick and keeps its sections in the circuit file.
+  run_.set_scope(&scope_);
+  session_.set_scope(&scope_);
+  session_.set_scope_sections(&scope_);
   session_.create_device = [this](int32_t type) { return create_device(type); };
   session_.on_circuit_changed = [this] {
     attach_device_windows();

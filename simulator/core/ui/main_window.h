@@ -6,6 +6,7 @@
 #include "device_catalogue.h"
 #include "qt_host.h"
 #include "run_control.h"
+#include "scope.h"
 #include "settings_file.h"
 #include "sim_session.h"
 
@@ -44,6 +45,7 @@ public:
 
   Trun_control& run_control() { return run_; }
   Tsim_session& session() { return session_; }
+  Tscope& scope() { return scope_; }
   const Tprogram_settings& settings() const { return settings_; }
   const Tdevice_catalogue& catalogue() const { return catalogue_; }
   QString settings_path() const;
@@ -103,6 +105,7 @@ private:
   Tqt_host host_{this};
   Trun_control run_;
   Tsim_session session_;
+  Tscope scope_{circuit(), &run_};
   Tprogram_settings settings_;
   Tdevice_catalogue catalogue_;
   bool first_activation_ = true;

@@ -9,3 +9,7 @@ if(TARGET benchora-run)
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/run_circuit_work
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_circuit_check.cmake)
 endif()
+
+add_executable(test_scope test_scope.cpp)
+target_link_libraries(test_scope PRIVATE sim_scope sim_factory GTest::gtest_main)
+gtest_discover_tests(test_scope)

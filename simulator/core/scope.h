@@ -1,0 +1,197 @@
+#pragma once
+// The scope's model: up to 100 signals sampled into 20000-sample rings,
+// ten break sets tested on every sample, the trigger and post-trigger count,
+// the view (position, zoom, markers, colours) and the scope's sections of
+// the simulation file. The window shows and edits it through Iscope_view;
+// the tick loop drives it through Iscope_link. Standard C++ only.
+
+#include "base/ini.h"
+#include "circuit.h"
+#include "scope_link.h"
+#include "sim_file.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Trun_control;
+class tPIC_14_core;
+
+constexpr int32_t scope_max_signals = 100, scope_history = 20000, scope_break_sets = 10;
+enum : int32_t {
+  signal_kind_pin = 0, signal_kind_register = 1, signal_kind_eeprom = 2, signal_kind_3 = 3,
+  signal_kind_analog = 4, signal_kind_stack = 5, signal_kind_mcu = 6
+};
+
+struct tsignals {
+  int32_t d = 0;
+  int32_t p = 0;
+  int32_t bank = 0;
+  int32_t bitsize = 8;
+  uint32_t top_bit = 128;
+  bool d2a = false;
+  int32_t k = 0;
+  std::string naam;
+  std::array<std::string, scope_break_sets> break_conditions;
+  std::array<int32_t, scope_break_sets> cond_mask{};
+  std::array<int32_t, scope_break_sets> cond_value{};
+
+  // Sources bound before sampling (never stored).
+  const tio_pin* pin = nullptr;
+  tPIC_14_core* pic = nullptr;
+  tMCU_device* mcu = nullptr;
+
+  void set_bitsize(int32_t bits);
+  bool analog() const { return k == signal_kind_analog || d2a; }
+  // Bits drawn and their top-bit mask by the kind.
+  int32_t draw_bits() const;
+  uint32_t draw_mask() const;
+};
+
+struct Tbreak_set {
+  bool enabled = false;
+  bool invert = false;     // "Toggle invert-breakpoint"
+  bool inverted = false;   // current polarity
+  int32_t fired = 0;       // 0 none, 1 fired, 2 fired while inverted
+};
+
+// What the window does when the model changes; a no-op stands in headless.
+class Iscope_view {
+public:
+  virtual ~Iscope_view() = default;
+  virtual void run_starting() {}               // show the "Scope" page
+  virtual void run_started() {}                // image cleared, live drawing follows
+  virtual void redraw() {}
+  virtual void markers_changed() {}
+  virtual void header_changed() {}
+  virtual void enable_sample_reduction(bool enabled) { (void)enabled; }
+  virtual void result_shown() {}
+  // The "BreakPoints" grid into the model before the file is read.
+  virtual void commit_breakpoint_grid() {}
+  virtual void settings_loaded() {}
+  // Window placement into the model before the file is written.
+  virtual void store_placement() {}
+};
+
+inline Iscope_view no_scope_view;
+
+// Condition text into mask and value (digital rule, or the analog threshold).
+void parse_condition(const std::string& text, bool analog_pin, int32_t& mask, int32_t& value);
+// 1, 2, 5, 10, 20, 50, ... for positions 0..14.
+int32_t sample_reduction_of(int32_t position);
+
+class Tscope : public Iscope_link, public Iscope_file_sections {
+public:
+  Tscope(Tcircuit& circuit, Trun_control* run = nullptr);
+
+  void set_view(Iscope_view* v) { view_ = v ? v : &no_scope_view; }
+
+  // Signal table.
+  int32_t signal_count = 0;
+  std::array<tsignals, scope_max_signals> table;
+  // histories[n][i]: sample i of signal position n.
+  std::unique_ptr<std::array<std::array<int32_t, scope_history>, scope_max_signals>> histories;
+  int32_t write_index = 0;
+  std::array<int32_t, scope_max_signals> last_analog{};
+  int32_t sample_reduction = 1;
+  int32_t reduction_countdown = 0;
+  uint32_t display_compression = 1;
+  int32_t live_row = 0;
+
+  // Break sets.
+  int32_t break_count = 0;
+  std::array<Tbreak_set, scope_break_sets> sets;
+
+  // Texts and positions of the controls the file stores.
+  std::string edit_compression_sampling = "1003";
+  std::string edit_posttrigger = "1003";
+  int32_t spin_sample_reduction = 0;
+  int32_t left = 100, top = 100, width = 436, height = 430;
+
+  // View.
+  int32_t image_height = 200;
+  int32_t view_position = 0;
+  double zoom_value = 1.0;
+  int32_t updown_position = 0;   // log2 of the zoom
+  int32_t left_marker = -1, right_marker = -1;
+  bool left_marker_active = false;
+  std::string label_left, label_right;
+  std::string status_time, status_samples, status_break = "Break=";
+  int32_t shape_left_colour = 32768, shape_right_colour = 128;
+  // background, high, low, analog, ana_baseline, left_marker, right_marker
+  std::array<int32_t, 7> colours{};
+
+  // Live drawing: rows drawn since the window last painted, and the sample
+  // each row shows. The window repaints them from the histories.
+  std::array<int32_t, 4096> row_sample{};
+  uint64_t rows_drawn = 0;
+
+  // Table operations.
+  bool add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t bitsize, const std::string& name);
+  // Removes signal n (1-based) after the question; stops a run around it.
+  void delete_signal(int32_t n);
+  void move_signal(int32_t from, int32_t to);   // 1-based
+  void toggle_analog(int32_t n);
+  std::string section_text(int32_t n) const;
+  std::string names_line() const;
+  void set_sample_reduction_position(int32_t q);
+  // Binds every signal to its pin or processor.
+  void bind_sources();
+
+  // Break sets.
+  void parse_break_conditions();
+  void add_break_set();
+  bool remove_break_set(int32_t set);   // 1-based; asks first
+  void set_enabled(int32_t set, bool enabled);
+  void toggle_inverted_set(int32_t set);
+  std::string set_caption(int32_t set) const;
+  // Commit of the edits' texts: not a whole number gives 100.
+  void commit_texts();
+  void commit_posttrigger();
+  void commit_compression();
+
+  // View operations.
+  int32_t first_sample_of_view() const;
+  int32_t position_bar_length() const;
+  void clamp_view();
+  void updown_click(int32_t position);
+  std::string compression_caption() const;
+  void page(bool down);
+  void draw_marker(bool left_button, int32_t y);
+  void arrow(bool up);
+  std::string values_line(int32_t sample_index, bool left);
+  void forget_markers() { left_marker = right_marker = -1; }
+
+  // Iscope_link
+  void resolve_signal_names() override;
+  void set_running(bool starting) override;
+  void sample_tick() override;
+  void enable_sample_reduction(bool enabled) override { view_->enable_sample_reduction(enabled); }
+  int trace_height() const override { return image_height; }
+  double zoom() const override { return zoom_value; }
+  void show_stop_result(int row_offset) override;
+  void set_markers(int left_row, int right_row) override {
+    left_marker = left_row;
+    right_marker = right_row;
+  }
+  void redraw_markers() override;
+  void redraw() override { view_->redraw(); }
+  void remove_device_signals(int device_index) override;
+
+  // Iscope_file_sections
+  void save_settings(base::Tini_document& doc) override;
+  void commit_breakpoint_grid() override;
+  void load_settings(const base::Tini_document& doc) override;
+  void rebuild_header() override { view_->header_changed(); }
+
+private:
+  void press_stop();
+  void resolve_name(tsignals& s);
+  void erase_signal(int32_t index0, bool move_history);
+
+  Tcircuit& circuit_;
+  Trun_control* run_;
+  Iscope_view* view_ = &no_scope_view;
+  std::array<bool, scope_break_sets> candidate_{};
+};
