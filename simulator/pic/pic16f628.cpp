@@ -346,8 +346,9 @@ void tPIC_16F628::drive_changed_ports() {
   const uint8_t vrcon = regs[loc_VRCON];
   ra2_state_ = vrcon < 0xC0 ? ra_states_[2] : (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
   // Port B pins are digital and only this chip sets them: they change
-  // only when TRISB, PORTB or the USART's hold on its pins does.
-  const uint32_t drive_b = uint32_t((regs[loc_RCSTA] & 0x80) << 16 | regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  // only when TRISB, PORTB or the USART's hold on its pins (SPEN, SYNC) does.
+  const uint32_t drive_b = uint32_t((regs[loc_TXSTA] & 0x10) << 20 | (regs[loc_RCSTA] & 0x80) << 16 |
+                                    regs[loc_TRISB] << 8 | regs[loc_PORTB]);
   if (drive_b != driven_b) {
     driven_b = drive_b;
     const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];

@@ -2,6 +2,7 @@
 // for: the instruction access map against the models' register operations,
 // the sample that reuses its images, and the cached drive states.
 #include "pic_bench.h"
+#include "pic16f628.h"
 #include "pic16f877.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,34 @@ TEST(PicFastPaths, AnalogPinsDrivenInEveryCycle) {
   EXPECT_EQ(c.pins[0].state, 1);
   EXPECT_EQ(c.pins[4].state, 0);
   EXPECT_EQ(c.pins[33].state, 1);
+  simulation_dt = dt;
+}
+
+TEST(FastPaths, LeavingSynchronousModeGivesRb1BackToPortB) {
+  Tquiet_host_scope quiet;
+  tPIC_16F628 c(1, 2);
+  c.reset();
+  c.predecode();
+  const double dt = simulation_dt;
+  simulation_dt = c.clock_period * 1.5;
+  c.write_register(1, 0x06, 0xFF);  // TRISB: inputs
+  c.write_register(1, 0x19, 3);     // SPBRG
+  c.write_register(1, 0x18, 0xB0);  // CSRC, TXEN, SYNC
+  c.write_register(0, 0x18, 0x80);  // SPEN
+  c.write_register(0, 0x19, 0xFF);  // TXREG: DT goes high with the data
+  bool dt_driven = false;
+  for (int n = 0; n < 20; ++n) {
+    c.step();
+    c.execute2();
+    dt_driven = dt_driven || c.pins[9].state == 1;
+  }
+  EXPECT_TRUE(dt_driven);
+  c.write_register(1, 0x18, 0x20);  // asynchronous again, SPEN still on
+  for (int n = 0; n < 3; ++n) {
+    c.step();
+    c.execute2();
+  }
+  EXPECT_EQ(c.pins[9].state, state_weak_high) << "RB1 is the receiver's input again";
   simulation_dt = dt;
 }
 
