@@ -37,6 +37,7 @@ private:
   int32_t ra2_state_ = 0;   // RA2, or the voltage reference's level
   [[gnu::noinline]] void drive_changed_ports();
   uint64_t drive_signature() const {
-    return uint64_t(sample_signature()) | uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40;
+    return uint64_t(sample_signature()) | uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40 |
+           uint64_t(regs[loc_TXSTA] & 0x10) << 48;
   }
 };
