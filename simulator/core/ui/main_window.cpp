@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "device_factory.h"
 #include "device_forms.h"
+#include "guarded.h"
 #include "pin_levels.h"
 
 #include <QAction>
@@ -133,15 +134,7 @@ TForm_Benchora::~TForm_Benchora() {
   set_host(nullptr);
 }
 
-void TForm_Benchora::guarded(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    host().show_message(e.what());
-  } catch (...) {
-    host().show_message("Unexpected error");
-  }
-}
+void TForm_Benchora::guarded(const std::function<void()>& work) { run_guarded(work); }
 
 void TForm_Benchora::build_tool_bar() {
   ToolBar = addToolBar("ToolBar");

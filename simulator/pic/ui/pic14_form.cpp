@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "circuit.h"
 #include "device_forms.h"
+#include "guarded.h"
 #include "host.h"
 #include "main_window.h"
 #include "pic_text.h"
@@ -135,15 +136,7 @@ Tform_PIC14::~Tform_PIC14() {
   }
 }
 
-void Tform_PIC14::guarded(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    host().show_message(e.what());
-  } catch (...) {
-    host().show_message("Unexpected error");
-  }
-}
+void Tform_PIC14::guarded(const std::function<void()>& work) { run_guarded(work); }
 
 void Tform_PIC14::FormCreate() {
   auto* layout = new QVBoxLayout(this);
