@@ -382,3 +382,10 @@ std::vector<std::string> tPIC_14_coreform::trace_lines() {
   }
   return lines;
 }
+
+void tPIC_14_coreform::set_pin_defs(const Tpic_pin_def* defs, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    pins[size_t(i)].name = defs[i].name;
+    pins[size_t(i)].kind = defs[i].kind;
+  }
+}

@@ -43,6 +43,12 @@ struct Ttrace_entry {
   std::array<uint16_t, 8> stack;
 };
 
+// A model's pin table: name and kind of each pin, in pin order.
+struct Tpic_pin_def {
+  const char* name;
+  uint8_t kind;
+};
+
 class tPIC_14_coreform : public tPIC_14_core {
 public:
   tPIC_14_coreform(int32_t index, int32_t type_number, int32_t pin_count, int32_t program_size, int32_t eeprom_size);
@@ -266,6 +272,7 @@ public:
   virtual void rebuild_connected_masks();
 
 protected:
+  void set_pin_defs(const Tpic_pin_def* defs, int32_t count);
   void trace_line();
   void resize_trace();
   // Fetch and execute with the interrupt entry of one cycle.

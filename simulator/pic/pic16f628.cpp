@@ -5,11 +5,7 @@
 
 namespace {
 
-struct Tpin_def {
-  const char* name;
-  uint8_t kind;
-};
-constexpr Tpin_def pin_defs[16] = {
+constexpr Tpic_pin_def pin_defs[16] = {
     {"RA0-AN0", pin_analog_in},  {"RA1-AN1", pin_analog_in}, {"RA2-Vref", pin_analog_in},
     {"RA3-CMP1", pin_analog_in}, {"RA4-CMP2", pin_tristate}, {"RA5-MCLR", pin_tristate},
     {"RA6-X2-out", pin_tristate}, {"RA7-X1-in", pin_tristate}, {"RB0-INT", pin_tristate},
@@ -76,10 +72,7 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
   version_text = "V0.3";
   name = type_number_ == 3 ? "PIC16F627" : "PIC16F628";
   param_count = base_param_count + 13;
-  for (int32_t i = 0; i < 16; ++i) {
-    pins[size_t(i)].name = pin_defs[i].name;
-    pins[size_t(i)].kind = pin_defs[i].kind;
-  }
+  set_pin_defs(pin_defs, 16);
   window_height = 240;
   window_width = 180;
   hex_file.clear();

@@ -7,11 +7,7 @@
 
 namespace {
 
-struct Tpin_def {
-  const char* name;
-  uint8_t kind;
-};
-constexpr Tpin_def pin_defs[35] = {
+constexpr Tpic_pin_def pin_defs[35] = {
     {"RA0-AN0", pin_analog_in},   {"RA1-AN1", pin_analog_in},       {"RA2-AN2-Vref-", pin_analog_in},
     {"RA3-AN3-Vref+", pin_analog_in}, {"RA4-T0CK1", pin_tristate},  {"RA5-AN4-SS", pin_analog_in},
     {"X2-out", pin_tristate},     {"X1-in", pin_tristate},          {"RB0-INT", pin_tristate},
@@ -133,10 +129,7 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
   static const char* const device_names[4] = {"PIC16F873", "PIC16F874", "PIC16F876", "PIC16F877"};
   name = device_names[(type_number_ >= 24 && type_number_ <= 27) ? type_number_ - 24 : 3];
   param_count = base_param_count + 13;
-  for (int32_t i = 0; i < pin_count; ++i) {
-    pins[size_t(i)].name = pin_defs[i].name;
-    pins[size_t(i)].kind = pin_defs[i].kind;
-  }
+  set_pin_defs(pin_defs, pin_count);
   window_height = 415;
   window_width = 180;
   hex_file.clear();
