@@ -142,6 +142,17 @@ public:
     bank = ((fsr >> 7) & 1) | ((regs[loc_STATUS] >> 6) & 2);
     address = fsr & 0x7F;
   }
+  // The check every model's register access starts with: false (after the
+  // warning) for a number outside the register file, else true with an
+  // INDF access turned into the location it reaches.
+  bool accept_register(int32_t& bank, int32_t& address) {
+    if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
+      undefined_register(bank, address);
+      return false;
+    }
+    if (address == 0) resolve_indirect(bank, address);
+    return true;
+  }
 
   // tMCU_device
   void signal_name(int32_t kind, int32_t number, std::string& out) override;

@@ -139,11 +139,7 @@ std::string tPIC_16F628::register_name(int32_t address, int32_t bank) {
 
 uint8_t tPIC_16F628::read_register(int32_t bank, int32_t address) {
   not_available = shared = false;
-  if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
-    undefined_register(bank, address);
-    return regs[size_t((bank * 128 + address) & 511)];
-  }
-  if (address == 0) resolve_indirect(bank, address);
+  if (!accept_register(bank, address)) return regs[size_t((bank * 128 + address) & 511)];
   const size_t loc = size_t(bank * 128 + address);
   auto na = [&]() {
     not_available = true;
@@ -176,11 +172,7 @@ uint8_t tPIC_16F628::read_register(int32_t bank, int32_t address) {
 }
 
 void tPIC_16F628::write_register(int32_t bank, int32_t address, uint8_t value) {
-  if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
-    undefined_register(bank, address);
-    return;
-  }
-  if (address == 0) resolve_indirect(bank, address);
+  if (!accept_register(bank, address)) return;
   if ((address == 0x01 || address == 0x06) && bank >= 2) bank -= 2;
   const size_t loc = size_t(bank * 128 + address);
   const uint8_t old = regs[loc];

@@ -243,11 +243,7 @@ std::string tPIC_16F877::register_name(int32_t address, int32_t bank) {
 
 uint8_t tPIC_16F877::read_register(int32_t bank, int32_t address) {
   not_available = shared = false;
-  if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
-    undefined_register(bank, address);
-    return regs[size_t((bank * 128 + address) & 511)];
-  }
-  if (address == 0) resolve_indirect(bank, address);
+  if (!accept_register(bank, address)) return regs[size_t((bank * 128 + address) & 511)];
   const size_t loc = size_t(bank * 128 + address);
   switch (read_op_[loc]) {
     case r_stored: return regs[loc];
@@ -275,11 +271,7 @@ uint8_t tPIC_16F877::read_register(int32_t bank, int32_t address) {
 }
 
 void tPIC_16F877::write_register(int32_t bank, int32_t address, uint8_t value) {
-  if (address > 0x7F || address < 0 || bank < 0 || bank > 3) {
-    undefined_register(bank, address);
-    return;
-  }
-  if (address == 0) resolve_indirect(bank, address);
+  if (!accept_register(bank, address)) return;
   const size_t loc = size_t(bank * 128 + address);
   const size_t store = write_loc_[loc];
   const uint8_t old = regs[store];
