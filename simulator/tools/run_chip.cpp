@@ -60,11 +60,6 @@ std::unique_ptr<tPIC_14_coreform> make_chip(const std::string& model, std::strin
 }
 
 int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(o.hex_file, ec)) {
-    err << "benchora-run: hex file " << o.hex_file << " not found\n";
-    return 2;
-  }
   // Messages are kept for the output, in the order the chip gave them.
   Trecording_host recorder;
   set_host(&recorder);
@@ -73,6 +68,12 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
   if (!made) {
     set_host(nullptr);
     err << "benchora-run: " << error << '\n';
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(o.hex_file, ec)) {
+    set_host(nullptr);
+    err << "benchora-run: hex file " << o.hex_file << " not found\n";
     return 2;
   }
   Tcircuit& c = circuit();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_dir.h"
+
 #include <filesystem>
 
 
@@ -22,10 +24,7 @@ protected:
   void SetUp() override {
     circuit().free_devices();
     set_host(&rec);
-    dir = fs::temp_directory_path() / ("sim_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test_support::unique_test_dir("sim_file");
   }
   void TearDown() override {
     circuit().free_devices();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_dir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,10 +17,7 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pic_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test_support::unique_test_dir("pic_files");
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {

@@ -1,6 +1,7 @@
 // The 87x model: sizes and pins, register map and aliasing, ports A to E,
 // ADCON1, interrupts, and EEPROM and flash access.
 #include "chip_fixture.h"
+#include "support/test_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -368,7 +369,8 @@ std::string hex_record(uint32_t address, const std::vector<uint8_t>& data) {
 }
 
 TEST_F(Pic87x_memories, HexEepromDataPastTheEndIsDropped) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "pic_models_eeprom.hex";
+  const std::filesystem::path dir = test_support::unique_test_dir("pic_models");
+  const std::filesystem::path file = dir / "eeprom.hex";
   {
     std::ofstream out(file);
     // EEPROM bytes 126 to 129.
@@ -386,7 +388,7 @@ TEST_F(Pic87x_memories, HexEepromDataPastTheEndIsDropped) {
       EXPECT_EQ(chip->eeprom[128], 0x33);
     }
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

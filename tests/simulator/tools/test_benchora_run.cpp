@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -160,8 +162,7 @@ TEST(BenchoraRun, BreakpointVariableStopsAndEepromShows) {
 class BenchoraRunFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / "benchora_run_test";
-    fs::create_directories(dir);
+    dir = test_support::unique_test_dir("benchora_run");
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {
