@@ -5,6 +5,10 @@
 #include "pic14_form.h"
 #define BENCHORA_PIC_WINDOW 1
 #endif
+#if __has_include("register_device_forms.h")
+#include "register_device_forms.h"
+#define BENCHORA_DEVICE_WINDOWS 1
+#endif
 #include "signal_close.h"
 #include "startup_windows.h"
 
@@ -16,6 +20,9 @@ int main(int argc, char** argv) {
   Tsignal_close stop_signals;
 #ifdef BENCHORA_PIC_WINDOW
   register_pic_forms();
+#endif
+#ifdef BENCHORA_DEVICE_WINDOWS
+  register_device_forms();
 #endif
   int result = 0;
   {

@@ -7,6 +7,10 @@
 #define FACTORY_HAS_87X 1
 #endif
 
+#ifdef FACTORY_HAS_DEVICES
+#include "device_makers.h"
+#endif
+
 #include <iterator>
 
 namespace {
@@ -61,6 +65,9 @@ bool device_kind_built(int32_t type) {
 #ifdef FACTORY_HAS_87X
   if (type >= 24 && type <= 27) return true;
 #endif
+#ifdef FACTORY_HAS_DEVICES
+  if (device_kind_available(type)) return true;
+#endif
   return type == 2 || type == 3;
 }
 
@@ -102,6 +109,9 @@ bool create_device(Tcircuit& circuit, int32_t type) {
     }
 #endif
     default:
+#ifdef FACTORY_HAS_DEVICES
+      if (auto device = make_device_kind(index, type)) return circuit.append(std::move(device));
+#endif
       return false;
   }
 }
