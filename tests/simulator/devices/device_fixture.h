@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 class Device_circuit : public ::testing::Test {
-protected:
+public:
   Trun_control run{circuit()};
   Trecording_host rec;
 
@@ -20,6 +20,8 @@ protected:
     circuit().free_devices();
     closing_down = false;
     simulation_running = false;
+    // Tests start on a millisecond boundary, whatever ran before them.
+    if (tick_count % 100 != 0) run_ticks(100 - tick_count % 100);
   }
   void TearDown() override {
     circuit().free_devices();
