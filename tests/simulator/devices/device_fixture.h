@@ -20,8 +20,9 @@ public:
     circuit().free_devices();
     closing_down = false;
     simulation_running = false;
-    // Tests start on a millisecond boundary, whatever ran before them.
-    if (tick_count % 100 != 0) run_ticks(100 - tick_count % 100);
+    // Tests start where a run ended on a millisecond boundary, with that
+    // millisecond's flag up for the next run's first tick, whatever ran before.
+    run_ticks(100 - tick_count % 100);
   }
   void TearDown() override {
     circuit().free_devices();

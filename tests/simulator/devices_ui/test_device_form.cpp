@@ -5,7 +5,12 @@
 #include "device_common.h"
 #include "form_fixture.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include "main_window.h"
 
 namespace {
 
@@ -123,6 +128,52 @@ TEST_F(DeviceForm, ByteMarkerBindsThroughTheVariablePicker) {
   EXPECT_EQ(form->marker("Shape_IO0")->brush_colour(), marker_not_connected);
   EXPECT_EQ(hint(form->marker("Shape_II0")), "NOT connected");
   set_variable_picker(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The real main window: device windows select their file tab when
+// activated, except while the program is closing.
+TEST(DeviceFormInMainWindow, ActivationSelectsTheTabUnlessClosing) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
+  closing_down = false;
+  circuit().free_devices();
+  {
+    TForm_Benchora window({});
+    window.show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(window.create_device(9));
+    ASSERT_TRUE(window.create_device(6));
+    window.refresh_circuit();
+    auto* tabs = window.findChild<QTabBar*>("TabControl_files");
+    ASSERT_NE(tabs, nullptr);
+    auto* first = dynamic_cast<TForm_device*>(circuit().devices[1]->window);
+    auto* second = dynamic_cast<TForm_device*>(circuit().devices[2]->window);
+    ASSERT_TRUE(first && second);
+    const auto tab_of = [&](int32_t device) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).toInt() == device) return i;
+      return -1;
+    };
+    ASSERT_NE(tab_of(1), -1);
+    ASSERT_NE(tab_of(2), -1);
+    window.mdi_area()->setActiveSubWindow(first->sub_window());
+    first->FormActivate();
+    EXPECT_EQ(tabs->currentIndex(), tab_of(1));
+    second->FormActivate();
+    EXPECT_EQ(tabs->currentIndex(), tab_of(2));
+    closing_down = true;
+    first->FormActivate();
+    EXPECT_EQ(tabs->currentIndex(), tab_of(2));
+    closing_down = false;
+  }
+  qunsetenv("BENCHORA_HOME");
 }
 
 }  // namespace
