@@ -325,9 +325,17 @@ TEST_F(Pickers, VariablePickerListsRegistersAndVariables) {
   TForm_output_list::on_show = press({"PIC16F628 (1)", "PROG vars", "counter"}, "knop_select");
   pick_mcu_variable(d, name);
   EXPECT_EQ(name, "counter");
-  TForm_output_list::on_show = press({"PIC16F628 (1)", "Registers"}, "knop_cancel");
+  // A group node gives no selection: the picker stays open until Cancel.
+  TForm_output_list::on_show = [&](TForm_output_list& f) {
+    press({"PIC16F628 (1)", "Registers"}, "knop_select")(f);
+    EXPECT_EQ(f.result(), 0);
+    press({}, "knop_cancel")(f);
+  };
+  d = 1;
+  name = "counter";
   pick_mcu_variable(d, name);
   EXPECT_EQ(d, -2);
+  EXPECT_EQ(name, "counter");
   EXPECT_EQ(variable_label(circuit(), -1, "x"), "");
   EXPECT_EQ(variable_label(circuit(), 1, ""), "");
 }
