@@ -74,6 +74,9 @@ void TForm_dev_DIPswitch::layout_switches() {
       auto* b = new QToolButton(this);
       b->setObjectName(QString("switch%1").arg(k + 2));
       b->setCheckable(true);
+      // The switch's lever: light when up (open), dark when down (closed).
+      b->setStyleSheet("QToolButton { background: white; border: 1px solid black; }"
+                       "QToolButton:checked { background: #404040; }");
       b->setGeometry(switch_left, switch_top + k * pitch, switch_w, switch_h);
       connect(b, &QToolButton::toggled, this, [this, k](bool on) {
         guarded([&] {
