@@ -1,6 +1,7 @@
 #include "startup_windows.h"
 
 #include "main_window.h"
+#include "pickers.h"
 #include "scope_form.h"
 
 #include <QTreeWidget>
@@ -22,7 +23,8 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
       w.windows.back()->show();
       continue;
     }
-    auto* window = new QWidget(nullptr, Qt::Tool);
+    QWidget* window = std::string_view(p.object_name) == "Form_register_number" ? new TForm_register_number(nullptr)
+                                                                                : new QWidget(nullptr, Qt::Tool);
     window->setObjectName(p.object_name);
     window->setWindowTitle(p.caption);
     w.windows.emplace_back(window);
