@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 double parse_real(std::string_view text, double def) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -15,18 +16,26 @@ double parse_real(std::string_view text, double def) {
   return v;
 }
 
+int format_real_to(char* buf, int size, double v) {
+  int n = std::snprintf(buf, size, "%.15G", v);
+  if (n <= 0 || n >= size) return n < 0 ? 0 : size - 1;
+  char* e = static_cast<char*>(std::memchr(buf, 'E', n));
+  if (!e) return n;
+  // Exponent without "+" and leading zeros.
+  char* in = e + 1;
+  char* out = e + 1;
+  if (*in == '-') *out++ = *in++;
+  else if (*in == '+') ++in;
+  while (*in == '0' && in[1] != '\0') ++in;
+  while (*in) *out++ = *in++;
+  *out = '\0';
+  return int(out - buf);
+}
+
 std::string format_real(double v) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  std::string s = buf;
-  const size_t e = s.find('E');
-  if (e == std::string::npos) return s;
-  // Exponent without "+" and leading zeros.
-  std::string mantissa = s.substr(0, e), exp = s.substr(e + 1);
-  bool negative = !exp.empty() && exp[0] == '-';
-  if (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) exp.erase(0, 1);
-  while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
-  return mantissa + "E" + (negative ? "-" : "") + exp;
+  const int n = format_real_to(buf, sizeof buf, v);
+  return std::string(buf, n);
 }
 
 std::string without_commas(std::string_view text) {

@@ -10,6 +10,8 @@
 double parse_real(std::string_view text, double def);
 // Up to 15 significant digits in general format ("0.25", "1E-5", "1E20").
 std::string format_real(double v);
+// The same into `buf` (at least 32 bytes) without allocating; returns the length.
+int format_real_to(char* buf, int size, double v);
 // A parameter item may not hold the simulation file's separator.
 std::string without_commas(std::string_view text);
 // `text` padded with blanks to at least `n` characters.

@@ -49,7 +49,7 @@ protected:
   }
   template <class T>
   T& add(int32_t type) {
-    EXPECT_TRUE(create_device(circuit(), type));
+    EXPECT_TRUE(create_device(circuit(), type)) << (rec.messages.empty() ? "" : rec.messages.back());
     return dynamic_cast<T&>(*circuit().devices[circuit().device_count]);
   }
   Tprobe& add_probe(int32_t pin_count, uint8_t kind = pin_digital_out) {
