@@ -55,6 +55,7 @@ void Tdevice_ADS1211::log(const std::string& line) {
 
 void Tdevice_ADS1211::clearClick() {
   memo.clear();
+  ++memo_clears;
   log_count = 0;
   window->changed();
 }

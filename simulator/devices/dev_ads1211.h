@@ -49,7 +49,8 @@ public:
   int32_t freq_index = 0;              // rg_freq: "*1", "*10", "*100"
   std::string xtal_text = "Fixed 10 MHz";
   std::string rate_text;               // L23
-  std::vector<std::string> memo;       // Memo_commands
+  std::vector<std::string> memo;
+  int32_t memo_clears = 0;  // "clear" presses, so a window knows to start again       // Memo_commands
   Tpin_marker markers[14];
   Tpin_marker marker_dio_b;            // Shape_IO8b
 

@@ -52,6 +52,7 @@ void Tdevice_DAC1220::log(const std::string& line) {
 
 void Tdevice_DAC1220::clearClick() {
   memo.clear();
+  ++memo_clears;
   log_count = 0;
   window->changed();
 }

@@ -41,6 +41,7 @@ public:
   double voltage = 0;         // Label_value, five decimals
   bool display_valid = false; // the display was updated at least once
   std::vector<std::string> memo;
+  int32_t memo_clears = 0;  // "clear" presses, so a window knows to start again
   Tpin_marker markers[8];
 
   void clearClick();
