@@ -167,7 +167,7 @@ TEST_F(Tcompile_test, HangingCompilerCanBeTerminatedWhileTheWindowStaysLive) {
 TEST_F(Tcompile_test, CompilerPastTheTimeLimitIsEnded) {
   qputenv("FAKE_JAL_MODE", "hang");
   start({main_file});
-  when_modal<TfrmCompile>([](TfrmCompile* d) { d->time_limit_seconds = 1; });
+  when_modal<TfrmCompile>([](TfrmCompile* d) { d->time_limit_seconds = 2; });
   QElapsedTimer clock;
   clock.start();
   action("actCompile")->trigger();
