@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <csignal>
+#include <unistd.h>
+
 TfrmCompile::TfrmCompile(QWidget* owner, const TCompileCommand& command, const QString& main_file)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), command_(command), main_file_(main_file) {
   setObjectName(QStringLiteral("frmCompile"));
@@ -62,11 +65,16 @@ TfrmCompile::TfrmCompile(QWidget* owner, const TCompileCommand& command, const Q
   tmrProgress->start();
 }
 
+void TfrmCompile::signal_group(int signal) {
+  const qint64 pid = JvProcess->processId();
+  if (pid > 0) ::kill(-pid_t(pid), signal);
+}
+
 TfrmCompile::~TfrmCompile() {
   // Never leave a compiler running behind a closed window.
   if (JvProcess->state() != QProcess::NotRunning) {
     JvProcess->disconnect(this);
-    JvProcess->kill();
+    signal_group(SIGKILL);
     JvProcess->waitForFinished(3000);
   }
 }
@@ -87,6 +95,8 @@ void TfrmCompile::StartCompiler() {
   JvProcess->setStandardOutputFile(command_.log_file, QIODevice::Truncate);
   JvProcess->setStandardErrorFile(QProcess::nullDevice());
   JvProcess->setStandardInputFile(QProcess::nullDevice());
+  // A group of its own, so that ending it also ends what it started.
+  JvProcess->setChildProcessModifier([] { ::setpgid(0, 0); });
   JvProcess->start();
 }
 
@@ -103,10 +113,10 @@ void TfrmCompile::EndCompiler() {
     accept();
     return;
   }
-  JvProcess->terminate();
+  signal_group(SIGTERM);
   // One that ignores the request is killed; Finished() closes the window.
-  QTimer::singleShot(2000, JvProcess, [p = JvProcess] {
-    if (p->state() != QProcess::NotRunning) p->kill();
+  QTimer::singleShot(2000, JvProcess, [this] {
+    if (JvProcess->state() != QProcess::NotRunning) signal_group(SIGKILL);
   });
 }
 

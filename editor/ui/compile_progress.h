@@ -42,6 +42,7 @@ private:
   void Progress();
   void EndCompiler();
   void Finished();
+  void signal_group(int signal);
 
   TCompileCommand command_;
   QString main_file_;
