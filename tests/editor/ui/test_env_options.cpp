@@ -80,7 +80,7 @@ TEST_F(Tenv_options_test, CancelDiscardsEveryEdit) {
     d.eParams->setText("changed");
     d.switches.at("cbdebug")->setChecked(false);
     d.cbPromptProgram->setChecked(true);
-    d.btnCancel->click();
+    QTest::keyClick(d.feJALExe, Qt::Key_Return);  // Enter cancels
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.feJALExe->text(), jal);
   }

@@ -102,7 +102,8 @@ TEST_F(Ttool_test, HelpOpensTheStoredFileOrTheDocumentationPage) {
   qputenv("QUILLBAY_HOME", program.toLocal8Bit());
   base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFormat", "HTML");
   start();
-  QTest::keyClick(window.get(), Qt::Key_F1);
+  ASSERT_TRUE(ActiveEditor);
+  QTest::keyClick(document(0)->Form()->SynEditor, Qt::Key_F1);  // from the editing control too
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].opened, top.path() + "/Documentation/JAL/html/index.html");
 
