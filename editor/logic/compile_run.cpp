@@ -80,12 +80,18 @@ TCompilerSettings read_compiler_settings(const base::Tini_document& ini, const Q
   return s;
 }
 
-void write_back_defaults(base::Tini_document& ini, const TCompilerSettings& s) {
+bool write_back_defaults(base::Tini_document& ini, const TCompilerSettings& s) {
   const std::string section = keys::Compiler.toStdString();
-  if (s.compiler_defaulted && QFileInfo(s.compiler).isFile())
+  bool wrote = false;
+  if (s.compiler_defaulted && QFileInfo(s.compiler).isFile()) {
     ini.write_string(section, keys::feJALExe_Text.toStdString(), s.compiler.toStdString());
-  if (s.library_defaulted && QFileInfo(s.library_paths).isDir())
+    wrote = true;
+  }
+  if (s.library_defaulted && QFileInfo(s.library_paths).isDir()) {
     ini.write_string(section, keys::deLibPath_Text.toStdString(), s.library_paths.toStdString());
+    wrote = true;
+  }
+  return wrote;
 }
 
 std::optional<TCompileCommand> compile_command(const base::Tini_document& ini, const QString& program_folder,

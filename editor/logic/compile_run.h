@@ -72,8 +72,8 @@ std::optional<TCompileCommand> compile_command(const base::Tini_document& ini, c
                                                const QString& main_file, const QString& log_file);
 
 // The settings that the compile writes back: the defaults it fell back to
-// when that file or folder exists.
-void write_back_defaults(base::Tini_document& ini, const TCompilerSettings& s);
+// when that file or folder exists. Answers whether it wrote any.
+bool write_back_defaults(base::Tini_document& ini, const TCompilerSettings& s);
 
 // Main file M with the extension ".hex".
 QString hex_file_of(const QString& main_file);

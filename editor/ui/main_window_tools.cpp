@@ -158,7 +158,9 @@ void TfrmSecMain::Compile() {
   const QString log_file = writable_file_path(QStringLiteral("temp.log"));
   const base::Tini_document ini = storage_.load();
   const TCompilerSettings settings = read_compiler_settings(ini, program_folder());
-  storage_.update([&](base::Tini_document& d) { write_back_defaults(d, settings); });
+  // Only a default that was taken is written, so a compile never rewrites the file for nothing.
+  if (base::Tini_document probe = ini; write_back_defaults(probe, settings))
+    storage_.update([&](base::Tini_document& d) { write_back_defaults(d, settings); });
   const auto command = compile_command(ini, program_folder(), main_file, log_file);
   if (!command) {
     tell(this, QStringLiteral("Please ensure path to jal.exe and JAL library path are selected"));

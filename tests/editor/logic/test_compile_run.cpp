@@ -107,9 +107,10 @@ TEST(CompileRun, DefaultsAreWrittenBackOnlyWhenTheyExist) {
   const TCompilerSettings s = read_compiler_settings(ini, program);
   EXPECT_EQ(s.compiler, t.path("Compiler/jalv2"));
   EXPECT_EQ(s.library_paths, t.path("Libraries"));
-  write_back_defaults(ini, s);
+  EXPECT_TRUE(write_back_defaults(ini, s));
   EXPECT_EQ(ini.read_string("Compiler", "feJALExe_Text", "<none>"), t.path("Compiler/jalv2").toStdString());
   EXPECT_EQ(ini.read_string("Compiler", "deLibPath_Text", "<none>"), "<none>");  // no such folder
+  EXPECT_FALSE(write_back_defaults(ini, read_compiler_settings(ini, program)));
 }
 
 TEST(CompileRun, OldHexFileBackupIsKeptByLaterCompiles) {

@@ -107,14 +107,20 @@ TEST_F(Tcompile_test, ModifiedDocumentsAreSavedAndOldHexKeptOnce) {
   start({main_file});
   write("proj/main.hex", "oldest");
   document(0)->Form()->SynEditor->insertAt("-- edit\n", 0, 0);
+  // An untitled document cannot be written: its message, and the compile goes on.
+  window->DoOpenFile(QString());
+  document(1)->Form()->SynEditor->insertAt("-- new\n", 0, 0);
+  activate_tab(0);
   window->UpdateActions();
   action("actCompile")->trigger();
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"No file name to save to"});
   EXPECT_TRUE(read(main_file).startsWith("-- edit\n"));
   EXPECT_EQ(read(path("proj/main.hex.bak")), "oldest");
   const QByteArray first = read(path("proj/main.hex"));
   EXPECT_FALSE(first.isEmpty());
 
   // Unchanged: nothing is written before the run; the first backup stays.
+  document(1)->Form()->SynEditor->setModified(false);
   const QDateTime saved = QFileInfo(main_file).lastModified();
   action("actCompile")->trigger();
   EXPECT_EQ(QFileInfo(main_file).lastModified(), saved);
