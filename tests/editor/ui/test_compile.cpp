@@ -220,3 +220,16 @@ TEST_F(Tcompile_test, ProgrammerGetsTheHexFileAndTheGuessedDevice) {
   for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i) QTest::qWait(50);
   EXPECT_EQ(lines_of(out), (QStringList{"-d", "16F877A", path("proj/main.hex")}));
 }
+
+TEST_F(Tcompile_test, CompilerThatCannotStartIsReportedAndTheWindowCloses) {
+  const QString plain = write("not_a_program", "just text\n");
+  set_ini("Compiler", "feJALExe_Text", plain.toUtf8().constData());
+  start({main_file});
+  QElapsedTimer clock;
+  clock.start();
+  action("actCompile")->trigger();
+  EXPECT_LT(clock.elapsed(), 15000);
+  ASSERT_FALSE(pqt::shown_messages().isEmpty());
+  EXPECT_EQ(pqt::shown_messages().first(), "Could not locate batch file to execute compiler");
+  EXPECT_FALSE(QApplication::activeModalWidget());
+}
