@@ -22,8 +22,8 @@ QString comment_selection(const QString& selected, const QString& eol);
 QString uncomment_line(const QString& line);
 QString uncomment_selection(const QString& selected, const QString& eol);
 
-// The name "open file at cursor" posts: after "INCLUDE" on the stripped caret
-// line (upper case) when the selection lies within one line; otherwise the
+// The name "open file at cursor" posts: after "include" (any case) on the
+// caret line without its comment, with the line's own case, when the selection lies within one line; otherwise the
 // selected text of a one-line selection, or else the word at the caret.
 // Trimmed; empty when there is none.
 QString file_name_at_cursor(const QString& caret_line, bool selection_multi_line, const QString& selected,

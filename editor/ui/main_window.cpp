@@ -696,7 +696,8 @@ void TfrmSecMain::WMOpenIncludeFile(const QString& file_name) {
   if (shut_down_) return;
   ActivateEditor();
   if (!ActiveEditor) return;
-  const QString full = GetFullJALFilename(GetMainJALFIle(), file_name);
+  const QString name = QFileInfo(file_name).fileName().contains(QLatin1Char('.')) ? file_name : file_name + ".jal";
+  const QString full = GetFullJALFilename(GetMainJALFIle(), name);
   if (!full.isEmpty() && QFileInfo::exists(full)) DoOpenFile(full);
 }
 

@@ -31,8 +31,9 @@ TEST(edit_rules, can_comment_and_uncomment) {
 }
 
 TEST(edit_rules, file_name_at_cursor) {
-  EXPECT_EQ(file_name_at_cursor("include delay_16f628  -- timing", false, "", "delay"), "DELAY_16F628");
-  EXPECT_EQ(file_name_at_cursor("  Include jlib ; old", false, "jli", "jlib"), "JLIB");
+  EXPECT_EQ(file_name_at_cursor("include delay_16f628  -- timing", false, "", "delay"), "delay_16f628");
+  EXPECT_EQ(file_name_at_cursor("INCLUDE Delay_16F628\t-- x", false, "", ""), "Delay_16F628");
+  EXPECT_EQ(file_name_at_cursor("  Include jlib ; old", false, "jli", "jlib"), "jlib");
   EXPECT_EQ(file_name_at_cursor("var byte x", false, "", "x"), "x");
   EXPECT_EQ(file_name_at_cursor("var byte x", false, "byte", "x"), "byte");
   EXPECT_EQ(file_name_at_cursor("include a", true, "a\nb", "a"), "a");
