@@ -84,7 +84,7 @@ TJALPrinter::TJALPrinter(TSynEditPrint& owner) : QsciPrinter(QPrinter::HighResol
 void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) {
   const TPrintSettings& s = owner_.Settings;
   const double mm = px_per_mm(painter);
-  const int page = pagenr + 1;
+  const int page = pagenr;  // counted from 1
   PageCount = qMax(PageCount, page);
   const int inner = int(s.Margins.HFInternalMargin * mm);
   const int header_h = block_height(s.Header, painter);
