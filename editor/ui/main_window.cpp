@@ -7,6 +7,7 @@
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 #include "include_lookup.h"
+#include "tool_commands.h"
 
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -57,6 +58,7 @@ TfrmSecMain::TfrmSecMain(QWidget* parent) : QMainWindow(parent), storage_(settin
 
   CreateActions();
   CreateMenus();
+  ConnectToolCommands(*this);
   CreateToolBar();
   CreateStatusBar();
   CreateDocks();
