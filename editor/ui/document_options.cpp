@@ -53,6 +53,7 @@ void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
                       long(QsciScintillaBase::STYLE_LINENUMBER));
     }
   } else {
+    e.SendScintilla(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
     e.setMarginType(0, QsciScintilla::NumberMargin);
     e.setMarginLineNumbers(0, true);
   }
