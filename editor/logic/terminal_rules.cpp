@@ -17,21 +17,33 @@ QVector<TTerminalPiece> terminal_pieces(const QByteArray& bytes, TControlCharDis
     if (!out.isEmpty() && out.last().kind == TTerminalPiece::Text) out.last().text += c;
     else out.push_back({TTerminalPiece::Text, QString(c)});
   };
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
+  const auto code = [&](unsigned char b) {
+    if (shows_control_code(b, mode)) out.push_back({TTerminalPiece::Code, control_code_text(b)});
+  };
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == 13) {
+      // The codes of a line end stand before the cursor moves, so that the
+      // return does not put the next code over the line's text.
+      const bool pair = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+      code(13);
+      if (pair) code(10);
       out.push_back({TTerminalPiece::CarriageReturn, {}});
       if (append_lf) out.push_back({TTerminalPiece::LineFeed, {}});
-    } else if (b == 10) {
-      out.push_back({TTerminalPiece::LineFeed, {}});
-    } else if (b == 8) {
-      out.push_back({TTerminalPiece::Backspace, {}});
-    } else if (b == 9) {
-      text(QLatin1Char('\t'));
-    } else if (b >= 32 && b != 127) {
-      text(QChar(b));
+      if (pair) {
+        out.push_back({TTerminalPiece::LineFeed, {}});
+        ++i;
+      }
+      continue;
     }
-    if (shows_control_code(b, mode)) out.push_back({TTerminalPiece::Code, control_code_text(b)});
+    if (b == 10 || b == 8) {
+      code(b);
+      out.push_back({b == 10 ? TTerminalPiece::LineFeed : TTerminalPiece::Backspace, {}});
+      continue;
+    }
+    if (b == 9) text(QLatin1Char('\t'));
+    else if (b >= 32 && b != 127) text(QChar(b));
+    code(b);
   }
   return out;
 }

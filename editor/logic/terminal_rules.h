@@ -21,10 +21,12 @@ struct TTerminalPiece {
   enum Kind { Text, LineFeed, CarriageReturn, Backspace, Code } kind;
   QString text;
 };
-// The pieces of a received chunk: each byte is first handled by the terminal
-// (printable text, CR, LF, BS; other control bytes are not printed), then its
-// code is shown when the mode asks for it. Bytes from 128 are shown as
-// Latin-1 characters. With append_lf a carriage return also moves down.
+// The pieces of a received chunk: printable text, CR, LF and BS as a
+// terminal handles them (other control bytes are not printed), and the code
+// of each byte the mode counts: after a printed character, before the
+// movement of CR, LF and BS (both codes of a CR LF pair before the pair).
+// Bytes from 128 are Latin-1 characters. With append_lf a carriage return
+// also moves down.
 QVector<TTerminalPiece> terminal_pieces(const QByteArray& bytes, TControlCharDisplay mode, bool append_lf);
 
 // "%s : %s,%s,%s,%s,%s " with port name, baud rate, stop bits, data bits,

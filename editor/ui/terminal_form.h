@@ -96,11 +96,12 @@ public:
   bool SaveScreen(const QString& file_name);
   void SerialSettingsClick();
   void TerminalSettingsClick();
+  // Closing releases the port at once.
+  void done(int r) override;
 
 protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void done(int r) override;
 
 private:
   void ApplyOptions();
