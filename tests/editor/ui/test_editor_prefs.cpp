@@ -195,3 +195,31 @@ TEST_F(Tprefs_test, AutoCorrectPageCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tprefs_test, SmartTabsAndTheCompletionList) {
+  write("Codecompletion.txt", "delay_1ms(byte in n)\ndelay_1s\nxyz\n");
+  set_ini("frmEditorPrefs", "cbCodeCompletion_Checked", "TRUE");
+  start({write("a.jal", "var   byte x\n\n")});
+  TfrmEditor& f = *document(0)->Form();
+  TEditorViewOptions o = f.ViewOptions;
+  o.SmartTabs = true;
+  document(0)->ApplyEditorOptions(o);
+  TSynEdit& e = *f.SynEditor;
+  e.setFocus();
+  e.setCursorPosition(1, 0);
+  QTest::keyClick(&e, Qt::Key_Tab);
+  int line = 0, index = 0;
+  e.getCursorPosition(&line, &index);
+  EXPECT_EQ(index, 6);  // under "byte"
+
+  ASSERT_TRUE(f.Aids->CompletionAttached);
+  QTest::keyClicks(&e, "del");
+  QTest::keyClick(&e, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_NE(e.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE), 0);
+  QTest::keyClick(&e, Qt::Key_Return);
+  EXPECT_EQ(e.text(1), "      delay_1ms( \n");
+}
+
+}  // namespace
