@@ -53,6 +53,17 @@ TEST(editor_prefs, stored_options_from_the_settings_file) {
   EXPECT_FALSE(completion_enabled(doc("[frmEditorPrefs]\ncbCodeCompletion_Checked=YES\n")));
 }
 
+TEST(editor_prefs, nonsense_sizes_from_the_file_keep_the_documents_own) {
+  TEditorViewOptions own;
+  own.TabWidth = 4;
+  own.FontSize = 9;
+  const TEditorViewOptions o = read_stored_view_options(
+      doc("[frmEditorPrefs]\nseTabWidth_Value=0\nseFontSize_Value=-3\nSynEditPrev_RightEdge=-5\n"), own);
+  EXPECT_EQ(o.TabWidth, 4);
+  EXPECT_EQ(o.FontSize, 9);
+  EXPECT_EQ(o.RightEdge, 0);
+}
+
 TEST(editor_prefs, preview_options_round_trip_through_the_settings_file) {
   TEditorViewOptions o;
   o.SmartTabs = true;
