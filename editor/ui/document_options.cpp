@@ -2,7 +2,7 @@
 
 #include "jal_lexer.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 #include "logic/form_storage.h"
 #include "logic/program_folder.h"
 #include "qt/message_box.h"
@@ -15,11 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-QColor qcolour(int windows_colour) {
-  const base::Trgb c = base::rgb_of(windows_colour);
-  return QColor(c.r, c.g, c.b);
-}
 
 bool word_char(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
@@ -41,7 +36,7 @@ void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
     e.setMarginWidth(0, 0);
     return;
   }
-  e.setMarginsBackgroundColor(qcolour(g.Color));
+  e.setMarginsBackgroundColor(pqt::to_qcolor(g.Color));
   const int lines = qMax(1, e.lines());
   const bool own_texts = g.ZeroStart || g.LeadingZeros;
   if (own_texts) {
@@ -72,7 +67,7 @@ void ApplyViewOptions(QsciScintilla& e, const TEditorViewOptions& o) {
   if (o.RightEdge > 0) {
     e.setEdgeMode(QsciScintilla::EdgeLine);
     e.setEdgeColumn(o.RightEdge);
-    e.setEdgeColor(qcolour(o.RightEdgeColor));
+    e.setEdgeColor(pqt::to_qcolor(o.RightEdgeColor));
   } else {
     e.setEdgeMode(QsciScintilla::EdgeNone);
   }

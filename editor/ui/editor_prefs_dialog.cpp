@@ -8,7 +8,7 @@
 #include "jal_lexer.h"
 #include "main_window.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 #include "logic/form_storage.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -44,11 +44,6 @@ std::function<void(bool, bool)> TfrmEditorPrefs::ShellRegistration;
 namespace {
 
 const QString& S() { return prefs_keys::section; }
-
-QColor qcolour(int c) {
-  const base::Trgb rgb = base::rgb_of(c);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
 
 QString key(const char* control, const char* property) {
   return TFormStorage::PropertyKey(QString::fromLatin1(control), QString::fromLatin1(property));
@@ -101,9 +96,9 @@ public:
 TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
   setMinimumWidth(80);
   connect(this, &QPushButton::clicked, this, [this] {
-    const QColor c = QColorDialog::getColor(qcolour(value_), this);
+    const QColor c = QColorDialog::getColor(pqt::to_qcolor(value_), this);
     if (!c.isValid()) return;
-    SetColorValue(base::colour_of(c.red(), c.green(), c.blue()));
+    SetColorValue(pqt::from_qcolor(c));
     emit ColorChanged();
   });
   SetColorValue(0);
@@ -111,7 +106,7 @@ TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
 
 void TColorButton::SetColorValue(int value) {
   value_ = value;
-  setStyleSheet(QStringLiteral("background-color: %1;").arg(qcolour(value).name()));
+  setStyleSheet(QStringLiteral("background-color: %1;").arg(pqt::to_qcolor(value).name()));
 }
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent) : QWidget(parent) {

@@ -1,6 +1,6 @@
 #include "page_setup.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 #include "qt/message_box.h"
 
 #include <QCheckBox>
@@ -37,13 +37,6 @@ QFont qfont(const TPrintFont& f) {
 TPrintFont print_font(const QFont& q) {
   return {q.family(), q.pointSize() > 0 ? q.pointSize() : 10, q.bold(), q.italic(), q.underline()};
 }
-
-QColor qcolour(int c) {
-  const base::Trgb rgb = base::rgb_of(c);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
-
-int windows_colour(const QColor& c) { return base::colour_of(c.red(), c.green(), c.blue()); }
 
 void fill_box(QTextEdit* box, const THeaderFooter& hf, THFAlign align) {
   QVector<THeaderFooterItem> items;
@@ -172,13 +165,13 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
       int* colour = colours[i];
       const auto paint = [swatch, colour] {
         QPalette p = swatch->palette();
-        p.setColor(QPalette::Window, qcolour(*colour));
+        p.setColor(QPalette::Window, pqt::to_qcolor(*colour));
         swatch->setPalette(p);
       };
       connect(b, &QPushButton::clicked, this, [this, colour, paint] {
-        const QColor c = QColorDialog::getColor(qcolour(*colour), this);
+        const QColor c = QColorDialog::getColor(pqt::to_qcolor(*colour), this);
         if (c.isValid()) {
-          *colour = windows_colour(c);
+          *colour = pqt::from_qcolor(c);
           paint();
         }
       });

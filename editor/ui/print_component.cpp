@@ -1,6 +1,6 @@
 #include "print_component.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -22,11 +22,6 @@ QFont qfont(const TPrintFont& f) {
   return q;
 }
 
-QColor qcolour(int c) {
-  const base::Trgb rgb = base::rgb_of(c);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
-
 double px_per_mm(const QPainter& painter) { return painter.device()->logicalDpiY() / 25.4; }
 
 // Height of the lines of a header or footer, in device pixels.
@@ -45,8 +40,8 @@ void draw_block(QPainter& painter, const THeaderFooter& hf, const QRect& box, bo
                 int page, int count, double indent_left, double indent_right) {
   const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
   const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-  if (hf.FrameTypes & ftShaded) painter.fillRect(box, qcolour(hf.ShadedColor));
-  painter.setPen(qcolour(hf.LineColor));
+  if (hf.FrameTypes & ftShaded) painter.fillRect(box, pqt::to_qcolor(hf.ShadedColor));
+  painter.setPen(pqt::to_qcolor(hf.LineColor));
   if (hf.FrameTypes & ftBox) painter.drawRect(box);
   else if (hf.FrameTypes & ftLine) {
     if (line_below) painter.drawLine(box.bottomLeft(), box.bottomRight());

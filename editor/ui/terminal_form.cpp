@@ -3,7 +3,7 @@
 #include "dialog_exec.h"
 #include "editor_prefs_dialog.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 #include "logic/form_storage.h"
 #include "logic/program_folder.h"
 #include "qt/message_box.h"
@@ -29,11 +29,6 @@
 namespace {
 
 const QString com_section = QStringLiteral("ComPort");
-
-QColor qcolour(int c) {
-  const base::Trgb rgb = base::rgb_of(c);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
 
 struct Tnamed { int value; const char* text; };
 const Tnamed stop_names[] = {{QSerialPort::OneStop, "1"}, {QSerialPort::OneAndHalfStop, "1.5"}, {QSerialPort::TwoStop, "2"}};
@@ -392,7 +387,7 @@ void TfrmTerminal::Received() {
   if (bytes.isEmpty()) return;
   Flash(ledRx);
   ComTerminal->Receive(bytes, TControlCharDisplay(qBound(0, rgControlChars->ItemIndex(), 2)),
-                       qcolour(cmboCntrl->ColorValue()));
+                       pqt::to_qcolor(cmboCntrl->ColorValue()));
 }
 
 void TfrmTerminal::Flash(QLabel* led) {
