@@ -62,6 +62,9 @@ std::string Tdevice_RS232::caption() const { return indexed_caption("RS232 Termi
 void Tdevice_RS232::set_port(Iserial_port* p) { port_ = p ? p : &no_serial_port; }
 
 void Tdevice_RS232::apply_settings() {
+  // An idle TxD shows the chosen polarity at once, so that a receiver wired
+  // to it sees no start edge before the first tick.
+  if (bits_remaining == 0) pins[pin_txd].state = transmit_inverted ? 1 : 0;
   deviation_entered();
   status_transmit = std::string("TxD: ") + (transmit_hex ? " HEX" : " ASCII") + (transmit_inverted ? " Invert" : "") + " top";
   status_receive = std::string("RxD: ") + (receive_hex ? " HEX" : " ASCII") + (receive_inverted ? " Invert" : "") + " bottom";
