@@ -1,7 +1,7 @@
 #include "dev_7segment.h"
 
 #include "base/numbers.h"
-#include "pin_connection.h"
+#include "device_common.h"
 #include "pin_levels.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ Tdevice_7segment::Tdevice_7segment(int32_t index_, int32_t type_number_) : Tdevi
   do_reset();
 }
 
-std::string Tdevice_7segment::caption() const { return indexed_caption("7 segment", index); }
+std::string Tdevice_7segment::caption() const { return device_caption("7 segment", index); }
 
 void Tdevice_7segment::set_digit_count(int32_t n) {
   digit_count = std::clamp(n, 1, max_digits);
@@ -41,13 +41,13 @@ void Tdevice_7segment::presets_to_file(std::vector<std::string>& list) {
 void Tdevice_7segment::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
   // The up-down controls limit what the file holds.
-  digit_count = std::clamp(base::str_to_int32_def(param_item(list, 2), 16), 1, max_digits);
-  size = std::clamp(base::str_to_int32_def(param_item(list, 3), 2), 4, 10);
-  scheme = base::str_to_int32_def(param_item(list, 4), 0);
+  digit_count = std::clamp(param_int(list, 2, 16), 1, max_digits);
+  size = std::clamp(param_int(list, 3, 2), 4, 10);
+  scheme = param_int(list, 4, 0);
   if (scheme < 0 || scheme > 4) scheme = 0;
-  thickness = base::str_to_int32_def(param_item(list, 5), 0);
+  thickness = param_int(list, 5, 0);
   if (thickness < 0 || thickness > 3) thickness = 0;
-  common = param_item(list, 6) == "1" ? 1 : 0;
+  common = param_text(list, 6) == "1" ? 1 : 0;
   window->changed();
 }
 
@@ -57,13 +57,13 @@ void Tdevice_7segment::do_reset() {
 }
 
 void Tdevice_7segment::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (!connect_pin(*this, pin, source_device, source_pin)) return;
+  if (!apply_connection(*this, pin, source_device, source_pin)) return;
   all_connected = std::all_of(pins.begin(), pins.end(), [](const tio_pin& p) { return p.connection != nullptr; });
 }
 
 void Tdevice_7segment::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  reannounce_connections(*this, pin_count);
+  show_connections_again(*this, 0, pin_count);
 }
 
 bool Tdevice_7segment::execute1() {

@@ -1,8 +1,9 @@
 #include "dev_byte4_conversion.h"
 
 #include "base/numbers.h"
-#include "byte_binding.h"
-#include "pin_connection.h"
+#include "binding_lookup.h"
+#include "device_common.h"
+#include "hex_text.h"
 
 #include <bit>
 #include <climits>
@@ -26,7 +27,7 @@ Tdevice_byte4_conversion::Tdevice_byte4_conversion(int32_t index_, int32_t type_
   pins[pin_result].resistance = 0;
 }
 
-std::string Tdevice_byte4_conversion::caption() const { return indexed_caption("Byte Converter", index); }
+std::string Tdevice_byte4_conversion::caption() const { return device_caption("Byte Converter", index); }
 
 uint32_t Tdevice_byte4_conversion::raw_value() const {
   uint32_t v = 0;
@@ -92,7 +93,7 @@ void Tdevice_byte4_conversion::presets_to_file(std::vector<std::string>& list) {
 
 void Tdevice_byte4_conversion::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
-  type = base::str_to_int32_def(param_item(list, 2), 0);
+  type = param_int(list, 2, 0);
   if (type < 0 || type > 2) type = type_integer;
   window->changed();
 }
@@ -103,7 +104,7 @@ void Tdevice_byte4_conversion::count_bound() {
 }
 
 void Tdevice_byte4_conversion::timing_changed() {
-  for (int32_t i = 0; i < 4; ++i) resolve_binding(pins[size_t(i)]);
+  resolve_bindings(*this, {0, 1, 2, 3});
   count_bound();
   window->changed();
 }
@@ -111,12 +112,13 @@ void Tdevice_byte4_conversion::timing_changed() {
 void Tdevice_byte4_conversion::link_by_name(int32_t pin, int32_t processor_index, const std::string& variable) {
   if (pin < 0 || pin > 3) return;
   bind_pin(pins[size_t(pin)], processor_index, variable);
+  look_up_binding(pins[size_t(pin)]);
   window->changed();
 }
 
 void Tdevice_byte4_conversion::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  for (int32_t i = 0; i < 4; ++i) renumber_binding(pins[size_t(i)], deleted_index);
+  renumber_bindings(*this, {0, 1, 2, 3}, deleted_index);
   count_bound();
   window->changed();
 }

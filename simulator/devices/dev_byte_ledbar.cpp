@@ -1,8 +1,8 @@
 #include "dev_byte_ledbar.h"
 
 #include "base/numbers.h"
-#include "byte_binding.h"
-#include "pin_connection.h"
+#include "binding_lookup.h"
+#include "device_common.h"
 #include "pin_levels.h"
 
 Tdevice_byte_LEDbar::Tdevice_byte_LEDbar(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
@@ -18,7 +18,7 @@ Tdevice_byte_LEDbar::Tdevice_byte_LEDbar(int32_t index_, int32_t type_number_) :
   link_by_name(pin_byte, -1, "");
 }
 
-std::string Tdevice_byte_LEDbar::caption() const { return indexed_caption("Byte LED-bar", index); }
+std::string Tdevice_byte_LEDbar::caption() const { return device_caption("Byte LED-bar", index); }
 
 std::string Tdevice_byte_LEDbar::binding_text() const {
   const tio_pin& p = pins[pin_byte];
@@ -41,26 +41,27 @@ void Tdevice_byte_LEDbar::presets_to_file(std::vector<std::string>& list) {
 void Tdevice_byte_LEDbar::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
   for (size_t k = 0; k < 8; ++k) {
-    colours[k] = base::str_to_int32_def(param_item(list, 2 + k), 255);
+    colours[k] = param_int(list, 2 + k, 255);
     brushes[k] = colours[k];
   }
   window->changed();
 }
 
 void Tdevice_byte_LEDbar::timing_changed() {
-  resolve_binding(pins[pin_byte]);
+  resolve_bindings(*this, {pin_byte});
   window->changed();
 }
 
 void Tdevice_byte_LEDbar::link_by_name(int32_t pin, int32_t processor_index, const std::string& variable) {
   if (pin != pin_byte) return;
   bind_pin(pins[pin_byte], processor_index, variable);
+  look_up_binding(pins[pin_byte]);
   window->changed();
 }
 
 void Tdevice_byte_LEDbar::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  renumber_binding(pins[pin_byte], deleted_index);
+  renumber_bindings(*this, {pin_byte}, deleted_index);
   window->changed();
 }
 

@@ -3,7 +3,8 @@
 #include "base/ini.h"
 #include "base/numbers.h"
 #include "host.h"
-#include "pin_connection.h"
+#include "device_common.h"
+#include "hex_text.h"
 #include "pin_levels.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ Tdevice_I2C_mem::Tdevice_I2C_mem(int32_t index_, int32_t type_number_) : Tdevice
   stopped();
 }
 
-std::string Tdevice_I2C_mem::caption() const { return indexed_caption("I2C memory", index); }
+std::string Tdevice_I2C_mem::caption() const { return device_caption("I2C memory", index); }
 
 void Tdevice_I2C_mem::set_device_choice(int32_t choice) {
   device_choice = std::clamp(choice, 0, 9);
@@ -179,26 +180,26 @@ void Tdevice_I2C_mem::presets_to_file(std::vector<std::string>& list) {
 
 void Tdevice_I2C_mem::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
-  window_width = base::str_to_int32_def(param_item(list, 2), 400);
-  window_height = base::str_to_int32_def(param_item(list, 3), 200);
-  device_choice = base::str_to_int32_def(param_item(list, 4), 4);
+  window_width = param_int(list, 2, 400);
+  window_height = param_int(list, 3, 200);
+  device_choice = param_int(list, 4, 4);
   if (device_choice < 0 || device_choice > 9) device_choice = 4;
-  ascii_view = param_item(list, 5) == "A";
-  const std::string stored = trimmed(param_item(list, 6));
+  ascii_view = param_text(list, 5) == "A";
+  const std::string stored = trimmed(param_text(list, 6));
   file_name = stored.empty() ? std::string() : relative_path(absolute_path(stored));
-  delay_choice = base::str_to_int32_def(param_item(list, 7), 1);
+  delay_choice = param_int(list, 7, 1);
   if (delay_choice < 0 || delay_choice > 2) delay_choice = 1;
   stopped();
   load_memory_file();
 }
 
 void Tdevice_I2C_mem::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  connect_pin(*this, pin, source_device, source_pin);
+  apply_connection(*this, pin, source_device, source_pin);
 }
 
 void Tdevice_I2C_mem::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  reannounce_connections(*this, pin_count);
+  show_connections_again(*this, 0, pin_count);
 }
 
 void Tdevice_I2C_mem::add_log(const std::string& entry) {

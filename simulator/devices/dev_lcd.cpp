@@ -1,7 +1,8 @@
 #include "dev_lcd.h"
 
 #include "base/numbers.h"
-#include "pin_connection.h"
+#include "device_common.h"
+#include "hex_text.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ Tdevice_LCD::Tdevice_LCD(int32_t index_, int32_t type_number_) : Tdevice(index_,
   do_reset();
 }
 
-std::string Tdevice_LCD::caption() const { return indexed_caption("LCD display", index); }
+std::string Tdevice_LCD::caption() const { return device_caption("LCD display", index); }
 
 void Tdevice_LCD::set_lines(int32_t n) {
   lines = std::clamp(n, 2, 4);
@@ -72,17 +73,17 @@ void Tdevice_LCD::presets_to_file(std::vector<std::string>& list) {
 
 void Tdevice_LCD::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
-  lines = std::clamp(base::str_to_int32_def(param_item(list, 2), 2), 2, 4);
-  half_chars = std::clamp(base::str_to_int32_def(param_item(list, 3), 16), 4, 20);
-  size = std::clamp(base::str_to_int32_def(param_item(list, 4), 2), 4, 10);
-  scheme = base::str_to_int32_def(param_item(list, 5), 0);
+  lines = std::clamp(param_int(list, 2, 2), 2, 4);
+  half_chars = std::clamp(param_int(list, 3, 16), 4, 20);
+  size = std::clamp(param_int(list, 4, 2), 4, 10);
+  scheme = param_int(list, 5, 0);
   if (scheme < 0 || scheme > 6) scheme = 0;
-  style = base::str_to_int32_def(param_item(list, 6), 0);
+  style = param_int(list, 6, 0);
   if (style < 0 || style > 2) style = 0;
   // A missing (blank) start keeps the line's default, so an older file still
   // shows its lines.
   for (size_t l = 0; l < 4; ++l) {
-    const std::string& item = param_item(list, 7 + l);
+    const std::string& item = param_text(list, 7 + l);
     if (item.find_first_not_of(' ') != std::string::npos) line_start[l] = item;
   }
   redraw();
@@ -96,13 +97,13 @@ void Tdevice_LCD::do_reset() {
 }
 
 void Tdevice_LCD::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (!connect_pin(*this, pin, source_device, source_pin)) return;
+  if (!apply_connection(*this, pin, source_device, source_pin)) return;
   all_connected = std::all_of(pins.begin(), pins.end(), [](const tio_pin& p) { return p.connection != nullptr; }) ? 1 : 0;
 }
 
 void Tdevice_LCD::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  reannounce_connections(*this, pin_count);
+  show_connections_again(*this, 0, pin_count);
 }
 
 void Tdevice_LCD::command(uint8_t c) {

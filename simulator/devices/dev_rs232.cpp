@@ -1,7 +1,8 @@
 #include "dev_rs232.h"
 
 #include "base/numbers.h"
-#include "pin_connection.h"
+#include "device_common.h"
+#include "hex_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +58,7 @@ Tdevice_RS232::Tdevice_RS232(int32_t index_, int32_t type_number_) : Tdevice(ind
 
 Tdevice_RS232::~Tdevice_RS232() = default;
 
-std::string Tdevice_RS232::caption() const { return indexed_caption("RS232 Terminal", index); }
+std::string Tdevice_RS232::caption() const { return device_caption("RS232 Terminal", index); }
 
 void Tdevice_RS232::set_port(Iserial_port* p) { port_ = p ? p : &no_serial_port; }
 
@@ -203,14 +204,14 @@ void Tdevice_RS232::presets_to_file(std::vector<std::string>& list) {
 
 void Tdevice_RS232::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
-  window_width = base::str_to_int32_def(param_item(list, 2), 100);
-  window_height = base::str_to_int32_def(param_item(list, 3), 80);
-  baud_rate = base::str_to_int32_def(param_item(list, 4), 1200);
+  window_width = param_int(list, 2, 100);
+  window_height = param_int(list, 3, 80);
+  baud_rate = param_int(list, 4, 1200);
   if (baud_rate < 300) baud_rate = 1200;
   baud_text = std::to_string(baud_rate);
-  deviation_text = param_item(list, 5) + " %";
+  deviation_text = param_text(list, 5) + " %";
   auto flags = [&](size_t i, size_t width) {
-    std::string f = param_item(list, i);
+    std::string f = param_text(list, i);
     if (f.size() < width) f.append(width - f.size(), ' ');
     return f;
   };
@@ -225,9 +226,9 @@ void Tdevice_RS232::presets_from_file(const std::vector<std::string>& list) {
   send_crlf = digit(tx[3], 3);
   receive_hex = rx[0] == 'H';
   receive_inverted = rx[1] == 'I';
-  receive_height = base::str_to_int32_def(param_item(list, 8), 30);
-  real_port_number = base::str_to_int32_def(param_item(list, 9), 2400);
-  real_port_baud_text = trimmed(param_item(list, 10));
+  receive_height = param_int(list, 8, 30);
+  real_port_number = param_int(list, 9, 2400);
+  real_port_baud_text = trimmed(param_text(list, 10));
   apply_settings();
 }
 
@@ -238,12 +239,12 @@ void Tdevice_RS232::timing_changed() {
 
 void Tdevice_RS232::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (pin != pin_rxd) return;
-  connect_pin(*this, pin, source_device, source_pin);
+  apply_connection(*this, pin, source_device, source_pin);
 }
 
 void Tdevice_RS232::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  reannounce_connections(*this, 1);
+  show_connections_again(*this, 0, 1);
 }
 
 bool Tdevice_RS232::execute1() {

@@ -1,4 +1,4 @@
-#include "byte_binding.h"
+#include "device_common.h"
 #include "dev_byte4_conversion.h"
 #include "dev_byte_ledbar.h"
 #include "device_bench.h"
@@ -125,7 +125,7 @@ TEST_F(Byte_devices, RegisterLedBarShowsBitsAndCarriesTheByte) {
   bar.set_colour(7, 0xFF0000);  // blue
   bar.timing_changed();
   cpu->regs[0xA0] = 0x81;  // bank 1: the bank survives the re-resolve
-  ms(1);
+  ms(2);
   EXPECT_EQ(bar.pins[1].state, 129);
   EXPECT_EQ(bar.brushes[0], 255);
   EXPECT_EQ(bar.brushes[1], dim_color(255));

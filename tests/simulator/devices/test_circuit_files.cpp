@@ -1,6 +1,6 @@
 // The device kinds in a simulation file: parameters, wires and named links
 // survive a write and a read.
-#include "byte_binding.h"
+#include "device_common.h"
 #include "dev_7segment.h"
 #include "dev_byte_ledbar.h"
 #include "dev_lcd.h"
