@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 
 const char* const Tdevice_byte4_conversion::type_names[3] = {"Integer", "Cardinal", "Single"};

@@ -8,8 +8,8 @@
 #include "pin_levels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 const char* const Tdevice_I2C_mem::device_names[10] = {

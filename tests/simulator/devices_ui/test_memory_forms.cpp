@@ -161,3 +161,17 @@ TEST_F(MemoryForms, RegisterLedBarHintNamesTheProcessorAndLedsTakeColours) {
   TForm_dev_byte_LEDbar::choose_colour = [](int32_t&) { return false; };
 }
 }  // namespace
+
+namespace {
+TEST_F(MemoryForms, DeletingAnEarlierDeviceRenumbersCaptionAndHints) {
+  add<Tdevice_byte_LEDbar, TForm_dev_byte_LEDbar>(22);
+  add<Tdevice_I2C_mem, TForm_dev_I2Cmem>(29);  // device 2, the clock source
+  auto [mem, form] = add<Tdevice_I2C_mem, TForm_dev_I2Cmem>(29);
+  circuit().connect_input(mem->pins[1], 2, 1);
+  ASSERT_TRUE(circuit().delete_device(1));
+  form->refresh_now();
+  EXPECT_EQ(form->sub_window()->windowTitle(), "I2C memory [2]");
+  EXPECT_EQ(hint(form->marker("Shape_IO1")), "I2C Memory(1) - Clock");
+  EXPECT_EQ(hint(form->marker("Shape_IO2")), "NOT connected");
+}
+}  // namespace
