@@ -12,10 +12,6 @@
 #include <utility>
 #include <vector>
 
-#ifndef RCX_FIXTURES
-#define RCX_FIXTURES DEVICE_FIXTURES "/../rcx"
-#endif
-
 namespace rcx_test {
 
 inline std::string fixture(const std::string& name) { return std::string(RCX_FIXTURES) + "/" + name; }
