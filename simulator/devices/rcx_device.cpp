@@ -336,7 +336,10 @@ void tRCX_device::update_display() {
   }
   power_down_gauge = power_down_minutes == -1 ? 150 : power_down_minutes * 10;
   slot_text = std::to_string(program_slot + 1);
-  file_label = base::file_name_of(program_files[size_t(program_slot)]);
+  const std::string_view f = program_files[size_t(program_slot)];
+  const size_t slash = f.rfind('/');
+  const std::string_view shown = slash == std::string_view::npos ? f : f.substr(slash + 1);
+  if (file_label != shown) file_label.assign(shown);
   if (link_activity > 0) {
     ir_visible = true;
     ir_enabled = transmitter_power;

@@ -179,6 +179,13 @@ void tRCX_device::send_comm_message() {
   rcx_link().send_peer_bytes(out, mcu_number);
 }
 
+// The listing text is built only while listing, so that a running brick
+// allocates nothing per instruction.
+#define LIST(text)              \
+  do {                          \
+    if (listing_mode) list(text); \
+  } while (0)
+
 bool tRCX_device::execute_instruction(int32_t task) {
   instruction_start = pc;
   const int32_t raw_opcode = fetch_byte();
@@ -195,23 +202,23 @@ bool tRCX_device::execute_instruction(int32_t task) {
   switch (opcode) {
     case 0x02: {
       const int32_t var = fetch_byte(), dur = fetch_byte();
-      list("PlayToneVar");
+      LIST("PlayToneVar");
       if (run) play_tone(get_source_value(0, var), dur * 10);
       return true;
     }
     case 0x05: {
       const int32_t dk = fetch_byte(), di = fetch_byte(), sk = fetch_byte(), si = fetch_word();
-      list("SetSourceValue");
+      LIST("SetSourceValue");
       if (run) set_source_value(dk & 63, di, get_source_value(sk & 63, si));
       return true;
     }
     case 0x10:
-      list("RstPDCounter");
+      LIST("RstPDCounter");
       if (run && power_down_minutes > 0 && power_down_minutes < 15) power_down_minutes = 15;
       return true;
     case 0x12: {
       const int32_t k = fetch_byte(), i = fetch_byte();
-      list("GetValue");
+      LIST("GetValue");
       if (run) {
         const int32_t v = get_source_value(k, i) & 0xFFFF;
         int32_t len = 0;
@@ -226,7 +233,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0xA3: {
       const int32_t m = fetch_byte(), k = fetch_byte(), i = fetch_byte();
       const int32_t v = get_source_value(k, i) & 0xFF;
-      list(std::string(opcode == 0x13 ? "SetPower-" : "SetMaxPower-") + motor_letters(m) + " = " + hex(v, 2));
+      LIST(std::string(opcode == 0x13 ? "SetPower-" : "SetMaxPower-") + motor_letters(m) + " = " + hex(v, 2));
       if (run)
         for_motors(m, [&](Trcx_motor& mo) {
           if (opcode == 0x13) {
@@ -243,15 +250,15 @@ bool tRCX_device::execute_instruction(int32_t task) {
       if (listing_mode) {
         const std::string d = var_text(var), s = source_text(k, i);
         switch (opcode) {
-          case 0x14: list(d + " = " + s); break;
-          case 0x24: list(d + " = " + d + " + " + s); break;
-          case 0x34: list(d + " = " + d + " - " + s); break;
-          case 0x44: list(d + " = " + d + " / " + s); break;
-          case 0x54: list(d + " = " + d + " * " + s); break;
-          case 0x84: list(d + " = " + d + " & " + s); break;
-          case 0x94: list(d + " = " + d + " | " + s); break;
-          case 0x64: list(d + " = Sign(" + s + ")"); break;
-          default: list(d + " = abs(" + s + ")"); break;
+          case 0x14: LIST(d + " = " + s); break;
+          case 0x24: LIST(d + " = " + d + " + " + s); break;
+          case 0x34: LIST(d + " = " + d + " - " + s); break;
+          case 0x44: LIST(d + " = " + d + " / " + s); break;
+          case 0x54: LIST(d + " = " + d + " * " + s); break;
+          case 0x84: LIST(d + " = " + d + " & " + s); break;
+          case 0x94: LIST(d + " = " + d + " | " + s); break;
+          case 0x64: LIST(d + " = Sign(" + s + ")"); break;
+          default: LIST(d + " = abs(" + s + ")"); break;
         }
         return true;
       }
@@ -277,7 +284,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       return true;
     }
     case 0x15:
-      list("GetVersions");
+      LIST("GetVersions");
       if (run) {
         int32_t len = 0;
         comm.buffer[1] = TRCX_communication_tool::reply_opcode(uint8_t(raw_opcode), len);
@@ -295,13 +302,13 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x21: {
       const int32_t m = fetch_byte(), v = (m >> 6) & 3;
       static const char* const modes[4] = {" = float", " = off", " = on", " = on"};
-      list("OnOffFloat-" + motor_letters(m) + modes[v]);
+      LIST("OnOffFloat-" + motor_letters(m) + modes[v]);
       if (run) for_motors(m, [&](Trcx_motor& mo) { mo.mode = v > 2 ? rcx_motor_on : v; });
       return true;
     }
     case 0x22: {
       const int32_t h = fetch_byte(), mi = fetch_byte();
-      list("SetWatch");
+      LIST("SetWatch");
       if (run) {
         watch_hours = h;
         watch_minutes = mi;
@@ -310,19 +317,19 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0x23: {
       const int32_t f = fetch_word(), d = fetch_byte();
-      list("PlayTone");
+      LIST("PlayTone");
       if (run) play_tone(f, d * 10);
       return true;
     }
     case 0x27: {
       const int32_t at = pc, d = fetch_byte();
       const uint16_t target = uint16_t((d & 128) ? at - (d & 127) : at + (d & 127));
-      list("ShortJump " + hex(target, 4));
+      LIST("ShortJump " + hex(target, 4));
       if (run) pc = target;
       return true;
     }
     case 0x30:
-      list("GetBattery");
+      LIST("GetBattery");
       if (run) {
         int32_t len = 0;
         comm.buffer[1] = TRCX_communication_tool::reply_opcode(uint8_t(raw_opcode), len);
@@ -333,7 +340,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       return true;
     case 0x31: {
       const int32_t f = fetch_byte();
-      list("TX_Power");
+      LIST("TX_Power");
       if (run) transmitter_power = f == 1;
       return true;
     }
@@ -341,7 +348,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       const int32_t s = fetch_byte(), type = fetch_byte();
       static const char* const types[5] = {"NoSensor", "Switch", "Temperature", "Light", "Angle"};
       static const int32_t modes[5] = {0, 32, 160, 128, 224};
-      list("SetSensorType " + std::to_string(s) + " = " + (type >= 0 && type < 5 ? types[type] : ""));
+      LIST("SetSensorType " + std::to_string(s) + " = " + (type >= 0 && type < 5 ? types[type] : ""));
       if (run && s >= 0 && s <= 2) {
         sources[10][size_t(s)] = type;
         if (type < 5) sources[11][size_t(s)] = modes[type];
@@ -351,7 +358,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x33: {
       // The display is chosen by a source: kind and a 16-bit index.
       const int32_t k = fetch_byte(), i = fetch_word();
-      list("SelectDisplay");
+      LIST("SelectDisplay");
       if (run) {
         display_mode = get_source_value(k, i);
       }
@@ -371,7 +378,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
         default: break;
       }
       const int32_t slope = mode & 31;
-      list("SetSensorMode" + std::to_string(s) + " = " + name +
+      LIST("SetSensorMode" + std::to_string(s) + " = " + name +
            (slope ? " slope=" + std::to_string(slope) : std::string(" no slope")));
       if (run && s >= 0 && s <= 2) sources[11][size_t(s)] = mode;
       return true;
@@ -379,7 +386,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x43: {
       const int32_t k = fetch_byte(), i = fetch_word();
       const int32_t v = (get_source_value(k, i) & 0xFFFF) * 10;
-      list("Wait " + std::to_string(v) + " msec");
+      LIST("Wait " + std::to_string(v) + " msec");
       if (run) {
         me.wait_count = me.wait_reload = v;
         me.state = rcx_task_waiting;
@@ -387,7 +394,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       return true;
     }
     case 0x50:
-      list("StopAllTasks");
+      LIST("StopAllTasks");
       if (run)
         for (Trcx_task& t : tasks)
           if (t.state != rcx_task_never) t.state = rcx_task_stopped;
@@ -395,20 +402,20 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x51: {
       const int32_t s = fetch_byte();
       static const char* const sounds[6] = {"Keyclick", "DoubleBeep", "SweepDown", "SweepUp", "ErrorBeep", "FastUp"};
-      list(std::string("SysSound  ") + (s < 6 ? sounds[s] : ""));
+      LIST(std::string("SysSound  ") + (s < 6 ? sounds[s] : ""));
       if (run) play_tone(s, 0);
       return true;
     }
     case 0x52: {
       const int32_t w = fetch_word();
-      list("SetDataLog");
+      LIST("SetDataLog");
       if (run) data_log_size = w;
       return true;
     }
     case 0x67: {
       const int32_t m = fetch_byte(), v = (m >> 6) & 3;
       static const char* const texts[4] = {" = disabled/float", " = disabled/off", " = enabled", " = disabled/on"};
-      list("ConnectDisconnect-" + motor_letters(m) + texts[v]);
+      LIST("ConnectDisconnect-" + motor_letters(m) + texts[v]);
       if (run)
         for_motors(m, [&](Trcx_motor& mo) {
           if (v == 2) {
@@ -422,7 +429,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0x71: {
       const int32_t t = fetch_byte();
-      list("StartTask " + std::to_string(t));
+      LIST("StartTask " + std::to_string(t));
       if (run && t < task_count) tasks[size_t(t)].state = rcx_task_running;
       return true;
     }
@@ -430,13 +437,13 @@ bool tRCX_device::execute_instruction(int32_t task) {
       const int32_t at = pc, lo = fetch_byte(), hi = fetch_byte();
       const int32_t dist = hi * 128 + (lo & 127);
       const uint16_t target = uint16_t((lo & 128) ? at - dist : at + dist);
-      list("LongJump " + hex(target, 4));
+      LIST("LongJump " + hex(target, 4));
       if (run) pc = target;
       return true;
     }
     case 0x77: {
       const int32_t m = fetch_byte(), v = (m >> 6) & 3;
-      list("GlobalDirection-" + motor_letters(m) + (v < 3 ? direction_names[v] : ""));
+      LIST("GlobalDirection-" + motor_letters(m) + (v < 3 ? direction_names[v] : ""));
       if (run && v < 3)
         for_motors(m, [&](Trcx_motor& mo) {
           const bool rev = v == 0 ? true : v == 1 ? !mo.global_reverse : false;
@@ -449,7 +456,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0x81: {
       const int32_t t = fetch_byte();
-      list("StopTask " + std::to_string(t));
+      LIST("StopTask " + std::to_string(t));
       if (run && t <= 10) tasks[size_t(t)].state = tasks[size_t(t)].state == rcx_task_never ? rcx_task_never : rcx_task_stopped;
       return true;
     }
@@ -467,7 +474,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
           return "";
         };
         static const char* const rel[4] = {"<", ">", "=", "<>"};
-        list("if " + operand(c1 & 63, i1) + rel[r] + operand(c2 & 63, i2) +
+        LIST("if " + operand(c1 & 63, i1) + rel[r] + operand(c2 & 63, i2) +
              (opcode == 0x85 ? " short " + hex(target, 2) : " far " + hex(target, 4)));
         return true;
       }
@@ -485,7 +492,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0x91: {
       const int32_t s = fetch_byte();
-      list("SelectProgram");
+      LIST("SelectProgram");
       if (run) set_source_value(8, 0, s);
       return true;
     }
@@ -493,7 +500,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0xA7:
     case 0xB7: {
       const int32_t c = fetch_byte();
-      list(opcode == 0x97 ? "Inc_Counter" : opcode == 0xA7 ? "Dec_Counter" : "ClearCounter");
+      LIST(opcode == 0x97 ? "Inc_Counter" : opcode == 0xA7 ? "Dec_Counter" : "ClearCounter");
       if (run && c >= 0 && c < 6) {
         int32_t& v = sources[21][size_t(c)];
         v = opcode == 0x97 ? base::checked_add(v, 1) : opcode == 0xA7 ? base::checked_sub(v, 1) : 0;
@@ -502,20 +509,20 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0xA1: {
       const int32_t t = fetch_byte();
-      list("ClearTimer");
+      LIST("ClearTimer");
       if (run && in_table(t)) sources[1][size_t(t)] = sources[26][size_t(t)] = 0;
       return true;
     }
     case 0xB1: {
       const int32_t m = fetch_byte();
-      list("PowerDownTime");
+      LIST("PowerDownTime");
       if (run) power_down_minutes = m == 0 ? -1 : m;
       return true;
     }
     case 0xB2: {
       // Kind first, then index, as the compiler writes it.
       const int32_t k = fetch_byte(), i = fetch_byte();
-      list("SendMessage");
+      LIST("SendMessage");
       if (run) {
         comm.buffer[1] = 0xF7;
         comm.buffer[2] = uint8_t(get_source_value(k, i) & 0xFF);
@@ -524,19 +531,19 @@ bool tRCX_device::execute_instruction(int32_t task) {
       return true;
     }
     case 0xD0:
-      list("MuteSound");
+      LIST("MuteSound");
       if (run) mute = true;
       return true;
     case 0xD1: {
       const int32_t s = fetch_byte();
-      list("ClearSensorValue " + std::to_string(s));
+      LIST("ClearSensorValue " + std::to_string(s));
       if (run) set_source_value(9, s, 0);
       return true;
     }
     case 0xD2: {
       fetch_byte();
       const int32_t b = fetch_byte();
-      list("RemoteCommand");
+      LIST("RemoteCommand");
       if (run) {
         if (b & 1) sources[15][0] = 1;
         else if (b & 2) sources[15][0] = 2;
@@ -545,12 +552,12 @@ bool tRCX_device::execute_instruction(int32_t task) {
       return true;
     }
     case 0xE0:
-      list("UnmuteSound");
+      LIST("UnmuteSound");
       if (run) mute = false;
       return true;
     case 0xE1: {
       const int32_t m = fetch_byte(), v = (m >> 6) & 3;
-      list("SetDirection-" + motor_letters(m) + (v < 3 ? direction_names[v] : ""));
+      LIST("SetDirection-" + motor_letters(m) + (v < 3 ? direction_names[v] : ""));
       if (run && v < 3)
         for_motors(m, [&](Trcx_motor& mo) {
           // A pending change counts as the direction the motor is heading to.
@@ -572,7 +579,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0xE5: {
       fetch_byte();
       const int32_t point = fetch_byte(), k = fetch_byte(), i = fetch_word();
-      list("ViewSourceValue");
+      LIST("ViewSourceValue");
       if (run) {
         user_display_point = point;
         user_display_kind = k;
@@ -581,7 +588,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       return true;
     }
     case 0xF0:
-      list("--- End of Task " + (listing_number >= 0 && listing_number < variable_count
+      LIST("--- End of Task " + (listing_number >= 0 && listing_number < variable_count
                                       ? task_names[size_t(listing_number)]
                                       : std::string()));
       if (run) {
@@ -594,44 +601,46 @@ bool tRCX_device::execute_instruction(int32_t task) {
       const int32_t t = fetch_byte();
       if (listing_mode) {
         if (t >= 0 && t <= 9) listing_number = t;
-        list("--- Start of Task " + task_names[size_t(t < variable_count ? t : 0)]);
+        LIST("--- Start of Task " + task_names[size_t(t < variable_count ? t : 0)]);
       }
       return true;
     }
     case 0xF7: {
       const int32_t v = fetch_byte();
-      list("InternMessage");
+      LIST("InternMessage");
       if (run) sources[15][0] = v;
       return true;
     }
     // Listed only; their operands are skipped so that the listing stays aligned.
-    case 0x17: skip(1); list("**** GoSub"); return true;
-    case 0x37: skip(1); list("***** CheckLoopCounter"); return true;
-    case 0x60: list("**** TurnOff"); return true;
-    case 0x61: skip(1); list("**** DeleteTask"); return true;
-    case 0x62: skip(2); list("**** DataLogNext"); return true;
-    case 0x73: skip(3); list("**** EnterAccessControl"); return true;
-    case 0x82: skip(2); list("**** SetLoopCounter"); return true;
-    case 0x90: list("**** ClearMessage"); return true;
-    case 0x92: skip(2); list("**** LCheckLoopCounter"); return true;
-    case 0xA0: list("**** ExitAccessControl"); return true;
-    case 0xC1: skip(1); list("**** DeleteSub"); return true;
-    case 0xC2: skip(2); list("**** SendUartData"); return true;
-    case 0xD7: skip(1); list("**** SetPriority"); return true;
-    case 0xF2: skip(2); list("**** SDecVarJumpLTZero"); return true;
-    case 0xF3: skip(3); list("**** LDecVarJumpLTZero"); return true;
-    case 0xF6: list("**** EndOfSub"); return true;
+    case 0x17: skip(1); LIST("**** GoSub"); return true;
+    case 0x37: skip(1); LIST("***** CheckLoopCounter"); return true;
+    case 0x60: LIST("**** TurnOff"); return true;
+    case 0x61: skip(1); LIST("**** DeleteTask"); return true;
+    case 0x62: skip(2); LIST("**** DataLogNext"); return true;
+    case 0x73: skip(3); LIST("**** EnterAccessControl"); return true;
+    case 0x82: skip(2); LIST("**** SetLoopCounter"); return true;
+    case 0x90: LIST("**** ClearMessage"); return true;
+    case 0x92: skip(2); LIST("**** LCheckLoopCounter"); return true;
+    case 0xA0: LIST("**** ExitAccessControl"); return true;
+    case 0xC1: skip(1); LIST("**** DeleteSub"); return true;
+    case 0xC2: skip(2); LIST("**** SendUartData"); return true;
+    case 0xD7: skip(1); LIST("**** SetPriority"); return true;
+    case 0xF2: skip(2); LIST("**** SDecVarJumpLTZero"); return true;
+    case 0xF3: skip(3); LIST("**** LDecVarJumpLTZero"); return true;
+    case 0xF6: LIST("**** EndOfSub"); return true;
     case 0x25:
     case 0x35:
-    case 0x45: list(""); return true;
-    case 0x80: list("ClearSound"); return true;
-    case 0x03: skip(3); list("DirectEvent"); return true;
-    case 0x04: skip(1); list("CalibrateEvent"); return true;
-    case 0x06: list("ClearAllEevents"); return true;
-    case 0x93: skip(3); list("SetEvent"); return true;
-    case 0xB0: list("ExitEventCheck"); return true;
-    case 0xB4: skip(4); list("SEnterEventCheck"); return true;
-    case 0xB5: skip(5); list("LEnterEventCheck"); return true;
-    default: list("**** UNKNOWN"); return false;
+    case 0x45: LIST(""); return true;
+    case 0x80: LIST("ClearSound"); return true;
+    case 0x03: skip(3); LIST("DirectEvent"); return true;
+    case 0x04: skip(1); LIST("CalibrateEvent"); return true;
+    case 0x06: LIST("ClearAllEevents"); return true;
+    case 0x93: skip(3); LIST("SetEvent"); return true;
+    case 0xB0: LIST("ExitEventCheck"); return true;
+    case 0xB4: skip(4); LIST("SEnterEventCheck"); return true;
+    case 0xB5: skip(5); LIST("LEnterEventCheck"); return true;
+    default: LIST("**** UNKNOWN"); return false;
   }
 }
+
+#undef LIST
