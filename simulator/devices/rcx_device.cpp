@@ -152,6 +152,7 @@ void tRCX_device::do_reset() {
   }
   update_display();
   listing_mode = false;
+  ++reset_count;
 
   for (int32_t m = 0; m < 3; ++m) set_source_value(17, m, 143);
   for (int32_t s = 0; s < 3; ++s) {

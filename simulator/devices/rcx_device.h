@@ -169,6 +169,7 @@ public:
   int32_t selected_sound_line = -1;
   int32_t window_width = 0, window_height = 0;   // 0: the window's own size
   int32_t labels_refreshed = 0;
+  int32_t reset_count = 0;   // a new listing after every reset
 
   // Motors and Sensors graphs: column values the window paints.
   bool motor_timebase = false;
