@@ -7,6 +7,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts heap allocations, so that the run reports how many a tick makes.
+static std::atomic<uint64_t> allocations{0};
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 static void BM_rcx_tick(benchmark::State& state) {
   tRCX_device brick(1, 12);
   // var 0 += 1; jump back; a second task sets motor A on and waits.
@@ -17,6 +33,7 @@ static void BM_rcx_tick(benchmark::State& state) {
   brick.tasks[1].state = rcx_task_running;
   stop_request = false;
   uint64_t tick = 0;
+  const uint64_t before = allocations;
   for (auto _ : state) {
     ++tick;
     flag_100us = tick % 10 == 0;
@@ -26,6 +43,7 @@ static void BM_rcx_tick(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(brick.variables[0]);
   state.SetItemsProcessed(int64_t(state.iterations()));
+  state.counters["allocations"] = double(allocations - before);
 }
 BENCHMARK(BM_rcx_tick);
 
