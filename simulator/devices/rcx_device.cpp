@@ -111,13 +111,12 @@ void tRCX_device::load_program_file(const std::string& file_name) {
 void tRCX_device::do_reset() {
   // The wait below processes window messages; a reset asked for meanwhile
   // must not run inside this one.
-  static thread_local bool resetting = false;
-  if (resetting) return;
-  resetting = true;
+  if (resetting_) return;
+  resetting_ = true;
   struct Tguard {
     bool& flag;
     ~Tguard() { flag = false; }
-  } guard{resetting};
+  } guard{resetting_};
 
   shown_page = 0;
   reset_notice_shown = true;

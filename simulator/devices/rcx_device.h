@@ -233,6 +233,8 @@ public:
   void receive_byte(uint8_t b);   // the link handler's ring write
   void parse_ring();              // the window's 10 ms timer
   void send_comm_message();
+  // The link partner announced itself: the last request opcode is forgotten.
+  void forget_last_command() { saved_opcode = 0; }
 
   // Brick buttons.
   void press_on();
@@ -249,6 +251,7 @@ public:
   int32_t get_test_resistance(int32_t pin) const;
 
 private:
+  bool resetting_ = false;
   int32_t sensor_raw(int32_t sensor);
   void sensor_boolean(int32_t sensor, int32_t raw);
   std::string source_text(int32_t kind, int32_t index);
