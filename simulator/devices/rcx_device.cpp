@@ -384,7 +384,10 @@ void tRCX_device::draw_motor_graph() {
   graph_counter = (graph_counter + 1) % 8;
   if (motor_timebase && graph_counter != 0) return;
   const int32_t w = graph_width < graph_max_width ? graph_width : graph_max_width;
-  if (graph_x >= w && cycle_counter == 1) graph_x = 0;
+  if (graph_x >= w && cycle_counter == 1) {
+    graph_x = 0;
+    ++graph_restarts;
+  }
   if (graph_x >= w) return;
   for (int32_t k = 1; k <= 3; ++k)
     graph_y[size_t(k - 1)][size_t(graph_x + 1)] =
@@ -400,8 +403,11 @@ void tRCX_device::draw_sensor_graph() {
     graph_x = 0;
   }
   const int32_t w = graph_width < graph_max_width ? graph_width : graph_max_width;
-  if (graph_x >= w && cycle_counter == 1) graph_x = 0;
-  if (graph_x >= w - 1) return;
+  if (graph_x >= w && cycle_counter == 1) {
+    graph_x = 0;
+    ++graph_restarts;
+  }
+  if (graph_x >= w) return;
   const int32_t scale = trace_scale > 0 ? trace_scale : 1;
   for (int32_t k = 1; k <= 3; ++k) {
     const int16_t y = int16_t(2 * k * trace_height - pins[size_t(2 + k)].state / scale);

@@ -178,6 +178,7 @@ public:
   int32_t graph_x = 0, graph_counter = 0;
   std::array<std::array<int16_t, graph_max_width + 2>, 4> graph_y{};
   int32_t graph_page = -1;   // page whose values the columns hold
+  int32_t graph_restarts = 0;
 
   // Tdevice / tMCU_device.
   void presets_to_file(std::vector<std::string>& list) override;

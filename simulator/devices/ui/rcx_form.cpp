@@ -666,7 +666,10 @@ void Tform_RCX::refresh() {
         sb_Rb[i]->setChecked(d.pulse_button_down[i]);
       }
   }
-  if (d.graph_x <= 1) refresh_motor_labels();
+  if (shown_restarts_ != d.graph_restarts) {
+    shown_restarts_ = d.graph_restarts;
+    refresh_motor_labels();
+  }
   if (d.shown_page == 1) Image_motors->update();
   if (d.shown_page == 2) Image_sensors->update();
   if (d.shown_page == 3) Image_tasks->update();
@@ -720,6 +723,7 @@ void Tform_RCX::FormActivate() {
 void Tform_RCX::PageControl1Change(int page) {
   if (!device_) return;
   device_->shown_page = page;
+  if (page == 1) refresh_motor_labels();
   device_->window->changed();
   if (page == 3) focus_lower();
 }

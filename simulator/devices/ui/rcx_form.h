@@ -164,4 +164,5 @@ private:
   int32_t shown_reset_ = -1;
   int32_t shown_sounds_ = -1;
   int32_t shown_labels_ = -1;
+  int32_t shown_restarts_ = -1;
 };

@@ -253,3 +253,32 @@ TEST_F(RcxBrick, LoadProgramFileAndTheFactory) {
   EXPECT_EQ(w.caption, "RIS2.0 [1]");
   c.rcx_list[0]->window = &no_window;
 }
+
+TEST_F(RcxBrick, GraphColumnsOfTheMotorsAndSensorsPages) {
+  brick->shown_page = 1;
+  brick->motors[0].sense = 1600;
+  brick->draw_motor_graph();
+  EXPECT_EQ(brick->graph_x, 1);
+  EXPECT_EQ(brick->graph_y[0][1], 40 - 40);      // (2k - 1) x trace height - sense / 40
+  EXPECT_EQ(brick->graph_y[1][1], 3 * 40);
+  EXPECT_EQ(brick->graph_y[3][1], 7 * 40 - 10);  // cycle 0: a sensor measuring moment
+  brick->motor_timebase = true;
+  for (int i = 0; i < 16; ++i) brick->draw_motor_graph();
+  EXPECT_EQ(brick->graph_x, 3);                  // every eighth call draws
+  brick->motor_timebase = false;
+  brick->graph_x = brick->graph_width;
+  brick->cycle_counter = 5;
+  brick->draw_motor_graph();
+  EXPECT_EQ(brick->graph_x, brick->graph_width);   // waits for cycle 1
+  brick->cycle_counter = 1;
+  const int32_t restarts = brick->graph_restarts;
+  brick->draw_motor_graph();
+  EXPECT_EQ(brick->graph_x, 1);
+  EXPECT_EQ(brick->graph_restarts, restarts + 1);
+
+  brick->pins[4].state = 520;
+  brick->draw_sensor_graph();   // another page starts at column 0
+  EXPECT_EQ(brick->graph_x, 2);
+  EXPECT_EQ(brick->graph_y[1][1], 4 * 40 - 520 / 26);
+  EXPECT_EQ(brick->graph_y[1][2], brick->graph_y[1][1]);
+}
