@@ -1,4 +1,5 @@
-add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp)
+add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp
+  test_program_link.cpp)
 target_link_libraries(test_sim_circuit PRIVATE sim_factory GTest::gtest_main)
 gtest_discover_tests(test_sim_circuit)
 
