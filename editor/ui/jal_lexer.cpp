@@ -1,6 +1,6 @@
 #include "jal_lexer.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -15,8 +15,7 @@ const TSynHighlighterAttributes* attribute_of_style(const TSynJALSyn& h, int sty
 
 QColor colour_of_value(int value, const QColor& none) {
   if (value == clNone) return none;
-  const base::Trgb c = base::rgb_of(value);
-  return QColor(c.r, c.g, c.b);
+  return pqt::to_qcolor(value);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "preferences_form.h"
 #include "project_manager.h"
+#include "scope_form.h"
 
 Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
   Tstartup_windows w;
@@ -24,7 +25,8 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
     window->setWindowTitle(caption);
     w.windows.emplace_back(window);
   };
-  plain("Form_scope", "Scope");
+  w.windows.emplace_back(create_scope_window(main_window));
+  w.windows.back()->show();
 
   auto* memo = new TForm_memo(&main_window);
   w.windows.emplace_back(memo);
