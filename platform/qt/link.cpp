@@ -8,7 +8,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -71,17 +70,28 @@ std::vector<uint32_t> listed_endpoints() {
 
 QString link_folder() {
   const QByteArray env = qgetenv("BENCHORA_LINK_DIR");
-  QString folder;
   if (!env.isEmpty()) {
-    folder = QString::fromLocal8Bit(env);
-  } else {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) runtime = QDir::tempPath();
-    folder = runtime + "/dralvey-link-" + QString::number(getuid());
+    const QString folder = QString::fromLocal8Bit(env);
+    if (!QDir(folder).exists()) {
+      QDir().mkpath(folder);
+      ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    return folder;
   }
-  if (!QDir(folder).exists()) {
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+  const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+  const QString runtime = !xdg.isEmpty() && QDir(QString::fromLocal8Bit(xdg)).exists() ? QString::fromLocal8Bit(xdg)
+                                                                                       : QDir::tempPath();
+  QString folder = runtime + "/dralvey-link-" + QString::number(getuid());
+  const QByteArray name = QFile::encodeName(folder);
+  ::mkdir(name.constData(), 0700);
+  struct stat st {};
+  // A folder that another user made (in a shared temporary folder) is not
+  // ours to listen in: this program then links with nobody.
+  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+    folder += "-" + QString::number(getpid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+  } else if ((st.st_mode & 077) != 0) {
+    ::chmod(name.constData(), 0700);
   }
   return folder;
 }

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -130,6 +131,29 @@ TEST_F(Link, AFrameThatIsNotOursEndsItsConnectionAndNothingIsHandled) {
   pump();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].wparam, 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Link_folder, IsPrivateAndAFolderOfAnotherUserIsNotUsed) {
+  const auto dir = test_support::unique_test_dir("lkf");
+  qunsetenv("BENCHORA_LINK_DIR");
+  const QByteArray old_runtime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir.string()));
+  const std::string own = (dir / ("dralvey-link-" + std::to_string(getuid()))).string();
+  EXPECT_EQ(pqt::link_folder().toStdString(), own);
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  if (getuid() == 0) {
+    // Only root can make a folder that belongs to someone else.
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    EXPECT_NE(pqt::link_folder().toStdString(), own);
+  }
+  if (old_runtime.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
+  else qputenv("XDG_RUNTIME_DIR", old_runtime);
 }
 
 }  // namespace
