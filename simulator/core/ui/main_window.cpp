@@ -10,6 +10,10 @@
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
+#if __has_include("rcx_device.h")
+#include "rcx_device.h"
+#define BENCHORA_RCX_BRICK 1
+#endif
 #include "base/paths.h"
 #include "device_factory.h"
 #include "device_forms.h"
@@ -159,6 +163,9 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
   set_peer_link(nullptr);
+#ifdef BENCHORA_RCX_BRICK
+  set_rcx_link(nullptr);
+#endif
   delete link_endpoint_;
   delete printer_;
   set_host(nullptr);
@@ -715,6 +722,28 @@ int32_t TForm_Benchora::selected_pic() const {
 
 // ---- the link ----
 
+#ifdef BENCHORA_RCX_BRICK
+namespace {
+// The brick as the link handler sees it.
+class Trcx_brick_link : public Ilink_rcx {
+public:
+  tRCX_device* brick = nullptr;
+  void link_receive_byte(uint8_t b) override { brick->receive_byte(b); }
+  void link_forget_opcode() override { brick->forget_last_command(); }
+  void set_link_activity(int32_t countdown) override { brick->link_activity = countdown; }
+  void load_program_file(const std::string& file) override { brick->load_program_file(file); }
+};
+Trcx_brick_link brick_links[Tcircuit::max_rcx];
+// The bricks' replies go out through the link.
+class Trcx_peer_bridge : public Ircx_link {
+public:
+  Tprogram_link* link = nullptr;
+  void send_peer_bytes(const std::string& bytes, int32_t processor) override { link->send_peer_bytes(bytes, processor); }
+};
+Trcx_peer_bridge peer_bridge;
+}  // namespace
+#endif
+
 void TForm_Benchora::build_link() {
   register_inter_program_message();
   link_endpoint_ = new pqt::Tlink_endpoint;
@@ -759,6 +788,16 @@ void TForm_Benchora::build_link() {
     if (Ilink_rcx* brick = link_.brick(1)) brick->load_program_file(file);
   };
   set_peer_link(&link_);
+#ifdef BENCHORA_RCX_BRICK
+  link_.find_brick = [](int32_t n) -> Ilink_rcx* {
+    tRCX_device* b = n >= 1 && n <= circuit().rcx_count ? circuit().rcx_list[size_t(n - 1)] : nullptr;
+    if (!b) return nullptr;
+    brick_links[n - 1].brick = b;
+    return &brick_links[n - 1];
+  };
+  peer_bridge.link = &link_;
+  set_rcx_link(&peer_bridge);
+#endif
   // Hello to every window of the desktop's programs.
   link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
 }
