@@ -38,6 +38,7 @@ TEST_F(Exec_file, ParametersBecomeAnArgumentVectorAndNoShellSeesThem) {
       {"", ""},   // no parameters: no argument at all
       {"/V", "/V|"},
       {"a \"b c\"  d", "a|b c|d|"},
+      {"\"/x/my \"\"\"q\"\"\".hex\"", "/x/my \"q\".hex|"},   // a quote inside is written as three
       {"x; rm -rf y $(id) `id` > z", "x;|rm|-rf|y|$(id)|`id`|>|z|"},
   };
   for (const auto& c : cases) {

@@ -841,9 +841,10 @@ void TForm_Benchora::sb_CorvixClick() {
       link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_hex_written);
       return;
     }
-    // The hex file is one argument, whatever it holds.
+    // The hex file is one argument, whatever it holds (a quote in it is
+    // written as three).
     QString argument = qs(hex);
-    if (!argument.isEmpty()) argument = "\"" + argument.replace('"', "") + "\"";
+    if (!argument.isEmpty()) argument = "\"" + argument.replace("\"", "\"\"\"") + "\"";
     launch(qs(program_to_start(p.Edit_Corvix)), argument, false);
   });
 }
