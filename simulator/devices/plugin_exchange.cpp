@@ -24,3 +24,17 @@ bool reads_digital_level(const tio_pin& pin) {
 double conductance_of(int32_t resistance) { return resistance < 1 ? 0 : 1.0 / resistance; }
 
 bool is_analog_kind(uint8_t kind) { return kind >= pin_analog_in; }
+
+// The exchange record keeps the same field offsets on every platform, so a
+// library built for it needs no rebuild when the host's layout rules differ.
+#include <cstddef>
+static_assert(offsetof(T_DLL_exchange_record, value) == 4);
+static_assert(offsetof(T_DLL_exchange_record, resistance) == 804);
+static_assert(offsetof(T_DLL_exchange_record, capacitance) == 1208);
+static_assert(offsetof(T_DLL_exchange_record, drive) == 2008);
+static_assert(offsetof(T_DLL_exchange_record, peer_resistance) == 2408);
+static_assert(offsetof(T_DLL_exchange_record, peer_capacitance) == 2808);
+static_assert(offsetof(T_DLL_exchange_record, peer_drive) == 3608);
+static_assert(offsetof(T_DLL_exchange_record, filtered) == 4008);
+static_assert(offsetof(T_DLL_exchange_record, valid) == 4808);
+static_assert(offsetof(T_DLL_exchange_record, settings_changed) == 4908);
