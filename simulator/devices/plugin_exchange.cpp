@@ -25,8 +25,8 @@ double conductance_of(int32_t resistance) { return resistance < 1 ? 0 : 1.0 / re
 
 bool is_analog_kind(uint8_t kind) { return kind >= pin_analog_in; }
 
-// The exchange record keeps the same field offsets on every platform, so a
-// library built for it needs no rebuild when the host's layout rules differ.
+// The exchange record keeps the offsets of its documented layout on every
+// platform: a library written against those offsets reads the right fields.
 #include <cstddef>
 static_assert(offsetof(T_DLL_exchange_record, value) == 4);
 static_assert(offsetof(T_DLL_exchange_record, resistance) == 804);
