@@ -307,6 +307,11 @@ void TForm_dev_RS232::FormResize() {
   if (!d) return;
   const int m = std::max(1, Memo_receive->fontMetrics().horizontalAdvance('M'));
   d->chars_per_line = std::max(1, Memo_receive->viewport()->width() / m);
+  // At least 90 pixels stay above the received text.
+  if (height() - Memo_receive->height() < 90) {
+    const int receive = std::max(30, height() - 90);
+    Splitter->setSizes({std::max(30, Splitter->height() - receive), receive});
+  }
   if (sub_window()) {
     d->window_width = sub_window()->width();
     d->window_height = sub_window()->height();
