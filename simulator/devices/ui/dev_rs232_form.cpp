@@ -217,6 +217,9 @@ TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area)
   // Ports that cannot be opened now keep their buttons disabled.
   for (int n = 1; n <= 8; ++n) comm_[size_t(n)]->setEnabled(CommPortDriver->can_open(n));
   device.set_port(CommPortDriver);
+  // The settings are applied again now that the bridge exists, so that a
+  // port stored in the circuit file opens.
+  device.apply_settings();
   PageControl->setCurrentIndex(0);
   set_caption(device.caption());
   finish_create();
