@@ -29,7 +29,7 @@ void clear_if_mine(std::shared_ptr<I>& global, const I* mine) {
 
 }  // namespace
 
-TEditor::TEditor(TfrmEditor* form) : fForm(form) {}
+TEditor::TEditor(TfrmEditor* form) : fForm(form) { ReloadCompletionAndAutoCorrect(); }
 
 void TEditor::Detach() {
   ClearActive();
@@ -234,6 +234,7 @@ void TEditor::OpenFile(const QString& file_name) {
   UpdateIsEmpty();
   fForm->DoUpdateCaption();
   UpdateHighlighter();
+  ApplyStoredOptions();
 }
 
 void TEditor::GetIncludes(QStringList& list) {
@@ -275,6 +276,10 @@ void TEditor::UpdateHighlighter() {
   if (current && h && &current->highlighter() == h) return;
   e->setLexer(h ? new TJALLexer(*h, e) : nullptr);
   if (current) current->deleteLater();
+  // A new lexer starts from the system font; the document keeps its own.
+  TEditorViewOptions o = fForm->ViewOptions;
+  o.Gutter.Visible = fForm->GutterVisible();
+  fForm->SetViewOptions(o);
 }
 
 void TEditor::DoSetFileName(const QString& name) {

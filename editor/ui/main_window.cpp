@@ -7,6 +7,7 @@
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 #include "include_lookup.h"
+#include "tool_commands.h"
 
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -57,6 +58,7 @@ TfrmSecMain::TfrmSecMain(QWidget* parent) : QMainWindow(parent), storage_(settin
 
   CreateActions();
   CreateMenus();
+  ConnectToolCommands(*this);
   CreateToolBar();
   CreateStatusBar();
   CreateDocks();
@@ -698,7 +700,8 @@ void TfrmSecMain::WMOpenIncludeFile(const QString& file_name) {
   if (shut_down_) return;
   ActivateEditor();
   if (!ActiveEditor) return;
-  const QString full = GetFullJALFilename(GetMainJALFIle(), file_name);
+  const QString name = QFileInfo(file_name).fileName().contains(QLatin1Char('.')) ? file_name : file_name + ".jal";
+  const QString full = GetFullJALFilename(GetMainJALFIle(), name);
   if (!full.isEmpty() && QFileInfo::exists(full)) DoOpenFile(full);
 }
 

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "host.h"
 #include "main_window.h"
+#include "pickers.h"
 #include "qt/qt_colour.h"
 #include "shapemore.h"
 #include "sim_values.h"
@@ -1033,5 +1034,6 @@ TForm_scope* create_scope_window(TForm_Benchora& main_window) {
   actions.single_step = [m] { m->sb_single_stepClick(); };
   actions.loop = [m] { m->sb_loopClick(); };
   actions.stop = [m] { m->sb_stopClick(); };
+  actions.pick_signal = [m] { select_scope_signal(m->scope()); };
   return new TForm_scope(main_window.scope(), std::move(actions));
 }
