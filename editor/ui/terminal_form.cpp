@@ -314,6 +314,7 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
     ComPort->write(bytes);
     Flash(ledTx);
   });
+  LoadPlacement();
   lines_timer_ = new QTimer(this);
   lines_timer_->setInterval(200);
   connect(lines_timer_, &QTimer::timeout, this, [this] {
@@ -326,6 +327,31 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
 
 TfrmTerminal::~TfrmTerminal() {
   if (ComPort->isOpen()) ComPort->close();
+}
+
+void TfrmTerminal::LoadPlacement() {
+  const base::Tini_document ini = base::Tini_file(settings_file_path().toStdString()).load();
+  const QString section = objectName();
+  const int w = read_form_integer(ini, section, QStringLiteral("Width"), -1);
+  const int h = read_form_integer(ini, section, QStringLiteral("Height"), -1);
+  if (w > 0 && h > 0) resize(w, h);
+  const int left = read_form_integer(ini, section, QStringLiteral("Left"), -1);
+  const int top = read_form_integer(ini, section, QStringLiteral("Top"), -1);
+  if (left >= 0 && top >= 0) move(left, top);
+}
+
+void TfrmTerminal::SavePlacement() {
+  try {
+    TFormStorage(settings_file_path()).update([&](base::Tini_document& ini) {
+      const QString section = objectName();
+      write_form_integer(ini, section, QStringLiteral("Left"), x());
+      write_form_integer(ini, section, QStringLiteral("Top"), y());
+      write_form_integer(ini, section, QStringLiteral("Width"), width());
+      write_form_integer(ini, section, QStringLiteral("Height"), height());
+    });
+  } catch (const std::exception&) {
+    // The placement is not worth a message on closing.
+  }
 }
 
 void TfrmTerminal::showEvent(QShowEvent* e) {
@@ -512,5 +538,6 @@ void TfrmTerminal::done(int r) {
   // Closing releases the port at once, so another program can open it.
   if (ComPort->isOpen()) ComPort->close();
   RefreshStatus();
+  SavePlacement();
   QDialog::done(r);
 }

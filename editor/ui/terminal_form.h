@@ -104,6 +104,9 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  // Section "frmTerminal" of the settings file.
+  void LoadPlacement();
+  void SavePlacement();
   void ApplyOptions();
   void Received();
   void Flash(QLabel* led);

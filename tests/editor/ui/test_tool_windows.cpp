@@ -182,6 +182,7 @@ TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
 
   t->done(QDialog::Accepted);
   EXPECT_FALSE(t->Connected());
+  EXPECT_NE(ini_value("frmTerminal", "Width"), "<none>");
   QSerialPort again;
   again.setPortName(dir + "/a");
   EXPECT_TRUE(again.open(QIODevice::ReadWrite));
