@@ -73,9 +73,41 @@ TEST(terminal_rules, control_characters_by_mode) {
   ASSERT_EQ(q.size(), 3);
   EXPECT_EQ(q[1].kind, TTerminalPiece::CarriageReturn);
   EXPECT_EQ(terminal_pieces("\r", M::Ignore, true).size(), 2);
+  // A line end split between two chunks still shows both codes before it moves.
+  TTerminalParser parser;
+  const auto first = parser.Feed("a\r", M::AsCode, false);
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(first[1].text, " 0D ");
+  EXPECT_TRUE(parser.Pending());
+  const auto second = parser.Feed("\nb", M::AsCode, false);
+  ASSERT_EQ(second.size(), 4);
+  EXPECT_EQ(second[0].text, " 0A ");
+  EXPECT_EQ(second[1].kind, TTerminalPiece::CarriageReturn);
+  EXPECT_EQ(second[2].kind, TTerminalPiece::LineFeed);
+  EXPECT_EQ(second[3].text, "b");
   EXPECT_EQ(terminal_status_text("/dev/ttyS0", "9600", "1", "8", "None", "None"), "/dev/ttyS0 : 9600,1,8,None,None ");
   EXPECT_EQ(terminal_typed_bytes("", true, true), "\r\n");
   EXPECT_EQ(terminal_typed_bytes("", true, false), "\r");
+}
+
+TEST(terminal_rules, escape_sequences_across_chunks) {
+  using K = TTerminalPiece;
+  TTerminalParser p;
+  EXPECT_TRUE(p.Feed("x\x1b[1", TControlCharDisplay::Ignore, false).size() == 1);
+  const auto rest = p.Feed("2;5Hy\x1b[2J\x1b[K\x1b[3D\x1b[1;31mz\x1b" "7", TControlCharDisplay::Ignore, false);
+  ASSERT_EQ(rest.size(), 6);
+  EXPECT_EQ(rest[0].kind, K::CursorPosition);
+  EXPECT_EQ(rest[0].n, 12);
+  EXPECT_EQ(rest[0].m, 5);
+  EXPECT_EQ(rest[1].text, "y");
+  EXPECT_EQ(rest[2].kind, K::EraseDisplay);
+  EXPECT_EQ(rest[2].n, 2);
+  EXPECT_EQ(rest[3].kind, K::EraseLine);
+  EXPECT_EQ(rest[4].kind, K::CursorBack);
+  EXPECT_EQ(rest[4].n, 3);
+  EXPECT_EQ(rest[5].text, "z");  // the colour setting and ESC 7 are consumed
+  // The escape byte counts as a control character.
+  EXPECT_EQ(terminal_pieces("\x1b[A", TControlCharDisplay::AsCode, false)[0].text, " 1B ");
 }
 
 TEST(page_setup, units_and_macros) {
