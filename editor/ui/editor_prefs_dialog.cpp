@@ -503,8 +503,6 @@ bool TfrmEditorPrefs::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmEditorPrefs::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
-
 void TfrmEditorPrefs::ShowAutoCorrectList() {
   const int row = lbxItems->currentRow();
   lbxItems->clear();

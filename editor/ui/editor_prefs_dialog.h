@@ -137,7 +137,6 @@ public:
   void ClearItems();
 
 protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -220,6 +220,12 @@ TEST_F(Tprefs_test, SmartTabsAndTheCompletionList) {
   EXPECT_NE(e.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE), 0);
   QTest::keyClick(&e, Qt::Key_Return);
   EXPECT_EQ(e.text(1), "      delay_1ms( \n");
+  // A typed end-of-token character completes too, and is typed after it.
+  QTest::keyClicks(&e, "x");
+  QTest::keyClick(&e, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_NE(e.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE), 0);
+  QTest::keyClicks(&e, ".");
+  EXPECT_EQ(e.text(1), "      delay_1ms( xyz.\n");
 }
 
 }  // namespace
