@@ -4,6 +4,8 @@
 #include "logic/str_to_jal.h"
 #include "logic/terminal_rules.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,29 @@ TEST(jal_export, html_and_rtf_of_a_fixture) {
   const QString part = QString::fromUtf8(export_html(h, text, 4, 8, "t", {}));
   EXPECT_TRUE(part.contains("<span class=\"reserved_word\">byte</span>"));
   EXPECT_FALSE(part.contains(">var<"));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray fixture(const char* name) {
+  QFile f(QStringLiteral(FIXTURES_DIR "/") + name);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
+TEST(jal_export, fixture_renders_as_expected) {
+  TSynJALSyn h;
+  const QString text = QString::fromUtf8(fixture("export.jal"));
+  const QByteArray html = export_html(h, text, 0, -1, "export.jal", {});
+  const QByteArray rtf = export_rtf(h, text, 0, -1, "export.jal", {});
+  EXPECT_EQ(html, fixture("export.htm.expected"));
+  EXPECT_EQ(rtf, fixture("export.rtf.expected"));
+  // A part that starts inside a block comment is still a comment.
+  const int inside = int(text.indexOf("comment */"));
+  const QString part = QString::fromUtf8(export_html(h, text, inside, inside + 10, "p", {}));
+  EXPECT_TRUE(part.contains("<span class=\"comment\">comment */</span>"));
 }
 
 }  // namespace
