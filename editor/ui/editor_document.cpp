@@ -5,7 +5,10 @@
 #include "editor_tab_sheet.h"
 #include "jal_lexer.h"
 
+#include "logic/backup.h"
 #include "logic/explorer_scan.h"
+#include "logic/form_storage.h"
+#include "logic/program_folder.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
 #include "qt/message_box.h"
@@ -254,6 +257,7 @@ bool TEditor::SaveFile() {
   if (!fForm) return false;
   try {
     if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
+    BackupBeforeSave(fFileName, TFormStorage(settings_file_path()).load(), QDateTime::currentDateTime());
     fFormat = write_text_file(fFileName, DocumentText(), fFormat);
     fForm->SynEditor->setModified(false);
     return true;

@@ -73,6 +73,7 @@ TfrmSecMain::TfrmSecMain(QWidget* parent) : QMainWindow(parent), storage_(settin
   idle_timer_->setInterval(200);
   connect(idle_timer_, &QTimer::timeout, this, &TfrmSecMain::UpdateActions);
   idle_timer_->start();
+  CreateToolCommands();
   UpdateMainCaption();
 }
 
@@ -634,6 +635,7 @@ void TfrmSecMain::UpdateActions() {
   Commands->UpdateActions();
   actFileCloseAll->setEnabled(EditorCollection && EditorCollection->GetEditorCount() > 0);
   actViewStatusbar->setChecked(statusBar()->isVisible());
+  UpdateToolActions();
   UpdateStatusBarPanels();
   UpdateMainCaption();
 }
