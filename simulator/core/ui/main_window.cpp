@@ -137,6 +137,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
     guarded([&] {
       if (tab < 0) return;
       Tdevice* d = circuit().device(TabControl_files->tabData(tab).toInt());
+      if (d && focus_device(*d)) return;
       QWidget* w = window_widget(d);
       if (!d || !w) return;
       for (QMdiSubWindow* sub : mdi_->subWindowList()) {
