@@ -62,9 +62,6 @@ public:
   // registration). Throws std::runtime_error when a file cannot be written.
   void SaveSettings();
 
-  // Shell registration on OK (association, App Paths); set by the program.
-  static std::function<void(bool associate, bool app_path)> ShellRegistration;
-
   TSynJALSyn* SynJALSyn;  // the dialog's own highlighter
   QsciScintilla* SynEditPrev;
   TEditorViewOptions Preview;  // what SynEditPrev shows
