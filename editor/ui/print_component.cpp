@@ -93,10 +93,10 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   if (drawing) {
     painter.save();
     if (header_h > 0)
-      draw_block(painter, s.Header, header_box, true, owner_, page, owner_.printer_->PageCount, s.Margins.LeftHFTextIndent * mm,
+      draw_block(painter, s.Header, header_box, true, owner_, page, owner_.PagesSoFar(), s.Margins.LeftHFTextIndent * mm,
                  s.Margins.RightHFTextIndent * mm);
     if (footer_h > 0)
-      draw_block(painter, s.Footer, footer_box, false, owner_, page, owner_.printer_->PageCount, s.Margins.LeftHFTextIndent * mm,
+      draw_block(painter, s.Footer, footer_box, false, owner_, page, owner_.PagesSoFar(), s.Margins.LeftHFTextIndent * mm,
                  s.Margins.RightHFTextIndent * mm);
     painter.restore();
   }
@@ -106,14 +106,19 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   if (text_bottom > text_top) area.setCoords(area.left(), text_top, area.right(), text_bottom);
 }
 
-TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent), printer_(new TJALPrinter(*this)) {
+TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("SynEditPrint"));
   Settings.Header.DefaultFont = TPrintFont{};
   Settings.Footer.DefaultFont = TPrintFont{};
   Settings.Copies = 1;
 }
 
-TSynEditPrint::~TSynEditPrint() { delete printer_; }
+TSynEditPrint::~TSynEditPrint() = default;
+
+TJALPrinter& TSynEditPrint::Printer() {
+  if (!printer_) printer_ = std::make_unique<TJALPrinter>(*this);
+  return *printer_;
+}
 
 void TSynEditPrint::Prepare(QPrinter& p) {
   const TSynEditPrintMargins& m = Settings.Margins;
@@ -133,7 +138,7 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   auto* q = dynamic_cast<QsciPrinter*>(&p);
   if (!q) return 0;
   // Page count first, so that "$PAGECOUNT$" is right on every page.
-  printer_->PageCount = CountPages();
+  Printer().PageCount = CountPages();
   Prepare(p);
   const long colour_mode = !Settings.Highlight  ? QsciScintillaBase::SC_PRINT_BLACKONWHITE
                            : Settings.Colors    ? QsciScintillaBase::SC_PRINT_COLOURONWHITE
@@ -149,14 +154,14 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   return count;
 }
 
-int TSynEditPrint::Print() { return PrintOn(*printer_); }
+int TSynEditPrint::Print() { return PrintOn(Printer()); }
 
 int TSynEditPrint::CountPages() {
   if (!SynEdit) return 0;
   QTemporaryDir dir;
   if (!dir.isValid()) return 0;
   TJALPrinter scratch(*this);
-  scratch.setPageLayout(printer_->pageLayout());
+  scratch.setPageLayout(Printer().pageLayout());
   scratch.setOutputFormat(QPrinter::PdfFormat);
   scratch.setOutputFileName(dir.filePath(QStringLiteral("count.pdf")));
   Prepare(scratch);

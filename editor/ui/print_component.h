@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QsciScintilla;
 
 class TSynEditPrint;
@@ -34,8 +36,9 @@ public:
   QsciScintilla* SynEdit = nullptr;
   QString Title;
 
-  // The printer the preview and the printer setup work on.
-  TJALPrinter& Printer() { return *printer_; }
+  // The printer the preview and the printer setup work on; made when first
+  // needed, since a printer asks the print system for its defaults.
+  TJALPrinter& Printer();
   // Renders the whole text on p (the own printer or one of a preview).
   // Returns the number of pages; 0 when nothing could be printed.
   int PrintOn(QPrinter& p);
@@ -47,5 +50,6 @@ public:
 private:
   friend class TJALPrinter;
   void Prepare(QPrinter& p);
-  TJALPrinter* printer_;
+  int PagesSoFar() const { return printer_ ? printer_->PageCount : 0; }
+  std::unique_ptr<TJALPrinter> printer_;
 };

@@ -4,6 +4,8 @@
 #include "logic/str_to_jal.h"
 #include "logic/terminal_rules.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +75,41 @@ TEST(terminal_rules, control_characters_by_mode) {
   ASSERT_EQ(q.size(), 3);
   EXPECT_EQ(q[1].kind, TTerminalPiece::CarriageReturn);
   EXPECT_EQ(terminal_pieces("\r", M::Ignore, true).size(), 2);
+  // A line end split between two chunks still shows both codes before it moves.
+  TTerminalParser parser;
+  const auto first = parser.Feed("a\r", M::AsCode, false);
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(first[1].text, " 0D ");
+  EXPECT_TRUE(parser.Pending());
+  const auto second = parser.Feed("\nb", M::AsCode, false);
+  ASSERT_EQ(second.size(), 4);
+  EXPECT_EQ(second[0].text, " 0A ");
+  EXPECT_EQ(second[1].kind, TTerminalPiece::CarriageReturn);
+  EXPECT_EQ(second[2].kind, TTerminalPiece::LineFeed);
+  EXPECT_EQ(second[3].text, "b");
   EXPECT_EQ(terminal_status_text("/dev/ttyS0", "9600", "1", "8", "None", "None"), "/dev/ttyS0 : 9600,1,8,None,None ");
   EXPECT_EQ(terminal_typed_bytes("", true, true), "\r\n");
   EXPECT_EQ(terminal_typed_bytes("", true, false), "\r");
+}
+
+TEST(terminal_rules, escape_sequences_across_chunks) {
+  using K = TTerminalPiece;
+  TTerminalParser p;
+  EXPECT_TRUE(p.Feed("x\x1b[1", TControlCharDisplay::Ignore, false).size() == 1);
+  const auto rest = p.Feed("2;5Hy\x1b[2J\x1b[K\x1b[3D\x1b[1;31mz\x1b" "7", TControlCharDisplay::Ignore, false);
+  ASSERT_EQ(rest.size(), 6);
+  EXPECT_EQ(rest[0].kind, K::CursorPosition);
+  EXPECT_EQ(rest[0].n, 12);
+  EXPECT_EQ(rest[0].m, 5);
+  EXPECT_EQ(rest[1].text, "y");
+  EXPECT_EQ(rest[2].kind, K::EraseDisplay);
+  EXPECT_EQ(rest[2].n, 2);
+  EXPECT_EQ(rest[3].kind, K::EraseLine);
+  EXPECT_EQ(rest[4].kind, K::CursorBack);
+  EXPECT_EQ(rest[4].n, 3);
+  EXPECT_EQ(rest[5].text, "z");  // the colour setting and ESC 7 are consumed
+  // The escape byte counts as a control character.
+  EXPECT_EQ(terminal_pieces("\x1b[A", TControlCharDisplay::AsCode, false)[0].text, " 1B ");
 }
 
 TEST(page_setup, units_and_macros) {
@@ -127,6 +161,29 @@ TEST(jal_export, html_and_rtf_of_a_fixture) {
   const QString part = QString::fromUtf8(export_html(h, text, 4, 8, "t", {}));
   EXPECT_TRUE(part.contains("<span class=\"reserved_word\">byte</span>"));
   EXPECT_FALSE(part.contains(">var<"));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray fixture(const char* name) {
+  QFile f(QStringLiteral(FIXTURES_DIR "/") + name);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
+TEST(jal_export, fixture_renders_as_expected) {
+  TSynJALSyn h;
+  const QString text = QString::fromUtf8(fixture("export.jal"));
+  const QByteArray html = export_html(h, text, 0, -1, "export.jal", {});
+  const QByteArray rtf = export_rtf(h, text, 0, -1, "export.jal", {});
+  EXPECT_EQ(html, fixture("export.htm.expected"));
+  EXPECT_EQ(rtf, fixture("export.rtf.expected"));
+  // A part that starts inside a block comment is still a comment.
+  const int inside = int(text.indexOf("comment */"));
+  const QString part = QString::fromUtf8(export_html(h, text, inside, inside + 10, "p", {}));
+  EXPECT_TRUE(part.contains("<span class=\"comment\">comment */</span>"));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -207,6 +209,27 @@ TEST_F(Tediting_test, PrintsToPdfWithHeaderLines) {
   const QByteArray bytes = read(pdf);
   EXPECT_TRUE(bytes.startsWith("%PDF"));
   EXPECT_EQ(p.CountPages(), 1);
+}
+
+TEST_F(Tediting_test, HeaderDrawsInItsMarginAndTheTextKeepsItsArea) {
+  TSynEditPrint p(nullptr);
+  p.Settings.Header.AddLines({"$TITLE$"}, {}, THFAlign::Center);
+  p.Title = "doc.jal";
+  QImage page(800, 1100, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  QRect area(50, 200, 700, 800);
+  p.Printer().formatPage(painter, true, area, 1);
+  painter.end();
+  EXPECT_EQ(area, QRect(50, 200, 700, 800));
+  const auto inked = [&](int top, int bottom) {
+    for (int y = qMax(0, top); y < bottom; ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(0, 200));       // header text and its line
+  EXPECT_FALSE(inked(200, 1100));   // no footer items, nothing below
 }
 
 TEST_F(Tediting_test, PageSetupRoundTripAndUnitConversion) {

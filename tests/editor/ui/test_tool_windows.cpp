@@ -163,6 +163,15 @@ TEST_F(Tterminal_test, ReceivedControlCharactersInEachMode) {
   EXPECT_EQ(t.ComTerminal->toPlainText(), "x\ny 07 ");
 }
 
+TEST_F(Tterminal_test, EscapeSequencesMoveTheCursorAndErase) {
+  start();
+  TfrmTerminal t(nullptr);
+  open_terminal(t);
+  send_other("abc\r\ndef\x1b[2Jxy\r\nuvw\x1b[1;1HZ\x1b[2B\x1b[2DQ\x1b[1;3H\x1b[K", t, 1);
+  QTest::qWait(100);
+  EXPECT_EQ(t.ComTerminal->toPlainText(), "Zy\nuvw\nQ");
+}
+
 TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
   start();
   auto t = std::make_unique<TfrmTerminal>(nullptr);
@@ -182,6 +191,7 @@ TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
 
   t->done(QDialog::Accepted);
   EXPECT_FALSE(t->Connected());
+  EXPECT_NE(ini_value("frmTerminal", "Width"), "<none>");
   QSerialPort again;
   again.setPortName(dir + "/a");
   EXPECT_TRUE(again.open(QIODevice::ReadWrite));
