@@ -58,7 +58,7 @@ QString ask_file_name(QWidget* parent, bool save, const QString& start) {
 }  // namespace
 
 Tform_tolvern::Tform_tolvern(Tdevice_RS232_tolvern& device, TForm_Benchora* main_window)
-    : QWidget(nullptr, Qt::Tool), device_(&device), main_(main_window) {
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), device_(&device), main_(main_window) {
   setObjectName("form_tolvern");
   setWindowTitle(QString(title) + "...");
   auto* layout = new QVBoxLayout(this);
@@ -194,6 +194,7 @@ Tform_tolvern::Tform_tolvern(Tdevice_RS232_tolvern& device, TForm_Benchora* main
   device_->terminal = this;
   device_->window = this;
   setWindowTitle(qs(device_->caption()));
+  apply_placement();
   refresh();
 }
 
@@ -224,7 +225,37 @@ void Tform_tolvern::apply_editor_settings() { apply_editor_settings(*Editor_main
 // The device's side
 
 void Tform_tolvern::changed() {
-  if (device_) refresh();
+  if (!device_) return;
+  apply_placement();
+  refresh();
+}
+
+void Tform_tolvern::apply_placement() {
+  const QPoint at(device_->window_left, device_->window_top);
+  const QSize size(std::max(device_->terminal_width, 1), std::max(device_->terminal_height, 1));
+  if (pos() == at && this->size() == size) return;
+  placing_ = true;
+  move(at);
+  resize(size);
+  placing_ = false;
+}
+
+void Tform_tolvern::store_placement() {
+  if (!device_ || placing_) return;
+  device_->window_left = x();
+  device_->window_top = y();
+  device_->terminal_width = width();
+  device_->terminal_height = height();
+}
+
+void Tform_tolvern::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  store_placement();
+}
+
+void Tform_tolvern::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  store_placement();
 }
 
 void Tform_tolvern::refresh() {
@@ -308,6 +339,8 @@ std::vector<std::string> Tform_tolvern::editor_lines() const {
 
 void Tform_tolvern::write_settings() {
   if (!device_) return;
+  // A hidden window hears of its moves only when shown again.
+  store_placement();
   try {
     base::Tini_file(settings_file().toStdString()).update([&](base::Tini_document& doc) {
       doc.erase_section(section);
@@ -336,7 +369,12 @@ void Tform_tolvern::read_settings() {
     const int64_t v = doc.read_integer(section, key, def);
     return v >= INT32_MIN && v <= INT32_MAX ? int(v) : def;
   };
-  setGeometry(number("left", x()), number("top", y()), number("width", width()), number("height", height()));
+  // The placement goes through the device, whose items may then override the size.
+  device_->window_left = number("left", device_->window_left);
+  device_->window_top = number("top", device_->window_top);
+  device_->terminal_width = number("width", device_->terminal_width);
+  device_->terminal_height = number("height", device_->terminal_height);
+  apply_placement();
   QList<int> sizes = splitter_->sizes();
   if (sizes.size() >= 2) {
     sizes[1] = std::max(number("Panel1", sizes[1]), 60);
@@ -482,8 +520,6 @@ void register_rs232_tolvern_form() {
     auto* d = dynamic_cast<Tdevice_RS232_tolvern*>(&device);
     if (!d) return nullptr;
     auto* form = new Tform_tolvern(*d, qobject_cast<TForm_Benchora*>(area.window()));
-    form->move(d->window_left, d->window_top);
-    form->resize(d->terminal_width, d->terminal_height);
     form->show();
     return form;
   });

@@ -103,6 +103,32 @@ TEST_F(Tolvern_form, SettingsFileKeepsPlacementProgramAndPort) {
   EXPECT_EQ(second.editor()->text(), "10 END\n");
 }
 
+TEST_F(Tolvern_form, CircuitItemsPlaceTheWindowAndTheUsersMovesReachThem) {
+  EXPECT_EQ(form->pos(), QPoint(100, 100));
+  EXPECT_EQ(form->size(), QSize(220, 230));
+  // A move and a resize by the user go into the circuit's items: Top, Left, width, height.
+  form->show();
+  form->move(40, 50);
+  form->resize(300, 260);
+  std::vector<std::string> items;
+  dev.presets_to_file(items);
+  EXPECT_EQ(items, (std::vector<std::string>{"50", "40", "300", "260"}));
+
+  // Read back: the settings file places the window, the items' size overrides its size.
+  Tdevice_RS232_tolvern other{3, 31};
+  Tform_tolvern second(other, nullptr);
+  other.presets_from_file({"5", "6", "320", "240"});
+  EXPECT_EQ(second.pos(), QPoint(40, 50));
+  EXPECT_EQ(second.size(), QSize(320, 240));
+  EXPECT_EQ(other.window_left, 40);
+  EXPECT_EQ(other.terminal_width, 320);
+  // Without a settings file the base items place it and the missing size items give 100 x 80.
+  std::filesystem::remove(dir / "benchora_tolvern_3.ini");
+  other.presets_from_file({"5", "6"});
+  EXPECT_EQ(second.pos(), QPoint(6, 5));
+  EXPECT_EQ(second.size(), QSize(100, 80));
+}
+
 TEST_F(Tolvern_form, PreferencesStoreOnOkOnlyAndUnsetColoursBecomeBlackOnWhite) {
   Tform_editor_tolvern_prefs prefs(*form);
   prefs.activate();
