@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "circuit.h"
+#include "device_common.h"
 #include "sim_values.h"
 
 #include <algorithm>
@@ -148,19 +149,13 @@ void Tdevice_RS232_tolvern::presets_from_file(const std::vector<std::string>& li
 }
 
 void Tdevice_RS232_tolvern::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (pin != 0 || source_device == -2) return;
-  tio_pin* source = nullptr;
-  if (source_device >= 0) {
-    Tdevice* d = circuit().device(source_device);
-    if (d && source_pin >= 0 && source_pin < d->pin_count) source = &d->pins[size_t(source_pin)];
-  }
-  pins[0].connection = source;
-  window->changed();
+  // TxD is an output: only RxD takes a source.
+  if (pin == 0) apply_connection(*this, 0, source_device, source_pin);
 }
 
 void Tdevice_RS232_tolvern::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  window->changed();
+  show_connections_again(*this, 0, 1);
 }
 
 bool Tdevice_RS232_tolvern::execute1() {

@@ -3,6 +3,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "circuit.h"
+#include "device_common.h"
 #include "device_forms.h"
 #include "host.h"
 #include "keylist_lexer.h"
@@ -259,14 +260,8 @@ void Tform_tolvern::resizeEvent(QResizeEvent* event) {
 }
 
 void Tform_tolvern::refresh() {
-  const tio_pin* source = device_->pins[0].connection;
-  if (source && source->owner) {
-    Shape_IO0->set_brush_colour(65280);
-    Shape_IO0->setToolTip(qs(source->owner->name) + "(" + QString::number(source->owner->index) + ") - " + qs(source->name));
-  } else {
-    Shape_IO0->set_brush_colour(32768);
-    Shape_IO0->setToolTip("NOT connected");
-  }
+  Shape_IO0->set_brush_colour(connection_colour(device_->pins[0]));
+  Shape_IO0->setToolTip(qs(connection_hint(device_->pins[0])));
   Shape_IO1->setToolTip("TxD");
 }
 

@@ -1,4 +1,8 @@
+#include "circuit.h"
 #include "dev_rs232_tolvern.h"
+#include "device_common.h"
+#include "device_factory.h"
+#include "device_window.h"
 #include "sim_values.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +178,24 @@ TEST_F(Tolvern, ParametersCaptionAndPins) {
   EXPECT_EQ(dev.pins[1].kind, pin_digital_out);
   dev.update_connection(1, 0, 0);   // TxD is never connected through the device
   EXPECT_EQ(dev.pins[1].connection, nullptr);
+}
+
+TEST(Tolvern_circuit, DeletingALowerDeviceRenumbersTheCaptionAndTheRxDHint) {
+  Tcircuit& c = circuit();
+  c.free_devices();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(create_device(c, 31));
+  auto* last = dynamic_cast<Tdevice_RS232_tolvern*>(c.device(3));
+  ASSERT_TRUE(last);
+  Trecording_window window;
+  last->window = &window;
+  ASSERT_EQ(c.connect_input(last->pins[0], 2, 1), Tcircuit::Tconnect::done);
+  EXPECT_EQ(connection_hint(last->pins[0]), "Tolvern Terminal(2) - TxD");
+  ASSERT_TRUE(c.delete_device(1));
+  EXPECT_EQ(window.caption, "Tolvern Terminal (V0.5xx)    [2]");
+  EXPECT_EQ(connection_hint(last->pins[0]), "Tolvern Terminal(1) - TxD");
+  EXPECT_EQ(last->pins[1].connection, nullptr);
+  last->window = &no_window;
+  c.free_devices();
 }
 
 }  // namespace
