@@ -6,6 +6,7 @@
 #include "sim_values.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -270,6 +271,38 @@ TEST_F(Scope_form, LiveRowsArePaintedFromTheHistories) {
   EXPECT_TRUE(first == red || first == lime);
   EXPECT_EQ(pixel(4, 4), first);
   EXPECT_EQ(pixel(4, 6), black);
+}
+
+TEST_F(Scope_form, FiredSetsGetAYellowOrRedBarBeforeTheirCaption) {
+  for (int i = 0; i < 3; ++i) model.add_break_set();
+  model.sets[0].enabled = model.sets[1].enabled = true;
+  model.sets[0].fired = 1;
+  model.sets[1].fired = 2;
+  model.sets[2].fired = 1;   // not ticked: no bar
+  model.show_stop_result(0);
+  auto* list = child<QListWidget>("clb_break_enabled");
+  ASSERT_EQ(list->count(), 3);
+  form->show();
+  QApplication::processEvents();
+  const QImage shot = list->viewport()->grab().toImage();
+  auto bar_colour = [&](int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    for (int x = r.left(); x < r.right(); ++x) {
+      const QRgb c = shot.pixel(x, r.center().y()) & 0xFFFFFF;
+      if (c == yellow || c == red) return c;
+    }
+    return black;
+  };
+  EXPECT_EQ(bar_colour(0), yellow);
+  EXPECT_EQ(bar_colour(1), red);
+  EXPECT_EQ(bar_colour(2), black);
+  EXPECT_TRUE(child<QToolButton>("sb_stop")->isChecked());
+}
+
+TEST_F(Scope_form, TheKeyCaptureEditIsTheActiveControl) {
+  form->show();
+  EXPECT_EQ(form->focusWidget(), child<QLineEdit>("Edit_dummy"));
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 }  // namespace
