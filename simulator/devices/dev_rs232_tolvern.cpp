@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "circuit.h"
 #include "device_common.h"
+#include "host.h"
 #include "sim_values.h"
 
 #include <algorithm>
@@ -25,10 +26,27 @@ std::string Tdevice_RS232_tolvern::caption() const {
 
 // Queue and flow control
 
-void Tdevice_RS232_tolvern::queue(uint8_t c, uint8_t wait) {
+bool Tdevice_RS232_tolvern::queue(uint8_t c, uint8_t wait) {
+  const int32_t next = (write_index + 1) % queue_size;
+  if (next == read_index) {
+    refused_ = true;
+    return false;
+  }
   queue_characters[size_t(write_index)] = c;
   queue_waits[size_t(write_index)] = wait;
-  write_index = (write_index + 1) % queue_size;
+  write_index = next;
+  return true;
+}
+
+void Tdevice_RS232_tolvern::report_refused() {
+  if (!refused_) return;
+  refused_ = false;
+  host().show_message(tolvern_queue_full);
+}
+
+void Tdevice_RS232_tolvern::type_character(uint8_t c) {
+  queue(c, wait_none);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::queue_for_prompt(uint8_t c) {
@@ -83,13 +101,16 @@ void Tdevice_RS232_tolvern::received(uint8_t c) {
 
 // Commands
 
-void Tdevice_RS232_tolvern::write_to_pic(const std::vector<std::string>& lines) {
+bool Tdevice_RS232_tolvern::write_to_pic(const std::vector<std::string>& lines) {
   queue('E', 1);
   queue(13, 4);
   for (const std::string& line : lines) {
     for (char c : line) queue(uint8_t(c), 1);
     if (!line.empty()) queue(13, 4);
   }
+  const bool complete = !refused_;
+  report_refused();
+  return complete;
 }
 
 void Tdevice_RS232_tolvern::read_from_pic() {
@@ -100,6 +121,7 @@ void Tdevice_RS232_tolvern::read_from_pic() {
   variables_mode = false;
   queue('A', wait_none);
   queue(13, wait_none);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::get_variables() {
@@ -109,6 +131,7 @@ void Tdevice_RS232_tolvern::get_variables() {
   variables_mode = true;
   queue('W', wait_none);
   queue(13, wait_none);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::run_program() {
@@ -116,6 +139,7 @@ void Tdevice_RS232_tolvern::run_program() {
   queue_for_prompt(13);
   queue('G', 1);
   queue(13, 4);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::single_step() {
@@ -123,11 +147,13 @@ void Tdevice_RS232_tolvern::single_step() {
   get_variables();
 }
 
-void Tdevice_RS232_tolvern::stop_program() { queue(3, wait_none); }
+void Tdevice_RS232_tolvern::stop_program() {
+  queue(3, wait_none);
+  report_refused();
+}
 
 void Tdevice_RS232_tolvern::write_and_run(const std::vector<std::string>& lines) {
-  write_to_pic(lines);
-  run_program();
+  if (write_to_pic(lines)) run_program();
 }
 
 // Device operations

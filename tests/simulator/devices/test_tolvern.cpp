@@ -3,6 +3,7 @@
 #include "device_common.h"
 #include "device_factory.h"
 #include "device_window.h"
+#include "host.h"
 #include "sim_values.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,28 @@ TEST(Tolvern_circuit, DeletingALowerDeviceRenumbersTheCaptionAndTheRxDHint) {
   EXPECT_EQ(last->pins[1].connection, nullptr);
   last->window = &no_window;
   c.free_devices();
+}
+
+TEST_F(Tolvern, AFullQueueRefusesMoreInsteadOfWrappingToEmpty) {
+  Trecording_host rec;
+  set_host(&rec);
+  dev.pins[0].connection = nullptr;
+  const std::vector<std::string> program(Tdevice_RS232_tolvern::queue_size / 10, "12345678");
+  // 2 + 1000 lines of 9 characters: 9002 queued, room for 997 more.
+  EXPECT_TRUE(dev.write_to_pic(program));
+  EXPECT_TRUE(rec.messages.empty());
+  dev.write_and_run(std::vector<std::string>(112, "12345678"));   // 1010 more: 13 refused, no run
+  EXPECT_EQ(rec.messages, (std::vector<std::string>{tolvern_queue_full}));
+  EXPECT_EQ((dev.write_index + 1) % Tdevice_RS232_tolvern::queue_size, dev.read_index);
+  EXPECT_FALSE(dev.queue_empty());
+  EXPECT_EQ(dev.queue_characters[size_t(dev.write_index - 1)], '5');   // the last that fitted
+  // Typing into the full queue is refused too, with the same message.
+  dev.type_character('z');
+  EXPECT_EQ(rec.messages.size(), 2u);
+  // Once characters have gone out there is room again.
+  ticks(1);
+  EXPECT_TRUE(dev.queue('z', 0));
+  set_host(nullptr);
 }
 
 }  // namespace
