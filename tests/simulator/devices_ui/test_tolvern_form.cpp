@@ -2,6 +2,7 @@
 #include "host.h"
 #include "sim_values.h"
 #include "support/test_dir.h"
+#include "keylist_highlighter.h"
 #include "tolvern_prefs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -162,6 +163,28 @@ TEST_F(Tolvern_form, WordListPagesStoreLowerCaseAndReloadTheHighlighter) {
   prefs.word_page_left(1);
   EXPECT_EQ(read("qzw_commands.txt"), "beep\nled\n");
   EXPECT_EQ(form->highlighter().Commands(), (std::vector<std::string>{"beep", "led"}));
+}
+
+TEST_F(Tolvern_form, EditorStylesTokensAndCarriesBlockCommentsAcrossLines) {
+  std::ofstream(dir / "qzw_commands.txt") << "print\n";
+  form->apply_editor_settings();
+  QsciScintilla* e = form->editor();
+  e->setText("' note\nprint /* a\nb */ x\ny");
+  auto style_at = [&](int line, int column) {
+    const long pos = e->positionFromLineIndex(line, column);
+    e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+  };
+  EXPECT_EQ(style_at(0, 2), tkl_comment);
+  EXPECT_EQ(style_at(1, 0), tkl_command);
+  EXPECT_EQ(style_at(2, 0), tkl_comment);   // inside the block comment
+  EXPECT_EQ(style_at(2, 5), tkl_identifier);
+  EXPECT_EQ(style_at(3, 0), tkl_identifier);
+  // Closing the comment earlier recolours the lines below it.
+  e->setSelection(1, 9, 1, 10);
+  e->replaceSelectedText("a */");
+  EXPECT_EQ(e->text(1), "print /* a */\n");
+  EXPECT_EQ(style_at(2, 0), tkl_identifier);
 }
 
 TEST(Tolvern_colour_grid, SixteenColoursInTheirOrder) {
