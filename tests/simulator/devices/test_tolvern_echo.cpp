@@ -1,5 +1,6 @@
 // The terminal device against a real USART: a PIC16F877 that echoes every
-// character it receives at 1200 bit/s, wired RxD <- RC6/TX and RC7/RX <- TxD.
+// character it receives at 1200 bit/s (and answers a CR with LF and the
+// prompt "> "), wired RxD <- RC6/TX and RC7/RX <- TxD.
 #include "circuit.h"
 #include "dev_rs232_tolvern.h"
 #include "device_factory.h"
@@ -88,6 +89,20 @@ TEST_F(Tolvern_echo, QueuedCharactersComeBackAndTheirEchoReleasesTheWait) {
   EXPECT_EQ(term->wait_counter, 0);
   EXPECT_TRUE(term->queue_empty());
   EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(Tolvern_echo, RunWaitsForTheEchoesAndThePromptOfTheFirmware) {
+  // "R" (1), CR (prompt), "G" (1), CR (4): each wait is released by what the PIC sends back.
+  term->run_program();
+  run_ticks(300000);
+  EXPECT_EQ(screen.shown, "R\r\n> G\r\n> ");
+  EXPECT_TRUE(term->queue_empty());
+  EXPECT_EQ(term->wait_counter, 0);
+  EXPECT_EQ(term->prompt_state, 3);
+  // "G" left only once the prompt after the first CR was complete.
+  ASSERT_EQ(screen.read_index_at.size(), 10u);
+  EXPECT_EQ(screen.read_index_at[4], 2);
+  EXPECT_EQ(screen.read_index_at[5], 3);
 }
 
 TEST_F(Tolvern_echo, AWaitForMoreEchoesThanComeBlocksTheQueue) {
