@@ -414,8 +414,9 @@ void Tscope::clamp_view() {
 void Tscope::updown_click(int32_t position) {
   const int32_t limit = scope_history / std::max(image_height, 1);
   if (simulation_running) {
+    // The arrows' position stays with the zoom, so that the first click
+    // after the run zooms one step from where the view was.
     const bool up = position > updown_position;
-    updown_position = position;
     display_compression = up ? display_compression * 2 : display_compression / 2;
     display_compression = std::clamp<uint32_t>(display_compression, 1, uint32_t(std::max(limit, 1)));
     return;

@@ -305,4 +305,21 @@ TEST_F(Scope_form, TheKeyCaptureEditIsTheActiveControl) {
   EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+TEST_F(Scope_form, ArrowsDuringARunChangeTheCompressionAndLeaveTheZoomStep) {
+  model.display_compression = 4;
+  simulation_running = true;
+  form->UpDown_buttonClick(true);
+  form->UpDown_buttonClick(true);
+  EXPECT_EQ(model.display_compression, 16u);
+  form->UpDown_buttonClick(false);
+  EXPECT_EQ(model.display_compression, 8u);
+  for (int i = 0; i < 10; ++i) form->UpDown_buttonClick(true);
+  EXPECT_EQ(model.display_compression, 100u);   // 20000 div 200
+  simulation_running = false;
+  // After the run one click up zooms from 1 to 2.
+  form->UpDown_buttonClick(true);
+  EXPECT_EQ(model.zoom_value, 2.0);
+  EXPECT_EQ(child<QLabel>("label_compression")->text(), "C=2");
+}
+
 }  // namespace
