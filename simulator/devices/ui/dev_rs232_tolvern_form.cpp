@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -207,11 +208,12 @@ Tform_tolvern::~Tform_tolvern() {
 }
 
 QString Tform_tolvern::settings_file() const {
-  return qs(app_directory) + "benchora_tolvern_" + QString::number(device_ ? device_->index : 0) + ".ini";
+  const QString folder = QFileInfo(program_settings_file()).absolutePath() + "/";
+  return folder + "benchora_tolvern_" + QString::number(device_ ? device_->index : 0) + ".ini";
 }
 
-QString Tform_tolvern::program_settings_file() {
-  return qs(app_directory) + "benchora.ini";
+QString Tform_tolvern::program_settings_file() const {
+  return main_ ? main_->settings_path() : qs(app_directory) + "benchora.ini";
 }
 
 void Tform_tolvern::apply_editor_settings(QsciScintilla& e, Tkeylist_lexer& lexer, Ttolvern_editor_settings& into) {
@@ -462,8 +464,10 @@ void Tform_tolvern::Shape_IO0MouseDown() {
   int32_t d = -1, p = -1;
   shape_source(*device_, "Shape_IO0", d, p);
   ::select_source(device_->pins[0], d, p);
-  if (d == -2 || !main_) return;
-  main_->connect_input(device_->pins[0], d, p);
+  if (d == -2) return;
+  // Without the main window (tests) the circuit applies the choice and nothing is saved.
+  if (main_) main_->connect_input(device_->pins[0], d, p);
+  else circuit().connect_input(device_->pins[0], d, p);
 }
 
 // Keys, focus and closing

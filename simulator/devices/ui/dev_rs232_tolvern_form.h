@@ -32,9 +32,11 @@ public:
   Tdevice_RS232_tolvern* device() const { return device_; }
   QsciScintilla* editor() const { return Editor_main; }
   TsynQzwsyn& highlighter() { return synQzwsyn1; }
+  // Beside the simulator's settings file.
   QString settings_file() const;
-  // The simulator's settings file, where the editor's appearance is kept.
-  static QString program_settings_file();
+  // The simulator's settings file, where the editor's appearance is kept:
+  // the main window's, or the one in the program folder without it.
+  QString program_settings_file() const;
 
   // Idevice_window
   bool exists() const override { return true; }
