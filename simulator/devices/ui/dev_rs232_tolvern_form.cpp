@@ -122,6 +122,7 @@ Tform_tolvern::Tform_tolvern(Tdevice_RS232_tolvern& device, TForm_Benchora* main
   Editor_main = new QsciScintilla(panel2);
   Editor_main->setObjectName("Editor_main");
   Editor_main->setIndentationsUseTabs(true);
+  Editor_main->setMarginsFont(QFont("Terminal"));
   lexer_ = new Tkeylist_lexer(synQzwsyn1, Editor_main);
   Editor_main->setLexer(lexer_);
   Editor_main->installEventFilter(this);
