@@ -752,6 +752,10 @@ void TForm_scope::header_changed() {
   if (page_ == 1) fill_breakpoint_grid();
 }
 
+void TForm_scope::table_changing() {
+  if (page_ == 1) commit_grid_set();
+}
+
 void TForm_scope::enable_sample_reduction(bool enabled) { spin_sample_reduction->setEnabled(enabled); }
 
 void TForm_scope::result_shown() {

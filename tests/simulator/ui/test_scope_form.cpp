@@ -322,4 +322,26 @@ TEST_F(Scope_form, ArrowsDuringARunChangeTheCompressionAndLeaveTheZoomStep) {
   EXPECT_EQ(child<QLabel>("label_compression")->text(), "C=2");
 }
 
+TEST_F(Scope_form, GridEditsSurviveATableChangeWhileTheBreakPointsPageIsShown) {
+  ASSERT_TRUE(create_device(circuit(), 31));
+  model.add_signal(1, 0, signal_kind_pin, 0, 1, "");
+  model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
+  child<QTabWidget>("PageControl")->setCurrentIndex(1);
+  form->knop_addClick();
+  auto* grid = child<QTableWidget>("sg_breakpoints");
+  grid->item(0, 1)->setText("1");
+  grid->item(1, 1)->setText("0");
+  // Device 1 goes while the grid still holds the typed conditions.
+  model.remove_device_signals(1);
+  ASSERT_EQ(model.signal_count, 1);
+  EXPECT_EQ(model.table[0].break_conditions[0], "0");
+  EXPECT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 1)->text(), "0");
+  // A signal added now keeps the edit of the one before it.
+  grid->item(0, 1)->setText("1");
+  model.add_signal(0, 1, signal_kind_pin, 0, 1, "");
+  EXPECT_EQ(model.table[0].break_conditions[0], "1");
+  EXPECT_EQ(grid->item(0, 1)->text(), "1");
+}
+
 }  // namespace
