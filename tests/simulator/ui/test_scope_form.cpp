@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -342,6 +343,22 @@ TEST_F(Scope_form, GridEditsSurviveATableChangeWhileTheBreakPointsPageIsShown) {
   model.add_signal(0, 1, signal_kind_pin, 0, 1, "");
   EXPECT_EQ(model.table[0].break_conditions[0], "1");
   EXPECT_EQ(grid->item(0, 1)->text(), "1");
+}
+
+TEST_F(Scope_form, SampleReductionArrowsWorkOnlyDuringARun) {
+  auto* spin = child<QSpinBox>("spin_sample_reduction");
+  auto* shown = child<QLabel>("Label_sample_reduction");
+  EXPECT_FALSE(spin->isEnabled());
+  EXPECT_EQ(shown->text(), "1");
+  model.enable_sample_reduction(true);
+  EXPECT_TRUE(spin->isEnabled());
+  spin->setValue(7);
+  EXPECT_EQ(model.sample_reduction, 200);
+  EXPECT_EQ(shown->text(), "200");
+  spin->setValue(14);
+  EXPECT_EQ(shown->text(), "50000");
+  model.enable_sample_reduction(false);
+  EXPECT_FALSE(spin->isEnabled());
 }
 
 }  // namespace
