@@ -3,6 +3,7 @@
 #include "sim_values.h"
 #include "support/test_dir.h"
 #include "keylist_highlighter.h"
+#include "qt/message_box.h"
 #include "tolvern_prefs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -185,6 +186,37 @@ TEST_F(Tolvern_form, EditorStylesTokensAndCarriesBlockCommentsAcrossLines) {
   e->replaceSelectedText("a */");
   EXPECT_EQ(e->text(1), "print /* a */\n");
   EXPECT_EQ(style_at(2, 0), tkl_identifier);
+}
+
+TEST_F(Tolvern_form, ProgramFilesOpenSaveAndTheCloseSavesAModifiedEditor) {
+  const auto other = test_support::unique_test_dir("tolvern_elsewhere");
+  std::ofstream(dir / "Blink.qzw") << "10 LED 1\n";
+  std::ofstream(other / "far.qzw") << "20 END\n";
+  // In the program folder the bare name is kept (with its case), elsewhere a path with ".." steps.
+  pqt::queue_text_answer(true, QString::fromStdString((dir / "Blink.qzw").string()));
+  form->sb_openfileClick();
+  EXPECT_EQ(dev.file_name, "Blink.qzw");
+  EXPECT_EQ(form->windowTitle(), "Tolvern Terminal (V0.5xx)   Blink.qzw");
+  EXPECT_EQ(form->editor()->text(), "10 LED 1\n");
+  pqt::queue_text_answer(true, QString::fromStdString((other / "far.qzw").string()));
+  form->sb_openfileClick();
+  const std::string far = "../" + other.filename().string() + "/far.qzw";
+  EXPECT_EQ(dev.file_name, far);
+  EXPECT_EQ(form->editor()->text(), "20 END\n");
+  // A cancelled dialog changes nothing.
+  pqt::queue_text_answer(false, QString());
+  form->sb_openfileClick();
+  EXPECT_EQ(dev.file_name, far);
+
+  // Closing with a modified editor saves it first (to the chosen name), then the settings.
+  form->editor()->setText("30 STOP\n");
+  form->editor()->setModified(true);
+  pqt::queue_text_answer(true, QString::fromStdString((dir / "saved.qzw").string()));
+  form->close();
+  EXPECT_EQ(read("saved.qzw"), "30 STOP\n");
+  EXPECT_FALSE(form->editor()->isModified());
+  EXPECT_NE(read("benchora_tolvern_3.ini").find("filename=saved.qzw"), std::string::npos);
+  std::filesystem::remove_all(other);
 }
 
 TEST(Tolvern_colour_grid, SixteenColoursInTheirOrder) {
