@@ -947,7 +947,11 @@ void TForm_scope::Delete1Click() {
 }
 
 void TForm_scope::Analog1Click() {
-  if (popup_signal_ > 0) scope_.toggle_analog(popup_signal_);
+  if (popup_signal_ <= 0) return;
+  scope_.toggle_analog(popup_signal_);
+  // The sections follow the columns, which an analog trace widens: the
+  // chart is laid out again under them.
+  if (!simulation_running) redraw();
 }
 
 void TForm_scope::header_drag(int from, int to) { scope_.move_signal(from + 1, to + 1); }

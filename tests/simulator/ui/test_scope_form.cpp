@@ -205,9 +205,14 @@ TEST_F(Scope_form, HeaderPopupDeletesAndTogglesAnalog) {
   EXPECT_FALSE(analog->isEnabled());
   form->header_popup(1, QPoint());
   EXPECT_TRUE(analog->isEnabled());
+  (*model.histories)[1].fill(1000);
   analog->trigger();
   EXPECT_TRUE(model.table[1].d2a);
   EXPECT_TRUE(child<Tscope_header>("HeaderControl1")->sections[1].owner_drawn);
+  EXPECT_EQ(child<Tscope_header>("HeaderControl1")->sections[1].width, 61);
+  // The chart follows at once: the trace of 1000 stands at 14 + 50, its baseline at 14 + 25.
+  EXPECT_EQ(pixel(14 + 50, 5), aqua);
+  EXPECT_EQ(pixel(14 + 25, 5), yellow);
   form->header_popup(1, QPoint());
   EXPECT_EQ(analog->text(), "Digital");
   // Dragging the first section onto the second swaps them.
