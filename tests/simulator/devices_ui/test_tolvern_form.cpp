@@ -8,6 +8,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -217,6 +220,19 @@ TEST_F(Tolvern_form, ProgramFilesOpenSaveAndTheCloseSavesAModifiedEditor) {
   EXPECT_FALSE(form->editor()->isModified());
   EXPECT_NE(read("benchora_tolvern_3.ini").find("filename=saved.qzw"), std::string::npos);
   std::filesystem::remove_all(other);
+}
+
+TEST_F(Tolvern_form, TheFocusedPaneHasTheHighlightedLabel) {
+  auto* editor_label = form->findChild<QLabel*>("Label_editor");
+  auto* terminal_label = form->findChild<QLabel*>("Label_terminal");
+  const QColor info = form->palette().color(QPalette::ToolTipBase), face = form->palette().color(QPalette::Button);
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(form->findChild<QPlainTextEdit*>("terminal"), &in);
+  EXPECT_EQ(terminal_label->palette().color(QPalette::Window), info);
+  EXPECT_EQ(editor_label->palette().color(QPalette::Window), face);
+  QApplication::sendEvent(form->editor(), &in);
+  EXPECT_EQ(editor_label->palette().color(QPalette::Window), info);
+  EXPECT_EQ(terminal_label->palette().color(QPalette::Window), face);
 }
 
 TEST(Tolvern_colour_grid, SixteenColoursInTheirOrder) {
