@@ -376,7 +376,7 @@ void Tform_tolvern::read_settings() {
   QList<int> sizes = splitter_->sizes();
   if (sizes.size() >= 2) {
     sizes[1] = std::max(number("Panel1", sizes[1]), 60);
-    sizes[0] = number("Panel2", sizes[0]);
+    sizes[0] = std::max(number("Panel2", sizes[0]), 0);
     splitter_->setSizes(sizes);
   }
   const std::string stored = doc.read_string(section, "filename", "");
