@@ -1,5 +1,5 @@
 #include "dev_data2file.h"
-#include "device_bench.h"
+#include "probe_bench.h"
 #include "device_text.h"
 #include "../../support/test_dir.h"
 
