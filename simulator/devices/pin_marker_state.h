@@ -2,8 +2,6 @@
 // What a pin marker of a device window shows, kept in the model so that the
 // window only paints it: brush and pen colour (red in the low byte) and hint.
 
-#include "device.h"
-
 #include <cstdint>
 #include <string>
 
@@ -22,17 +20,3 @@ struct Tpin_marker {
     if (with_pen) pen = colour;
   }
 };
-
-inline const char* const hint_not_connected = "NOT connected";
-
-// "<source device name>(<index>) - <source pin name>".
-std::string source_hint(const tio_pin& source);
-
-// Sets or clears `pin.connection` as update_connection asks (d -1 clears;
-// -2 is the caller's). An index naming no pin of the circuit clears it.
-// Returns the new source, or null.
-tio_pin* connect_pin(tio_pin& pin, int32_t d, int32_t p);
-
-// Re-announces every pin of `device` from `first` to `last`, as after a
-// deletion: a connected pin with its source's current numbers, else -1.
-void reannounce_pins(Tdevice& device, int32_t first, int32_t last);
