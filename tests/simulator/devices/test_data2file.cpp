@@ -238,3 +238,21 @@ TEST_F(Recorder, ParametersRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Recorder, TimeColumnKeepsCountingPastThirtyTwoBits) {
+  auto& r = build();
+  connect(2, 0, 1, 0);
+  r.time_column = true;
+  r.set_clock_text("100000");
+  const uint64_t saved = tick_count;
+  tick_count = 5000000000ull;  // 50000 s at 100000 ticks per second
+  r.knop_recordClick();
+  r.execute1();
+  r.knop_closeClick();
+  tick_count = saved;
+  EXPECT_EQ(contents(dir / "out.dat"), "Time(s)\tsignal 1\t\r\n50000\t0\t\r\n");
+}
+
+}  // namespace
