@@ -256,3 +256,18 @@ TEST_F(Recorder, TimeColumnKeepsCountingPastThirtyTwoBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Recorder, AFileThatTakesNothingIsReportedAndLeftClosed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  auto& r = build();
+  r.choose_file = [](const std::string&) { return std::string("/dev/full"); };
+  r.knop_recordClick();
+  EXPECT_FALSE(r.file_open);
+  EXPECT_FALSE(r.recording);
+  ASSERT_FALSE(rec.messages.empty());
+  EXPECT_EQ(rec.messages[0], "Error writing file /dev/full");
+}
+
+}  // namespace
