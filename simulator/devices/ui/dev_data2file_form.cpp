@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int row = 18, right_width = 150, marker_x = 2, edit_x = 14;
+constexpr int row = 16, name_row = 15, right_width = 158, marker_x = 2, edit_x = 14;
 
 QLineEdit* make_edit(QWidget* parent, const char* name, int x, int y, int w) {
   auto* e = new QLineEdit(parent);
@@ -38,49 +38,50 @@ TForm_dev_data2file::TForm_dev_data2file(Tdevice_data2file& device, QMdiArea& ar
   Panel_right->setObjectName("Panel_right");
   for (int i = 0; i < 8; ++i) {
     Shape_IO[size_t(i)] = add_marker(this, QString("Shape_IO%1").arg(i), i, Tmarker_role::input_hint);
-    Shape_IO[size_t(i)]->move(marker_x, 4 + i * row + 3);
-    Edit_name[size_t(i)] = make_edit(Panel_left, QString("Edit_name%1").arg(i).toLatin1().constData(), 0, i * row, 100);
+    Shape_IO[size_t(i)]->move(marker_x, 4 + i * name_row + 2);
+    Edit_name[size_t(i)] = make_edit(Panel_left, QString("Edit_name%1").arg(i).toLatin1().constData(), 0, i * name_row, 100);
+    Edit_name[size_t(i)]->setFixedHeight(name_row - 1);
     connect(Edit_name[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) {
       if (recorder()) recorder()->names[size_t(i)] = t.toStdString();
     });
   }
-  Shape_IO[8] = add_marker(this, "Shape_IO8", 8, Tmarker_role::input_hint);
-  Shape_IO[8]->move(marker_x, 4 + 8 * row + 3);
-  make_label(this, "Clock In", edit_x, 4 + 8 * row, 60);
-  Shape_IO[9] = add_marker(this, "Shape_IO9", 9, Tmarker_role::output);
-  Shape_IO[9]->move(marker_x, 4 + 9 * row + 3);
-  make_label(this, "Clock Out", edit_x, 4 + 9 * row, 60);
 
+  // Right: file, recording and clock; "Clock Out" beside Record, "Clock In"
+  // beside the external clock.
   QWidget* r = Panel_right;
   make_label(r, "filename", 0, 0, 60);
-  Edit_filename = make_edit(r, "Edit_filename", 0, row, right_width - 4);
-  Edit_filename->setReadOnly(true);
-  knop_new = make_speed_button(r, "knop_new", "New", 0, 2 * row, 40, row);
-  knop_close = make_speed_button(r, "knop_close", "close", 42, 2 * row, 40, row);
-  make_group(this, {knop_new, knop_close});
   knop_help = new QPushButton("?", r);
   knop_help->setObjectName("knop_help");
-  knop_help->setGeometry(right_width - 24, 2 * row, 20, row);
+  knop_help->setGeometry(right_width - 22, 0, 18, row - 1);
+  Edit_filename = make_edit(r, "Edit_filename", 0, row, right_width - 4);
+  Edit_filename->setReadOnly(true);
+  knop_new = make_speed_button(r, "knop_new", "New", 0, 2 * row, 32, row - 1);
+  knop_close = make_speed_button(r, "knop_close", "close", 34, 2 * row, 32, row - 1);
+  make_group(this, {knop_new, knop_close});
   cb_timecol = new QCheckBox("Time Column", r);
   cb_timecol->setObjectName("cb_timecol");
-  cb_timecol->setGeometry(0, 3 * row + 2, 100, row);
-  knop_stop = make_speed_button(r, "knop_stop", "Stop", 0, 4 * row + 4, 50, row);
-  knop_record = make_speed_button(r, "knop_record", "Record", 52, 4 * row + 4, 50, row);
+  cb_timecol->setGeometry(68, 2 * row, 90, row);
+  knop_stop = make_speed_button(r, "knop_stop", "Stop", 0, 3 * row + 2, 44, row - 1);
+  knop_record = make_speed_button(r, "knop_record", "Record", 46, 3 * row + 2, 50, row - 1);
   make_group(this, {knop_stop, knop_record});
-  make_label(r, "MaxRec", 0, 5 * row + 6, 50);
-  Edit_maxrec = make_edit(r, "Edit_maxrec", 52, 5 * row + 6, 60);
-  make_label(r, "RecCount", 0, 6 * row + 6, 50);
-  Edit_reccount = make_edit(r, "Edit_reccount", 52, 6 * row + 6, 60);
+  Shape_IO[9] = add_marker(r, "Shape_IO9", 9, Tmarker_role::output);
+  Shape_IO[9]->move(right_width - 14, 3 * row + 5);
+  make_label(r, "MaxRec", 0, 4 * row + 4, 50);
+  Edit_maxrec = make_edit(r, "Edit_maxrec", 52, 4 * row + 4, 60);
+  make_label(r, "RecCount", 0, 5 * row + 4, 50);
+  Edit_reccount = make_edit(r, "Edit_reccount", 52, 5 * row + 4, 60);
   Edit_reccount->setReadOnly(true);
   rb_clock_internal = new QRadioButton("Internal", r);
   rb_clock_internal->setObjectName("rb_clock_internal");
-  rb_clock_internal->setGeometry(0, 7 * row + 8, 70, row);
+  rb_clock_internal->setGeometry(0, 6 * row + 4, 64, row);
   rb_clock_external = new QRadioButton("External", r);
   rb_clock_external->setObjectName("rb_clock_external");
-  rb_clock_external->setGeometry(72, 7 * row + 8, 74, row);
-  make_label(r, "frequency", 0, 8 * row + 8, 50);
-  Edit_clock = make_edit(r, "Edit_clock", 52, 8 * row + 8, 60);
-  knop_edge = make_speed_button(r, "knop_edge", QString::fromUtf8("\u2193"), 116, 8 * row + 8, 20, row);
+  rb_clock_external->setGeometry(64, 6 * row + 4, 70, row);
+  Shape_IO[8] = add_marker(r, "Shape_IO8", 8, Tmarker_role::input_hint);
+  Shape_IO[8]->move(right_width - 14, 6 * row + 7);
+  make_label(r, "frequency", 0, 7 * row + 4, 50);
+  Edit_clock = make_edit(r, "Edit_clock", 52, 7 * row + 4, 60);
+  knop_edge = make_speed_button(r, "knop_edge", QString::fromUtf8("\u2193"), 116, 7 * row + 4, 18, row - 1);
 
   connect(knop_new, &QToolButton::clicked, this, [this] { guarded([&] { knop_newClick(); }); });
   connect(knop_close, &QToolButton::clicked, this, [this] { guarded([&] { knop_closeClick(); }); });
@@ -104,7 +105,7 @@ TForm_dev_data2file::TForm_dev_data2file(Tdevice_data2file& device, QMdiArea& ar
   });
 
   device.choose_file = [this](const std::string& proposed) { return choose_data_file(this, true, proposed); };
-  setMinimumSize(200, 10 * row + 8);
+  setMinimumSize(200, 8 * row + 8);
   set_caption(device.caption);
   const QSize stored(device.window_width, device.window_height);
   sizing_ = true;  // the first layout must not overwrite the stored size
@@ -147,7 +148,7 @@ void TForm_dev_data2file::resizeEvent(QResizeEvent* event) {
 void TForm_dev_data2file::FormResize() {
   Panel_right->setGeometry(width() - right_width, 0, right_width, height());
   const int left_width = std::max(20, width() - right_width - edit_x - 2);
-  Panel_left->setGeometry(edit_x, 4, left_width, 8 * row);
+  Panel_left->setGeometry(edit_x, 4, left_width, 8 * name_row);
   for (QLineEdit* e : Edit_name) e->setFixedWidth(left_width);
 }
 

@@ -39,6 +39,7 @@ TForm_dev_divider::TForm_dev_divider(Tdevice_divider& device, QMdiArea& area)
   connect(knop_fast, &QToolButton::clicked, this, [this] { guarded([&] { knop_fastClick(); }); });
   connect(knop_reset, &QPushButton::clicked, this, [this] { guarded([&] { knop_resetClick(); }); });
   connect(knop_help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
+  fit_to_children(this);
   setFixedWidth(100);
   set_caption(device.caption);
   finish_create();

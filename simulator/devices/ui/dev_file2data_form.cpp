@@ -101,6 +101,7 @@ TForm_dev_file2data::TForm_dev_file2data(Tdevice_file2data& device, QMdiArea& ar
     });
 
   device.choose_file = [this](const std::string& proposed) { return choose_data_file(this, false, proposed); };
+  fit_to_children(this);
   set_caption(device.caption);
   finish_create();
 }

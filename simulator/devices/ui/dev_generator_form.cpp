@@ -39,6 +39,7 @@ TForm_dev_Generator::TForm_dev_Generator(Tdevice_generator& device, QMdiArea& ar
   connect(knop_help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
   Shape_IO0 = add_marker(this, "Shape_IO0", 0, Tmarker_role::output);
   Shape_IO0->move(110, 8);
+  fit_to_children(this);
   set_caption(device.caption);
   finish_create();
 }

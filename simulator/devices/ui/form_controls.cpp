@@ -74,3 +74,8 @@ void show_log(QPlainTextEdit* memo, const std::vector<std::string>& lines, int32
   }
   for (; shown < lines.size(); ++shown) memo->appendPlainText(QString::fromStdString(lines[shown]));
 }
+
+void fit_to_children(QWidget* form, int margin) {
+  const QRect r = form->childrenRect();
+  form->setFixedSize(r.right() + 1 + margin, r.bottom() + 1 + margin);
+}

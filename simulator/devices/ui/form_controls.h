@@ -39,3 +39,6 @@ class QPlainTextEdit;
 // device's clear count) starts the memo again.
 void show_log(QPlainTextEdit* memo, const std::vector<std::string>& lines, int32_t generation, size_t& shown,
               int32_t& shown_generation);
+
+// A window whose controls sit at fixed places takes the size that holds them.
+void fit_to_children(QWidget* form, int margin = 4);
