@@ -14,6 +14,10 @@
 #include "plugin_simple.h"
 #define FACTORY_HAS_PLUGINS 1
 #endif
+#if __has_include("rcx_device.h")
+#include "rcx_device.h"
+#define FACTORY_HAS_RCX 1
+#endif
 #endif
 
 #include <iterator>
@@ -78,6 +82,9 @@ bool device_kind_built(int32_t type) {
 #ifdef FACTORY_HAS_PLUGINS
   if (is_full_plugin_type(type) || is_simple_plugin_type(type)) return true;
 #endif
+#ifdef FACTORY_HAS_RCX
+  if (type == 12) return true;
+#endif
   return type == 2 || type == 3;
 }
 
@@ -130,6 +137,13 @@ bool create_device(Tcircuit& circuit, int32_t type) {
       auto pic = std::make_unique<tPIC_16F877>(index, type);
       tPIC_14_core* as_pic = pic.get();
       return circuit.append_pic(std::move(pic), as_pic);
+    }
+#endif
+#ifdef FACTORY_HAS_RCX
+    case 12: {
+      auto rcx = std::make_unique<tRCX_device>(index, type);
+      tRCX_device* as_rcx = rcx.get();
+      return circuit.append_rcx(std::move(rcx), as_rcx);
     }
 #endif
     default:

@@ -2,20 +2,19 @@
 
 #include "circuit.h"
 
-std::string source_hint(const tio_pin& pin) {
-  const tio_pin* s = pin.connection;
-  if (!s) return "NOT connected";
-  return s->owner->name + "(" + std::to_string(s->owner->index) + ") - " + s->name;
+std::string source_hint(const tio_pin& source) {
+  return source.owner->name + "(" + std::to_string(source.owner->index) + ") - " + source.name;
 }
 
-void set_pin_source(tio_pin& pin, int32_t d, int32_t p) {
-  pin.connection = d < 0 ? nullptr : circuit().pin_of(d, p);
+tio_pin* connect_pin(tio_pin& pin, int32_t d, int32_t p) {
+  pin.connection = d >= 0 ? circuit().pin_of(d, p) : nullptr;
+  return pin.connection;
 }
 
-void resend_connections(Tdevice& device, int32_t first, int32_t count) {
-  for (int32_t i = first; i < first + count && i < device.pin_count; ++i) {
-    const tio_pin* s = device.pins[i].connection;
-    if (s) device.update_connection(i, s->owner->index, s->index);
+void reannounce_pins(Tdevice& device, int32_t first, int32_t last) {
+  for (int32_t i = first; i <= last && i < device.pin_count; ++i) {
+    const tio_pin* c = device.pins[i].connection;
+    if (c) device.update_connection(i, c->owner->index, c->index);
     else device.update_connection(i, -1, 0);
   }
 }

@@ -1,0 +1,104 @@
+// Program images as the NQC compiler writes them: a 12-byte header, code
+// chunks padded to four bytes, then name symbols to the end of the file.
+
+#include "rcx_device.h"
+
+#include "base/paths.h"
+#include "host.h"
+
+#include <fstream>
+#include <iterator>
+
+Trcx_image_result tRCX_device::read_rcx_file() {
+  const std::string& file = program_files[size_t(program_slot)];
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Trcx_image_result::missing;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(max_image_bytes);
+  char buf[4096];
+  while (in && int32_t(bytes.size()) < max_image_bytes) {
+    in.read(buf, sizeof buf);
+    bytes.insert(bytes.end(), buf, buf + in.gcount());
+  }
+  const Trcx_image_result r = load_image(bytes);
+  if (r != Trcx_image_result::ok)
+    host().show_message("RCX program file is damaged and was not loaded: " + base::file_name_of(file));
+  return r;
+}
+
+Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
+  const size_t size = all.size() < size_t(max_image_bytes) ? all.size() : size_t(max_image_bytes);
+  // Everything is read into copies first: a damaged image leaves the
+  // previous program in place.
+  std::array<uint16_t, code_size> new_code;
+  new_code.fill(16383);
+  std::array<Trcx_task, 11> new_tasks{};
+  int32_t new_count = 0;
+  std::array<std::string, variable_count> names[3];
+
+  size_t pos = 0;
+  auto u8 = [&](uint8_t& v) {
+    if (pos + 1 > size) return false;
+    v = all[pos++];
+    return true;
+  };
+  auto u16 = [&](int32_t& v) {
+    if (pos + 2 > size) return false;
+    v = all[pos] | (all[pos + 1] << 8);
+    pos += 2;
+    return true;
+  };
+  if (size < 12) return Trcx_image_result::truncated;
+  pos = 6;
+  int32_t chunks = 0;
+  u16(chunks);
+  pos = 12;
+  int32_t cell = 0;
+  for (int32_t c = 0; c < chunks; ++c) {
+    uint8_t type = 0, number = 0;
+    int32_t n = 0;
+    if (!u8(type) || !u8(number) || !u16(n)) return Trcx_image_result::truncated;
+    if (pos + size_t(n) > size) return Trcx_image_result::truncated;
+    const int32_t cells = n + 1 + (type == 0 ? 2 : 0);
+    if (cell + cells > max_program) return Trcx_image_result::too_large;
+    if (type == 0) {
+      if (new_count >= 10 || number > 9) return Trcx_image_result::too_large;
+      new_code[size_t(cell++)] = 241;
+      new_code[size_t(cell++)] = number;
+      Trcx_task& t = new_tasks[size_t(new_count++)];
+      t.start = cell;
+      t.length = n;
+      t.number = number;
+      t.state = number == 0 ? rcx_task_running : rcx_task_stopped;
+      t.pc = cell;
+      t.wait_count = 0;
+    }
+    for (int32_t i = 0; i < n; ++i) new_code[size_t(cell++)] = all[pos + size_t(i)];
+    new_code[size_t(cell++)] = 240;
+    pos += size_t(n) + size_t((4 - n % 4) % 4);
+  }
+  while (pos + 4 <= size) {
+    uint8_t type = 0, idx = 0;
+    int32_t n = 0;
+    u8(type);
+    u8(idx);
+    u16(n);
+    if (pos + size_t(n) > size) break;   // a name cut short ends the names
+    if (type <= 2 && idx < variable_count && n > 0) {
+      std::string s(all.begin() + std::ptrdiff_t(pos), all.begin() + std::ptrdiff_t(pos) + (n - 1));
+      const size_t z = s.find('\0');
+      if (z != std::string::npos) s.resize(z);
+      names[type][idx] = s;
+    }
+    pos += size_t(n);
+  }
+  code = new_code;
+  tasks = new_tasks;
+  task_count = new_count;
+  task_names = names[0];
+  sub_names = names[1];
+  variable_names = names[2];
+  program_length = cell;
+  scope_names_changed = true;
+  return Trcx_image_result::ok;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// TForm_dev_RCX_amp1: gain, charge current and capacity edits (Enter applies
+// them), RST and help, and the two pin markers.
+
+#include "dev_rcx_amp1.h"
+#include "rcx_accessory_form.h"
+
+class QLineEdit;
+
+void register_rcx_amp1_form();
+
+class TForm_dev_RCX_amp1 : public Trcx_accessory_form {
+  Q_OBJECT
+public:
+  TForm_dev_RCX_amp1(Tdevice_RCX_amp1& device, QMdiArea& area);
+
+  void Edit_gainKeyDown(int key);
+  void knop_resetClick();
+  void knop_helpClick();
+
+protected:
+  void refresh() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  Tdevice_RCX_amp1* amp() const { return static_cast<Tdevice_RCX_amp1*>(device_); }
+  QLineEdit *Edit_gain = nullptr, *Edit_current = nullptr, *edit_capacitor = nullptr;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The brick's speaker: tones and pauses queued and played as a square wave
+// through the default audio output, without blocking the caller. Silent when
+// the build has no Qt Multimedia or the machine no audio device.
+
+#include "rcx_device.h"
+
+// Installs the player as the bricks' beeper (once; later calls do nothing).
+void install_rcx_tone_player();
