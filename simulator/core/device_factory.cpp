@@ -9,14 +9,14 @@
 
 #ifdef FACTORY_HAS_DEVICES
 #include "device_makers.h"
+#if __has_include("rcx_device.h")
+#include "rcx_device.h"
+#define FACTORY_HAS_RCX 1
+#endif
 #if __has_include("plugin_simple.h") && __has_include("plugin_full.h")
 #include "plugin_full.h"
 #include "plugin_simple.h"
 #define FACTORY_HAS_PLUGINS 1
-#endif
-#if __has_include("rcx_device.h")
-#include "rcx_device.h"
-#define FACTORY_HAS_RCX 1
 #endif
 #endif
 
@@ -79,11 +79,11 @@ bool device_kind_built(int32_t type) {
 #ifdef FACTORY_HAS_DEVICES
   if (device_kind_available(type)) return true;
 #endif
-#ifdef FACTORY_HAS_PLUGINS
-  if (is_full_plugin_type(type) || is_simple_plugin_type(type)) return true;
-#endif
 #ifdef FACTORY_HAS_RCX
   if (type == 12) return true;
+#endif
+#ifdef FACTORY_HAS_PLUGINS
+  if (is_full_plugin_type(type) || is_simple_plugin_type(type)) return true;
 #endif
   return type == 2 || type == 3;
 }

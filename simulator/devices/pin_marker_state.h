@@ -3,6 +3,7 @@
 // window only paints it: brush and pen colour (red in the low byte) and hint.
 
 #include "device.h"
+#include "device_common.h"
 
 #include <cstdint>
 #include <string>
