@@ -34,6 +34,8 @@ TForm_dev_analog_RCV::TForm_dev_analog_RCV(Tdevice_analog_RCV& device, QMdiArea&
   grid_RCV->setHorizontalHeaderLabels({"R", "C", "V"});
   grid_RCV->verticalHeader()->hide();
   grid_RCV->horizontalHeader()->setFixedHeight(help_size);
+  grid_RCV->verticalHeader()->setMinimumSectionSize(Tdevice_analog_RCV::row_height + 1);
+  grid_RCV->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_RCV->verticalHeader()->setDefaultSectionSize(Tdevice_analog_RCV::row_height + 1);
   grid_RCV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_RCV->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -81,6 +83,7 @@ void TForm_dev_analog_RCV::lay_out() {
   grid_RCV->setRowCount(rows);
   grid_RCV->setGeometry(grid_left, 0, std::max(width() - grid_left + 1, 60), r->window_height - 24);
   resize(width(), r->window_height);
+  fit_to_content();
   show_cells();
 }
 
@@ -154,6 +157,10 @@ void TForm_dev_analog_RCV::UpDown_rowsClick(int position) {
 }
 
 void TForm_dev_analog_RCV::knop_helpClick() { show_help_page("Benchora_devices_analog.htm"); }
+
+QSize TForm_dev_analog_RCV::sizeHint() const {
+  return rcv() ? QSize(rcv()->window_width, rcv()->window_height) : QWidget::sizeHint();
+}
 
 void register_analog_rcv_form() {
   register_device_form(18, 18, [](Tdevice& d, QMdiArea& area) -> QWidget* {

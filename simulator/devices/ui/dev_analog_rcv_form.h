@@ -26,6 +26,9 @@ public slots:
   void grid_RCVKeyDown(int key);
   void knop_helpClick();
 
+  // The window's size is the device's.
+  QSize sizeHint() const override;
+
 protected:
   void refresh() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -96,6 +96,7 @@ TForm_dev_PhotoSpectroMeter::TForm_dev_PhotoSpectroMeter(Tdevice_photospectromet
     for (const QString& l : lines) photo()->sequence.push_back(l.toStdString());
   });
   Edit_concentration = labelled_edit(this, "Edit_concentration", "concentration", 150, 150);
+  Edit_concentration->setFixedWidth(60);
   Edit_concentration->setReadOnly(true);
   cb_lin = new QCheckBox("lin", this);
   cb_lin->setObjectName("cb_lin");

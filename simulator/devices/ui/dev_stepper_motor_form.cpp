@@ -70,7 +70,7 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
     : TForm_device(device, area, "Form_dev_Stepper_Motor") {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(0, 0, 236, 200);
+  PageControl1->setGeometry(0, 0, 290, 200);
 
   auto* page_motor = new QWidget;
   Anima1 = new Tpainted(page_motor, "Anima1", [this](QPainter& p, const QSize& s) {
@@ -84,32 +84,32 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
     const double a = motor()->motor_angle() * M_PI / 180;
     p.drawLine(c, c + QPointF(r * std::sin(a), -r * std::cos(a)));
   });
-  Anima1->setGeometry(60, 20, 70, 70);
+  Anima1->setGeometry(72, 20, 70, 70);
   gauge = new QProgressBar(page_motor);
   gauge->setObjectName("gauge");
   gauge->setOrientation(Qt::Vertical);
   gauge->setRange(0, 360);
   gauge->setTextVisible(false);
   gauge->setStyleSheet("QProgressBar{background:#f0f0e0} QProgressBar::chunk{background:yellow}");
-  gauge->setGeometry(140, 20, 12, 100);
-  Label_polar = label(page_motor, "Label_polar", "Unipolar-4", 60, 2, 80);
-  Label_reduction = label(page_motor, "Label_reduction", "", 60, 94);
-  label(page_motor, "", "1a  2a  1b  2b", 60, 150, 90);
-  label(page_motor, "", "Speed", 160, 20);
-  Label_speed1 = label(page_motor, "Label_speed1", "0", 160, 34);
-  label(page_motor, "", "Reduced", 160, 52);
-  label(page_motor, "", "Angle", 160, 66);
-  label_geared1 = label(page_motor, "label_geared1", "180", 160, 80);
+  gauge->setGeometry(150, 20, 12, 100);
+  Label_polar = label(page_motor, "Label_polar", "Unipolar-4", 72, 2, 80);
+  Label_reduction = label(page_motor, "Label_reduction", "", 72, 94);
+  label(page_motor, "", "1a  2a  1b  2b", 62, 150, 90);
+  label(page_motor, "", "Speed", 170, 20);
+  Label_speed1 = label(page_motor, "Label_speed1", "0", 170, 34);
+  label(page_motor, "", "Reduced", 170, 52);
+  label(page_motor, "", "Angle", 170, 66);
+  label_geared1 = label(page_motor, "label_geared1", "180", 170, 80);
   auto* help1 = new QPushButton("?", page_motor);
   help1->setObjectName("knop_help");
-  help1->setGeometry(200, 130, 20, 20);
+  help1->setGeometry(262, 140, 20, 20);
   connect(help1, &QPushButton::clicked, this, [this] { knop_helpClick(); });
   // Servo inputs and wiper on the left, coils at the bottom, switches on the right.
   struct Tplace { int x, y; TShapemoreType shape; };
   const Tplace places[10] = {{4, 20, sttriangle_right},  {4, 50, sttriangle_left},   {4, 80, sttriangle_right},
                              {62, 136, sttriangle_up},    {84, 136, sttriangle_up},   {106, 136, sttriangle_up},
-                             {128, 136, sttriangle_up},   {200, 100, sttriangle_right}, {200, 112, sttriangle_right},
-                             {200, 124, sttriangle_right}};
+                             {128, 136, sttriangle_up},   {270, 96, sttriangle_right}, {270, 108, sttriangle_right},
+                             {270, 120, sttriangle_right}};
   for (int i = 0; i < 10; ++i) {
     TShapemore* m = add_marker(page_motor, QString("Shape_IO%1").arg(i), i, Tmarker_role::output);
     m->SetShape(places[i].shape);
@@ -118,7 +118,9 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
       connect(m, &TShapemore::mouse_down, this, [this](TShapemore* s, QMouseEvent*) { input_marker_mouse_down(s); });
     markers_[size_t(i)] = m;
   }
-  for (int i : {0, 1, 2}) label(page_motor, "", QString::fromStdString(device.pins[size_t(i)].name), 16, places[i].y - 2, 44);
+  for (int i : {0, 1, 2}) label(page_motor, "", QString::fromStdString(device.pins[size_t(i)].name), 16, places[i].y - 2, 50);
+  const char* const switch_captions[3] = {"Max", "Mid", "Min"};
+  for (int k = 0; k < 3; ++k) label(page_motor, "", switch_captions[k], 242, places[7 + k].y - 2, 26);
   PageControl1->addTab(page_motor, "motor");
 
   auto* page_speed = new QWidget;
@@ -211,7 +213,7 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
   connect(group, &QButtonGroup::idClicked, this, [this](int id) { guarded([&] { rg_active_levelClick(id); }); });
   auto* help2 = new QPushButton("?", page_settings);
   help2->setObjectName("knop_help2");
-  help2->setGeometry(200, 2, 20, 20);
+  help2->setGeometry(262, 2, 20, 20);
   connect(help2, &QPushButton::clicked, this, [this] { knop_helpClick(); });
   PageControl1->addTab(page_settings, "Settings");
 
@@ -232,7 +234,7 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
   PageControl1->setCurrentIndex(device.active_page);
   previous_page_ = device.active_page;
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { guarded([&] { PageControl1Change(page); }); });
-  setFixedSize(236, 200);
+  setFixedSize(290, 200);
   set_caption(device.caption());
   show_settings();
   finish_create();

@@ -105,7 +105,10 @@ void TForm_DLL_dev_simple::refresh() {
     markers_[i]->set_pen_colour(d->markers[i].brush);
     markers_[i]->setToolTip(QString::fromStdString(d->markers[i].hint));
   }
-  if (size() != QSize(d->window_width, d->window_height)) resize(d->window_width, d->window_height);
+  if (size() != QSize(d->window_width, d->window_height)) {
+    resize(d->window_width, d->window_height);
+    fit_to_content();
+  }
 }
 
 void TForm_DLL_dev_simple::knop_helpClick() {
@@ -114,6 +117,10 @@ void TForm_DLL_dev_simple::knop_helpClick() {
 
 void TForm_DLL_dev_simple::knop_resetClick() {
   if (plugin()) plugin()->do_reset();
+}
+
+QSize TForm_DLL_dev_simple::sizeHint() const {
+  return plugin() ? QSize(plugin()->window_width, plugin()->window_height) : QWidget::sizeHint();
 }
 
 void register_plugin_simple_form() {

@@ -24,6 +24,9 @@ public slots:
   void knop_resetClick();
   void FormResize();
 
+  // The window's size is the device's.
+  QSize sizeHint() const override;
+
 protected:
   void refresh() override;
   void resizeEvent(QResizeEvent* event) override;
