@@ -104,6 +104,9 @@ TEST_F(DevicesCForms, RcvEnterTakesTheCellsAndRowsGrow) {
   form->refresh_now();
   EXPECT_EQ(grid->rowCount(), 4);
   EXPECT_TRUE(form->marker("shape_IO3"));
+  // The sub-window grows with the rows, so the new rows are not cut off.
+  EXPECT_EQ(form->height(), dev->window_height);
+  EXPECT_GT(form->sub_window()->height(), dev->window_height);
 }
 
 TEST_F(DevicesCForms, PhotometerButtonsAndEnterApplySettings) {

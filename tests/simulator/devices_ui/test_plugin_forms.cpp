@@ -84,6 +84,18 @@ TEST_F(PluginForms, SimpleCaptionFollowsTheIndexAndResetReachesTheLibrary) {
   EXPECT_EQ(calls(1, 4), before + 1);
 }
 
+TEST_F(PluginForms, SimpleDeviceWithoutItsLibraryStillGetsAnEmptyWindow) {
+  std::ofstream(folder / "devices.ini") << "[DLL files]\n2001=gone.dll\n";
+  auto [dev, form] = add<T_DLL_device_simple, TForm_DLL_dev_simple>(2001);
+  ASSERT_TRUE(form);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "DLL library not found\n" + app_directory + "gone.dll");
+  EXPECT_EQ(dev->pin_count, 0);
+  EXPECT_FALSE(form->marker("Shape_IO0")->isVisible());
+  EXPECT_TRUE(form->findChild<QPushButton*>("knop_reset")->isVisible());
+  click(form->marker("Shape_IO0"));
+}
+
 TEST_F(PluginForms, FullDeviceHasNoHostWindowAndItsTabCallsFocus) {
   ASSERT_TRUE(create_device(circuit(), 1001));
   auto* d = dynamic_cast<TTest_DLL_device*>(circuit().device(1));
