@@ -39,12 +39,12 @@ Tdevice_photospectrometer::Tdevice_photospectrometer(int32_t index_, int32_t typ
   param_description = "misc";
   static const char* const names[6] = {"Out Lambda-1", "Out Lambda-2", "Out Reference", "Clock In", "Clock Out", "Concentration"};
   static const uint8_t kinds[6] = {pin_analog_out, pin_analog_out, pin_analog_out, pin_digital_in, pin_digital_out, pin_analog_out};
-  static const int32_t brushes[6] = {colour_blue, colour_blue, colour_blue, colour_red, colour_red, colour_green};
+  static const int32_t brushes[6] = {colour_blue, colour_blue, colour_blue, colour_red, colour_red, colour_dark_green};
   markers.resize(6);
   for (int32_t i = 0; i < 6; ++i) {
     pins[i].name = names[i];
     pins[i].kind = kinds[i];
-    markers[i] = {brushes[i], i == pin_clock_in ? "NOT connected" : ""};
+    markers[i] = {brushes[i], brushes[i], i == pin_clock_in ? "NOT connected" : ""};
   }
   for (auto& row : grid) row = {"1", "0", "0", ""};
   // The settings shown are the settings in effect from the start.
@@ -161,15 +161,15 @@ void Tdevice_photospectrometer::presets_from_file(const std::vector<std::string>
 
 void Tdevice_photospectrometer::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (pin != pin_clock_in || source_device == -2) return;
-  set_pin_source(pins[pin], source_device, source_pin);
-  markers[pin].brush = pins[pin].connection ? colour_lime : colour_green;
+  connect_pin(pins[pin], source_device, source_pin);
+  markers[pin].paint(pins[pin].connection ? colour_light_green : colour_dark_green);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();
 }
 
 void Tdevice_photospectrometer::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  resend_connections(*this, pin_clock_in, 1);
+  show_connections_again(*this, pin_clock_in, 1);
 }
 
 bool Tdevice_photospectrometer::execute2() {

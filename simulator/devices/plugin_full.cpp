@@ -1,6 +1,7 @@
 #include "plugin_full.h"
 
 #include "pin_levels.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 #include "plugin_exchange.h"
 
@@ -137,14 +138,14 @@ void TTest_DLL_device::go_fast() {
 
 void TTest_DLL_device::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (!update_connection_ || source_device == -2 || pin < 0 || pin >= pin_count) return;
-  set_pin_source(pins[pin], source_device, source_pin);
+  connect_pin(pins[pin], source_device, source_pin);
   const std::string text = connection_hint(pins[pin]);
   update_connection_(instance, pin, text.c_str());
 }
 
 void TTest_DLL_device::device_deleted(int32_t deleted_index) {
   if (device_deleted_ && index >= deleted_index) device_deleted_(instance);
-  resend_connections(*this, 0, pin_count);
+  show_connections_again(*this, 0, pin_count);
 }
 
 void TTest_DLL_device::fill_exchange() {

@@ -56,10 +56,10 @@ T_DLL_device_simple::T_DLL_device_simple(int32_t index_, int32_t type_number_, s
     do_reset_ = reinterpret_cast<T_DLL_instance_call>(library_->find("DLL_DEV_DO_RESET", nullptr));
   }
   report_dll_errors(errors);
-  markers.resize(pin_count);
-  static const int32_t brushes[6] = {colour_green, colour_red, colour_maroon, colour_olive, colour_blue, colour_navy};
-  for (int32_t i = 0; i < pin_count; ++i) markers[i].brush = brushes[pins[i].kind];
-  if (pin_count > 0) markers[0].brush = colour_green;
+  markers.assign(pin_count, Tpin_marker{colour_dark_green, colour_dark_green, "NOT connected"});
+  static const int32_t brushes[6] = {colour_dark_green, colour_red, colour_maroon, colour_olive, colour_blue, colour_navy};
+  for (int32_t i = 0; i < pin_count; ++i) markers[i].paint(brushes[pins[i].kind]);
+  if (pin_count > 0) markers[0].paint(colour_dark_green, false);
   exchange.settings_changed = 1;
   param_count = base_param_count + 2;
   param_description = "width, height";
@@ -98,18 +98,18 @@ void T_DLL_device_simple::do_reset() {
 
 void T_DLL_device_simple::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (pin < 0 || pin >= pin_count || source_device == -2) return;
-  set_pin_source(pins[pin], source_device, source_pin);
+  connect_pin(pins[pin], source_device, source_pin);
   const bool connected = pins[pin].connection != nullptr;
-  static const int32_t open_brush[6] = {colour_green, colour_maroon, colour_green, colour_olive, colour_navy, colour_navy};
-  static const int32_t wired_brush[6] = {colour_lime, colour_red, colour_lime, colour_yellow, colour_blue, colour_blue};
-  markers[pin].brush = (connected ? wired_brush : open_brush)[pins[pin].kind];
+  static const int32_t open_brush[6] = {colour_dark_green, colour_maroon, colour_dark_green, colour_olive, colour_navy, colour_navy};
+  static const int32_t wired_brush[6] = {colour_light_green, colour_red, colour_light_green, colour_yellow, colour_blue, colour_blue};
+  markers[pin].paint((connected ? wired_brush : open_brush)[pins[pin].kind]);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();
 }
 
 void T_DLL_device_simple::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  resend_connections(*this, 0, pin_count);
+  show_connections_again(*this, 0, pin_count);
 }
 
 void T_DLL_device_simple::take_settings(bool with_filtered) {

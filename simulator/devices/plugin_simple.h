@@ -3,6 +3,7 @@
 // plug-in library; its window is drawn from the pins the library declares.
 
 #include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 #include "plugin_library.h"
 
@@ -30,7 +31,7 @@ public:
   T_DLL_create_record create_record{};
   T_DLL_exchange_record exchange{};
   int32_t window_width = 100, window_height = 80;
-  std::vector<Tmarker_state> markers;
+  std::vector<Tpin_marker> markers;
 
   // Where build_window puts pin i: the left column holds the first
   // (pin count + 1) / 2 pins.

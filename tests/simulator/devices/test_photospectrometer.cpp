@@ -86,7 +86,7 @@ TEST_F(PhotoTest, InternalClockStepsEveryHundredTicksWithAOneTickPulse) {
 TEST_F(PhotoTest, ExternalClockStepsOnTheChosenEdge) {
   photo->external_clock = true;
   photo->update_connection(Tphoto::pin_clock_in, 1, 0);
-  EXPECT_EQ(photo->markers[Tphoto::pin_clock_in].brush, colour_lime);
+  EXPECT_EQ(photo->markers[Tphoto::pin_clock_in].brush, colour_light_green);
   photo->press_rst();
   photo->press_run();
   tio_pin& clock = circuit().device(1)->pins[0];

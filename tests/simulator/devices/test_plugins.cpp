@@ -24,7 +24,7 @@ class Tgeneric : public Tdevice {
 public:
   using Tdevice::Tdevice;
   void update_connection(int32_t pin, int32_t d, int32_t p) override {
-    if (d != -2 && pin >= 0 && pin < pin_count) set_pin_source(pins[pin], d, p);
+    if (d != -2 && pin >= 0 && pin < pin_count) connect_pin(pins[pin], d, p);
   }
 };
 
@@ -118,7 +118,7 @@ TEST_F(PluginTest, SimpleDeviceTakesItsPinsFromTheLibrary) {
   EXPECT_EQ(d->param_description, "width, height");
   EXPECT_EQ(sample<Tcalls>("sample_simple", "sample_calls")(1, 4), 1);  // reset at the end of creation
   // Marker of pin 0 is the template's green whatever its kind.
-  const int32_t brushes[5] = {colour_green, colour_red, colour_olive, colour_blue, colour_navy};
+  const int32_t brushes[5] = {colour_dark_green, colour_red, colour_olive, colour_blue, colour_navy};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(d->markers[i].brush, brushes[i]) << i;
 }
 
@@ -228,7 +228,7 @@ TEST_F(PluginTest, SimpleConnectionsDeleteAndPresets) {
   auto* d = make<T_DLL_device_simple>(2001);
   d->window = &win;
   struct Tcase { int pin, source_pin; int32_t wired, open; };
-  const Tcase cases[] = {{0, 0, colour_lime, colour_green}, {2, 2, colour_yellow, colour_olive}, {4, 1, colour_blue, colour_navy}};
+  const Tcase cases[] = {{0, 0, colour_light_green, colour_dark_green}, {2, 2, colour_yellow, colour_olive}, {4, 1, colour_blue, colour_navy}};
   for (const Tcase& c : cases) {
     d->update_connection(c.pin, 1, c.source_pin);
     EXPECT_EQ(d->markers[c.pin].brush, c.wired) << c.pin;
