@@ -128,12 +128,6 @@ void TfrmSecMain::CreateToolCommands() {
   help->setContext(Qt::WindowShortcut);
   connect(help, &QShortcut::activated, this, [this] { reported(this, [this] { ShowHelp(); }); });
 
-  // The preferences' OK registers the editor with the desktop; a failure is
-  // reported and the dialog still stores its settings.
-  TfrmEditorPrefs::ShellRegistration = [](bool associate, bool from_run) {
-    reported(nullptr, [&] { apply_shell_registrations(associate, from_run, QCoreApplication::applicationFilePath()); });
-  };
-
   connect(frmCompileResult, &TfrmCompileResult::ResultDoubleClicked, this,
           [this] { reported(this, [this] { LoadFileFromResults(frmCompileResult->mCompileResults); }); });
 }

@@ -68,7 +68,7 @@ void Tdevice_analog_NET::update_connection(int32_t pin, int32_t source_device, i
   // Only a new source extends the rows: the file reader passes -1 for every
   // unwired pin, which must not open all rows.
   if (source_device >= 0 && pin >= 2 * rows_shown) lay_out_rows(pin / 2 + 1);
-  connect_pin(pins[pin], source_device, source_pin);
+  apply_connection(*this, pin, source_device, source_pin);
   markers[pin].paint(pins[pin].connection ? colour_blue : colour_navy);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();

@@ -161,7 +161,7 @@ void Tdevice_photospectrometer::presets_from_file(const std::vector<std::string>
 
 void Tdevice_photospectrometer::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (pin != pin_clock_in || source_device == -2) return;
-  connect_pin(pins[pin], source_device, source_pin);
+  apply_connection(*this, pin, source_device, source_pin);
   markers[pin].paint(pins[pin].connection ? colour_light_green : colour_dark_green);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();

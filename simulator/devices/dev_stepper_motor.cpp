@@ -129,7 +129,7 @@ void Tdevice_stepper_motor::presets_from_file(const std::vector<std::string>& li
 
 void Tdevice_stepper_motor::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if ((is_vservo_input(pin) || is_coil(pin)) && source_device != -2) {
-    connect_pin(pins[pin], source_device, source_pin);
+    apply_connection(*this, pin, source_device, source_pin);
     const bool connected = pins[pin].connection != nullptr;
     if (is_coil(pin)) markers[pin].paint(connected ? colour_light_green : colour_dark_green);
     else markers[pin].paint(connected ? colour_yellow : colour_olive);

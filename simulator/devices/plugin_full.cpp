@@ -138,7 +138,7 @@ void TTest_DLL_device::go_fast() {
 
 void TTest_DLL_device::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (!update_connection_ || source_device == -2 || pin < 0 || pin >= pin_count) return;
-  connect_pin(pins[pin], source_device, source_pin);
+  apply_connection(*this, pin, source_device, source_pin);
   const std::string text = connection_hint(pins[pin]);
   update_connection_(instance, pin, text.c_str());
 }

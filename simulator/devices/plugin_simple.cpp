@@ -98,7 +98,7 @@ void T_DLL_device_simple::do_reset() {
 
 void T_DLL_device_simple::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (pin < 0 || pin >= pin_count || source_device == -2) return;
-  connect_pin(pins[pin], source_device, source_pin);
+  apply_connection(*this, pin, source_device, source_pin);
   const bool connected = pins[pin].connection != nullptr;
   static const int32_t open_brush[6] = {colour_dark_green, colour_maroon, colour_dark_green, colour_olive, colour_navy, colour_navy};
   static const int32_t wired_brush[6] = {colour_light_green, colour_red, colour_light_green, colour_yellow, colour_blue, colour_blue};

@@ -24,7 +24,7 @@ class Tgeneric : public Tdevice {
 public:
   using Tdevice::Tdevice;
   void update_connection(int32_t pin, int32_t d, int32_t p) override {
-    if (d != -2 && pin >= 0 && pin < pin_count) connect_pin(pins[pin], d, p);
+    if (d != -2 && pin >= 0 && pin < pin_count) apply_connection(*this, pin, d, p);
   }
 };
 
