@@ -70,13 +70,6 @@ TCommandsDataModule::TCommandsDataModule(QWidget* owner) : QObject(owner), owner
   actCopyclipRTF = make("actCopyclipRTF", "Copy to Clipboard as RTF", "Copy to Clipboard as RTF", {}, true);
   actCopyclipHTML = make("actCopyclipHTML", "Copy to Clipboard as HTML", "Copy to Clipboard as HTML", {}, true);
 
-  // The document operations behind these come with the editing commands;
-  // until then the actions stay off.
-  for (QAction* a : {actFilePrint, actSearchFind, actSearchFindNext, actSearchFindPrev, actSearchReplace, actComment,
-                     actOpenFileAtCursor, acnPrnPreview, acnPageSetup, acnPrintDialog, actUncomment, acnExportRTF,
-                     acnExportHTML, actCopyclipRTF, actCopyclipHTML})
-    a->setEnabled(false);
-
   const auto on_file = [this](QAction* a, auto op) {
     connect(a, &QAction::triggered, this, [op] {
       if (auto cmds = ActiveFileCommands) op(*cmds);
@@ -97,6 +90,26 @@ TCommandsDataModule::TCommandsDataModule(QWidget* owner) : QObject(owner), owner
   on_edit(actEditUndo, [](IEditCommandSet& c) { c.Undo(); });
   on_edit(actEditRedo, [](IEditCommandSet& c) { c.Redo(); });
   on_edit(actEditSelectAll, [](IEditCommandSet& c) { c.SelectAll(); });
+  on_edit(actComment, [](IEditCommandSet& c) { c.Comment(); });
+  on_edit(actUncomment, [](IEditCommandSet& c) { c.Uncomment(); });
+  on_edit(actCopyclipRTF, [](IEditCommandSet& c) { c.CopyAsRTF(); });
+  on_edit(actCopyclipHTML, [](IEditCommandSet& c) { c.CopyAsHTML(); });
+  on_file(actFilePrint, [](IFileCommandSet& c) { c.Print(); });
+  on_file(actOpenFileAtCursor, [](IFileCommandSet& c) { c.OpenFileAtCursor(); });
+  on_file(acnPrnPreview, [](IFileCommandSet& c) { c.PrintPreview(); });
+  on_file(acnPageSetup, [](IFileCommandSet& c) { c.PageSetup(); });
+  on_file(acnPrintDialog, [](IFileCommandSet& c) { c.PrinterSetup(); });
+  on_file(acnExportRTF, [](IFileCommandSet& c) { c.ExportRTF(); });
+  on_file(acnExportHTML, [](IFileCommandSet& c) { c.ExportHTML(); });
+  const auto on_search = [this](QAction* a, auto op) {
+    connect(a, &QAction::triggered, this, [op] {
+      if (auto cmds = ActiveSearchCommands) op(*cmds);
+    });
+  };
+  on_search(actSearchFind, [](ISearchCommandSet& c) { c.Find(); });
+  on_search(actSearchFindNext, [](ISearchCommandSet& c) { c.FindNext(); });
+  on_search(actSearchFindPrev, [](ISearchCommandSet& c) { c.FindPrev(); });
+  on_search(actSearchReplace, [](ISearchCommandSet& c) { c.Replace(); });
   connect(actGoToLine, &QAction::triggered, this, &TCommandsDataModule::GoToLine);
 }
 
@@ -129,6 +142,16 @@ void TCommandsDataModule::UpdateActions() {
   actEditUndo->setEnabled(e && e->CanUndo());
   actEditRedo->setEnabled(e && e->CanRedo());
   actEditSelectAll->setEnabled(e && e->CanSelectAll());
+  actFilePrint->setEnabled(f && f->CanPrint());
+  acnExportRTF->setEnabled(f && f->CanExportRTF());
+  acnExportHTML->setEnabled(f && f->CanExportHTML());
+  actComment->setEnabled(e && e->CanComment());
+  actUncomment->setEnabled(e && e->CanUncomment());
+  const auto s = ActiveSearchCommands;
+  actSearchFind->setEnabled(s && s->CanFind());
+  actSearchFindNext->setEnabled(s && s->CanFindNext());
+  actSearchFindPrev->setEnabled(s && s->CanFindPrev());
+  actSearchReplace->setEnabled(s && s->CanReplace());
 }
 
 TSynJALSyn* TCommandsDataModule::HighlighterForFileName(const QString& file_name) const {

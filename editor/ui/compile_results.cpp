@@ -1,5 +1,6 @@
 #include "compile_results.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 
 TfrmCompileResult::TfrmCompileResult(QWidget* parent) : QDockWidget(QStringLiteral("Compile Results"), parent) {
@@ -10,5 +11,14 @@ TfrmCompileResult::TfrmCompileResult(QWidget* parent) : QDockWidget(QStringLiter
   mCompileResults->setReadOnly(true);
   mCompileResults->setLineWrapMode(QPlainTextEdit::NoWrap);
   mCompileResults->setPlainText(QStringLiteral("Compile Results"));
+  mCompileResults->viewport()->installEventFilter(this);
   setWidget(mCompileResults);
+}
+
+bool TfrmCompileResult::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mCompileResults->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // After the memo has moved its caret to the clicked line.
+    QMetaObject::invokeMethod(this, &TfrmCompileResult::ResultDoubleClicked, Qt::QueuedConnection);
+  }
+  return QDockWidget::eventFilter(watched, event);
 }

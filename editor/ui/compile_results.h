@@ -1,5 +1,6 @@
 #pragma once
-// The dockable compile results window; the compile run fills its memo.
+// The dockable compile results window; the compile run fills its memo, and a
+// double click in the memo asks for the jump to that message's line.
 
 #include <QDockWidget>
 
@@ -10,4 +11,10 @@ class TfrmCompileResult : public QDockWidget {
 public:
   explicit TfrmCompileResult(QWidget* parent);
   QPlainTextEdit* mCompileResults;
+
+signals:
+  void ResultDoubleClicked();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -11,6 +11,7 @@
 
 class QTabWidget;
 class QWidget;
+struct TEditorViewOptions;
 
 // Caret positions are (column, line) as the editing control counts them.
 struct TBufferCoord {
@@ -44,6 +45,11 @@ public:
   virtual void GetVariables(QStringList& list) = 0;
   virtual bool SaveFile() = 0;
   virtual void UpdateHighlighter() = 0;
+  // Takes the preview editor's view options (gutter, right edge, tab width,
+  // editor options, font).
+  virtual void ApplyEditorOptions(const TEditorViewOptions& preview) = 0;
+  virtual void ReloadCompletionAndAutoCorrect() = 0;
+  virtual void Comment() = 0;
 };
 
 class IEditCommandSet {
@@ -63,6 +69,12 @@ public:
   virtual void Redo() = 0;
   virtual void SelectAll() = 0;
   virtual void Undo() = 0;
+  virtual bool CanComment() = 0;
+  virtual bool CanUncomment() = 0;
+  virtual void Comment() = 0;
+  virtual void Uncomment() = 0;
+  virtual void CopyAsHTML() = 0;
+  virtual void CopyAsRTF() = 0;
 };
 
 class IFileCommandSet {
@@ -75,6 +87,16 @@ public:
   virtual bool Save() = 0;
   virtual bool SaveAs() = 0;
   virtual bool HasWordAtCursor() = 0;
+  virtual bool CanPrint() = 0;
+  virtual bool CanExportRTF() = 0;
+  virtual bool CanExportHTML() = 0;
+  virtual void Print() = 0;
+  virtual void ExportRTF() = 0;
+  virtual void ExportHTML() = 0;
+  virtual void PrintPreview() = 0;
+  virtual void PageSetup() = 0;
+  virtual void PrinterSetup() = 0;
+  virtual void OpenFileAtCursor() = 0;
 };
 
 class ISearchCommandSet {
@@ -84,6 +106,10 @@ public:
   virtual bool CanFindNext() = 0;
   virtual bool CanFindPrev() = 0;
   virtual bool CanReplace() = 0;
+  virtual void Find() = 0;
+  virtual void FindNext() = 0;
+  virtual void FindPrev() = 0;
+  virtual void Replace() = 0;
 };
 
 class IEditorCollection {
@@ -109,6 +135,21 @@ extern std::unique_ptr<IEditorCollection> EditorCollection;
 
 // The text of the last search, shared by all documents.
 extern QString gsSearchText;
+
+// The search settings shared by all documents and the search dialogs; the
+// search text is gsSearchText.
+struct TSearchSettings {
+  bool Backwards = false;
+  bool CaseSensitive = false;
+  bool FromCaret = false;
+  bool SelectedOnly = false;
+  bool TextAtCaret = false;
+  bool WholeWords = false;
+  QString SearchHistory;
+  QString ReplaceText;
+  QString ReplaceHistory;
+};
+extern TSearchSettings gSearchSettings;
 
 // Window messages of the editor, carried as queued calls.
 constexpr int WM_TABSHEET_RELEASE = 1066;

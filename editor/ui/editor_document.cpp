@@ -5,7 +5,10 @@
 #include "editor_tab_sheet.h"
 #include "jal_lexer.h"
 
+#include "logic/backup.h"
 #include "logic/explorer_scan.h"
+#include "logic/form_storage.h"
+#include "logic/program_folder.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
 #include "qt/message_box.h"
@@ -26,7 +29,7 @@ void clear_if_mine(std::shared_ptr<I>& global, const I* mine) {
 
 }  // namespace
 
-TEditor::TEditor(TfrmEditor* form) : fForm(form) {}
+TEditor::TEditor(TfrmEditor* form) : fForm(form) { ReloadCompletionAndAutoCorrect(); }
 
 void TEditor::Detach() {
   ClearActive();
@@ -231,6 +234,7 @@ void TEditor::OpenFile(const QString& file_name) {
   UpdateIsEmpty();
   fForm->DoUpdateCaption();
   UpdateHighlighter();
+  ApplyStoredOptions();
 }
 
 void TEditor::GetIncludes(QStringList& list) {
@@ -253,6 +257,7 @@ bool TEditor::SaveFile() {
   if (!fForm) return false;
   try {
     if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
+    BackupBeforeSave(fFileName, TFormStorage(settings_file_path()).load(), QDateTime::currentDateTime());
     fFormat = write_text_file(fFileName, DocumentText(), fFormat);
     fForm->SynEditor->setModified(false);
     return true;
@@ -271,6 +276,10 @@ void TEditor::UpdateHighlighter() {
   if (current && h && &current->highlighter() == h) return;
   e->setLexer(h ? new TJALLexer(*h, e) : nullptr);
   if (current) current->deleteLater();
+  // A new lexer starts from the system font; the document keeps its own.
+  TEditorViewOptions o = fForm->ViewOptions;
+  o.Gutter.Visible = fForm->GutterVisible();
+  fForm->SetViewOptions(o);
 }
 
 void TEditor::DoSetFileName(const QString& name) {

@@ -43,6 +43,10 @@ public:
   void GetVariables(QStringList& list) override;
   bool SaveFile() override;
   void UpdateHighlighter() override;
+  void ApplyEditorOptions(const TEditorViewOptions& preview) override;
+  void ReloadCompletionAndAutoCorrect() override;
+  // The stored options of the settings file (last step of OpenFile).
+  void ApplyStoredOptions();
 
   // IEditCommandSet
   bool CanCopy() override;
@@ -59,6 +63,12 @@ public:
   void Redo() override;
   void SelectAll() override;
   void Undo() override;
+  bool CanComment() override;
+  bool CanUncomment() override;
+  void Comment() override;
+  void Uncomment() override;
+  void CopyAsHTML() override;
+  void CopyAsRTF() override;
 
   // IFileCommandSet (CanClose and Close are shared with IEditor)
   bool CanSave() override;
@@ -66,12 +76,28 @@ public:
   bool Save() override;
   bool SaveAs() override;
   bool HasWordAtCursor() override;
+  bool CanPrint() override { return fForm != nullptr; }
+  bool CanExportRTF() override { return fForm != nullptr; }
+  bool CanExportHTML() override { return fForm != nullptr; }
+  void Print() override;
+  void ExportRTF() override;
+  void ExportHTML() override;
+  void PrintPreview() override;
+  void PageSetup() override;
+  void PrinterSetup() override;
+  void OpenFileAtCursor() override;
 
   // ISearchCommandSet
   bool CanFind() override;
   bool CanFindNext() override;
   bool CanFindPrev() override;
   bool CanReplace() override;
+  void Find() override;
+  void FindNext() override;
+  void FindPrev() override;
+  void Replace() override;
+  // Runs the search with the shared settings; false when nothing was found.
+  bool DoSearch(bool replace, bool backwards);
 
   // Window side.
   TfrmEditor* Form() const { return fForm; }
@@ -83,6 +109,10 @@ public:
   const TTextFormat& Format() const { return fFormat; }
 
 private:
+  void ShowSearchDialog(bool replace);
+  // The selection (or all of the text) in the given format.
+  QByteArray ExportText(bool html);
+  void ExportToFile(bool html);
   QStringList Lines() const;
   QString DocumentText() const;
   void SetDocumentText(const QString& text);

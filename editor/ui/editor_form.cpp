@@ -6,7 +6,9 @@
 #include "editor_tab_sheet.h"
 
 #include "commands_module.h"
+#include "document_options.h"
 #include "jal_lexer.h"
+#include "print_component.h"
 
 #include "logic/main_window_rules.h"
 #include "logic/text_file.h"
@@ -98,7 +100,9 @@ TfrmEditor::TfrmEditor(QWidget* parent, TEditorKind kind) : QWidget(parent), fKi
   SynEditor->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
                            long(QsciScintillaBase::SCVS_RECTANGULARSELECTION | QsciScintillaBase::SCVS_USERACCESSIBLE));
   SynEditor->setCaretLineVisible(false);
-  UpdateGutterWidth();
+  Aids = new TTypingAids(*SynEditor);
+  SynEditPrint = new TSynEditPrint(this);
+  SetViewOptions(ViewOptions);
 
   connect(SynEditor, &QsciScintilla::linesChanged, this, &TfrmEditor::UpdateGutterWidth);
   connect(SynEditor, &TSynEdit::FocusEntered, this, &TfrmEditor::MakeActive);
@@ -170,12 +174,17 @@ void TfrmEditor::ShowGutter(bool visible) {
 }
 
 void TfrmEditor::UpdateGutterWidth() {
-  if (!gutter_visible_) {
-    SynEditor->setMarginWidth(0, 0);
-    return;
-  }
-  const QString digits = QString(qMax(3, int(QString::number(qMax(1, SynEditor->lines())).size()) + 1), QLatin1Char('9'));
-  SynEditor->setMarginWidth(0, digits);
+  TGutterOptions g = ViewOptions.Gutter;
+  g.Visible = gutter_visible_;
+  ApplyGutter(*SynEditor, g);
+}
+
+void TfrmEditor::SetViewOptions(const TEditorViewOptions& o) {
+  ViewOptions = o;
+  gutter_visible_ = o.Gutter.Visible;
+  ApplyViewOptions(*SynEditor, o);
+  Aids->SmartTabs = o.SmartTabs;
+  UpdateGutterWidth();
 }
 
 void TfrmEditor::BuildContextMenu() {

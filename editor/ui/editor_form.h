@@ -2,6 +2,8 @@
 // The document window: hosts the editing control of one document. It lives in
 // a tab sheet (which owns it), as a borderless child or as an MDI child.
 
+#include "logic/editor_prefs.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QMenu>
@@ -11,6 +13,8 @@
 class TEditor;
 class TEditorKeys;
 class TEditorTabSheet;
+class TTypingAids;
+class TSynEditPrint;
 
 // The editing control: reports focus changes and dropped files.
 class TSynEdit : public QsciScintilla {
@@ -47,6 +51,14 @@ public:
   ~TfrmEditor() override;
 
   TSynEdit* SynEditor;
+  TTypingAids* Aids;             // auto-correct and completion
+  TSynEditPrint* SynEditPrint;   // print settings, as long as the window lives
+  TEditorViewOptions ViewOptions;
+  // Takes o as the control's options (the gutter's visibility stays the
+  // window's own switch).
+  void SetViewOptions(const TEditorViewOptions& o);
+  // The document's own search-from-caret flag.
+  bool SearchFromCaret = false;
   TEditor* fEditor = nullptr;  // the document; the collection keeps it alive
   TEditorKind fKind;
 

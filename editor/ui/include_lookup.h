@@ -1,12 +1,9 @@
 #pragma once
-// Finding an include file the way the compiler does: the reference file's
-// folder first, then the library folders of the settings.
+// Include lookup against the library folders of a settings file.
 
-#include <QString>
-#include <QStringList>
+#include "logic/include_resolution.h"
 
-// "deLibPath_Text" of "Compiler": the folders separated by ";", quotes
-// removed, each with a trailing "/".
-QStringList GetLibraryPaths(const QString& settings_file);
 // Full path of the include, or empty when it is found nowhere.
-QString GetFullJALFilename(const QString& settings_file, const QString& reference_file, const QString& name);
+inline QString GetFullJALFilename(const QString& settings_file, const QString& reference_file, const QString& name) {
+  return GetFullJALFilename(library_paths_of(settings_file), reference_file, name);
+}

@@ -1,6 +1,6 @@
 #include "jal_lexer.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -15,8 +15,7 @@ const TSynHighlighterAttributes* attribute_of_style(const TSynJALSyn& h, int sty
 
 QColor colour_of_value(int value, const QColor& none) {
   if (value == clNone) return none;
-  const base::Trgb c = base::rgb_of(value);
-  return QColor(c.r, c.g, c.b);
+  return pqt::to_qcolor(value);
 }
 
 }  // namespace
@@ -50,6 +49,8 @@ QColor TJALLexer::defaultPaper(int style) const {
 
 QFont TJALLexer::defaultFont(int style) const {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (!font_family_.isEmpty()) font.setFamily(font_family_);
+  if (font_size_ > 0) font.setPointSize(font_size_);
   const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
   const int bits = a ? a->Style : 0;
   font.setBold(bits & fsBold);
@@ -57,6 +58,12 @@ QFont TJALLexer::defaultFont(int style) const {
   font.setUnderline(bits & fsUnderline);
   font.setStrikeOut(bits & fsStrikeOut);
   return font;
+}
+
+void TJALLexer::SetBaseFont(const QString& family, int point_size) {
+  font_family_ = family;
+  font_size_ = point_size;
+  for (int style = 0; style <= tkUnknown; ++style) setFont(defaultFont(style), style);
 }
 
 void TJALLexer::apply_attributes() {

@@ -24,9 +24,14 @@ public:
   const char* wordCharacters() const override { return word_chars_.constData(); }
 
   TSynJALSyn& highlighter() const { return highlighter_; }
+  // Family and size of every style (the document's font setting); the
+  // attributes keep their styles. Unset: the system's fixed font.
+  void SetBaseFont(const QString& family, int point_size);
 
 private:
   void apply_attributes();
   TSynJALSyn& highlighter_;
   QByteArray word_chars_;
+  QString font_family_;
+  int font_size_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 #include "include_lookup.h"
+#include "tool_commands.h"
 
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -57,6 +58,7 @@ TfrmSecMain::TfrmSecMain(QWidget* parent) : QMainWindow(parent), storage_(settin
 
   CreateActions();
   CreateMenus();
+  ConnectToolCommands(*this);
   CreateToolBar();
   CreateStatusBar();
   CreateDocks();
@@ -71,6 +73,7 @@ TfrmSecMain::TfrmSecMain(QWidget* parent) : QMainWindow(parent), storage_(settin
   idle_timer_->setInterval(200);
   connect(idle_timer_, &QTimer::timeout, this, &TfrmSecMain::UpdateActions);
   idle_timer_->start();
+  CreateToolCommands();
   UpdateMainCaption();
 }
 
@@ -632,6 +635,7 @@ void TfrmSecMain::UpdateActions() {
   Commands->UpdateActions();
   actFileCloseAll->setEnabled(EditorCollection && EditorCollection->GetEditorCount() > 0);
   actViewStatusbar->setChecked(statusBar()->isVisible());
+  UpdateToolActions();
   UpdateStatusBarPanels();
   UpdateMainCaption();
 }
@@ -696,7 +700,8 @@ void TfrmSecMain::WMOpenIncludeFile(const QString& file_name) {
   if (shut_down_) return;
   ActivateEditor();
   if (!ActiveEditor) return;
-  const QString full = GetFullJALFilename(GetMainJALFIle(), file_name);
+  const QString name = QFileInfo(file_name).fileName().contains(QLatin1Char('.')) ? file_name : file_name + ".jal";
+  const QString full = GetFullJALFilename(GetMainJALFIle(), name);
   if (!full.isEmpty() && QFileInfo::exists(full)) DoOpenFile(full);
 }
 

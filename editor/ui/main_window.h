@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -78,6 +79,25 @@ public:
 
   const TFormStorage& Storage() const { return storage_; }
 
+  // Compile, programmer, options, backup and tools (main_window_tools.cpp).
+  void Compile();
+  void CompileAndProgram();
+  void RunProgrammer();
+  QString FindDeviceName() const;
+  void LoadFileFromResults(QPlainTextEdit* results);
+  void ShowEnvironmentOptions();
+  void BackUpProject();
+  void CopyPath(int tag);
+  void RunCalculator();
+  void ExploreActiveFolder();
+  void CommandPrompt();
+  void ShowHelp();
+  void ShowAbout();
+  void UpdateToolActions();
+  // The hex file of the last compile and the document active after it.
+  QString LastHexFile() const { return last_hex_file_; }
+  QString LastCompiledDocument() const { return last_compiled_document_; }
+
 public slots:
   // WM_REFRESH_EXPLORER
   void WMRefreshExplorer();
@@ -111,10 +131,13 @@ private:
   void ExplorerEntryActivated(int root, const QString& text);
   void ApplyDockSizes();
   void ApplyDockSize(QDockWidget* dock);
+  void CreateToolCommands();
 
   TFormStorage storage_;
   QTimer* idle_timer_;
   bool first_shown_ = false;
   bool shut_down_ = false;
   bool restoring_ = false;
+  QString last_hex_file_;
+  QString last_compiled_document_;
 };

@@ -1,4 +1,5 @@
 #include "device_makers.h"
+#include "device_headers.h"
 
 // Each kind: its header, its class, its constructor (index, type number).
 #if __has_include("dev_divider.h")

@@ -38,3 +38,17 @@ void select_source(tio_pin& pin, int32_t& device, int32_t& source_pin) {
   if (picker()) picker()(pin, device, source_pin);
   else device = -2;
 }
+
+namespace {
+Tvariable_picker& variable_picker() {
+  static Tvariable_picker p;
+  return p;
+}
+}  // namespace
+
+void set_variable_picker(Tvariable_picker p) { variable_picker() = std::move(p); }
+
+void select_mcu_variable(int32_t& device, std::string& name) {
+  if (variable_picker()) variable_picker()(device, name);
+  else device = -2;
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class Tdevice;
 
@@ -25,3 +26,11 @@ using Tsource_picker = std::function<void(tio_pin& pin, int32_t& device, int32_t
 void set_source_picker(Tsource_picker picker);
 // Asks the installed picker; device -2 when there is none.
 void select_source(tio_pin& pin, int32_t& device, int32_t& source_pin);
+
+// The variable picker of the byte inputs: the current processor device and
+// variable name in, the choice out (device -1: unbind, -2: cancelled).
+// Until a picker is installed a click changes nothing.
+using Tvariable_picker = std::function<void(int32_t& device, std::string& name)>;
+void set_variable_picker(Tvariable_picker picker);
+// Asks the installed picker; device -2 when there is none.
+void select_mcu_variable(int32_t& device, std::string& name);

@@ -5,6 +5,7 @@
 #include "device_factory.h"
 #include "device_forms.h"
 #include "guarded.h"
+#include "pickers.h"
 #include "pin_levels.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   // Names on the command line mean the folder the program was started in.
   for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
   set_host(&host_);
+  install_pickers();
 
   simulation_frequency = 100000;
   simulation_dt = 1.0 / 100000;

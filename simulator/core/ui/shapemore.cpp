@@ -1,6 +1,6 @@
 #include "shapemore.h"
 
-#include "base/colour.h"
+#include "qt/qt_colour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,11 +12,8 @@
 
 namespace {
 
-QColor qcolour(int32_t colour) {
-  const base::Trgb c = base::rgb_of(colour);
-  return QColor(c.r, c.g, c.b);
-}
-int32_t colour_int(const QColor& c) { return base::colour_of(c.red(), c.green(), c.blue()); }
+QColor qcolour(int32_t colour) { return pqt::to_qcolor(colour); }
+int32_t colour_int(const QColor& c) { return pqt::from_qcolor(c); }
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 #include "startup_windows.h"
 
 #include "main_window.h"
+#include "pickers.h"
+#include "scope_form.h"
 
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
   Tstartup_windows w;
@@ -14,7 +18,13 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
       {"Form_register_number", "Register"},     {"form_calculator", "Calculator"},
   };
   for (const Tplain& p : plain) {
-    auto* window = new QWidget(nullptr, Qt::Tool);
+    if (std::string_view(p.object_name) == "Form_scope") {
+      w.windows.emplace_back(create_scope_window(main_window));
+      w.windows.back()->show();
+      continue;
+    }
+    QWidget* window = std::string_view(p.object_name) == "Form_register_number" ? new TForm_register_number(nullptr)
+                                                                                : new QWidget(nullptr, Qt::Tool);
     window->setObjectName(p.object_name);
     window->setWindowTitle(p.caption);
     w.windows.emplace_back(window);

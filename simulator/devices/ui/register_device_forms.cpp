@@ -2,6 +2,7 @@
 // as soon as its files are.
 
 #include "register_device_forms.h"
+#include "device_form_headers.h"
 
 #if __has_include("dev_divider_form.h")
 #include "dev_divider_form.h"

@@ -350,7 +350,7 @@ TEST_F(Teditor_test, SharedActionsFollowTheActiveDocument) {
   EXPECT_TRUE(c.actFileClose->isEnabled());
   EXPECT_FALSE(c.actFileSave->isEnabled());  // named and unchanged
   EXPECT_TRUE(c.actEditSelectAll->isEnabled());
-  EXPECT_FALSE(c.acnExportRTF->isEnabled());
+  EXPECT_TRUE(c.acnExportRTF->isEnabled());
 
   // Another window taking the focus (a dialog, another program) leaves the document active.
   QApplication::setActiveWindow(window.get());
@@ -373,6 +373,7 @@ TEST_F(Teditor_test, SharedActionsFollowTheActiveDocument) {
   EXPECT_TRUE(ActiveEditor == nullptr);
   window->UpdateActions();
   EXPECT_FALSE(c.actFileClose->isEnabled());
+  EXPECT_FALSE(c.acnExportRTF->isEnabled());
   EXPECT_EQ(window->windowTitle(), "Quillbay ");
   EXPECT_TRUE(window->StatusPanels[0]->text().isEmpty());
   // A main-window command gives the focus back first.

@@ -148,9 +148,9 @@ TEST_F(Main_window, LastOpenedCircuitComesFromTheSettings) {
 }
 
 TEST_F(Main_window, AFileReadInPartIsLeftAsItWas) {
-  // Type 5 has no class in this build: the rest loads, the file stays.
+  // Type 32 names no device kind: the rest loads, the file stays.
   const std::string original =
-      "[DEVICES]\na=2\nd1=5\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
+      "[DEVICES]\na=2\nd1=32\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
       "[D1]\nIO1=2,9\n";
   base::write_file_atomic(home.filePath("part.jss").toStdString(), original);
   start({home.filePath("part.jss")});

@@ -1,0 +1,328 @@
+// The main window's compile, programmer, options, backup and tool commands.
+
+#include "main_window.h"
+
+#include "about_box.h"
+#include "backup_window.h"
+#include "compile_progress.h"
+#include "compile_results.h"
+#include "edit_app_intfs.h"
+#include "env_options_dialog.h"
+#include "shell_launch.h"
+
+#include "logic/compile_run.h"
+#include "logic/include_resolution.h"
+#include "logic/line_utils.h"
+#include "logic/main_window_rules.h"
+#include "logic/program_folder.h"
+#include "logic/programmer_run.h"
+#include "logic/text_file.h"
+#include "qt/message_box.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolBar>
+
+namespace {
+
+QAction* find_action(QObject* window, const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+void tell(QWidget* parent, const QString& text) { pqt::show_information(parent, application_title(), text); }
+
+// Every command reports its failure instead of letting it reach the event loop.
+template <class F>
+void reported(QWidget* parent, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    pqt::show_error(parent, application_title(), QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace
+
+void TfrmSecMain::CreateToolCommands() {
+  struct Tcommand {
+    const char* name;
+    const char* hint;
+    std::function<void()> run;
+  };
+  const Tcommand commands[] = {
+      {"actCompile", "Compile active jal file", [this] { Compile(); }},
+      {"actCompileprogram", "Compile + Program", [this] { CompileAndProgram(); }},
+      {"acnProgram", "Program", [this] { RunProgrammer(); }},
+      {"actCompileOptions", nullptr, [this] { ShowEnvironmentOptions(); }},
+      {"acnCalc", "Windows Calculator", [this] { RunCalculator(); }},
+      {"acnExplorer", nullptr, [this] { ExploreActiveFolder(); }},
+      {"acnDosPrompt", nullptr, [this] { CommandPrompt(); }},
+      {"acnBackUp", "Backup files", [this] { BackUpProject(); }},
+      {"acthelp", nullptr, [this] { ShowHelp(); }},
+      {"actAbout", nullptr, [this] { ShowAbout(); }},
+  };
+  for (const Tcommand& c : commands) {
+    QAction* a = find_action(this, c.name);
+    if (!a) continue;
+    if (c.hint) {
+      a->setToolTip(QString::fromLatin1(c.hint));
+      a->setStatusTip(QString::fromLatin1(c.hint));
+    }
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, run = c.run] { reported(this, run); });
+    addAction(a);  // its shortcut works from every control of the window
+  }
+  QAction* program = find_action(this, "acnProgram");
+  if (program) program->setEnabled(false);  // until a compile made a hex file
+  for (const auto& [name, hint] : {std::pair{"acnTerminal", "Serial Port Communication Terminal"},
+                                   std::pair{"acnASCII", "Display ASCII Chart"},
+                                   std::pair{"acnStrToJALCMD", "Convert String for JAL functions/procedures"}})
+    if (QAction* a = find_action(this, name); a && a->toolTip() == a->text()) a->setToolTip(QString::fromLatin1(hint));
+
+  // Tool bar: the compile group and the tools before Exit.
+  if (QAction* exit = actFileExit) {
+    QList<QAction*> compile_group, tools;
+    for (const char* n : {"actCompile", "actCompileprogram", "acnProgram"})
+      if (QAction* a = find_action(this, n)) compile_group << a;
+    for (const char* n : {"acnASCII", "acnStrToJALCMD", "acnTerminal", "acnCalc"})
+      if (QAction* a = find_action(this, n)) tools << a;
+    ToolBar->insertActions(exit, compile_group);
+    ToolBar->insertSeparator(exit);
+    ToolBar->insertActions(exit, tools);
+    ToolBar->insertSeparator(exit);
+    if (program)
+      if (QWidget* b = ToolBar->widgetForAction(program)) b->setObjectName(QStringLiteral("tbProgram"));
+    if (QAction* a = find_action(this, "actCompile")) a->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    if (program) program->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+  }
+
+  // Tab menu: the copy-path items and the folder window before Set As Main.
+  if (auto* menu = findChild<QMenu*>(QStringLiteral("pctrlPopupMenu"))) {
+    const char* captions[] = {"Copy current filename with path", "Copy current filename with path as .asm",
+                              "Copy current filename with path as .hex", "Copy File Path"};
+    QList<QAction*> items;
+    for (int tag = 0; tag < 4; ++tag) {
+      auto* item = new QAction(QString::fromLatin1(captions[tag]), menu);
+      item->setData(tag);
+      connect(item, &QAction::triggered, this, [this, tag] { CopyPath(tag); });
+      items << item;
+    }
+    if (QAction* explore = find_action(this, "acnExplorer")) items << explore;
+    menu->insertActions(acnSetAsMain, items);
+    menu->insertSeparator(acnSetAsMain);
+  }
+
+  // F1 anywhere in the window opens the help document.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WindowShortcut);
+  connect(help, &QShortcut::activated, this, [this] { reported(this, [this] { ShowHelp(); }); });
+
+  connect(frmCompileResult, &TfrmCompileResult::ResultDoubleClicked, this,
+          [this] { reported(this, [this] { LoadFileFromResults(frmCompileResult->mCompileResults); }); });
+}
+
+void TfrmSecMain::UpdateToolActions() {
+  if (QAction* program = find_action(this, "acnProgram"))
+    program->setEnabled(!last_hex_file_.isEmpty() && QFileInfo(last_hex_file_).isFile());
+}
+
+// ---- Compile ----------------------------------------------------------------
+
+void TfrmSecMain::Compile() {
+  last_compiled_document_.clear();
+  ActivateEditor();
+  if (!ActiveEditor) return;
+  if (AnyDocumentModified()) {
+    for (int i = 0; i < EditorCollection->GetEditorCount(); ++i)
+      if (const auto doc = EditorCollection->GetEditor(i)) doc->SaveFile();
+    UpdateMainCaption();
+  }
+  const QString main_file = GetMainJALFIle();
+  // Without a main file there is no hex file to set aside.
+  last_hex_file_ = main_file.isEmpty() ? QString() : hex_file_of(main_file);
+  backup_old_hex(last_hex_file_);
+  UpdateToolActions();
+  if (!QFileInfo::exists(main_file)) {
+    tell(this, main_file + " does not exist.");
+    return;
+  }
+
+  const QString log_file = writable_file_path(QStringLiteral("temp.log"));
+  const base::Tini_document ini = storage_.load();
+  const TCompilerSettings settings = read_compiler_settings(ini, program_folder());
+  // Only a default that was taken is written, so a compile never rewrites the file for nothing.
+  if (base::Tini_document probe = ini; write_back_defaults(probe, settings))
+    storage_.update([&](base::Tini_document& d) { write_back_defaults(d, settings); });
+  const auto command = compile_command(ini, program_folder(), main_file, log_file);
+  if (!command) {
+    tell(this, QStringLiteral("Please ensure path to jal.exe and JAL library path are selected"));
+    ShowEnvironmentOptions();
+    return;
+  }
+  QFile::remove(log_file);
+  {
+    TfrmCompile progress(this, *command, main_file);
+    progress.exec();
+  }
+  UpdateToolActions();
+  if (!QFileInfo::exists(log_file)) {
+    tell(this, QStringLiteral("No temp.log present"));
+    return;
+  }
+
+  last_compiled_document_ = ActiveEditor ? ActiveEditor->GetFileName() : QString();
+  QStringList lines;
+  try {
+    lines = split_lines(read_text_file(log_file).text);
+  } catch (const Ttext_file_error&) {
+    lines.clear();
+  }
+  QPlainTextEdit* memo = frmCompileResult->mCompileResults;
+  memo->setPlainText(ParseCompilerLog(lines).join(QLatin1Char('\n')));
+  memo->moveCursor(QTextCursor::Start);
+  if (!frmCompileResult->isVisible()) {
+    actShowCompResults->setChecked(true);
+    actShowCompResults->setToolTip(QStringLiteral("Hide Compile Results"));
+    frmCompileResult->setVisible(true);
+  }
+  if (storage_.ReadExactTrue(keys::Compiler, keys::cbShowLog_Checked)) DoOpenFile(log_file);
+  LoadFileFromResults(memo);
+}
+
+void TfrmSecMain::CompileAndProgram() {
+  Compile();
+  RunProgrammer();
+}
+
+void TfrmSecMain::LoadFileFromResults(QPlainTextEdit* results) {
+  if (!results) return;
+  const QString line = result_line_to_jump(split_lines(results->toPlainText()), results->textCursor().blockNumber());
+  const auto target = result_target(line);
+  if (!target) return;
+  const TBufferCoord at{0, target->line};
+  for (int i = EditorCollection->GetEditorCount() - 1; i >= 0; --i) {
+    const auto doc = EditorCollection->GetEditor(i);
+    if (!doc || QFileInfo(doc->GetFileName()).fileName().compare(target->file, Qt::CaseInsensitive) != 0) continue;
+    doc->Activate();
+    doc->SetCaretPos(at);
+    return;
+  }
+  const QString beside = QFileInfo(last_compiled_document_).absolutePath() + QLatin1Char('/') + target->file;
+  if (!last_compiled_document_.isEmpty() && QFileInfo(beside).isFile()) {
+    DoOpenFile(QFileInfo(beside).absoluteFilePath());
+  } else {
+    const QString found = GetFullJALFilename(last_compiled_document_, QFileInfo(target->file).fileName());
+    if (found.isEmpty() || !QFileInfo(found).isFile()) return;
+    DoOpenFile(found);
+  }
+  if (ActiveEditor) ActiveEditor->SetCaretPos(at);
+}
+
+// ---- Programmer -------------------------------------------------------------
+
+QString TfrmSecMain::FindDeviceName() const {
+  return ::FindDeviceName(include_name_list(GetMainJALFIle()), programmer_device_list(program_folder()));
+}
+
+void TfrmSecMain::RunProgrammer() {
+  if (last_hex_file_.isEmpty() || !QFileInfo(last_hex_file_).isFile()) return;
+  const base::Tini_document ini = storage_.load();
+  if (exact_true(ini, keys::cbPromptProgram_Checked) &&
+      pqt::message_box(this, application_title(), programmer_question(last_hex_file_), QMessageBox::Warning,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+    return;
+  const QString programmer = read_form_string(ini, keys::Compiler, keys::feProgrammer_Text, {});
+  if (programmer.isEmpty() || !QFileInfo(programmer).isFile()) {
+    pqt::message_box(this, application_title(), programmer_missing_message(), QMessageBox::Warning, QMessageBox::Ok,
+                     QMessageBox::Ok);
+    return;
+  }
+  const QString params = read_form_string(ini, keys::Compiler, keys::eParams_Text, {});
+  // Its failure to start is not reported, as with any program started for the user.
+  start_program(programmer, programmer_arguments(params, last_hex_file_, FindDeviceName()));
+}
+
+// ---- Options and backup -----------------------------------------------------
+
+void TfrmSecMain::ShowEnvironmentOptions() {
+  TfrmEnvOptions dialog(this, storage_.file_name());
+  dialog.exec();
+}
+
+void TfrmSecMain::BackUpProject() {
+  const QString main_file = GetMainJALFIle();
+  TfrmBackUp window(this, storage_.file_name(), main_file);
+  const QStringList files =
+      main_file.isEmpty() ? QStringList() : CollectIncludeClosure(main_file, library_paths_of(storage_.file_name()));
+  window.SetFiles(files);
+  if (!files.isEmpty()) window.exec();
+}
+
+// ---- Tab menu and tools -----------------------------------------------------
+
+void TfrmSecMain::CopyPath(int tag) {
+  const auto doc = ActiveEditor;
+  if (!doc) return;
+  const QString name = doc->GetFileName();
+  const int slash = int(name.lastIndexOf(QLatin1Char('/')));
+  const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+  const QString stem = dot > slash ? name.left(dot) : name;
+  QString text;
+  switch (tag) {
+    case 0: text = name; break;
+    case 1: text = stem + QStringLiteral(".asm"); break;
+    case 2: text = stem + QStringLiteral(".hex"); break;
+    case 3: text = name.left(slash + 1); break;
+    default: return;
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void TfrmSecMain::RunCalculator() {
+  const QString calc = find_calculator();
+  if (!calc.isEmpty()) start_program(calc, {});
+}
+
+void TfrmSecMain::ExploreActiveFolder() {
+  const auto doc = ActiveEditor;
+  if (!doc) return;
+  shell_open(QFileInfo(doc->GetFileName()).absolutePath());
+}
+
+void TfrmSecMain::CommandPrompt() {
+  if (!ActiveEditor) return;
+  const QString main_file = GetMainJALFIle();
+  const QString folder = main_file.isEmpty() ? QDir::currentPath() : QFileInfo(main_file).absolutePath();
+  const QString terminal = find_terminal();
+  if (!terminal.isEmpty()) start_program(terminal, {}, folder);
+}
+
+void TfrmSecMain::ShowHelp() {
+  const QString root = QDir::cleanPath(program_folder() + QStringLiteral("/..")) + QLatin1Char('/');
+  const base::Tini_document ini = storage_.load();
+  const QString format = read_form_string(ini, keys::frmSecMain, keys::HelpFormat, {}).toLower();
+  const QString file = read_form_string(ini, keys::frmSecMain, keys::HelpFile, {});
+  if (!file.isEmpty() && QFileInfo(file).isFile()) {
+    shell_open(file);
+    return;
+  }
+  const QString candidate = root + (format == QLatin1String("html") ? QStringLiteral("Documentation/JAL/html/index.html")
+                                                                    : QStringLiteral("Documentation/JAL/pjal_doc_a4.pdf"));
+  if (QFileInfo(candidate).isFile())
+    shell_open(candidate);
+  else
+    tell(this, QStringLiteral("No Help File found"));
+}
+
+void TfrmSecMain::ShowAbout() {
+  TfrmAbout about;
+  about.exec();
+}

@@ -1,0 +1,221 @@
+#include "dev_data2file.h"
+
+#include "base/numbers.h"
+#include "device_text.h"
+#include "host.h"
+#include "pin_levels.h"
+
+#include <cstring>
+
+namespace {
+const int32_t input_free = colour_olive, input_joined = colour_yellow;
+}
+
+Tdevice_data2file::Tdevice_data2file(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 10) {
+  set_caption();
+  for (int i = 0; i < 8; ++i) markers[i].paint(input_free);
+  markers[pin_clock_in].paint(colour_dark_green);
+  markers[pin_clock_out].paint(colour_red);
+  for (int i = 0; i <= pin_clock_in; ++i) markers[i].hint = hint_not_connected;
+  names[0] = "signal 1";
+  name = "Data to File";
+  param_count = 2 + 15;
+  param_description = "misc";
+  for (int i = 0; i < 8; ++i) {
+    pins[i].name = "In " + std::to_string(i + 1);
+    pins[i].kind = pin_analog_in;
+  }
+  pins[pin_clock_in].name = "Clock In";
+  pins[pin_clock_in].kind = pin_digital_in;
+  pins[pin_clock_out].name = "Clock Out";
+  pins[pin_clock_out].kind = pin_digital_out;
+  do_reset();
+}
+
+Tdevice_data2file::~Tdevice_data2file() { close_file(); }
+
+void Tdevice_data2file::set_caption() {
+  caption = "Data2File [" + std::to_string(index) + "]";
+  window->set_caption(caption);
+}
+
+void Tdevice_data2file::set_clock_text(const std::string& text) {
+  clock_text = text;
+  clock_hz_ = parse_real(text, 1000);
+  // A rate of zero or below has no period; it reads as "not a number".
+  if (!(clock_hz_ > 0)) clock_hz_ = 1000;
+}
+
+void Tdevice_data2file::close_file() {
+  if (!file_) return;
+  const bool failed = std::fclose(file_) != 0;
+  file_ = nullptr;
+  if (failed) host().show_message("Error closing file " + file_path_);
+}
+
+bool Tdevice_data2file::write_text(const char* text, size_t length) {
+  if (std::fwrite(text, 1, length, file_) == length && std::fflush(file_) == 0) return true;
+  host().show_message("Error writing file " + file_path_);
+  return false;
+}
+
+void Tdevice_data2file::knop_newClick() {
+  if (file_open) knop_closeClick();
+  new_down = true;
+  const std::string chosen = choose_file ? choose_file(absolute_path(filename)) : std::string();
+  filename = chosen.empty() ? std::string() : relative_path(chosen);
+  window->changed();
+  if (chosen.empty()) return;
+  file_path_ = chosen;
+  file_ = std::fopen(chosen.c_str(), "wb");
+  if (!file_) {
+    host().show_message("Cannot create file " + chosen);
+    return;
+  }
+  std::string header;
+  if (time_column) header += "Time(s)\t";
+  for (int i = 0; i < 8; ++i) {
+    if (const tio_pin* source = pins[i].connection) header += (names[i].empty() ? source->name : names[i]) + "\t";
+  }
+  header += "\r\n";
+  if (!write_text(header.data(), header.size())) {
+    close_file();
+    return;
+  }
+  file_open = true;
+  record_count = 0;
+}
+
+void Tdevice_data2file::knop_recordClick() {
+  record_down = true;
+  if (recording) return;
+  if (!file_open) knop_newClick();
+  if (file_open) {
+    max_records = base::str_to_int32_def(maxrec_text, 1000);
+    maxrec_text = std::to_string(max_records);
+    controls_locked = true;
+    clock_countdown = 1;
+    recording = true;
+  }
+  window->changed();
+}
+
+void Tdevice_data2file::knop_stopClick() {
+  record_down = false;
+  if (recording) recording = false;
+  window->changed();
+}
+
+void Tdevice_data2file::knop_closeClick() {
+  new_down = false;
+  if (file_open) {
+    if (recording) {
+      recording = false;
+      record_down = false;
+    }
+    close_file();
+    file_open = false;
+    controls_locked = false;
+  }
+  window->changed();
+}
+
+void Tdevice_data2file::presets_to_file(std::vector<std::string>& list) {
+  Tdevice::presets_to_file(list);
+  list.push_back(std::to_string(window_width));
+  list.push_back(std::to_string(window_height));
+  std::string flags;
+  flags += time_column ? '1' : '0';
+  flags += external_clock ? 'E' : 'I';
+  flags += edge_falling ? 'D' : 'U';
+  list.push_back(flags);
+  list.push_back(without_commas(clock_text));
+  list.push_back(without_commas(maxrec_text));
+  list.push_back(without_commas(filename));
+  for (const std::string& n : names) list.push_back(without_commas(n));
+}
+
+void Tdevice_data2file::presets_from_file(const std::vector<std::string>& list) {
+  Tdevice::presets_from_file(list);
+  auto item = [&](size_t i) { return i < list.size() ? list[i] : std::string(); };
+  window_width = base::str_to_int32_def(item(2), window_width);
+  window_height = base::str_to_int32_def(item(3), window_height);
+  const std::string flags = padded(item(4), 3);
+  time_column = flags[0] == '1';
+  external_clock = flags[1] == 'E';
+  edge_falling = flags[2] == 'D';
+  set_clock_text(item(5));
+  maxrec_text = item(6);
+  filename = item(7);
+  for (int i = 0; i < 8; ++i) names[i] = item(8 + i);
+  window->changed();
+}
+
+void Tdevice_data2file::update_connection(int32_t pin, int32_t d, int32_t p) {
+  if (pin < 0 || pin >= pin_count || d == -2) return;
+  tio_pin* source = connect_pin(pins[pin], d, p);
+  Tpin_marker& m = markers[pin];
+  if (pin == pin_clock_out) m.paint(colour_red);
+  else if (pin == pin_clock_in) m.paint(source ? colour_light_green : colour_dark_green);
+  else m.paint(source ? input_joined : input_free);
+  m.hint = source ? source_hint(*source) : hint_not_connected;
+  if (pin < 8) {
+    if (!source) names[pin].clear();
+    else if (names[pin].empty()) names[pin] = source->name;
+  }
+  window->changed();
+}
+
+void Tdevice_data2file::device_deleted(int32_t deleted_index) {
+  if (index >= deleted_index) set_caption();
+  reannounce_pins(*this, 0, pin_count - 1);
+}
+
+void Tdevice_data2file::write_sample() {
+  // At most "Time(s)" as 15 digits and eight 32-bit values, each with a tab.
+  char line[256];
+  int n = 0;
+  if (time_column) {
+    n += format_real_to(line, 64, double(tick_count) / simulation_frequency);
+    line[n++] = '\t';
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (const tio_pin* source = pins[i].connection) n += std::snprintf(line + n, sizeof line - n, "%d\t", int(source->state));
+  }
+  line[n++] = '\r';
+  line[n++] = '\n';
+  if (!write_text(line, size_t(n))) {
+    // Nothing more can reach the file: end the recording with what it holds.
+    knop_closeClick();
+    return;
+  }
+  ++record_count;
+  if (record_count >= max_records) {
+    recording = false;  // the buttons keep their state
+  }
+  window->changed();
+}
+
+bool Tdevice_data2file::execute1() {
+  if (!recording) return true;
+  record_flag = false;
+  if (external_clock) {
+    if (pins[pin_clock_in].connection) {
+      const int32_t level = digital_input_level(pins[pin_clock_in]);
+      if (edge_falling ? last_clock_level == 1 && level == 0 : last_clock_level == 0 && level == 1) record_flag = true;
+      last_clock_level = level;
+    }
+  } else if (--clock_countdown <= 0) {
+    const double ticks = double(simulation_frequency) / clock_hz_;
+    // A very slow clock waits as long as the counter can count.
+    clock_countdown = ticks >= 2147483647.0 ? 2147483647 : base::round_half_even_32(ticks);
+    record_flag = true;
+  }
+  if (record_flag) write_sample();
+  return true;
+}
+
+bool Tdevice_data2file::execute2() {
+  pins[pin_clock_out].state = record_flag ? 1 : 0;
+  return true;
+}

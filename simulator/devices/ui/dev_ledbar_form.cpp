@@ -1,0 +1,106 @@
+#include "dev_ledbar_form.h"
+
+#include "base/colour.h"
+#include "dev_ledbar.h"
+#include "device_common.h"
+#include "device_forms.h"
+#include "shapemore.h"
+
+#include <QColorDialog>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+constexpr int led_size = 15, led_left = 44, led_top = 4;
+
+bool run_colour_dialog(int32_t& colour) {
+  const QColor c = QColorDialog::getColor(device_colour(colour), nullptr, "Colour");
+  if (!c.isValid()) return false;
+  colour = base::colour_of(c.red(), c.green(), c.blue());
+  return true;
+}
+}  // namespace
+
+std::function<bool(int32_t& colour)> TForm_dev_LEDbar::choose_colour = run_colour_dialog;
+
+TForm_dev_LEDbar::TForm_dev_LEDbar(Tdevice_LEDbar& device, QMdiArea& area)
+    : TForm_device(device, area, "Form_dev_LEDbar") {
+  UpDown1 = new QSpinBox(this);
+  UpDown1->setObjectName("UpDown1");
+  UpDown1->setRange(1, Tdevice_LEDbar::max_leds);
+  UpDown1->setValue(device.bar_length());
+  UpDown1->setGeometry(2, led_top, 38, 20);
+  connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { guarded([&] { UpDown1Click(v); }); });
+  for (int k = 0; k < Tdevice_LEDbar::max_leds; ++k) {
+    const int x = led_left + k * (led_size + 3);
+    auto* led = new TShapemore(this);
+    led->setObjectName(QString("LED%1").arg(k));
+    led->SetShape(stCircle);
+    led->setGeometry(x, led_top, led_size, led_size);
+    led->set_brush_colour(device.shown[size_t(k)]);
+    led->set_pen_colour(device.shown[size_t(k)]);
+    connect(led, &TShapemore::mouse_down, this, [this](TShapemore* m, QMouseEvent*) { guarded([&] { LED0MouseDown(m); }); });
+    leds_[size_t(k)] = led;
+    TShapemore* m = add_marker(this, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k), k, Tmarker_role::input);
+    m->SetShape(sttriangle_up);
+    m->move(x + (led_size - 10) / 2, led_top + led_size + 3);
+    markers_[size_t(k)] = m;
+  }
+  setFixedSize(led_left + Tdevice_LEDbar::max_leds * (led_size + 3) + 2, led_top + led_size + 17);
+  show_bar_length();
+  set_caption(device.caption());
+  finish_create();
+}
+
+Tdevice_LEDbar* TForm_dev_LEDbar::bar() const { return static_cast<Tdevice_LEDbar*>(device_); }
+
+void TForm_dev_LEDbar::show_bar_length() {
+  const int n = bar() ? bar()->bar_length() : 1;
+  for (int k = 0; k < Tdevice_LEDbar::max_leds; ++k) {
+    leds_[size_t(k)]->setVisible(k == 0 || k < n);
+    markers_[size_t(k)]->setVisible(k == 0 || k < n);
+  }
+  // Auto-size: the window ends after the last LED shown.
+  setFixedSize(led_left + n * (led_size + 3) + 2, led_top + led_size + 17);
+  fit_to_content();
+}
+
+void TForm_dev_LEDbar::UpDown1Click(int position) {
+  if (!bar()) return;
+  bar()->set_bar_length(position);
+  show_bar_length();
+}
+
+void TForm_dev_LEDbar::LED0MouseDown(TShapemore* led) {
+  if (!bar()) return;
+  const int32_t k = led->objectName().mid(3).toInt();
+  if (k < 0 || k >= Tdevice_LEDbar::max_leds) return;
+  int32_t colour = bar()->colours[size_t(k)];
+  if (!choose_colour(colour)) return;
+  bar()->set_colour(k, colour);
+  led->set_brush_colour(colour);
+  led->set_pen_colour(colour);
+}
+
+void TForm_dev_LEDbar::refresh() {
+  Tdevice_LEDbar* d = bar();
+  if (!d) return;
+  if (UpDown1->value() != d->bar_length()) {
+    const QSignalBlocker block(UpDown1);
+    UpDown1->setValue(d->bar_length());
+  }
+  show_bar_length();
+  for (int k = 0; k < Tdevice_LEDbar::max_leds; ++k) {
+    leds_[size_t(k)]->set_brush_colour(d->shown[size_t(k)]);
+    leds_[size_t(k)]->set_pen_colour(d->shown[size_t(k)]);
+  }
+  TForm_device::refresh();
+}
+
+void register_ledbar_form() {
+  register_device_form(6, 6, [](Tdevice& device, QMdiArea& area) -> QWidget* {
+    auto* d = dynamic_cast<Tdevice_LEDbar*>(&device);
+    return d ? new TForm_dev_LEDbar(*d, area) : nullptr;
+  });
+}

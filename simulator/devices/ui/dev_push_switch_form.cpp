@@ -1,0 +1,195 @@
+#include "dev_push_switch_form.h"
+
+#include "base/numbers.h"
+#include "dev_push_switch.h"
+#include "device_common.h"
+#include "device_forms.h"
+#include "shapemore.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int button_left = 44, button_top = 8, button_w = 22, button_h = 18, pitch = button_h + 2;
+constexpr int edit_left = 70, edit_w = 56, output_left = 134;
+
+QString source_name(const tio_pin& pin) {
+  return pin.connection ? QString::fromStdString(pin.connection->name) : QString("-");
+}
+
+int32_t number_or(const QLineEdit* edit, int32_t def) {
+  return base::str_to_int32_def(edit->text().trimmed().toStdString(), def);
+}
+}  // namespace
+
+TForm_dev_PUSH_switch::TForm_dev_PUSH_switch(Tdevice_PUSH_switch& device, QMdiArea& area)
+    : TForm_device(device, area, "Form_dev_PUSH_switch") {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  layout->addWidget(PageControl1);
+  Tab_display = new QWidget;
+  Tab_display->setObjectName("Tab_display");
+  PageControl1->addTab(Tab_display, "Control");
+  Tab_settings = new QWidget;
+  Tab_settings->setObjectName("Tab_settings");
+  PageControl1->addTab(Tab_settings, "Settings");
+
+  Label_upper = new QLabel("-", Tab_display);
+  Label_upper->setObjectName("Label_upper");
+  Label_upper->setGeometry(2, 0, 40, 12);
+  Shape_IO0 = add_marker(Tab_display, "Shape_IO0", 0, Tmarker_role::input);
+  Shape_IO0->move(2, button_top + 14);
+  Shape_IO1 = add_marker(Tab_display, "Shape_IO1", 1, Tmarker_role::input);
+  Label_lower = new QLabel("-", Tab_display);
+  Label_lower->setObjectName("Label_lower");
+  Edit_resistor = new QLineEdit("Resistor", Tab_display);
+  Edit_resistor->setObjectName("Edit_resistor");
+  Edit_resistor->setEnabled(false);
+  Edit_resistor->setFrame(false);
+  UpDown_switches = new QSpinBox(Tab_display);
+  UpDown_switches->setObjectName("UpDown_switches");
+  UpDown_switches->setRange(1, Tdevice_PUSH_switch::max_buttons);
+  UpDown_switches->setValue(device.button_count());
+  connect(UpDown_switches, &QSpinBox::valueChanged, this, [this](int v) { guarded([&] { UpDown_switchesClick(v); }); });
+  knop_help = new QPushButton("?", Tab_display);
+  knop_help->setObjectName("knop_help");
+  connect(knop_help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
+
+  auto* form = new QFormLayout(Tab_settings);
+  // The device may have been loaded before its window was made: the edits
+  // start from its settings.
+  Edit_duration = new QLineEdit(QString::number(device.duration), Tab_settings);
+  Edit_duration->setObjectName("Edit_duration");
+  Edit_bouncing = new QLineEdit(QString::number(device.bouncing), Tab_settings);
+  Edit_bouncing->setObjectName("Edit_bouncing");
+  form->addRow("Duration (msec)", Edit_duration);
+  form->addRow("Bouncing (msec)", Edit_bouncing);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([&] { PageControl1Changing(); }); });
+
+  layout_buttons();
+  set_caption(device.caption());
+  finish_create();
+}
+
+Tdevice_PUSH_switch* TForm_dev_PUSH_switch::push() const { return static_cast<Tdevice_PUSH_switch*>(device_); }
+
+void TForm_dev_PUSH_switch::knop_helpClick() { show_help_page("Benchora_devices_keys.htm"); }
+
+void TForm_dev_PUSH_switch::UpDown_switchesClick(int position) {
+  if (!push()) return;
+  push()->set_button_count(position);
+  layout_buttons();
+}
+
+void TForm_dev_PUSH_switch::PageControl1Changing() { layout_buttons(); }
+
+void TForm_dev_PUSH_switch::button2Click(int32_t k) {
+  if (!push()) return;
+  if (buttons_[size_t(k)] && !buttons_[size_t(k)]->isChecked()) {
+    const QSignalBlocker block(buttons_[size_t(k)]);
+    buttons_[size_t(k)]->setChecked(true);
+  }
+  push()->click(k);
+}
+
+void TForm_dev_PUSH_switch::layout_buttons() {
+  Tdevice_PUSH_switch* d = push();
+  if (!d) return;
+  d->duration = number_or(Edit_duration, 200);
+  d->bouncing = number_or(Edit_bouncing, 0);
+  Edit_duration->setText(QString::number(d->duration));
+  Edit_bouncing->setText(QString::number(d->bouncing));
+  shown_duration_ = d->duration;
+  shown_bouncing_ = d->bouncing;
+  place_buttons();
+}
+
+void TForm_dev_PUSH_switch::place_buttons() {
+  Tdevice_PUSH_switch* d = push();
+  if (!d) return;
+  const int n = d->button_count();
+  const int lower_top = std::max(button_top + 4 + (n - 1) * pitch, 54);
+  Shape_IO1->move(2, lower_top);
+  Label_lower->setGeometry(2, lower_top + 11, 40, 12);
+  for (int k = 0; k < Tdevice_PUSH_switch::max_buttons; ++k) {
+    const bool wanted = k < n;
+    if (wanted && !buttons_[size_t(k)]) {
+      auto* b = new QToolButton(Tab_display);
+      b->setObjectName(QString("button%1").arg(k + 2));
+      b->setText(QString::number(k + 1));
+      b->setCheckable(true);
+      b->setGeometry(button_left, button_top + k * pitch, button_w, button_h);
+      connect(b, &QToolButton::clicked, this, [this, k] { guarded([&] { button2Click(k); }); });
+      b->show();
+      buttons_[size_t(k)] = b;
+      auto* e = new QLineEdit(Tab_display);
+      e->setObjectName(QString("edit_signalname%1").arg(k + 2));
+      e->setFrame(false);
+      e->setGeometry(edit_left, button_top + k * pitch + 1, edit_w, button_h);
+      connect(e, &QLineEdit::textEdited, this, [this, k](const QString& t) {
+        if (push()) push()->names[size_t(k)] = t.toStdString();
+      });
+      e->show();
+      names_[size_t(k)] = e;
+      TShapemore* o = add_marker(Tab_display, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k + 2), k + 2, Tmarker_role::output);
+      o->set_brush_colour(marker_output);
+      o->setToolTip(QString("Button %1").arg(k + 1));
+      o->move(output_left, button_top + k * pitch + 4);
+      outputs_[size_t(k)] = o;
+    } else if (!wanted && buttons_[size_t(k)]) {
+      delete buttons_[size_t(k)];
+      delete names_[size_t(k)];
+      remove_marker(outputs_[size_t(k)]);
+      buttons_[size_t(k)] = nullptr;
+      names_[size_t(k)] = nullptr;
+      outputs_[size_t(k)] = nullptr;
+    }
+  }
+  const int bottom = std::max(lower_top + 11 + 12, button_top + n * pitch);
+  Edit_resistor->setGeometry(edit_left, bottom + 4, edit_w, 16);
+  UpDown_switches->setGeometry(2, bottom + 24, 40, 20);
+  knop_help->setGeometry(edit_left + 40, bottom + 24, 20, 20);
+  Tab_display->setMinimumSize(output_left + 16, bottom + 48);
+  fit_to_content();
+}
+
+void TForm_dev_PUSH_switch::refresh() {
+  Tdevice_PUSH_switch* d = push();
+  if (!d) return;
+  if (UpDown_switches->value() != d->button_count()) {
+    const QSignalBlocker block(UpDown_switches);
+    UpDown_switches->setValue(d->button_count());
+  }
+  // Settings loaded from a file reach the edits; typing is left alone.
+  if (d->duration != shown_duration_) Edit_duration->setText(QString::number(shown_duration_ = d->duration));
+  if (d->bouncing != shown_bouncing_) Edit_bouncing->setText(QString::number(shown_bouncing_ = d->bouncing));
+  place_buttons();
+  for (int k = 0; k < d->button_count(); ++k) {
+    if (buttons_[size_t(k)]->isChecked() != d->buttons[size_t(k)].down) {
+      const QSignalBlocker block(buttons_[size_t(k)]);
+      buttons_[size_t(k)]->setChecked(d->buttons[size_t(k)].down);
+    }
+    const QString name = QString::fromStdString(d->names[size_t(k)]);
+    if (names_[size_t(k)]->text() != name) names_[size_t(k)]->setText(name);
+  }
+  Label_upper->setText(source_name(d->pins[Tdevice_PUSH_switch::pin_upper]));
+  Label_lower->setText(source_name(d->pins[Tdevice_PUSH_switch::pin_lower]));
+  TForm_device::refresh();
+}
+
+void register_push_switch_form() {
+  register_device_form(30, 30, [](Tdevice& device, QMdiArea& area) -> QWidget* {
+    auto* d = dynamic_cast<Tdevice_PUSH_switch*>(&device);
+    return d ? new TForm_dev_PUSH_switch(*d, area) : nullptr;
+  });
+}

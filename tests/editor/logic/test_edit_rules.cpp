@@ -1,0 +1,143 @@
+#include "logic/edit_rules.h"
+#include "logic/search_dialog_rules.h"
+#include "logic/text_search.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(edit_rules, comment_and_uncomment) {
+  EXPECT_EQ(comment_line("x = 1"), ";x = 1");
+  EXPECT_EQ(comment_line("-- note"), "-- note");
+  EXPECT_EQ(comment_line("--x"), ";--x");
+  EXPECT_EQ(comment_selection("a\r\nb\r\n", "\r\n"), ";a\r\n;b\r\n");
+  EXPECT_EQ(comment_selection("a\r\nb", "\r\n"), ";a\r\n;b\r\n");  // gains a break after the part
+  EXPECT_EQ(uncomment_line("x = 1 -- note"), "x = 1  note");
+  EXPECT_EQ(uncomment_line(";;x"), ";x");
+  EXPECT_EQ(uncomment_line("a ; b -- c"), "a ; b  c");
+  EXPECT_EQ(uncomment_line("plain"), "plain");
+  EXPECT_EQ(uncomment_selection(";a\n-- b\n", "\n"), "a\n b\n");
+}
+
+TEST(edit_rules, can_comment_and_uncomment) {
+  EXPECT_TRUE(can_comment("x", ""));
+  EXPECT_FALSE(can_comment("  \t", ""));
+  EXPECT_TRUE(can_comment("", "sel"));
+  EXPECT_TRUE(can_uncomment("s = \"--\"", ""));
+  EXPECT_TRUE(can_uncomment("", "a; b"));
+  EXPECT_FALSE(can_uncomment("x", "a;b"));
+}
+
+TEST(edit_rules, file_name_at_cursor) {
+  EXPECT_EQ(file_name_at_cursor("include delay_16f628  -- timing", false, "", "delay"), "delay_16f628");
+  EXPECT_EQ(file_name_at_cursor("INCLUDE Delay_16F628\t-- x", false, "", ""), "Delay_16F628");
+  EXPECT_EQ(file_name_at_cursor("  Include jlib ; old", false, "jli", "jlib"), "jlib");
+  EXPECT_EQ(file_name_at_cursor("var byte x", false, "", "x"), "x");
+  EXPECT_EQ(file_name_at_cursor("var byte x", false, "byte", "x"), "byte");
+  EXPECT_EQ(file_name_at_cursor("include a", true, "a\nb", "a"), "a");
+  EXPECT_EQ(file_name_at_cursor("", false, "", ""), "");
+  EXPECT_EQ(text_at_caret("abc", false, "word"), "abc");
+  EXPECT_EQ(text_at_caret("a\nb", true, "word"), "word");
+}
+
+struct Ttarget : ISearchTarget {
+  std::vector<TReplaceAnswer> answers;
+  int asked = 0;
+  int sel_start = -1, sel_end = -1;
+  void ReplaceRange(int, int, const QString&) override {}
+  void Select(int s, int e) override { sel_start = s, sel_end = e; }
+  TReplaceAnswer Confirm(int, int) override {
+    return asked < int(answers.size()) ? answers[asked++] : (++asked, TReplaceAnswer::Cancel);
+  }
+};
+
+TEST(text_search, finds_with_the_options) {
+  const QString text = "abc ABC abcd xabc";
+  TSearchOptions o;
+  EXPECT_EQ(find_occurrence(text, "ABC", 0, text.size(), 0, o), 0);
+  o.CaseSensitive = true;
+  EXPECT_EQ(find_occurrence(text, "ABC", 0, text.size(), 0, o), 4);
+  o.CaseSensitive = false;
+  o.WholeWords = true;
+  EXPECT_EQ(find_occurrence(text, "abc", 0, text.size(), 5, o), -1);
+  o.WholeWords = false;
+  o.Backwards = true;
+  EXPECT_EQ(find_occurrence(text, "abc", 0, text.size(), text.size(), o), 14);
+  EXPECT_EQ(find_occurrence(text, "abc", 0, text.size(), 14, o), 8);
+  EXPECT_EQ(find_occurrence(text, "abc", 9, 13, 13, o), -1);  // scope
+}
+
+TEST(text_search, search_from_caret_or_from_the_top) {
+  QString text = "one two one";
+  Ttarget t;
+  TSearchOptions o;
+  EXPECT_EQ(run_search(text, "one", "", 5, 5, o, t), 1);
+  EXPECT_EQ(t.sel_start, 8);
+  o.EntireScope = true;
+  EXPECT_EQ(run_search(text, "one", "", 5, 5, o, t), 1);
+  EXPECT_EQ(t.sel_start, 0);
+  o.EntireScope = false;
+  EXPECT_EQ(run_search(text, "zzz", "", 0, 0, o, t), 0);
+}
+
+TEST(text_search, replace_follows_the_answers) {
+  struct Tcase { std::vector<TReplaceAnswer> answers; const char* result; int asked; };
+  using A = TReplaceAnswer;
+  const std::vector<Tcase> cases = {
+      {{A::Yes, A::No, A::Yes}, "X b a b X", 3},
+      {{A::YesToAll}, "X b X b X", 1},
+      {{A::No, A::Cancel}, "a b a b a", 2},
+  };
+  for (const Tcase& c : cases) {
+    QString text = "a b a b a";
+    Ttarget t;
+    t.answers = c.answers;
+    TSearchOptions o;
+    o.Replace = true;
+    o.EntireScope = true;
+    run_search(text, "a", "X", 0, 0, o, t);
+    EXPECT_EQ(t.asked, c.asked);
+    EXPECT_EQ(text, c.result);
+  }
+}
+
+TEST(text_search, replacing_a_text_by_itself_never_asks) {
+  QString text = "Aa aa";
+  Ttarget t;
+  t.answers = {TReplaceAnswer::No};
+  TSearchOptions o;
+  o.Replace = true;
+  o.EntireScope = true;
+  EXPECT_EQ(run_search(text, "aa", "aa", 0, 0, o, t), 2);
+  EXPECT_EQ(t.asked, 1);  // only "Aa" differs from the replacement
+  EXPECT_EQ(text, "Aa aa");
+}
+
+TEST(search_dialogs, history_rules) {
+  QStringList h = {"b", "a"};
+  push_history(h, "a");
+  EXPECT_EQ(h, QStringList({"a", "b"}));
+  push_history(h, "a");
+  EXPECT_EQ(h, QStringList({"a", "b"}));
+  push_history(h, "");
+  EXPECT_EQ(h.size(), 2);
+  QStringList many;
+  for (int i = 0; i < 15; ++i) many << QString::number(i);
+  EXPECT_EQ(history_result(many), many.mid(0, 10));
+  EXPECT_EQ(history_from_text(history_to_text({"x", "y"})), QStringList({"x", "y"}));
+  EXPECT_TRUE(history_from_text("").isEmpty());
+}
+
+TEST(search_dialogs, confirmation_placement) {
+  const QRect editor(100, 100, 600, 300);  // lower third starts below y = 300
+  const QSize dialog(200, 80);
+  EXPECT_EQ(confirm_dialog_position(editor, 150, 320, 335, dialog), QPoint(150, 320 - 4 - 80));
+  EXPECT_EQ(confirm_dialog_position(editor, 150, 120, 135, dialog), QPoint(150, 139));
+  EXPECT_EQ(confirm_dialog_position(editor, 650, 120, 135, dialog), QPoint(500, 139));
+  EXPECT_EQ(confirm_dialog_position(QRect(100, 100, 150, 300), 120, 120, 135, dialog), QPoint(75, 139));
+  EXPECT_EQ(confirm_replace_text("abc"), "Replace this occurence of \"abc\"?");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "editor_fixture.h"
+#include "modal_helper.h"
+
+#include "backup_window.h"
+#include "editor_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <zip.h>
+
+namespace {
+
+QStringList zip_entries(const QString& archive) {
+  QStringList names;
+  int error = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+  if (!z) return {"<cannot open>"};
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names << QString::fromUtf8(zip_get_name(z, i, 0));
+  zip_close(z);
+  return names;
+}
+
+class Tbackup_test : public Teditor_test {
+protected:
+  void SetUp() override {
+    Teditor_test::SetUp();
+    QDir().mkpath(path("proj"));
+    QDir().mkpath(path("lib"));
+    main_file = write("proj/main.jal", "include a\ninclude gone\n");
+    a = write("lib/a.jal", "-- a\n");
+    set_ini("Compiler", "deLibPath_Text", path("lib").toUtf8().constData());
+  }
+  QString main_file, a;
+};
+
+}  // namespace
+
+TEST_F(Tbackup_test, CommandListsTheClosureAndZipsToTheBackupFolder) {
+  set_ini("frmEditorPrefs", "cbUseBackupPrefs", "1");
+  start({main_file});
+  QStringList listed;
+  bool include_path = true;
+  when_modal<TfrmBackUp>([&](TfrmBackUp* w) {
+    listed = w->Files();
+    include_path = w->cbIncludePath->isChecked();
+    w->BtnBackUpZip->click();
+  });
+  window->findChild<QAction*>("acnBackUp")->trigger();
+  EXPECT_EQ(listed, (QStringList{a, main_file, "gone"}));
+  EXPECT_FALSE(include_path);
+  EXPECT_EQ(zip_entries(path("proj/Backup/main.zip")),
+            (QStringList{a.mid(1), main_file.mid(1)}));
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"File Backup Success"});
+  EXPECT_EQ(ini_value("frmEditorPrefs", "cbUseBackupPrefs"), "1");
+  EXPECT_EQ(ini_value("frmEditorPrefs", "cbIncludePathinZip"), "0");
+}
+
+TEST_F(Tbackup_test, FolderBackupCopiesEveryFoundFile) {
+  TfrmBackUp w(nullptr, settings_file_path(), main_file);
+  w.SetFiles({a, main_file, "gone"});
+  w.show();
+  pqt::queue_text_answer(true, path("dest/new"));
+  w.BtnBackUp->click();
+  EXPECT_EQ(read(path("dest/new/a.jal")), "-- a\n");
+  EXPECT_EQ(read(path("dest/new/main.jal")), read(main_file));
+  EXPECT_EQ(pqt::shown_messages().last(), "File Backup Success");
+  EXPECT_FALSE(w.isVisible());
+
+  // An existing copy is replaced only when the user agrees.
+  write("dest/new/a.jal", "mine");
+  TfrmBackUp again(nullptr, settings_file_path(), main_file);
+  again.SetFiles({a});
+  pqt::queue_text_answer(true, path("dest/new"));
+  pqt::queue_button_answer(QMessageBox::No);
+  again.BtnBackUp->click();
+  EXPECT_EQ(read(path("dest/new/a.jal")), "mine");
+}
+
+TEST_F(Tbackup_test, ZipDialogCancelKeepsTheWindowAndFailureIsReported) {
+  TfrmBackUp w(nullptr, settings_file_path(), main_file);
+  w.SetFiles({main_file});
+  w.show();
+  pqt::queue_text_answer(false, {});
+  w.BtnBackUpZip->click();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(path("proj/main.zip")));
+  pqt::queue_text_answer(true, path("no/such/folder/x.zip"));
+  w.BtnBackUpZip->click();
+  EXPECT_EQ(pqt::shown_messages().last(), "File Backup Failed");
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Tbackup_test, NoDocumentShowsNothing) {
+  start();
+  window->findChild<QAction*>("actFileCloseAll")->trigger();
+  settle();
+  ASSERT_EQ(window->SheetCount(), 0);
+  bool shown = false;
+  when_modal<TfrmBackUp>([&](TfrmBackUp* w) {
+    shown = true;
+    w->reject();
+  }, 500);
+  window->findChild<QAction*>("acnBackUp")->trigger();
+  QTest::qWait(600);
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(Tbackup_test, SavingCopiesTheOldFileByTheRule) {
+  set_ini("frmEditorPrefs", "rgBackup_ItemIndex", "1");
+  start({main_file});
+  const QByteArray before = read(main_file);
+  document(0)->Form()->SynEditor->insertAt("-- new\n", 0, 0);
+  ASSERT_TRUE(document(0)->SaveFile());
+  EXPECT_EQ(read(path("proj/Backup/main.bak.jal")), before);
+  EXPECT_TRUE(read(main_file).startsWith("-- new\n"));
+
+  // An empty backup folder stops the save with the message.
+  set_ini("frmEditorPrefs", "rgDefaultBackupFolder_ItemIndex", "1");
+  document(0)->Form()->SynEditor->insertAt("-- more\n", 0, 0);
+  EXPECT_FALSE(document(0)->SaveFile());
+  EXPECT_EQ(pqt::shown_messages().last(), "Unable to create directory");
+  EXPECT_TRUE(document(0)->GetModified());
+}

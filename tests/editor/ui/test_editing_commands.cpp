@@ -1,0 +1,265 @@
+#include "editor_fixture.h"
+
+#include "dialog_exec.h"
+#include "editor_form.h"
+#include "page_setup.h"
+#include "print_component.h"
+#include "print_preview.h"
+#include "search_dialogs.h"
+
+#include "../../support/test_dir.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPrintPreviewWidget>
+#include <QTextEdit>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+class Tediting_test : public Teditor_test {
+protected:
+  void SetUp() override {
+    Teditor_test::SetUp();
+    clear_dialog_handlers();
+    gsSearchText.clear();
+    gSearchSettings = TSearchSettings{};
+  }
+  void TearDown() override {
+    clear_dialog_handlers();
+    Teditor_test::TearDown();
+  }
+  // One document holding text, caret at (line, index).
+  std::shared_ptr<TEditor> open_text(const QByteArray& text) {
+    start({write("doc.jal", text)});
+    return document(0);
+  }
+  TSynEdit& editor(const std::shared_ptr<TEditor>& d) { return *d->Form()->SynEditor; }
+  QString text_of(const std::shared_ptr<TEditor>& d) { return editor(d).text(); }
+};
+
+TEST_F(Tediting_test, CommentAndUncommentLinesAndSelections) {
+  auto d = open_text("x = 1\n-- note\ny = 2 -- why\n;;z\n");
+  TSynEdit& e = editor(d);
+  e.setCursorPosition(0, 2);
+  d->Comment();
+  e.setCursorPosition(1, 0);
+  d->Comment();  // begins with "-- ": unchanged
+  EXPECT_EQ(text_of(d), ";x = 1\n-- note\ny = 2 -- why\n;;z\n");
+  e.setCursorPosition(2, 0);
+  EXPECT_TRUE(d->CanUncomment());
+  d->Uncomment();
+  e.setCursorPosition(3, 0);
+  d->Uncomment();
+  EXPECT_EQ(text_of(d), ";x = 1\n-- note\ny = 2  why\n;z\n");
+
+  // Two whole lines, then one that ends inside a line; each is one undo step.
+  e.setSelection(0, 0, 2, 0);
+  d->Comment();
+  EXPECT_EQ(text_of(d), ";;x = 1\n;-- note\ny = 2  why\n;z\n");
+  e.undo();
+  EXPECT_EQ(text_of(d), ";x = 1\n-- note\ny = 2  why\n;z\n");
+  e.setSelection(2, 0, 2, 5);
+  d->Comment();
+  EXPECT_EQ(text_of(d), ";x = 1\n-- note\n;y = 2\n  why\n;z\n");
+}
+
+TEST_F(Tediting_test, OpenFileAtCursorOpensTheIncludeBesideTheMainFile) {
+  write("Delay_16F628.jal", "-- lib\n");
+  auto d = open_text("include Delay_16F628   -- timing\nvar byte x\n");
+  window->SetMainJALFile(d->GetFileName());
+  editor(d).setCursorPosition(0, 3);
+  d->OpenFileAtCursor();
+  settle();
+  EXPECT_EQ(tab_hints(), (QStringList{path("doc.jal"), path("Delay_16F628.jal")}));
+  // A word that names no file does nothing visible.
+  activate_tab(0);
+  editor(document(0)).setCursorPosition(1, 5);
+  document(0)->OpenFileAtCursor();
+  settle();
+  EXPECT_EQ(window->SheetCount(), 2);
+}
+
+TEST_F(Tediting_test, FindStartsWithTheWordAtTheCaretAndFindNextGoesOn) {
+  auto d = open_text("alpha beta\nbeta alpha\nalpha\n");
+  TSynEdit& e = editor(d);
+  e.setCursorPosition(1, 6);  // in the second "alpha"
+  QString shown;
+  queue_dialog_handler([&](QDialog& dialog) {
+    auto& s = static_cast<TTextSearchDialog&>(dialog);
+    shown = s.SearchText();
+    EXPECT_FALSE(s.SearchFromCursor());
+    return int(QDialog::Accepted);
+  });
+  d->Find();
+  EXPECT_EQ(shown, "alpha");
+  EXPECT_EQ(gsSearchText, "alpha");
+  // "Search from caret" was off: the search ran over the whole text.
+  int l1, i1, l2, i2;
+  e.getSelection(&l1, &i1, &l2, &i2);
+  EXPECT_EQ(QList<int>({l1, i1, l2, i2}), QList<int>({0, 0, 0, 5}));
+  EXPECT_EQ(gSearchSettings.SearchHistory, "alpha");
+  d->FindNext();
+  e.getSelection(&l1, &i1, &l2, &i2);
+  EXPECT_EQ(QList<int>({l1, i1}), QList<int>({1, 5}));
+  d->FindNext();
+  d->FindPrev();
+  e.getSelection(&l1, &i1, &l2, &i2);
+  EXPECT_EQ(QList<int>({l1, i1}), QList<int>({1, 5}));
+  // Nothing more: the selection collapses.
+  gsSearchText = "zzz";
+  d->FindNext();
+  EXPECT_FALSE(e.hasSelectedText());
+}
+
+TEST_F(Tediting_test, FindNextInAnotherDocumentDoesNotStickToTheFirstOccurrence) {
+  auto d = open_text("ab ab ab\n");
+  gsSearchText = "ab";
+  d->FindNext();
+  d->FindNext();
+  int l1, i1, l2, i2;
+  editor(d).getSelection(&l1, &i1, &l2, &i2);
+  EXPECT_EQ(i1, 3);
+}
+
+TEST_F(Tediting_test, ReplaceAsksForEachOccurrenceButNotForItself) {
+  auto d = open_text("cat Cat cat\n");
+  editor(d).setCursorPosition(0, 0);
+  queue_dialog_handler([](QDialog& dialog) {
+    auto& r = static_cast<TTextReplaceDialog&>(dialog);
+    r.SetReplaceText("cat");
+    return int(QDialog::Accepted);
+  });
+  int asked = 0;
+  QString question;
+  queue_dialog_handler([&](QDialog& dialog) {
+    ++asked;
+    question = static_cast<TConfirmReplaceDialog&>(dialog).lblConfirmation->text();
+    return int(TConfirmReplaceDialog::Yes);
+  });
+  d->Replace();
+  EXPECT_EQ(asked, 1);  // only "Cat" differs from the replacement
+  EXPECT_EQ(question, "Replace this occurence of \"Cat\"?");
+  EXPECT_EQ(text_of(d), "cat cat cat\n");
+
+  // Yes to all, then undo takes the whole run back.
+  queue_dialog_handler([](QDialog& dialog) {
+    auto& r = static_cast<TTextReplaceDialog&>(dialog);
+    r.SetSearchText("cat");
+    r.SetReplaceText("dog");
+    return int(QDialog::Accepted);
+  });
+  queue_dialog_handler([](QDialog&) { return int(TConfirmReplaceDialog::YesToAll); });
+  d->Replace();
+  EXPECT_EQ(text_of(d), "dog dog dog\n");
+  EXPECT_EQ(gSearchSettings.ReplaceHistory, "dog\r\ncat");
+  editor(d).undo();
+  EXPECT_EQ(text_of(d), "cat cat cat\n");
+}
+
+TEST_F(Tediting_test, CancelledSearchDialogChangesNoSetting) {
+  auto d = open_text("abc\n");
+  gSearchSettings.SearchHistory = "old";
+  queue_dialog_handler([](QDialog& dialog) {
+    static_cast<TTextSearchDialog&>(dialog).SetSearchText("new");
+    return int(QDialog::Rejected);
+  });
+  d->Find();
+  EXPECT_EQ(gSearchSettings.SearchHistory, "old");
+  EXPECT_TRUE(gsSearchText.isEmpty());
+}
+
+TEST_F(Tediting_test, ExportAndCopyAsRtfAndHtml) {
+  auto d = open_text("var byte x -- note\n");
+  const QString out = path("out.htm");
+  pqt::queue_text_answer(true, out);
+  d->ExportHTML();
+  const QByteArray html = read(out);
+  EXPECT_TRUE(html.contains("<title>doc.jal</title>"));
+  EXPECT_TRUE(html.contains(">var</span>"));
+
+  editor(d).setSelection(0, 4, 0, 8);
+  d->CopyAsRTF();
+  const QByteArray rtf = QGuiApplication::clipboard()->mimeData()->data("text/rtf");
+  EXPECT_TRUE(rtf.contains("byte"));
+  EXPECT_FALSE(rtf.contains("var"));
+  d->CopyAsHTML();
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains(">byte</span>"));
+
+  // A file that cannot be written reports the reason.
+  pqt::queue_text_answer(true, path("missing/folder/out.rtf"));
+  d->ExportRTF();
+  EXPECT_FALSE(pqt::shown_messages().isEmpty());
+}
+
+TEST_F(Tediting_test, PrintsToPdfWithHeaderLines) {
+  auto d = open_text("var byte x\n");
+  const auto dir = test_support::unique_test_dir("print");
+  TSynEditPrint& p = *d->Form()->SynEditPrint;
+  p.Settings.Header.AddLines({"$TITLE$", "page $PAGENUM$ of $PAGECOUNT$"}, {}, THFAlign::Center);
+  p.Printer().setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = QString::fromStdString((dir / "doc.pdf").string());
+  p.Printer().setOutputFileName(pdf);
+  d->Print();
+  const QByteArray bytes = read(pdf);
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_EQ(p.CountPages(), 1);
+}
+
+TEST_F(Tediting_test, PageSetupRoundTripAndUnitConversion) {
+  TPrintSettings s;
+  s.Header.AddLines({"one", "two"}, {}, THFAlign::Center);
+  s.Footer.FrameTypes = ftBox;
+  TfrmPageSetup dialog(nullptr);
+  dialog.SetValues(s);
+  EXPECT_EQ(dialog.Boxes[1]->toPlainText(), "one\ntwo");
+  EXPECT_TRUE(dialog.Boxes[0]->toPlainText().isEmpty());
+  dialog.CBUnits->setCurrentIndex(int(TUnits::Inches));
+  EXPECT_EQ(dialog.Edits[TfrmPageSetup::meLeft]->text(), "0.98");
+  TPrintSettings back;
+  EXPECT_TRUE(dialog.GetValues(back));
+  ASSERT_EQ(back.Header.Items.size(), 2);
+  EXPECT_EQ(back.Header.Items[1].LineNumber, 2);
+  EXPECT_EQ(back.Header.Items[1].Alignment, THFAlign::Center);
+  EXPECT_EQ(back.Footer.FrameTypes, int(ftBox));
+  EXPECT_EQ(back.Margins.UnitSystem, TUnits::Inches);
+  EXPECT_NEAR(back.Margins.Left, 0.98 * 25.4, 0.01);
+
+  // A margin that is not a number: the message, and the unit stays.
+  dialog.Edits[TfrmPageSetup::meTop]->setText("x");
+  dialog.CBUnits->setCurrentIndex(int(TUnits::mm));
+  EXPECT_EQ(dialog.CBUnits->currentIndex(), int(TUnits::Inches));
+  EXPECT_TRUE(pqt::shown_messages().contains("Invalid number!"));
+}
+
+TEST_F(Tediting_test, PreviewZoomsByClicks) {
+  auto d = open_text("x\n");
+  d->Form()->SynEditPrint->SynEdit = d->Form()->SynEditor;
+  TfrmPrintPreview preview(nullptr, *d->Form()->SynEditPrint);
+  preview.SetScale(25);
+  for (int i = 0; i < 5; ++i) preview.PageClicked(true);
+  EXPECT_EQ(preview.Scale(), 400);
+  preview.PageClicked(false);
+  EXPECT_EQ(preview.Scale(), 200);
+  preview.SetWholePage();
+  preview.PageClicked(true);
+  EXPECT_EQ(preview.Scale(), 100);
+}
+
+TEST_F(Tediting_test, SearchDialogHistories) {
+  TTextReplaceDialog dialog(nullptr);
+  QStringList many;
+  for (int i = 0; i < 15; ++i) many << QString::number(i);
+  dialog.SetSearchTextHistory(many.join("\r\n"));
+  EXPECT_EQ(dialog.SearchTextHistory(), many.mid(0, 10).join("\r\n"));
+  dialog.SetSearchText("3");
+  dialog.SetReplaceText("r");
+  dialog.done(QDialog::Accepted);
+  EXPECT_TRUE(dialog.SearchTextHistory().startsWith("3\r\n0\r\n1"));
+  EXPECT_EQ(dialog.ReplaceTextHistory(), "r");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "editor_fixture.h"
+
+#include "dialog_exec.h"
+#include "document_options.h"
+#include "editor_form.h"
+#include "editor_prefs_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+class Tprefs_test : public Teditor_test {
+protected:
+  void SetUp() override {
+    Teditor_test::SetUp();
+    clear_dialog_handlers();
+  }
+  void TearDown() override {
+    clear_dialog_handlers();
+    Teditor_test::TearDown();
+  }
+  // Runs the command with a handler that changes the dialog and presses OK
+  // (or Cancel).
+  void run_prefs(const std::function<void(TfrmEditorPrefs&)>& change, bool ok = true) {
+    queue_dialog_handler([change, ok](QDialog& d) {
+      auto& p = static_cast<TfrmEditorPrefs&>(d);
+      change(p);
+      if (!ok) return int(QDialog::Rejected);
+      p.findChild<QPushButton*>("btnOK")->click();
+      return p.result();
+    });
+    RunEditorPreferences(window.get());
+  }
+  static QString margin_text(QsciScintilla& e, int line) {
+    char buffer[64] = {};
+    e.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), buffer);
+    return QString::fromLatin1(buffer);
+  }
+};
+
+TEST_F(Tprefs_test, NewDocumentBeforeTheDialogWasEverConfirmed) {
+  start({write("a.jal", "x\ny\n")});
+  TfrmEditor& f = *document(0)->Form();
+  EXPECT_EQ(f.SynEditor->tabWidth(), 3);
+  EXPECT_EQ(margin_text(*f.SynEditor, 0), "0");
+  EXPECT_EQ(margin_text(*f.SynEditor, 1), "1");
+  EXPECT_FALSE(f.Aids->CompletionAttached);
+  // The first document seeds the auto-correct list; auto-correct stays off there.
+  EXPECT_TRUE(QFile::exists(path("AutoCorrect.ini")));
+  EXPECT_EQ(f.Aids->AutoCorrectItems.first(), "includ,include");
+  EXPECT_FALSE(f.Aids->AutoCorrectFlags.Enabled);
+  // ...while the dialog shows it on.
+  TfrmEditorPrefs dialog(nullptr);
+  dialog.RestoreStoredProperties();
+  EXPECT_TRUE(dialog.cbAutoCorrect->isChecked());
+  EXPECT_EQ(dialog.lbxItems->count(), 6);
+}
+
+TEST_F(Tprefs_test, OkReachesOpenDocumentsButSmartTabsNotLaterOnes) {
+  start({write("a.jal", "x\n")});
+  run_prefs([](TfrmEditorPrefs& p) {
+    p.cbSmarttab->setChecked(true);
+    p.seTabWidth->setValue(5);
+    p.cbGutterZeroStart->setChecked(false);
+  });
+  TfrmEditor& open = *document(0)->Form();
+  EXPECT_TRUE(open.ViewOptions.SmartTabs);
+  EXPECT_EQ(open.SynEditor->tabWidth(), 5);
+  EXPECT_EQ(margin_text(*open.SynEditor, 0), "");  // numbers from 1: the control's own margin
+  EXPECT_EQ(open.SynEditor->marginType(0), QsciScintilla::NumberMargin);
+  EXPECT_EQ(ini_value("frmEditorPrefs", "cbSmarttab_Checked"), "TRUE");
+  EXPECT_EQ(ini_value("frmEditorPrefs\\SynEditPrev_Gutter", "ZeroStart"), "FALSE");
+  window->DoOpenFile(write("b.jal", "y\n"));
+  TfrmEditor& later = *document(1)->Form();
+  EXPECT_FALSE(later.ViewOptions.SmartTabs);
+  EXPECT_EQ(later.SynEditor->tabWidth(), 5);
+  EXPECT_FALSE(later.ViewOptions.Gutter.ZeroStart);
+}
+
+TEST_F(Tprefs_test, CancelLeavesEveryStore) {
+  start({write("a.jal", "x\n")});
+  set_ini("frmEditorPrefs", "seTabWidth_Value", "3");
+  const QByteArray before = read(settings_file_path());
+  const QByteArray auto_before = read(path("AutoCorrect.ini"));
+  run_prefs([](TfrmEditorPrefs& p) {
+    p.seTabWidth->setValue(9);
+    p.AutoCorrectItems.clear();
+  }, false);
+  EXPECT_EQ(read(settings_file_path()), before);
+  EXPECT_EQ(read(path("AutoCorrect.ini")), auto_before);
+  EXPECT_EQ(document(0)->Form()->SynEditor->tabWidth(), 3);
+}
+
+TEST_F(Tprefs_test, CompletionFollowsTheSettingAndTheFile) {
+  write("Codecompletion.txt", "delay_1ms(byte in n)\nfunc return byte\n");
+  start({write("a.jal", "del")});
+  EXPECT_FALSE(document(0)->Form()->Aids->CompletionAttached);  // the key is absent
+  run_prefs([](TfrmEditorPrefs&) {});
+  TTypingAids& aids = *document(0)->Form()->Aids;
+  ASSERT_TRUE(aids.CompletionAttached);
+  EXPECT_EQ(aids.CompletionList, (QStringList{"delay_1ms(byte in n)", "func return byte"}));
+  TSynEdit& e = *document(0)->Form()->SynEditor;
+  e.setCursorPosition(0, 3);
+  aids.Complete("delay_1ms(byte in n)");
+  EXPECT_EQ(e.text(), "delay_1ms( ");
+
+  // An empty memo leaves the file as it was.
+  const QByteArray file = read(path("Codecompletion.txt"));
+  run_prefs([](TfrmEditorPrefs& p) { p.mCodeCompletion->clear(); });
+  EXPECT_EQ(read(path("Codecompletion.txt")), file);
+  // Switching completion off detaches it.
+  run_prefs([](TfrmEditorPrefs& p) { p.cbCodeCompletion->setChecked(false); });
+  EXPECT_FALSE(document(0)->Form()->Aids->CompletionAttached);
+}
+
+TEST_F(Tprefs_test, AutoCorrectAsWordsAreFinished) {
+  write("AutoCorrect.ini", "[Auto]\nReplaceItems=endif,end if;teh,the\n[Settings]\ncbAutoCorrect=1\ncbIgnoreCase=1\n"
+                           "cbpromptOnAutoCorrect=0\n");
+  start({write("a.jal", "")});
+  TSynEdit& e = *document(0)->Form()->SynEditor;
+  e.setFocus();
+  QTest::keyClicks(&e, "ENDIF x");
+  EXPECT_EQ(e.text(), "end if x");
+
+  // With the prompt, No keeps the typed word.
+  write("AutoCorrect.ini", "[Auto]\nReplaceItems=teh,the\n[Settings]\ncbAutoCorrect=1\ncbpromptOnAutoCorrect=1\n");
+  document(0)->ReloadCompletionAndAutoCorrect();
+  pqt::queue_button_answer(QMessageBox::No);
+  QTest::keyClicks(&e, " teh ");
+  EXPECT_EQ(e.text(), "end if x teh ");
+  EXPECT_TRUE(pqt::shown_messages().contains("Do you want to replace teh with the ?"));
+  pqt::queue_button_answer(QMessageBox::Yes);
+  QTest::keyClicks(&e, "teh.");
+  EXPECT_EQ(e.text(), "end if x teh the.");
+}
+
+TEST_F(Tprefs_test, ClosingADocumentWritesItsAutoCorrectList) {
+  start({write("a.jal", "")});
+  document(0)->Form()->Aids->AutoCorrectItems = QStringList{"a,b"};
+  window->DoOpenFile(QString());
+  document(0)->Close();
+  settle();
+  EXPECT_TRUE(read(path("AutoCorrect.ini")).contains("ReplaceItems=a,b\n"));
+}
+
+TEST_F(Tprefs_test, HighlighterWordListsReachTheDialogAndTheFilesOnOk) {
+  start({write("a.jal", "")});
+  run_prefs([](TfrmEditorPrefs& p) {
+    p.ChooseItem(2);
+    EXPECT_EQ(p.lblItemProp->text(), "Item Properties             Keywords");
+    p.mValues->setPlainText("  zz_word \n\nvar\n");
+    p.ChooseItem(0);  // another item commits the memo
+    EXPECT_EQ(p.SynJALSyn->KeyWords(), (QStringList{"var", "zz_word"}));
+    EXPECT_EQ(p.mValues->toPlainText(), "-- comment");
+    p.cbBold->setChecked(true);
+    p.StyleOrColourChanged();
+    EXPECT_TRUE(p.SynJALSyn->CommentAttri().Style & fsBold);
+  });
+  EXPECT_TRUE(read(path("keywords.ini")).contains("zz_word"));
+  EXPECT_TRUE(window->Commands->SynJALSyn->IsKeyword("zz_word"));
+}
+
+TEST_F(Tprefs_test, AutoCorrectPageCommands) {
+  TfrmEditorPrefs p(nullptr);
+  p.AutoCorrectItems = QStringList{"a,b"};
+  p.EditItem();  // nothing selected
+  p.DeleteItem();
+  EXPECT_EQ(pqt::shown_messages().count("Please select an item before executing this command!"), 2);
+  pqt::queue_text_answer(true, "x,y");
+  pqt::queue_text_answer(true, "z");
+  p.AddItem();
+  EXPECT_EQ(p.AutoCorrectItems, (QStringList{"a,b", "x,y,z"}));
+  EXPECT_EQ(split_auto_correct_item(p.AutoCorrectItems[1]).Word, "x,y");
+  pqt::queue_text_answer(true, "only");
+  pqt::queue_text_answer(true, "");
+  p.AddItem();  // an empty answer adds nothing
+  EXPECT_EQ(p.AutoCorrectItems.size(), 2);
+  p.lbxItems->setCurrentRow(0);
+  EXPECT_TRUE(p.btnEdit->isEnabled());
+  p.DeleteItem();
+  EXPECT_EQ(p.AutoCorrectItems, (QStringList{"x,y,z"}));
+  pqt::queue_button_answer(QMessageBox::No);
+  p.ClearItems();
+  EXPECT_EQ(p.AutoCorrectItems.size(), 1);
+  pqt::queue_button_answer(QMessageBox::Yes);
+  p.ClearItems();
+  EXPECT_TRUE(p.AutoCorrectItems.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tprefs_test, SmartTabsAndTheCompletionList) {
+  write("Codecompletion.txt", "delay_1ms(byte in n)\ndelay_1s\nxyz\n");
+  set_ini("frmEditorPrefs", "cbCodeCompletion_Checked", "TRUE");
+  start({write("a.jal", "var   byte x\n\n")});
+  TfrmEditor& f = *document(0)->Form();
+  TEditorViewOptions o = f.ViewOptions;
+  o.SmartTabs = true;
+  document(0)->ApplyEditorOptions(o);
+  TSynEdit& e = *f.SynEditor;
+  e.setFocus();
+  e.setCursorPosition(1, 0);
+  QTest::keyClick(&e, Qt::Key_Tab);
+  int line = 0, index = 0;
+  e.getCursorPosition(&line, &index);
+  EXPECT_EQ(index, 6);  // under "byte"
+
+  ASSERT_TRUE(f.Aids->CompletionAttached);
+  QTest::keyClicks(&e, "del");
+  QTest::keyClick(&e, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_NE(e.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE), 0);
+  QTest::keyClick(&e, Qt::Key_Return);
+  EXPECT_EQ(e.text(1), "      delay_1ms( \n");
+}
+
+}  // namespace

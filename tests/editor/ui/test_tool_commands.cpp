@@ -1,0 +1,127 @@
+#include "editor_fixture.h"
+#include "modal_helper.h"
+
+#include "about_box.h"
+#include "editor_form.h"
+#include "shell_launch.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+
+class Ttool_test : public Teditor_test {
+protected:
+  void SetUp() override {
+    Teditor_test::SetUp();
+    launch_recorder() = [this](const Tlaunch& l) {
+      launches.push_back(l);
+      return true;
+    };
+  }
+  void TearDown() override {
+    launch_recorder() = nullptr;
+    qunsetenv("TERMINAL");
+    Teditor_test::TearDown();
+  }
+  QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
+  std::vector<Tlaunch> launches;
+};
+
+QStringList names_of(const QList<QAction*>& actions) {
+  QStringList out;
+  for (QAction* a : actions) out << (a->isSeparator() ? "-" : a->objectName().isEmpty() ? a->text() : a->objectName());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Ttool_test, ToolBarAndTabMenuHoldTheCommandsInOrder) {
+  start();
+  const QStringList bar = names_of(window->ToolBar->actions());
+  const int compile = int(bar.indexOf("actCompile"));
+  ASSERT_GT(compile, 0);
+  EXPECT_EQ(bar.mid(compile - 1), (QStringList{"-", "actCompile", "actCompileprogram", "acnProgram", "-", "acnASCII",
+                                               "acnStrToJALCMD", "acnTerminal", "acnCalc", "-", "actFileExit"}));
+  auto* menu = window->findChild<QMenu*>("pctrlPopupMenu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(names_of(menu->actions()),
+            (QStringList{"actFileClose", "-", "Copy current filename with path", "Copy current filename with path as .asm",
+                         "Copy current filename with path as .hex", "Copy File Path", "acnExplorer", "-",
+                         "acnSetAsMain"}));
+  EXPECT_EQ(action("acnProgram")->shortcut(), QKeySequence("Shift+F9"));
+  EXPECT_EQ(action("acnBackUp")->toolTip(), "Backup files");
+}
+
+TEST_F(Ttool_test, CopyPathVariants) {
+  const QString f = write("prog.jal", "");
+  start({f});
+  auto* menu = window->findChild<QMenu*>("pctrlPopupMenu");
+  const QStringList expected{f, path("prog.asm"), path("prog.hex"), home.path() + "/"};
+  for (int tag = 0; tag < 4; ++tag) {
+    menu->actions().at(2 + tag)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected[tag]);
+  }
+}
+
+TEST_F(Ttool_test, PromptStartsInTheMainFileFolderAndExplorerInTheActiveOne) {
+  QDir().mkpath(path("main"));
+  QDir().mkpath(path("other"));
+  const QString m = write("main/m.jal", ""), o = write("other/o.jal", "");
+  const QString term = write("myterm", "#!/bin/sh\n");
+  QFile(term).setPermissions(QFile::permissions(term) | QFileDevice::ExeOwner);
+  qputenv("TERMINAL", term.toLocal8Bit());
+  start({m, o});
+  activate_tab(1);
+  action("acnDosPrompt")->trigger();
+  action("acnExplorer")->trigger();
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0].program, term);
+  EXPECT_EQ(launches[0].folder, path("main"));
+  EXPECT_EQ(launches[1].opened, path("other"));
+}
+
+TEST_F(Ttool_test, HelpOpensTheStoredFileOrTheDocumentationPage) {
+  start();
+  action("acthelp")->trigger();
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"No Help File found"});
+  EXPECT_TRUE(launches.empty());
+
+  // The documentation folder sits above the program folder: a folder of our own there.
+  QTemporaryDir top;
+  const QString program = top.path() + "/Quillbay";
+  QDir().mkpath(program);
+  QDir().mkpath(top.path() + "/Documentation/JAL/html");
+  QFile page(top.path() + "/Documentation/JAL/html/index.html");
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  qputenv("QUILLBAY_HOME", program.toLocal8Bit());
+  base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFormat", "HTML");
+  start();
+  ASSERT_TRUE(ActiveEditor);
+  QTest::keyClick(document(0)->Form()->SynEditor, Qt::Key_F1);  // from the editing control too
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].opened, top.path() + "/Documentation/JAL/html/index.html");
+
+  const QString own = write("help.pdf", "");
+  base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFile", own.toStdString());
+  action("acthelp")->trigger();
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[1].opened, own);
+  close_window();  // while its program folder is still there
+}
+
+TEST_F(Ttool_test, AboutBoxShowsNameVersionAndBuild) {
+  TfrmAbout about;
+  EXPECT_EQ(about.windowTitle(), "About Inkmoor");
+  EXPECT_EQ(about.lblProgram->text(), "Quillbay - Inkmoor ");
+  EXPECT_TRUE(about.lblVersion->text().startsWith("Version: "));
+  EXPECT_TRUE(about.lblLastCompiled->text().startsWith("Last Compiled :"));
+  about.show();
+  QTest::keyClick(&about, Qt::Key_Escape);
+  EXPECT_FALSE(about.isVisible());
+}

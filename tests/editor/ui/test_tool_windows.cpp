@@ -1,0 +1,231 @@
+#include "editor_fixture.h"
+
+#include "ascii_chart_form.h"
+#include "dialog_exec.h"
+#include "editor_form.h"
+#include "editor_prefs_dialog.h"
+#include "str_to_jal_form.h"
+#include "terminal_form.h"
+
+#include "../../support/test_dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace {
+
+TEST_F(Teditor_test, AsciiChartClicksSizesAndHints) {
+  start();
+  TfrmAsciiChart chart(nullptr);
+  chart.SetFontSizeText("14");
+  for (const char* bad : {"5", "21", "x"}) chart.SetFontSizeText(bad);
+  EXPECT_EQ(chart.ChartFontSize(), 14);
+  chart.CellClicked('A');
+  chart.CellClicked('b');
+  EXPECT_EQ(chart.eChars->text(), "Ab");
+  chart.cbCopyNum->setChecked(true);
+  chart.CellClicked(200);
+  EXPECT_EQ(chart.eChars->text(), "200");
+  chart.SetChartFont("Terminal");
+  EXPECT_EQ(chart.HoverCell(13), QString(QChar(13)) + " Carriage Return - Ctrl M");
+  chart.actShowHints->setChecked(false);
+  EXPECT_TRUE(chart.HoverCell(65).isEmpty());
+  EXPECT_TRUE(chart.HintTimer->isActive());
+  // Stored and restored with the settings file.
+  chart.SaveSettings();
+  EXPECT_EQ(ini_value("frmAsciiChart", "edFontSize_Text"), "14");
+  EXPECT_EQ(ini_value("frmAsciiChart", "actShowHints_Checked"), "FALSE");
+  TfrmAsciiChart again(nullptr);
+  again.LoadSettings();
+  EXPECT_EQ(again.ChartFontSize(), 14);
+  EXPECT_FALSE(again.ShowHints());
+  EXPECT_EQ(again.eChars->text(), "200");
+}
+
+TEST_F(Teditor_test, StrToJalConvertsAndKeepsTheNameList) {
+  start();
+  TfrmStrToJAL d(nullptr);
+  EXPECT_EQ(d.SavedNames(), (QStringList{"asynch_send", "asynch_send_hw", "hd44780 "}));
+  d.lbSaved->setCurrentRow(2);
+  EXPECT_EQ(d.eProc->text(), "hd44780 ");
+  d.mString->setPlainText("Hi");
+  d.BtnConvertClick();
+  EXPECT_EQ(d.eProc->text(), "hd44780");
+  EXPECT_TRUE(d.SavedNames().contains("hd44780"));
+  EXPECT_EQ(d.mOutput->toPlainText(), "hd44780 = \"H\"\nhd44780 = \"i\"");
+  d.cbNewLine->setChecked(false);
+  d.rbCall->setChecked(true);
+  d.BtnConvertClick();
+  EXPECT_EQ(d.mOutput->toPlainText(), "hd44780(\"H\") hd44780(\"i\")");
+}
+
+// A pseudo-terminal pair: the terminal opens one end, the test the other.
+class Tterminal_test : public Teditor_test {
+protected:
+  void SetUp() override {
+    Teditor_test::SetUp();
+    dir = QString::fromStdString(test_support::unique_test_dir("terminal").string());
+    socat.start("socat", {"pty,raw,echo=0,link=" + dir + "/a", "pty,raw,echo=0,link=" + dir + "/b"});
+    ASSERT_TRUE(socat.waitForStarted(5000));
+    QDeadlineTimer deadline(5000);
+    while (!(QFile::exists(dir + "/a") && QFile::exists(dir + "/b")) && !deadline.hasExpired()) QTest::qWait(20);
+    ASSERT_TRUE(QFile::exists(dir + "/b"));
+    other.setPortName(dir + "/b");
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite)) << other.errorString().toStdString();
+  }
+  void TearDown() override {
+    other.close();
+    socat.terminate();
+    socat.waitForFinished(3000);
+    Teditor_test::TearDown();
+  }
+  void open_terminal(TfrmTerminal& t) {
+    save_com_port_settings(settings_file_path(), TComPortSettings{dir + "/a", 19200, QSerialPort::Data8,
+                                                                  QSerialPort::NoParity, QSerialPort::OneStop,
+                                                                  QSerialPort::NoFlowControl});
+    t.Opening();
+    t.ConnectClick();
+    ASSERT_TRUE(t.Connected());
+  }
+  QByteArray read_other(int count) {
+    QByteArray got;
+    QDeadlineTimer deadline(3000);
+    while (got.size() < count && !deadline.hasExpired()) {
+      QTest::qWait(10);
+      got += other.readAll();
+    }
+    return got;
+  }
+  void send_other(const QByteArray& bytes, TfrmTerminal& t, int expected_chars) {
+    other.write(bytes);
+    other.flush();
+    QDeadlineTimer deadline(3000);
+    while (t.ComTerminal->toPlainText().size() < expected_chars && !deadline.hasExpired()) QTest::qWait(10);
+  }
+  QString dir;
+  QProcess socat;
+  QSerialPort other;
+};
+
+TEST_F(Tterminal_test, TypedTextGoesOutAndTheStatusShowsThePort) {
+  start();
+  TfrmTerminal t(nullptr);
+  open_terminal(t);
+  EXPECT_EQ(t.btnConnect->text(), "&Disconnect");
+  EXPECT_EQ(t.lblConn->text(), "Connected");
+  EXPECT_EQ(t.lblStatus->text(), dir + "/a : 19200,1,8,None,None ");
+  QTest::keyClicks(t.ComTerminal, "hi");
+  QTest::keyClick(t.ComTerminal, Qt::Key_Return);
+  EXPECT_EQ(read_other(3), "hi\r");
+  t.cbSendLF->click();
+  QTest::keyClick(t.ComTerminal, Qt::Key_Return);
+  EXPECT_EQ(read_other(2), "\r\n");
+  EXPECT_TRUE(t.ComTerminal->toPlainText().isEmpty());  // no local echo
+  t.ConnectClick();
+  EXPECT_EQ(t.lblConn->text(), "Disonnected");
+  EXPECT_EQ(t.lblStatus->text(), "Disconnected");
+}
+
+TEST_F(Tterminal_test, ReceivedControlCharactersInEachMode) {
+  start();
+  TfrmTerminal t(nullptr);
+  open_terminal(t);
+  t.rgControlChars->SetItemIndex(1);
+  send_other("ab\r\ncd\xB5", t, 18);
+  EXPECT_EQ(t.ComTerminal->toPlainText(), QString("ab 0D  0A \ncd") + QChar(0xB5) + " B5 ");
+  // The code is bold in the control colour, the text after it plain again.
+  send_other("e", t, 19);
+  QTextBlock last = t.ComTerminal->document()->lastBlock();
+  QTextCursor c(last);
+  c.movePosition(QTextCursor::EndOfBlock);  // the format before the cursor: of "e"
+  EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
+  c.setPosition(last.position() + 5);
+  EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 255, 0));
+
+  t.ComTerminal->clear();
+  t.rgControlChars->SetItemIndex(2);
+  send_other("x\r\ny\x07", t, 7);
+  EXPECT_EQ(t.ComTerminal->toPlainText(), "x\ny 07 ");
+}
+
+TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
+  start();
+  auto t = std::make_unique<TfrmTerminal>(nullptr);
+  open_terminal(*t);
+  QByteArray data;
+  for (int i = 0; i < 300; ++i) data += "line " + QByteArray::number(i) + "\r\n";
+  other.write(data);
+  other.flush();
+  QDeadlineTimer deadline(5000);
+  while (!t->ComTerminal->toPlainText().contains("line 299") && !deadline.hasExpired()) QTest::qWait(10);
+  const QString file = path("capture.log");
+  pqt::queue_text_answer(true, file);
+  t->btnSave->click();
+  QByteArray expected = data;
+  expected.replace("\r\n", "\n");
+  EXPECT_EQ(read(file), expected);
+
+  t->done(QDialog::Accepted);
+  EXPECT_FALSE(t->Connected());
+  QSerialPort again;
+  again.setPortName(dir + "/a");
+  EXPECT_TRUE(again.open(QIODevice::ReadWrite));
+}
+
+TEST_F(Teditor_test, SerialSettingsAreLoadedTheNextTimeTheWindowOpens) {
+  start();
+  {
+    TfrmTerminal t(nullptr);
+    t.Opening();
+    EXPECT_EQ(t.Settings.BaudRate, 9600);
+    queue_dialog_handler([](QDialog& d) {
+      d.findChild<QComboBox*>("cbPort")->setCurrentText("/dev/ttyUSB7");
+      d.findChild<QComboBox*>("cbBaud")->setCurrentText("57600");
+      d.findChild<QComboBox*>("cbParity")->setCurrentIndex(2);
+      return int(QDialog::Accepted);
+    });
+    t.SerialSettingsClick();
+  }
+  EXPECT_EQ(ini_value("ComPort", "BaudRate"), "57600");
+  EXPECT_EQ(ini_value("ComPort", "Parity"), "Even");
+  TfrmTerminal next(nullptr);
+  next.Opening();
+  EXPECT_EQ(next.Settings.Port, "/dev/ttyUSB7");
+  EXPECT_EQ(next.Settings.BaudRate, 57600);
+  EXPECT_EQ(next.Settings.Parity, QSerialPort::EvenParity);
+  clear_dialog_handlers();
+}
+
+TEST_F(Teditor_test, ToolCommandsAreWiredToTheirWindows) {
+  start();
+  for (const char* name : {"acnEditPrefs", "acnASCII", "acnStrToJALCMD", "acnTerminal"}) {
+    QAction* a = window->findChild<QAction*>(name);
+    ASSERT_TRUE(a) << name;
+    EXPECT_TRUE(a->isEnabled()) << name;
+  }
+  bool shown = false;
+  queue_dialog_handler([&](QDialog& d) {
+    shown = d.objectName() == "frmStrToJAL";
+    return int(QDialog::Rejected);
+  });
+  window->findChild<QAction*>("acnStrToJALCMD")->trigger();
+  EXPECT_TRUE(shown);
+  clear_dialog_handlers();
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "circuit.h"
+#include "device_factory.h"
+#include "host.h"
+#include "scope_form.h"
+#include "shapemore.h"
+#include "sim_values.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A scope window (never shown) over a model with a power supply only, its
+// chart 300 x 200 pixels and the default colours.
+class Scope_form : public ::testing::Test {
+protected:
+  void SetUp() override {
+    circuit().free_devices();
+    set_host(&rec);
+    simulation_running = false;
+    simulation_frequency = 1000000;
+    actions.run = [this] { calls += "run "; };
+    actions.single_step = [this] { calls += "step "; };
+    actions.loop = [this] { calls += "loop "; };
+    actions.stop = [this] { calls += "stop "; };
+    form = std::make_unique<TForm_scope>(model, actions);
+    model.colours = {0, 255, 65280, 16776960, 65535, 32768, 255};
+    form->image_resized(QSize(300, 200));
+  }
+  void TearDown() override {
+    form.reset();
+    set_host(nullptr);
+    circuit().free_devices();
+  }
+  QRgb pixel(int x, int y) const { return form->image().pixel(x, y) & 0xFFFFFF; }
+  template <class T>
+  T* child(const char* name) const {
+    return form->findChild<T*>(name);
+  }
+
+  Trecording_host rec;
+  Tscope model{circuit()};
+  Tscope_actions actions;
+  std::string calls;
+  std::unique_ptr<TForm_scope> form;
+};
+
+constexpr QRgb red = 0xFF0000, lime = 0x00FF00, aqua = 0x00FFFF, yellow = 0xFFFF00, black = 0;
+
+TEST_F(Scope_form, FullRedrawLaysOutBitsAnalogTracesAndZoom) {
+  // Power-supply pins: a digital signal, an 8-bit register value and an analog trace.
+  model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
+  model.add_signal(0, 0, signal_kind_mcu, 0, 8, "");
+  model.add_signal(0, 1, signal_kind_analog, 0, 8, "");
+  auto& h = *model.histories;
+  for (int i = 0; i < scope_history; ++i) {
+    h[0][size_t(i)] = i & 1;
+    h[1][size_t(i)] = 0x81;
+    h[2][size_t(i)] = 1000;
+  }
+  model.view_position = 0;
+  form->redraw();
+  // The first row shows sample 0 (view 0 plus the write index): the digital bit at x 4 is low.
+  EXPECT_EQ(pixel(4, 0), lime);
+  EXPECT_EQ(pixel(4, 1), red);
+  // The 8-bit value starts at 14: bit 7 at 14 + 8, bit 0 at 14 + 40.
+  EXPECT_EQ(pixel(14 + 8, 5), red);
+  EXPECT_EQ(pixel(14 + 12, 5), lime);
+  EXPECT_EQ(pixel(14 + 40, 5), red);
+  // The analog trace starts at 64: baseline at +25, value 1000 at +50.
+  EXPECT_EQ(pixel(64 + 25, 5), yellow);
+  EXPECT_EQ(pixel(64 + 50, 5), aqua);
+  EXPECT_EQ(pixel(64 + 40, 5), black);
+
+  // At zoom 1/4 a sample takes four rows: rows 0-3 show one sample, row 4 the next.
+  model.updown_click(-2);
+  EXPECT_EQ(child<QLabel>("label_compression")->text(), "C=1/4");
+  EXPECT_EQ(pixel(4, 0), pixel(4, 3));
+  EXPECT_NE(pixel(4, 3), pixel(4, 4));
+  // The header sections are as wide as the columns.
+  const auto* header = child<Tscope_header>("HeaderControl1");
+  ASSERT_EQ(header->sections.size(), 3u);
+  EXPECT_EQ(header->sections[0].width, 14);
+  EXPECT_EQ(header->sections[1].width, 50);
+  EXPECT_EQ(header->sections[2].width, 61);
+  EXPECT_EQ(header->section_at(20), 1);
+}
+
+TEST_F(Scope_form, MouseMarkersLampsAndResize) {
+  model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
+  form->image_mouse_down(Qt::LeftButton, 10);
+  form->image_mouse_up();
+  EXPECT_EQ(model.left_marker, 10);
+  EXPECT_EQ(child<TShapemore>("Shape_left")->brush_colour(), 65280);
+  EXPECT_FALSE(child<QLineEdit>("Edit_compression_sampling")->isEnabled());
+  // The right button while the left marker is active turns the lamps round.
+  form->image_mouse_down(Qt::RightButton, 40);
+  form->image_mouse_up();
+  EXPECT_EQ(model.right_marker, 40);
+  EXPECT_EQ(child<TShapemore>("Shape_left")->brush_colour(), 32768);
+  EXPECT_EQ(child<TShapemore>("Shape_right")->brush_colour(), 255);
+  EXPECT_EQ(model.status_samples, "Samples= 30");
+  // Up moves the active (right) marker one row; a resize forgets both.
+  form->Edit_dummyKeyDown(Qt::Key_Up);
+  EXPECT_EQ(model.right_marker, 39);
+  form->image_resized(QSize(300, 180));
+  EXPECT_EQ(model.left_marker, -1);
+  EXPECT_EQ(model.right_marker, -1);
+  EXPECT_EQ(model.image_height, 180);
+  // No markers during a run.
+  simulation_running = true;
+  form->image_mouse_down(Qt::LeftButton, 10);
+  simulation_running = false;
+  EXPECT_EQ(model.left_marker, -1);
+}
+
+TEST_F(Scope_form, SpaceTogglesRunAndStopAndRepeatsStepAndLoop) {
+  auto* run = child<QToolButton>("sb_start");
+  auto* stop = child<QToolButton>("sb_stop");
+  ASSERT_TRUE(stop->isChecked());
+  form->Edit_dummyKeyDown(Qt::Key_Space);
+  EXPECT_TRUE(run->isChecked());
+  form->Edit_dummyKeyDown(Qt::Key_Space);
+  EXPECT_TRUE(stop->isChecked());
+  child<QToolButton>("sb_loop")->click();
+  form->Edit_dummyKeyDown(Qt::Key_Space);
+  EXPECT_EQ(calls, "run stop loop loop ");
+  // Keys are swallowed by the capture edit.
+  QTest::keyClick(child<QLineEdit>("Edit_dummy"), Qt::Key_A);
+  EXPECT_EQ(child<QLineEdit>("Edit_dummy")->text(), "7");
+}
+
+TEST_F(Scope_form, BreakSetsEditedInTheGridReachTheModel) {
+  model.add_signal(0, 0, signal_kind_register, 0, 8, "");
+  model.add_signal(0, 1, signal_kind_analog, 0, 8, "");
+  auto* tabs = child<QTabBar>("Tabs_breakpoints");
+  auto* grid = child<QTableWidget>("sg_breakpoints");
+  child<QTabWidget>("PageControl")->setCurrentIndex(1);
+  for (int i = 0; i < 3; ++i) form->knop_addClick();
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(model.break_count, 3);
+  // Conditions for set 1, then set 3; a tab change keeps each.
+  grid->item(0, 1)->setText("1XXX  XX0X");
+  tabs->setCurrentIndex(2);
+  grid->item(1, 1)->setText("-512");
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(grid->item(0, 1)->text(), "1XXX  XX0X");
+  EXPECT_EQ(model.table[0].break_conditions[0], "1XXX  XX0X");
+  EXPECT_EQ(model.table[1].break_conditions[2], "-512");
+  EXPECT_EQ(model.table[0].cond_mask[0], 0x82);
+  EXPECT_EQ(model.table[0].cond_value[0], 0x80);
+  EXPECT_EQ(grid->item(1, 0)->text(), "0-" + QString::fromStdString(circuit().device(0)->pins[1].name).remove(' '));
+
+  // Removing set 2 of 3 (after the question) leaves "1" and "2", the second with set 3's conditions.
+  rec.use_default_answer = false;
+  tabs->setCurrentIndex(1);
+  form->knop_deleteClick();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(1), "2");
+  EXPECT_EQ(model.table[1].break_conditions[1], "-512");
+  EXPECT_EQ(child<QListWidget>("clb_break_enabled")->count(), 2);
+
+  // Leaving the page commits the texts of the two edits.
+  child<QLineEdit>("Edit_posttrigger")->setText("25");
+  child<QTabWidget>("PageControl")->setCurrentIndex(0);
+  EXPECT_EQ(posttrigger_count, 25);
+}
+
+TEST(Scope_form_masks, ConditionMasksFollowTheKindAndBitSize) {
+  struct Tcase {
+    int32_t k, bits;
+    const char* mask;
+  };
+  const Tcase cases[] = {
+      {signal_kind_pin, 1, ">N;_"},
+      {signal_kind_register, 8, ">NNNN  NNNN;_"},
+      {signal_kind_stack, 4, ">NNNN;_"},
+      {signal_kind_mcu, 14, ">NN  NNNN  NNNN  NNNN;_"},
+      {signal_kind_mcu, 8, ">NNNN  NNNN;_"},
+      {signal_kind_analog, 8, ""},
+  };
+  for (const Tcase& c : cases) {
+    tsignals s;
+    s.k = c.k;
+    s.set_bitsize(c.bits);
+    EXPECT_EQ(TForm_scope::condition_mask(s), QString(c.mask)) << c.k << "/" << c.bits;
+  }
+}
+
+TEST_F(Scope_form, HeaderPopupDeletesAndTogglesAnalog) {
+  model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
+  model.add_signal(0, 2, signal_kind_mcu, 50, 13, "");
+  auto* analog = form->findChild<QAction*>("Analog1");
+  form->header_popup(0, QPoint());
+  EXPECT_FALSE(analog->isEnabled());
+  form->header_popup(1, QPoint());
+  EXPECT_TRUE(analog->isEnabled());
+  analog->trigger();
+  EXPECT_TRUE(model.table[1].d2a);
+  EXPECT_TRUE(child<Tscope_header>("HeaderControl1")->sections[1].owner_drawn);
+  form->header_popup(1, QPoint());
+  EXPECT_EQ(analog->text(), "Digital");
+  // Dragging the first section onto the second swaps them.
+  form->header_drag(0, 1);
+  EXPECT_EQ(model.table[0].k, signal_kind_mcu);
+  // A power-supply signal goes without a question.
+  form->header_popup(1, QPoint());
+  form->findChild<QAction*>("Delete1")->trigger();
+  EXPECT_EQ(model.signal_count, 1);
+  EXPECT_TRUE(rec.questions.empty());
+}
+
+TEST_F(Scope_form, ColourDialogTakesThePanelsOnOkOnly) {
+  TForm_scope_colors dialog;
+  const std::array<int32_t, 7> colours{0, 255, 65280, 16776960, 65535, 32768, 255};
+  dialog.set_colours(colours);
+  EXPECT_EQ(dialog.colours(), colours);
+  dialog.choose_colour = [](QColor& c) {
+    c = QColor(1, 2, 3);
+    return true;
+  };
+  dialog.Panel_logical_highClick(2);
+  EXPECT_EQ(dialog.colours()[2], 0x030201);
+
+  form->run_colour_dialog = [](TForm_scope_colors& d) {
+    d.choose_colour = [](QColor& c) {
+      c = QColor(0, 0, 128);
+      return true;
+    };
+    d.Panel_logical_highClick(0);
+    return false;
+  };
+  form->show_scope_colors();
+  EXPECT_EQ(model.colours[0], 0);
+  form->run_colour_dialog = [](TForm_scope_colors& d) {
+    d.choose_colour = [](QColor& c) {
+      c = QColor(0, 0, 128);
+      return true;
+    };
+    d.Panel_logical_highClick(0);
+    return true;
+  };
+  form->show_scope_colors();
+  EXPECT_EQ(model.colours[0], 0x800000);
+}
+
+TEST_F(Scope_form, LiveRowsArePaintedFromTheHistories) {
+  model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
+  model.bind_sources();
+  simulation_running = true;
+  model.set_running(true);
+  model.edit_compression_sampling = "1";
+  model.set_running(true);
+  for (int i = 0; i < 5; ++i) {
+    model.sample_tick();
+    ++tick_count;
+  }
+  simulation_running = false;
+  QTest::qWait(100);
+  // Five rows were drawn live from the power supply's first pin.
+  const QRgb first = pixel(4, 0);
+  EXPECT_TRUE(first == red || first == lime);
+  EXPECT_EQ(pixel(4, 4), first);
+  EXPECT_EQ(pixel(4, 6), black);
+}
+
+}  // namespace
