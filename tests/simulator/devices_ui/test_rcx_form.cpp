@@ -1,6 +1,7 @@
 #include "circuit.h"
 #include "device_factory.h"
 #include "device_forms.h"
+#include "liquid_indicator.h"
 #include "rcx_form.h"
 #include "shapemore.h"
 
@@ -63,7 +64,8 @@ TEST_F(RcxForm, ControlsCarryTheirNames) {
                         "sb_mannetje", "knop_play_sound", "sb_start", "sb_single_step", "sb_loop", "sb_stop",
                         "sb_single_step_self", "sb_loop_self", "sb_R3", "sb_Rb5"})
     child<QToolButton>(n);
-  for (const char* n : {"label_filename", "display_display", "display_programslot", "Static_reset", "js_view3L",
+  for (const char* n : {"display_display", "display_programslot"}) child<TIAeverLiquidIndicator>(n);
+  for (const char* n : {"label_filename", "Static_reset", "js_view3L",
                         "js_view5R", "js_batt2", "label_motorstate_2", "label_s3_raw", "label_s5_value"})
     child<QLabel>(n);
   for (const char* n : {"lb_sounds", "lb_code_upper", "lb_code_lower"}) child<QListWidget>(n);
@@ -117,18 +119,18 @@ TEST_F(RcxForm, BrickButtonsAndDisplay) {
   for (int i = 0; i < 5; ++i) child<QToolButton>("SpeedButton2")->click();
   EXPECT_EQ(brick->program_slot, 1);
   form->refresh_now();
-  EXPECT_EQ(child<QLabel>("display_programslot")->text(), "2");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_programslot")->Text(), "2");
   child<QToolButton>("knop_on")->click();
   EXPECT_EQ(child<QToolButton>("knop_on")->text(), "Off");
-  EXPECT_EQ(child<QLabel>("display_display")->text(), "00.00");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_display")->Text(), "00.00");
   child<QToolButton>("knop_on")->click();
-  EXPECT_EQ(child<QLabel>("display_display")->text(), "");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_display")->Text(), "");
   brick->display_mode = 7;
   brick->variables[0] = 5;
   brick->user_display_point = 2;
   brick->update_display();
   form->refresh_now();
-  EXPECT_EQ(child<QLabel>("display_display")->text(), "00.05");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_display")->Text(), "00.05");
 }
 
 TEST_F(RcxForm, ResetFillsTheListingsAndTheTaskOverviewSelects) {
