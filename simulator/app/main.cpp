@@ -9,14 +9,19 @@
 #include "register_device_forms.h"
 #define BENCHORA_DEVICE_WINDOWS 1
 #endif
+#include "msg_glob.h"
+#include "qt/crash_report.h"
 #include "signal_close.h"
 #include "startup_windows.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Benchora");
+  // The link message exists before any window.
+  register_inter_program_message();
   Tsignal_close stop_signals;
 #ifdef BENCHORA_PIC_WINDOW
   register_pic_forms();
@@ -27,6 +32,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TForm_Benchora main_window(app.arguments().mid(1));
+    pqt::install_crash_report(QFileInfo(main_window.settings_path()).absolutePath() + "/bugreport.txt", "Benchora");
     Tstartup_windows others = create_startup_windows(main_window);
     QObject::connect(&stop_signals, &Tsignal_close::requested, &main_window, &QWidget::close);
     main_window.show();

@@ -13,6 +13,11 @@
 #include "rcx_device.h"
 #define FACTORY_HAS_RCX 1
 #endif
+#if __has_include("plugin_simple.h") && __has_include("plugin_full.h")
+#include "plugin_full.h"
+#include "plugin_simple.h"
+#define FACTORY_HAS_PLUGINS 1
+#endif
 #endif
 
 #include <iterator>
@@ -55,6 +60,8 @@ const Tdevice_kind kinds[] = {
 };
 
 bool is_pic_type(int32_t type) { return type == 2 || type == 3 || (type >= 24 && type <= 27); }
+bool is_full_plugin_type(int32_t type) { return type >= 1001 && type <= 1999; }
+bool is_simple_plugin_type(int32_t type) { return type >= 2001 && type <= 2999; }
 
 
 }  // namespace
@@ -74,6 +81,9 @@ bool device_kind_built(int32_t type) {
 #endif
 #ifdef FACTORY_HAS_RCX
   if (type == 12) return true;
+#endif
+#ifdef FACTORY_HAS_PLUGINS
+  if (is_full_plugin_type(type) || is_simple_plugin_type(type)) return true;
 #endif
   return type == 2 || type == 3;
 }
@@ -98,6 +108,20 @@ bool create_device(Tcircuit& circuit, int32_t type) {
     return false;
   }
   const int32_t index = circuit.device_count + 1;
+#ifdef FACTORY_HAS_PLUGINS
+  // Plug-in instance numbers (1..8 of each kind) are never reused in a run.
+  if (is_full_plugin_type(type) || is_simple_plugin_type(type)) {
+    const bool full = is_full_plugin_type(type);
+    if (!(full ? TTest_DLL_device::can_create() : T_DLL_device_simple::can_create())) {
+      host().show_message("No more than 8 " + std::string(full ? "full" : "simple") +
+                          " plug-in devices can be made in one program run; device number " + std::to_string(type) +
+                          " is not added");
+      return false;
+    }
+    if (full) return circuit.append(std::make_unique<TTest_DLL_device>(index, type));
+    return circuit.append(std::make_unique<T_DLL_device_simple>(index, type));
+  }
+#endif
   switch (type) {
     case 2:
     case 3: {

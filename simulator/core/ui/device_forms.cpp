@@ -26,6 +26,30 @@ QWidget* make_device_form(Tdevice& device, QMdiArea& area) {
 }
 
 namespace {
+struct Tfocus_entry {
+  int32_t first, last;
+  Tdevice_focus focus;
+};
+std::vector<Tfocus_entry>& focus_handlers() {
+  static std::vector<Tfocus_entry> list;
+  return list;
+}
+}  // namespace
+
+void register_device_focus(int32_t first_type, int32_t last_type, Tdevice_focus focus) {
+  focus_handlers().push_back({first_type, last_type, std::move(focus)});
+}
+
+bool focus_device(Tdevice& device) {
+  for (const Tfocus_entry& e : focus_handlers())
+    if (device.type_number >= e.first && device.type_number <= e.last) {
+      e.focus(device);
+      return true;
+    }
+  return false;
+}
+
+namespace {
 Tsource_picker& picker() {
   static Tsource_picker p;
   return p;

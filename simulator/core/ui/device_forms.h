@@ -17,6 +17,13 @@ void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_ma
 // The window made for the device, or null when its kind has none.
 QWidget* make_device_form(Tdevice& device, QMdiArea& area);
 
+// A kind whose window is not the simulator's own (full plug-ins) brings it
+// forward itself when the device's file tab is selected.
+using Tdevice_focus = std::function<void(Tdevice& device)>;
+void register_device_focus(int32_t first_type, int32_t last_type, Tdevice_focus focus);
+// True when a focus handler of the device's kind took the tab change.
+bool focus_device(Tdevice& device);
+
 class tio_pin;
 
 // The source picker of the marker clicks: the current source of `pin` in,

@@ -1,6 +1,19 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "calculator_form.h"
+#include "circuit_overview.h"
+#include "circuit_memo.h"
+#include "doc_overview.h"
+#include "msg_glob.h"
+#include "pic14_core.h"
+#include "preferences_form.h"
+#include "project_manager.h"
+#include "qt/link.h"
+#if __has_include("rcx_device.h")
+#include "rcx_device.h"
+#define BENCHORA_RCX_BRICK 1
+#endif
 #include "base/paths.h"
 #include "device_factory.h"
 #include "device_forms.h"
@@ -12,6 +25,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -77,6 +97,15 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(TabControl_files);
+  // A hidden panel that SpeedButton1 shows with its figure.
+  Panel1 = new QWidget(centre);
+  Panel1->setObjectName("Panel1");
+  Image1 = new QLabel(Panel1);
+  Image1->setObjectName("Image1");
+  Image1->setFixedSize(220, 190);
+  (new QVBoxLayout(Panel1))->addWidget(Image1);
+  Panel1->hide();
+  layout->addWidget(Panel1);
   layout->addWidget(mdi_, 1);
   setCentralWidget(centre);
   build_tool_bar();
@@ -108,6 +137,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
     guarded([&] {
       if (tab < 0) return;
       Tdevice* d = circuit().device(TabControl_files->tabData(tab).toInt());
+      if (d && focus_device(*d)) return;
       QWidget* w = window_widget(d);
       if (!d || !w) return;
       for (QMdiSubWindow* sub : mdi_->subWindowList()) {
@@ -128,11 +158,19 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   Timer1->setInterval(500);
   connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { run_.timer1_step(); }); });
   Timer1->start();
+  printer_ = new QPrinter(QPrinter::HighResolution);
+  build_link();
   resize(687, 426);
 }
 
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
+  set_peer_link(nullptr);
+#ifdef BENCHORA_RCX_BRICK
+  set_rcx_link(nullptr);
+#endif
+  delete link_endpoint_;
+  delete printer_;
   set_host(nullptr);
 }
 
@@ -141,28 +179,36 @@ void TForm_Benchora::guarded(const std::function<void()>& work) { run_guarded(wo
 void TForm_Benchora::build_tool_bar() {
   ToolBar = addToolBar("ToolBar");
   ToolBar->setObjectName("ToolBar");
-  struct Tbutton { const char* name; const char* caption; const char* hint; void (TForm_Benchora::*slot)(); };
+  struct Tbutton { const char* name; const char* caption; const char* hint; void (TForm_Benchora::*slot)(); bool toggle; };
   const Tbutton buttons[] = {
-      {"knop_new", "New", "New file", &TForm_Benchora::knop_newClick},
-      {"knop_open", "Open", "Open file", &TForm_Benchora::knop_openClick},
-      {"knop_save", "Save", "Save file", &TForm_Benchora::knop_saveClick},
-      {"sb_Corvix", "JAL", "", nullptr},
-      {"sb_BricxCC", "BricxCC", "Launch BricxCC", nullptr},
-      {"sb_start", "Run", "Compile + Program + Run", &TForm_Benchora::sb_startClick},
-      {"sb_single_step", "Step", "Single Step", &TForm_Benchora::sb_single_stepClick},
-      {"sb_loop", "Loop", "Loop", &TForm_Benchora::sb_loopClick},
-      {"sb_stop", "Stop", "Run", &TForm_Benchora::sb_stopClick},
+      {"knop_new", "New", "New file", &TForm_Benchora::knop_newClick, false},
+      {"knop_open", "Open", "Open file", &TForm_Benchora::knop_openClick, false},
+      {"knop_save", "Save", "Save file", &TForm_Benchora::knop_saveClick, false},
+      {"PreviewBtn", "Overview", "Circuit Overview", &TForm_Benchora::PreviewBtnClick, false},
+      {"PrintBtn", "Print", "Print", &TForm_Benchora::PrintBtnClick, false},
+      {"sb_Corvix", "JAL", "", &TForm_Benchora::sb_CorvixClick, false},
+      {"sb_BricxCC", "BricxCC", "Launch BricxCC", &TForm_Benchora::sb_BricxCCClick, false},
+      {"sb_start", "Run", "Compile + Program + Run", &TForm_Benchora::sb_startClick, false},
+      {"sb_single_step", "Step", "Single Step", &TForm_Benchora::sb_single_stepClick, false},
+      {"sb_loop", "Loop", "Loop", &TForm_Benchora::sb_loopClick, false},
+      {"sb_stop", "Stop", "Run", &TForm_Benchora::sb_stopClick, false},
+      {"InfoBtn", "Help", "Program Help", &TForm_Benchora::Help_Program1Click, false},
+      {"HelpBtn", "Sheets", "Data Sheets", &TForm_Benchora::help_DataSheets1Click, false},
+      {"knop_rekenm", "Calc", "Start Calculator", &TForm_Benchora::knop_rekenmClick, true},
+      {"sb_Corvix_connected", "PIC", "PIC connected to Corvix", &TForm_Benchora::sb_Corvix_connectedClick, true},
   };
-  for (const Tbutton& b : buttons) {
+  auto add = [this](const Tbutton& b) {
     auto* button = new QToolButton(ToolBar);
     button->setObjectName(b.name);
     button->setText(b.caption);
     button->setToolTip(b.hint);
     button->setAutoRaise(true);
+    button->setCheckable(b.toggle);
     if (b.slot) connect(button, &QToolButton::clicked, this, b.slot);
     tool_items_[b.name] = ToolBar->addWidget(button);
     buttons_[b.name] = button;
-  }
+  };
+  for (const Tbutton& b : buttons) add(b);
   buttons_["sb_Corvix"]->setEnabled(false);
   buttons_["sb_BricxCC"]->setEnabled(false);
   ToolBar->addSeparator();
@@ -187,6 +233,8 @@ void TForm_Benchora::build_tool_bar() {
   Edit1->setReadOnly(true);
   Edit1->setMaximumWidth(80);
   tool_items_["Edit1"] = ToolBar->addWidget(Edit1);
+  add({"sb_email", "Report", "Report a Problem", &TForm_Benchora::sb_emailClick, false});
+  add({"SpeedButton1", "", "", &TForm_Benchora::SpeedButton1Click, false});
 }
 
 namespace {
@@ -248,24 +296,48 @@ void TForm_Benchora::build_menus() {
   add(file, "Save1", "&Save", QKeySequence("Ctrl+S"), &TForm_Benchora::knop_saveClick);
   add(file, "SaveAs1", "Save &As...", QKeySequence(), &TForm_Benchora::SaveAs1Click);
   file->addSeparator();
+  add(file, "SettingsGeneral1", "Settings General ...", QKeySequence(), &TForm_Benchora::SettingsGeneral1Click);
+  add(file, "PrinterSetup1", "Printer Setup...", QKeySequence(), &TForm_Benchora::PrinterSetup1Click);
+  add(file, "CircuitOverview1", "Circuit Overview ...", QKeySequence(), &TForm_Benchora::PreviewBtnClick);
+  add(file, "Print1", "&Print...", QKeySequence("Ctrl+P"), &TForm_Benchora::PrintBtnClick);
+  file->addSeparator();
   add(file, "Exit1", "E&xit", QKeySequence(), &TForm_Benchora::Exit1Click);
 
   QMenu* view = menuBar()->addMenu("&View");
   QMenu* bars = view->addMenu("&Toolbars");
   const char* texts[8] = {"File", "Search", "Compile", "Help", "Status bar", "Filename Header", "Left Panel", "Right Panel"};
   for (int i = 0; i < 8; ++i) {
-    QMenu* menu = i < 4 ? bars : view;
-    view_items_[i] = menu->addAction(texts[i]);
+    view_items_[i] = new QAction(texts[i], this);
     view_items_[i]->setObjectName(toolbar_items[i]);
     view_items_[i]->setCheckable(true);
     view_items_[i]->setChecked(true);
     connect(view_items_[i], &QAction::triggered, this, [this, i] { apply_view_item(i); });
   }
+  for (int i = 0; i < 4; ++i) bars->addAction(view_items_[i]);
+  view->addAction(view_items_[5]);
+  ProjectOverview1 = add(view, "ProjectOverview1", "Project Overview", QKeySequence("F4"), &TForm_Benchora::ProjectOverview1Click);
+  ProjectOverview1->setCheckable(true);
+  ProjectOverview1->setChecked(true);
+  // Its ticked state is only stored.
+  ShowTemplates1 = view->addAction("T&emplates");
+  ShowTemplates1->setObjectName("ShowTemplates1");
+  ShowTemplates1->setShortcut(QKeySequence("F9"));
+  ShowTemplates1->setCheckable(true);
+  view->addAction(view_items_[6]);
+  view->addAction(view_items_[7]);
+  view->addAction(view_items_[4]);
 
   QMenu* control = menuBar()->addMenu("&Control");
   add(control, "Run1", "&Run", QKeySequence("F5"), &TForm_Benchora::sb_startClick);
   add(control, "Stop1", "&Stop", QKeySequence("Ctrl+F5"), &TForm_Benchora::sb_stopClick);
+  add(control, "Reset1", "Rese&t", QKeySequence("F8"), &TForm_Benchora::Reset1Click);
+  add(control, "LaunchCorvix1", "Launch Corvix", QKeySequence(), &TForm_Benchora::sb_CorvixClick);
+  LaunchBricxcc1 = add(control, "LaunchBricxcc1", "&Launch Bricxcc", QKeySequence(), &TForm_Benchora::sb_BricxCCClick);
+  connect(control, &QMenu::aboutToShow, this, [this] { LaunchBricxcc1->setEnabled(circuit().rcx_count > 0); });
   QMenu* help = menuBar()->addMenu("&Help");
+  add(help, "Help_Program1", "Program", QKeySequence(), &TForm_Benchora::Help_Program1Click);
+  add(help, "help_DataSheets1", "Data Sheets", QKeySequence(), &TForm_Benchora::help_DataSheets1Click);
+  add(help, "help_CorvixHomepage1", "Benchora Homepage", QKeySequence(), &TForm_Benchora::help_CorvixHomepage1Click);
   add(help, "About1", "&About...", QKeySequence(), &TForm_Benchora::AboutClick);
 }
 
@@ -275,8 +347,9 @@ void TForm_Benchora::apply_view_item(int item) {
     for (const char* n : names) tool_items_[n]->setVisible(visible);
   };
   switch (item) {
-    case 0: show({"knop_new", "knop_open", "knop_save"}, on); break;
+    case 0: show({"knop_new", "knop_open", "knop_save", "PreviewBtn", "PrintBtn"}, on); break;
     case 2: show({"sb_BricxCC", "sb_start", "sb_stop"}, on); break;
+    case 3: show({"InfoBtn", "HelpBtn"}, on); break;
     case 4: statusBar()->setVisible(on); break;
     case 5: TabControl_files->setVisible(on); break;
     case 6: show_panel(Panel_left, settings_.panel_left, on); break;
@@ -298,7 +371,7 @@ void TForm_Benchora::show_panel(QDockWidget* panel, int32_t& width, bool on) {
   if (on) resizeDocks({panel}, {width}, Qt::Horizontal);
 }
 
-void TForm_Benchora::set_project_manager(QWidget* form) {
+void TForm_Benchora::set_project_manager(Tform_include_tree* form) {
   project_manager_ = form;
   TreeView_execute = form ? form->findChild<QTreeWidget*>("TreeView_execute") : nullptr;
   TreeView_available = form ? form->findChild<QTreeWidget*>("TreeView_available") : nullptr;
@@ -343,6 +416,10 @@ void TForm_Benchora::first_activate() {
   settings_ = read_settings(doc);
   const Tplacement& p = settings_.main_form;
   setGeometry(p.left, p.top, p.width, p.height);
+  ProjectOverview1->setChecked(settings_.form_projectmanager);
+  if (preferences_)
+    preferences_->set_general(settings_.cb_projectmanager_stay_on_top, settings_.cb_projectmanager_shortnames,
+                              settings_.rg_outlook);
   if (project_manager_) {
     QDockWidget* dock = settings_.dock_projectmanager == "Panel_left"    ? Panel_left
                         : settings_.dock_projectmanager == "Panel_right" ? Panel_right
@@ -352,6 +429,11 @@ void TForm_Benchora::first_activate() {
       dock->setWidget(project_manager_);
     }
     project_manager_->setVisible(settings_.form_projectmanager);
+    project_manager_->set_files(settings_.simulation_files);
+  }
+  if (memo_) {
+    const Tplacement& o = settings_.overview_form;
+    memo_->setGeometry(o.left, o.top, o.width, o.height);
   }
   std::string file = settings_.circuit;
   if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
@@ -475,6 +557,10 @@ void TForm_Benchora::request_delete_device(int32_t index) {
 void TForm_Benchora::file_named(const std::string& file) {
   setWindowTitle(caption_prefix + qs(base::file_name_of(file)));
   const std::string stored = relative_path(file);
+  if (project_manager_) {
+    project_manager_->add_or_select(stored);
+    return;
+  }
   // Stored entries may use "\" between folders.
   for (const std::string& entry : settings_.simulation_files)
     if (base::to_slashes(entry) == stored) return;
@@ -543,7 +629,12 @@ void TForm_Benchora::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // Goodbye at every close request.
+  if (link_endpoint_) link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_goodbye);
   if (!closing_down) {
+    if (circuit().rcx_count > 0 && link_.peer_linked) link_.post_logged(link_.peer_window, link_peer_goodbye, link_.own_window);
+    if (circuit().pic_count > 0 && link_.ide_linked && link_endpoint_)
+      link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
     closing_down = true;
     stop_request = true;
     run_.pending_action = action_close;
@@ -589,7 +680,18 @@ void TForm_Benchora::save_settings() {
   const bool docked_left = project_manager_ && project_manager_->parentWidget() == Panel_left;
   const bool docked_right = project_manager_ && project_manager_->parentWidget() == Panel_right;
   settings_.dock_projectmanager = docked_left ? "Panel_left" : docked_right ? "Panel_right" : "";
-  if (project_manager_) settings_.form_projectmanager = !project_manager_->isHidden();
+  settings_.form_projectmanager = ProjectOverview1->isChecked();
+  settings_.form_templates = ShowTemplates1->isChecked();
+  if (project_manager_) settings_.simulation_files = project_manager_->files();
+  if (preferences_) {
+    settings_.cb_projectmanager_stay_on_top = preferences_->stay_on_top();
+    settings_.cb_projectmanager_shortnames = preferences_->short_names();
+    settings_.rg_outlook = preferences_->outlook();
+  }
+  if (memo_) {
+    const QRect o = memo_->geometry();
+    settings_.overview_form = {o.left(), o.top(), o.width(), o.height()};
+  }
   for (int i = 0; i < 8; ++i) settings_.toolbars[size_t(i)] = view_items_[i]->isChecked();
   if (Panel_left->isVisible()) settings_.panel_left = Panel_left->width();
   if (Panel_right->isVisible()) settings_.panel_right = Panel_right->width();
@@ -599,4 +701,311 @@ void TForm_Benchora::save_settings() {
   } catch (const std::exception& e) {
     host().show_message("The settings file \"" + path + "\" could not be written:\n" + e.what());
   }
+}
+
+// ---- the windows created after this one ----
+
+void TForm_Benchora::set_circuit_memo(TForm_memo* form) {
+  memo_ = form;
+  if (memo_) memo_->set_printer(printer_);
+}
+
+void TForm_Benchora::set_calculator(Tform_calculator* form) {
+  calculator_ = form;
+  if (calculator_) calculator_->on_closed = [this] { buttons_["knop_rekenm"]->setChecked(false); };
+}
+
+Tpreferences TForm_Benchora::preferences() const { return preferences_ ? preferences_->values() : Tpreferences{}; }
+
+int32_t TForm_Benchora::selected_pic() const {
+  for (int k = 1; k <= 5; ++k)
+    if (buttons_.at(QString("sb_pic%1").arg(k))->isChecked()) return k;
+  return 0;
+}
+
+// ---- the link ----
+
+#ifdef BENCHORA_RCX_BRICK
+namespace {
+// The brick as the link handler sees it.
+class Trcx_brick_link : public Ilink_rcx {
+public:
+  tRCX_device* brick = nullptr;
+  void link_receive_byte(uint8_t b) override { brick->receive_byte(b); }
+  void link_forget_opcode() override { brick->forget_last_command(); }
+  void set_link_activity(int32_t countdown) override { brick->link_activity = countdown; }
+  void load_program_file(const std::string& file) override { brick->load_program_file(file); }
+};
+Trcx_brick_link brick_links[Tcircuit::max_rcx];
+// The bricks' replies go out through the link.
+class Trcx_peer_bridge : public Ircx_link {
+public:
+  Tprogram_link* link = nullptr;
+  void send_peer_bytes(const std::string& bytes, int32_t processor) override { link->send_peer_bytes(bytes, processor); }
+};
+Trcx_peer_bridge peer_bridge;
+}  // namespace
+#endif
+
+void TForm_Benchora::build_link() {
+  register_inter_program_message();
+  link_endpoint_ = new pqt::Tlink_endpoint;
+  link_.own_window = link_endpoint_->handle();
+  link_endpoint_->on_message = [this](const pqt::Tlink_message& m) { link_message(m); };
+  link_.post = [this](uint32_t target, int32_t code, uint32_t w) {
+    return link_endpoint_->post(target, InterProgramMessageId, w, code);
+  };
+  link_.log = [this](const std::string& line) { Memo1->appendPlainText(qs(line)); };
+  link_.show_ide_linked = [this](bool down) {
+    QToolButton* b = buttons_["sb_Corvix_connected"];
+    const QSignalBlocker block(b);
+    b->setChecked(down);
+  };
+  // Closing frees the circuit: never inside the handler that asked for it.
+  link_.close_program = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+  link_.bring_to_front = [this] {
+    raise();
+    activateWindow();
+  };
+  link_.select_tab = [this](int32_t d) { select_tab_of_device(d); };
+  link_.pick_source = [this](int32_t d, int32_t p) {
+    int32_t sd = -1, sp = -1;
+    pin_source(d, p, sd, sp);
+    tio_pin* pin = circuit().pin_of(d, p);
+    if (!pin) return;
+    select_source(*pin, sd, sp);
+    // The pin may have gone while the picker was open.
+    if (sd != -2 && circuit().pin_of(d, p) == pin) connect_input(*pin, sd, sp);
+  };
+  link_.selected_pic = [this] { return selected_pic(); };
+  link_.hand_hex_file = [](int32_t k, const std::string& file) {
+    tPIC_14_core* pic = circuit().pic_list[size_t(k - 1)];
+    if (!pic) return;
+    pic->hex_file = file;
+    pic->do_reset();
+  };
+  link_.rcx_program_folder = [this] { return base::folder_of(absolute_path(preferences().edit_bricxcc)); };
+  link_.download = [this](const std::string& file) { run_.request_download(file); };
+  link_.unreadable = [this](const std::string& file) { Memo1->appendPlainText(qs(file) + " could not be read"); };
+  run_.on_download = [this](const std::string& file) {
+    if (Ilink_rcx* brick = link_.brick(1)) brick->load_program_file(file);
+  };
+  set_peer_link(&link_);
+#ifdef BENCHORA_RCX_BRICK
+  link_.find_brick = [](int32_t n) -> Ilink_rcx* {
+    tRCX_device* b = n >= 1 && n <= circuit().rcx_count ? circuit().rcx_list[size_t(n - 1)] : nullptr;
+    if (!b) return nullptr;
+    brick_links[n - 1].brick = b;
+    return &brick_links[n - 1];
+  };
+  peer_bridge.link = &link_;
+  set_rcx_link(&peer_bridge);
+#endif
+  // Hello to every window of the desktop's programs.
+  link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+}
+
+void TForm_Benchora::link_message(const pqt::Tlink_message& m) {
+  if (m.message != InterProgramMessageId) return;
+  guarded([&] { link_.handle(m.lparam, m.wparam); });
+}
+
+void TForm_Benchora::wait_processing_events(int ms, const std::function<bool()>& done) {
+  // Marked as running, the program queues a close, open or delete until
+  // the wait is over, and starts no run inside it.
+  const bool was_running = simulation_running;
+  simulation_running = true;
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  simulation_running = was_running;
+}
+
+bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait) {
+  ExecFile1.CommandLine = program;
+  ExecFile1.Parameters = parameters;
+  ExecFile1.Wait = wait;
+  ExecFile1.WaitStyle = pqt::TWaitStyle::wSuspend;
+  ExecFile1.Associate = false;
+  if (ExecFile1.Execute()) return true;
+  host().show_message("Could not start \"" + program.toStdString() + "\"");
+  return false;
+}
+
+void TForm_Benchora::sb_CorvixClick() {
+  guarded([&] {
+    if (simulation_running) run_.sb_stopClick();
+    const int32_t k = selected_pic();
+    std::string hex;
+    if (k >= 1 && k <= circuit().pic_count && circuit().pic_list[size_t(k - 1)]) hex = circuit().pic_list[size_t(k - 1)]->hex_file;
+    const Tpreferences p = preferences();
+    if (link_.ide_linked) {
+      const std::string hand_off = base::change_extension(absolute_path(p.Edit_Corvix), ".hfn");
+      base::write_file_atomic(hand_off, hex + "\n");
+      link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_hex_written);
+      return;
+    }
+    // The hex file is one argument, whatever it holds (a quote in it is
+    // written as three).
+    QString argument = qs(hex);
+    if (!argument.isEmpty()) argument = "\"" + argument.replace("\"", "\"\"\"") + "\"";
+    launch(qs(program_to_start(p.Edit_Corvix)), argument, false);
+  });
+}
+
+void TForm_Benchora::sb_Corvix_connectedClick() {
+  guarded([&] {
+    QToolButton* button = buttons_["sb_Corvix_connected"];
+    if (button->isChecked()) {
+      if (link_.ide_linked) return;
+      link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+      wait_processing_events(1000, [this] { return link_.ide_linked; });
+      if (link_.ide_linked) return;
+      sb_CorvixClick();
+      wait_processing_events(1000, [this] { return link_.ide_linked; });
+      link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+    } else if (link_.ide_linked) {
+      // The button follows the partner's answer (1202).
+      link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
+    }
+  });
+}
+
+void TForm_Benchora::sb_BricxCCClick() {
+  guarded([&] {
+    const Tpreferences p = preferences();
+    launch(qs(p.edit_bricxcc), qs(p.edit_bricxCC_pars), false);
+  });
+}
+
+void TForm_Benchora::Reset1Click() {
+  guarded([&] {
+    const Tpreferences p = preferences();
+    const bool wait = p.cb_wait_until_runned;
+    showMinimized();
+    // Parameters keep their case: file names here are case-sensitive.
+    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait);
+    showNormal();
+    activateWindow();
+    raise();
+  });
+}
+
+// ---- other commands ----
+
+void TForm_Benchora::SettingsGeneral1Click() {
+  guarded([&] {
+    if (preferences_) preferences_->show_modal();
+  });
+}
+
+void TForm_Benchora::PrinterSetup1Click() {
+  guarded([&] {
+    if (Tqt_host::noninteractive()) return;
+    QPrintDialog dialog(printer_, this);
+    dialog.setObjectName("PrinterSetupDialog1");
+    dialog.exec();
+  });
+}
+
+void TForm_Benchora::circuit_overview(bool show) {
+  if (!memo_) return;
+  memo_->set_lines(::circuit_overview(circuit()));
+  if (show) memo_->show_modal();
+}
+
+void TForm_Benchora::PreviewBtnClick() { guarded([&] { circuit_overview(true); }); }
+
+void TForm_Benchora::PrintBtnClick() {
+  guarded([&] {
+    circuit_overview(false);
+    if (memo_) memo_->knop_printClick();
+  });
+}
+
+void TForm_Benchora::ProjectOverview1Click() {
+  guarded([&] {
+    if (!project_manager_) return;
+    const bool on = ProjectOverview1->isChecked();
+    QWidget* holder = project_manager_->parentWidget();
+    QDockWidget* dock = holder == Panel_left ? Panel_left : holder == Panel_right ? Panel_right : nullptr;
+    project_manager_->setVisible(on);
+    if (dock) dock->setVisible(on);
+  });
+}
+
+void TForm_Benchora::project_overview_closed() { ProjectOverview1->setChecked(false); }
+
+void TForm_Benchora::Help_Program1Click() {
+  guarded([&] { host().open_url(base::file_url(absolute_path(preferences().Edit_prog_doc))); });
+}
+
+void TForm_Benchora::help_DataSheets1Click() {
+  guarded([&] {
+    const std::string sheets = preferences().Edit_datasheets;
+    QString folder = qs(base::folder_of(sheets));
+    show_datasheets_overview(folder, settings_path(), sheets, this);
+  });
+}
+
+void TForm_Benchora::help_CorvixHomepage1Click() { guarded([&] { host().open_url(preferences().Edit_Benchora); }); }
+
+void TForm_Benchora::knop_rekenmClick() {
+  guarded([&] {
+    if (calculator_) calculator_->setVisible(buttons_["knop_rekenm"]->isChecked());
+  });
+}
+
+namespace {
+const char* const support_address = "benchora-support@example.org";
+}
+
+void TForm_Benchora::sb_emailClick() {
+  guarded([&] {
+    save_settings();
+    session_.save_simulation();
+    if (preferences_ && preferences_->outlook() < 0) {
+      const Tanswer a = host().ask("Are you using OUTLOOK (not OUTLOOK EXPRESS) as your default email client ?", false,
+                                   Tanswer::no);
+      preferences_->set_general(preferences_->stay_on_top(), preferences_->short_names(), a == Tanswer::yes ? 0 : 1);
+    }
+    QStringList files;
+    const QString settings = settings_path();
+    if (QFileInfo::exists(settings)) files << settings;
+    const QString current = qs(session_.current_file);
+    if (!current.isEmpty() && QFileInfo::exists(current)) files << current;
+    for (int32_t k = 0; k < circuit().pic_count; ++k)
+      if (circuit().pic_list[size_t(k)]) files << qs(circuit().pic_list[size_t(k)]->hex_file);
+    // The attachments are gathered in a folder of their own, which stays
+    // for the user whatever the mail program does.
+    QTemporaryDir folder(QDir::tempPath() + "/benchora-report-XXXXXX");
+    folder.setAutoRemove(false);
+    QStringList arguments = {"--subject", "Benchora problems/questions/suggestions", "--body",
+                             "(some files are automatically attached !)\n\nmy problem/remark is:"};
+    for (const QString& f : files) {
+      if (f.isEmpty() || !QFileInfo(f).isFile()) continue;
+      const QString copy = folder.path() + "/" + QFileInfo(f).fileName();
+      if (QFile::exists(copy) || !QFile::copy(f, copy)) continue;
+      arguments << "--attach" << copy;
+    }
+    arguments << support_address;
+    const QString mailer = QStandardPaths::findExecutable("xdg-email");
+    if (!folder.isValid() || mailer.isEmpty() || !QProcess::startDetached(mailer, arguments)) host().show_message("Error sending mail");
+  });
+}
+
+void TForm_Benchora::SpeedButton1Click() {
+  guarded([&] {
+    Panel1->show();
+    QPixmap figure(220, 190);
+    figure.fill(Qt::white);
+    QPainter painter(&figure);
+    painter.setPen(QPen(Qt::blue, 1));
+    // Lines from the edges to each other: a curve drawn of straight lines.
+    for (int k = 0; k <= 20; ++k) {
+      painter.drawLine(10, 10 + k * 8, 10 + k * 10, 170);
+      painter.drawLine(210, 170 - k * 8, 210 - k * 10, 10);
+    }
+    painter.end();
+    Image1->setPixmap(figure);
+  });
 }

@@ -4,6 +4,9 @@
 // the runs to Trun_control; it owns both, the circuit is the program's one.
 
 #include "device_catalogue.h"
+#include "preferences.h"
+#include "program_link.h"
+#include "qt/exec_file.h"
 #include "qt_host.h"
 #include "run_control.h"
 #include "scope.h"
@@ -17,6 +20,15 @@
 #include <map>
 
 class QAction;
+class QPrinter;
+class TForm_memo;
+class Tform_calculator;
+class Tform_include_tree;
+class Tform_preferences;
+namespace pqt {
+class Tlink_endpoint;
+struct Tlink_message;
+}
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -39,9 +51,29 @@ public:
   explicit TForm_Benchora(const QStringList& arguments, QWidget* parent = nullptr);
   ~TForm_Benchora() override;
 
-  // The project manager window, created after this one, holds the device
-  // trees; until it is set the trees are kept by the main window itself.
-  void set_project_manager(QWidget* form);
+  // The windows created after this one; each is borrowed. Without the
+  // project manager the device trees and the project group are not shown.
+  void set_project_manager(Tform_include_tree* form);
+  void set_preferences(Tform_preferences* form) { preferences_ = form; }
+  void set_circuit_memo(TForm_memo* form);
+  void set_calculator(Tform_calculator* form);
+  Tform_include_tree* project_manager() const { return project_manager_; }
+
+  // The link to the partner programs and its endpoint.
+  Tprogram_link& link() { return link_; }
+  pqt::Tlink_endpoint* link_endpoint() const { return link_endpoint_; }
+  // The launcher the link commands use.
+  pqt::TExecFile& exec_file() { return ExecFile1; }
+  QPrinter& printer() { return *printer_; }
+  // The preferences as the dialog holds them (defaults without it).
+  Tpreferences preferences() const;
+
+  // The closed project manager unticks "Project Overview".
+  void project_overview_closed();
+  // Rebuilds the circuit overview; with show, shows its window.
+  void circuit_overview(bool show);
+  // The selected PIC's number 1..5 (its button is down), 0 when none.
+  int32_t selected_pic() const;
 
   Trun_control& run_control() { return run_; }
   Tsim_session& session() { return session_; }
@@ -72,6 +104,23 @@ public slots:
   void SaveAs1Click();
   void Exit1Click();
   void AboutClick();
+  // Link and launcher commands.
+  void sb_CorvixClick();
+  void sb_Corvix_connectedClick();
+  void sb_BricxCCClick();
+  void Reset1Click();
+  // Other commands.
+  void SettingsGeneral1Click();
+  void PrinterSetup1Click();
+  void PreviewBtnClick();
+  void PrintBtnClick();
+  void ProjectOverview1Click();
+  void Help_Program1Click();
+  void help_DataSheets1Click();
+  void help_CorvixHomepage1Click();
+  void knop_rekenmClick();
+  void sb_emailClick();
+  void SpeedButton1Click();
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -98,6 +147,13 @@ private:
   void save_settings();
   void finish_close();
   void choose_and_open(const QString& name);
+  void build_link();
+  void link_message(const pqt::Tlink_message& m);
+  // Processes events for at most ms or until done; a close, open or delete
+  // arriving meanwhile is queued as during a run.
+  void wait_processing_events(int ms, const std::function<bool()>& done);
+  // Starts a program through the launcher; a failed start is reported.
+  bool launch(const QString& program, const QString& parameters, bool wait);
   // Runs a slot's work; anything thrown is reported, never passed to Qt.
   void guarded(const std::function<void()>& work);
 
@@ -120,7 +176,19 @@ private:
   QDockWidget* Panel_left = nullptr;
   QDockWidget* Panel_right = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  QWidget* project_manager_ = nullptr;
+  Tform_include_tree* project_manager_ = nullptr;
+  Tform_preferences* preferences_ = nullptr;
+  TForm_memo* memo_ = nullptr;
+  Tform_calculator* calculator_ = nullptr;
+  Tprogram_link link_{circuit()};
+  pqt::Tlink_endpoint* link_endpoint_ = nullptr;
+  pqt::TExecFile ExecFile1;
+  QPrinter* printer_ = nullptr;
+  QAction* ProjectOverview1 = nullptr;
+  QAction* ShowTemplates1 = nullptr;
+  QAction* LaunchBricxcc1 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QLabel* Image1 = nullptr;
   QTreeWidget* TreeView_execute = nullptr;
   QTreeWidget* TreeView_available = nullptr;
   QLabel* status_panels_[6] = {};

@@ -46,4 +46,16 @@ void Tqt_host::show_elapsed(const std::string& text) {
   if (on_elapsed) on_elapsed(text);
 }
 
-void Tqt_host::open_url(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+std::vector<std::string>& Tqt_host::opened_urls() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+
+void Tqt_host::open_url(const std::string& url) {
+  opened_urls().push_back(url);
+  if (noninteractive()) {
+    std::fprintf(stderr, "OPEN: %s\n", url.c_str());
+    return;
+  }
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}

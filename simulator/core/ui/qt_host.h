@@ -7,6 +7,8 @@
 #include "host.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -15,6 +17,9 @@ public:
   explicit Tqt_host(QWidget* parent) : parent_(parent) {}
 
   static bool noninteractive();
+  // Every URL asked for; not interactive, they are only recorded (and
+  // printed as "OPEN: " and the URL), never opened.
+  static std::vector<std::string>& opened_urls();
 
   void show_message(const std::string& text) override;
   Tanswer ask(const std::string& text, bool with_cancel, Tanswer def) override;

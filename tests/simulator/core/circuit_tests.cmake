@@ -1,5 +1,6 @@
-add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp)
-target_link_libraries(test_sim_circuit PRIVATE sim_factory GTest::gtest_main)
+add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp
+  test_program_link.cpp test_program_parts.cpp)
+target_link_libraries(test_sim_circuit PRIVATE sim_factory sim_calculator GTest::gtest_main)
 gtest_discover_tests(test_sim_circuit)
 
 if(TARGET benchora-run)

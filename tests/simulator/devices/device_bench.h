@@ -1,5 +1,4 @@
 #pragma once
-<<<<<<< HEAD
 // A small circuit around the device under test: probes that drive pins in
 // phase 1 and watch pins in phase 2, run through the real tick loop.
 
@@ -72,7 +71,8 @@ protected:
     run.sb_startClick();
   }
   Trecording_host rec;
-=======
+};
+
 // A small bench for the device tests: a driver device whose pins the test
 // sets, a processor with named registers, and a tick helper that raises the
 // 0.1 ms and 1 ms flags as the tick loop does at 100000 ticks per second.
@@ -163,5 +163,4 @@ protected:
     }
   }
   void ms(int64_t n) { ticks(n * 100); }
->>>>>>> devices-a
 };

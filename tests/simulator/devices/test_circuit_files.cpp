@@ -11,9 +11,9 @@
 #include "sim_file.h"
 
 namespace {
-using Circuit_file = Tbench;
+using Circuit_files = Tbench;
 
-TEST_F(Circuit_file, DevicesRoundTrip) {
+TEST_F(Circuit_files, DevicesRoundTrip) {
   ASSERT_TRUE(create_device(circuit(), 2));   // 1 PIC16F628
   ASSERT_TRUE(create_device(circuit(), 8));   // 2 LCD
   ASSERT_TRUE(create_device(circuit(), 22));  // 3 register LED bar

@@ -35,6 +35,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
     qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
+    qputenv("BENCHORA_LINK_DIR", home.filePath("link").toLocal8Bit());
     QDir(home.path()).mkpath("examples");
     QFile::copy(DEVICES_INI, home.filePath("devices.ini"));
     QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));

@@ -1,0 +1,87 @@
+#include "qt/exec_file.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/resource.h>
+
+namespace pqt {
+
+namespace {
+
+int nice_of(TPriorityClass p) {
+  switch (p) {
+    case TPriorityClass::pcIdle: return 19;
+    case TPriorityClass::pcHigh: return -10;
+    case TPriorityClass::pcRealTime: return -20;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+QString desktop_opener() { return QStandardPaths::findExecutable("xdg-open"); }
+
+QStringList TExecFile::arguments_of(const QString& parameters) { return QProcess::splitCommand(parameters.left(255)); }
+
+bool TExecFile::start(const QString& program, const QStringList& arguments) {
+  if (program.isEmpty()) return false;
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.setInputChannelMode(QProcess::ForwardedInputChannel);
+  if (!Wait) {
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+      last_error_ = int(QProcess::FailedToStart) + 1;
+      return false;
+    }
+    pid_ = pid;
+    // Raising a priority needs privileges; without them the start stands.
+    if (const int n = nice_of(Priority)) setpriority(PRIO_PROCESS, id_t(pid), n);
+    return true;
+  }
+  process.start();
+  if (!process.waitForStarted(5000)) {
+    last_error_ = int(process.error()) + 1;
+    return false;
+  }
+  pid_ = process.processId();
+  if (const int n = nice_of(Priority)) setpriority(PRIO_PROCESS, id_t(pid_), n);
+  busy_ = true;
+  if (WaitStyle == TWaitStyle::wSuspend) {
+    process.waitForFinished(-1);
+  } else {
+    while (!process.waitForFinished(20)) {
+      if (process_events) process_events();
+      else QCoreApplication::processEvents();
+    }
+    if (process_events) process_events();
+    else QCoreApplication::processEvents();
+  }
+  exit_code_ = process.exitCode();
+  busy_ = false;
+  return true;
+}
+
+bool TExecFile::Execute() {
+  const QString program = CommandLine.left(255).trimmed();
+  const QStringList arguments = arguments_of(Parameters);
+  last_error_ = 0;
+  if (start(program, arguments)) return true;
+  const int first_error = last_error_;
+  if (Associate) {
+    associated_ = find_associated ? find_associated(program)
+                  : QFileInfo::exists(program) ? desktop_opener()
+                                                : QString();
+    if (!associated_.isEmpty() && start(associated_, QStringList{program} + arguments)) return true;
+  }
+  if (last_error_ == 0) last_error_ = first_error ? first_error : 1;
+  if (OnFail) OnFail();
+  return false;
+}
+
+}  // namespace pqt

@@ -1,0 +1,82 @@
+#pragma once
+// The inter-program link: registered messages between top-level windows of
+// programs of one user. Every window that takes part owns one endpoint, a
+// local socket named after its handle in a private per-user folder. A message
+// is four numbers: its id (from the name-to-id table), the sender's handle,
+// the word parameter and the long parameter.
+//
+// post: queued, and delivered in the order posted to one target.
+// send: waits (up to a timeout) until the target has handled it.
+// broadcast: sends to every endpoint of the folder, this one included; the
+// wait is shared, so a dead or hung endpoint delays it by the timeout at most.
+//
+// Frames come from other programs: only peers of the same user are accepted,
+// frames have one fixed size and a bad frame ends the connection.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace pqt {
+
+struct Tlink_message {
+  uint32_t message = 0;
+  uint32_t sender = 0;
+  uint32_t wparam = 0;
+  int32_t lparam = 0;
+};
+
+// The per-user folder of the endpoints and the name table:
+// $BENCHORA_LINK_DIR when set, else a private folder in the runtime folder.
+QString link_folder();
+// The id of a message name: the same name gives the same id in every program
+// (0xC000 upwards, kept in the folder's table).
+uint32_t register_link_message(const QString& name);
+
+class Tlink_endpoint : public QObject {
+  Q_OBJECT
+public:
+  explicit Tlink_endpoint(QObject* parent = nullptr);
+  ~Tlink_endpoint() override;
+
+  // This endpoint's window handle (never 0); 0 when it could not listen.
+  uint32_t handle() const { return handle_; }
+
+  // False when no endpoint has that handle.
+  bool post(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam);
+  // True when the target handled the message within the timeout.
+  bool send(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 1000);
+  // Returns the number of endpoints that handled it in time.
+  int broadcast(uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 500);
+
+  // Called on the GUI thread for every message received, in arrival order.
+  std::function<void(const Tlink_message&)> on_message;
+
+private:
+  struct Tincoming {
+    Tlink_message m;
+    QPointer<QLocalSocket> reply_to;   // set when the sender waits
+  };
+  bool listen();
+  void accept();
+  void read_frames(QLocalSocket* socket);
+  void dispatch();
+  void deliver(const Tlink_message& m);
+  QLocalSocket* connection_to(uint32_t target);
+
+  uint32_t handle_ = 0;
+  QLocalServer* server_ = nullptr;
+  std::map<uint32_t, QLocalSocket*> outgoing_;
+  std::deque<Tincoming> queue_;
+  bool dispatching_ = false;
+};
+
+}  // namespace pqt
