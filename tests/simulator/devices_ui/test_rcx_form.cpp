@@ -207,3 +207,35 @@ TEST_F(RcxForm, InvertBoxesSetTheFlags) {
   EXPECT_TRUE(brick->sensor_invert[1]);
   EXPECT_FALSE(brick->motor_invert[0]);
 }
+
+TEST_F(RcxForm, StopSelectsTheCurrentLinesAndSensorLabelsShowTheModes) {
+  brick->load_program_file(std::string(RCX_FIXTURES) + "/arith.rcx");
+  form->refresh_now();
+  // Task 0 waits at its Wait(50) after these milliseconds.
+  stop_request = false;
+  for (int i = 0; i < 300; ++i) {
+    flag_100us = true;
+    flag_1ms = i % 10 == 0;
+    brick->execute1();
+  }
+  flag_100us = flag_1ms = false;
+  stop_request = true;
+  brick->stopped();
+  auto* upper = child<QListWidget>("lb_code_upper");
+  ASSERT_GE(upper->currentRow(), 0);
+  const QString line = upper->currentItem()->text();
+  EXPECT_EQ(line.left(4).toInt(nullptr, 16), brick->tasks[0].pc);
+
+  brick->sources[11][0] = 32;
+  brick->sources[12][0] = 321;
+  brick->sources[11][1] = 160;
+  brick->sources[9][1] = -45;
+  child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+  EXPECT_EQ(brick->shown_page, 2);
+  brick->refresh_labels();
+  form->refresh_now();
+  EXPECT_EQ(child<QLabel>("label_s3_mode")->text(), "Bool");
+  EXPECT_EQ(child<QLabel>("label_s3_raw")->text(), "321");
+  EXPECT_EQ(child<QLabel>("label_s4_mode")->text(), "C");
+  EXPECT_EQ(child<QLabel>("label_s4_value")->text(), "-4.5");
+}
