@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -88,7 +89,11 @@ void Tdevice_RS232::deviation_entered() {
     if (c != '%' && c != ' ') text.push_back(c);
   double d = 0;
   if (!read_real(text, d)) d = 0;
-  ticks_per_bit = base::round_half_even_32((d / 100 + 1) * simulation_frequency / baud_rate);
+  double ticks = (d / 100 + 1) * simulation_frequency / baud_rate;
+  // A deviation no bit length can have (infinite, or beyond the counters)
+  // reads as 0 %, like any other text that is no number.
+  if (!std::isfinite(ticks) || std::fabs(ticks) > 1e9) ticks = double(simulation_frequency) / baud_rate;
+  ticks_per_bit = base::round_half_even_32(ticks);
   show_deviation();
 }
 

@@ -217,6 +217,9 @@ TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area)
   // Ports that cannot be opened now keep their buttons disabled.
   for (int n = 1; n <= 8; ++n) comm_[size_t(n)]->setEnabled(CommPortDriver->can_open(n));
   device.set_port(CommPortDriver);
+  // The settings are applied again now that the bridge exists, so that a
+  // port stored in the circuit file opens.
+  device.apply_settings();
   PageControl->setCurrentIndex(0);
   set_caption(device.caption());
   finish_create();
@@ -307,6 +310,11 @@ void TForm_dev_RS232::FormResize() {
   if (!d) return;
   const int m = std::max(1, Memo_receive->fontMetrics().horizontalAdvance('M'));
   d->chars_per_line = std::max(1, Memo_receive->viewport()->width() / m);
+  // At least 90 pixels stay above the received text.
+  if (height() - Memo_receive->height() < 90) {
+    const int receive = std::max(30, height() - 90);
+    Splitter->setSizes({std::max(30, Splitter->height() - receive), receive});
+  }
   if (sub_window()) {
     d->window_width = sub_window()->width();
     d->window_height = sub_window()->height();

@@ -69,7 +69,7 @@ TEST(CompileRun, CommandWithoutExtraParametersKeepsEachValueOneArgument) {
 TEST(CompileRun, ExtraParametersReplaceSwitchesAndLibraries) {
   Ttemp_folder t;
   const QString jal = make_exe(t, "jalv2");
-  const QString main = t.write("main.jal", "");
+  const QString main = t.write("main prog.jal", "");  // a blank in the name stays inside its argument
   const auto c = compile_command(compiler_ini({{"feJALExe_Text", jal.toUtf8().constData()},
                                                {"deLibPath_Text", "/lib"},
                                                {"cbNoWarn_Checked", "TRUE"},
@@ -128,6 +128,7 @@ TEST(CompileRun, OldHexFileBackupIsKeptByLaterCompiles) {
   EXPECT_FALSE(QFileInfo::exists(hex));
   EXPECT_EQ(t.read("prog.hex.bak"), "first");
   backup_old_hex(hex);  // nothing there: no error
+  backup_old_hex("");   // no main file: nothing is touched
 }
 
 TEST(CompileRun, LogLinesBecomeMessagesAndNoiseGoes) {

@@ -5,15 +5,15 @@
 #include "dev_byte_ledbar.h"
 #include "dev_lcd.h"
 #include "dev_rs232.h"
-#include "device_bench.h"
+#include "pin_bench.h"
 #include "device_factory.h"
 #include "pic14_coreform.h"
 #include "sim_file.h"
 
 namespace {
-using Circuit_files = Tbench;
+using Kinds_in_circuit_file = Tbench;
 
-TEST_F(Circuit_files, DevicesRoundTrip) {
+TEST_F(Kinds_in_circuit_file, DevicesRoundTrip) {
   ASSERT_TRUE(create_device(circuit(), 2));   // 1 PIC16F628
   ASSERT_TRUE(create_device(circuit(), 8));   // 2 LCD
   ASSERT_TRUE(create_device(circuit(), 22));  // 3 register LED bar

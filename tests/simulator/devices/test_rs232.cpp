@@ -1,5 +1,5 @@
 #include "dev_rs232.h"
-#include "device_bench.h"
+#include "pin_bench.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +47,11 @@ TEST_F(Rs232_terminal, BitLengthAndDeviation) {
   term->deviation_text = "2 %";
   term->deviation_entered();
   EXPECT_EQ(term->ticks_per_bit, 85);
+  for (const char* bad : {"x", "1e300", "nan", "-inf"}) {
+    term->deviation_text = bad;
+    term->deviation_entered();
+    EXPECT_EQ(term->ticks_per_bit, 83) << bad;
+  }
   term->baud_text = "200";
   term->baud_entered();
   EXPECT_EQ(term->baud_rate, 1200);

@@ -74,4 +74,18 @@ TEST_F(Rs232Form, PortButtonsAndTheBridge) {
   EXPECT_EQ(form->findChild<QPlainTextEdit*>("Memo_transmit")->toPlainText(), " $41");
   EXPECT_TRUE(term->transmit_echo.empty());
 }
+
+TEST_F(Rs232Form, ResizingSetsTheLineWidthAndTheStoredSize) {
+  auto [term, form] = add<Tdevice_RS232, TForm_dev_RS232>(5);
+  EXPECT_EQ(form->sub_window()->size(), QSize(220, 230));
+  const int narrow = term->chars_per_line;
+  form->sub_window()->resize(440, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(term->window_width, 440);
+  EXPECT_EQ(term->window_height, 300);
+  EXPECT_GT(term->chars_per_line, narrow);
+  std::vector<std::string> list;
+  term->presets_to_file(list);
+  EXPECT_EQ(list[2], "440");
+}
 }  // namespace
