@@ -239,3 +239,24 @@ TEST_F(RcxForm, StopSelectsTheCurrentLinesAndSensorLabelsShowTheModes) {
   EXPECT_EQ(child<QLabel>("label_s4_mode")->text(), "C");
   EXPECT_EQ(child<QLabel>("label_s4_value")->text(), "-4.5");
 }
+
+TEST_F(RcxForm, SpaceInTheListingsPressesTheRunButtons) {
+  auto* start = child<QToolButton>("sb_start");
+  auto* stop = child<QToolButton>("sb_stop");
+  auto* loop = child<QToolButton>("sb_loop");
+  form->code_key(Qt::Key_Space);   // Loop is down: pressed again, nothing changes
+  EXPECT_TRUE(loop->isChecked());
+  start->setChecked(true);
+  form->code_key(Qt::Key_A);
+  EXPECT_TRUE(start->isChecked());
+  form->code_key(Qt::Key_Space);
+  EXPECT_TRUE(stop->isChecked());
+  form->code_key(Qt::Key_Space);
+  EXPECT_TRUE(start->isChecked());
+  child<QToolButton>("sb_loop_self")->setChecked(true);
+  posttrigger_count = 25;
+  form->code_key(Qt::Key_Space);
+  EXPECT_TRUE(brick->own_loop);
+  EXPECT_EQ(brick->own_loop_countdown, 25);
+  posttrigger_count = 0;
+}
