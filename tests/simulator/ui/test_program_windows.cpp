@@ -35,6 +35,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,26 @@ TEST_F(Program_windows, CatalogueNotesAreKeptPerEntry) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(Program_windows, ACatalogueNameWithAFolderStepHasNoNoteFile) {
+  write_text(home.filePath("devices.ini"), "[main]\nn=0\na=2\nt1=../escape\nt2=Plain\n[TypeDefinitions]\nPlain=2\n");
+  const QString outside = QDir::cleanPath(home.path() + "/../escape.txt");
+  start({home.filePath("none.jss")});
+  Tform_include_tree* pm = manager();
+  auto* catalogue = pm->findChild<QTreeWidget*>("TreeView_available");
+  auto* memo = pm->findChild<QPlainTextEdit*>("Memo1");
+  QTreeWidgetItem* root = catalogue->topLevelItem(0);
+  ASSERT_EQ(root->childCount(), 2);
+  catalogue->setCurrentItem(root->child(0));
+  EXPECT_EQ(pm->note_file(), "");
+  memo->setPlainText("typed");
+  memo->document()->setModified(true);
+  catalogue->setCurrentItem(root->child(1));
+  EXPECT_FALSE(QFile::exists(outside));
+  QFile::remove(outside);
+  EXPECT_EQ(pm->note_file(), home.filePath("Plain.txt"));
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   start({home.filePath("blink.jss")});
   Tform_include_tree* pm = manager();
@@ -459,6 +480,15 @@ TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPages) {
   EXPECT_TRUE(window->close());
 }
 
+TEST(Open_url, AFileNameIsAPathEvenWithUrlSyntaxInItAndOtherAddressesStayAsGiven) {
+  for (const char* name : {"/sheets/16f877 #2.pdf", "/sheets/50%41.htm", "/sheets/what?.pdf", "/sheets/plain.pdf"}) {
+    const QUrl url = Tqt_host::url_to_open(base::file_url(name));
+    EXPECT_TRUE(url.isLocalFile()) << name;
+    EXPECT_EQ(url.toLocalFile(), QString(name));
+  }
+  EXPECT_EQ(Tqt_host::url_to_open("https://example.org/benchora/?a=1#top").toString(), "https://example.org/benchora/?a=1#top");
+}
+
 TEST_F(Program_windows, ResetRunsThePcProgramWithItsParametersAndWaits) {
   write_script(home.filePath("pcprog"), home.filePath("pc_args"));
   write_text(home.filePath("benchora.ini"),
@@ -499,9 +529,45 @@ TEST_F(Program_windows, ProblemReportGathersTheFilesAndHandsThemToTheMailer) {
   for (const QString& a : attached) EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
   EXPECT_TRUE(args.contains("benchora-support@example.org"));
   QDir(QFileInfo(attached[0]).absolutePath()).removeRecursively();
+  // The recipient is a setting of the file.
+  base::Tini_file(window->settings_path().toStdString()).update([](base::Tini_document& d) {
+    d.write_string("Problem Report", "recipient", "lab-help@school.example");
+  });
+  QFile::remove(home.filePath("mail_args"));
+  qputenv("PATH", home.filePath("bin").toLocal8Bit() + ":" + path);
+  window->sb_emailClick();
+  qputenv("PATH", path);
+  wait_for([&] { return read_text(home.filePath("mail_args")).endsWith("lab-help@school.example\n"); }, 5000);
+  const QStringList again = read_text(home.filePath("mail_args")).split('\n');
+  EXPECT_TRUE(again.contains("lab-help@school.example"));
+  EXPECT_FALSE(again.contains("benchora-support@example.org"));
+  for (int i = 0; i + 1 < again.size(); ++i)
+    if (again[i] == "--attach") QDir(QFileInfo(again[i + 1]).absolutePath()).removeRecursively();
   // Not asked again: the default answer (No) chose "all others".
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(ini().contains("rg_outlook=1"));
+}
+
+TEST_F(Program_windows, BricxccNamedRelativeStartsFromTheProgramFolderWithItsParameters) {
+  QDir(home.path()).mkpath("tools");
+  write_script(home.filePath("tools/BricxCC"), home.filePath("bricx_args"));
+  write_text(home.filePath("benchora.ini"), "[Programmer]\nedit_bricxcc=tools/BricxCC\nedit_bricxCC_pars=/V -COM=usb\n");
+  ASSERT_NE(QDir::currentPath(), home.path());
+  start({home.filePath("none.jss")});
+  testing::internal::CaptureStderr();
+  window->sb_BricxCCClick();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  wait_for([&] { return read_text(home.filePath("bricx_args")).count('\n') >= 2; }, 3000);
+  EXPECT_EQ(read_text(home.filePath("bricx_args")), "/V\n-COM=usb\n");
+  EXPECT_EQ(messages.find("MESSAGE:"), std::string::npos) << messages;
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, ADescriptionHoldsNoTabSoItStaysWithItsFile) {
+  QString item = "old\ta.PDF";
+  pqt::queue_text_answer(true, "two\tparts");
+  ASSERT_TRUE(edit_datasheet_description(item, nullptr));
+  EXPECT_EQ(item, "two parts\ta.PDF");
 }
 
 }  // namespace
