@@ -423,6 +423,32 @@ TEST_F(Program_windows, CalculatorEvaluatesOnEqualsKeepsItsFileAndReleasesItsBut
   EXPECT_EQ(read_text(home.filePath("calculator.txt")), "1\n2\n0\n0\n0\n0\n20000000\n0\n5\n1\n2*A=\nloop(i)=\n");
 }
 
+TEST_F(Program_windows, CalculatorDownEvaluatesTheLineLeftAndTheCaretStaysBelow) {
+  write_text(home.filePath("calculator.txt"), "1\n2\n0\n0\n0\n0\n20000000\n0\n5\n1\n");
+  start({home.filePath("none.jss")});
+  auto* calc = find<Tform_calculator>("form_calculator");
+  ASSERT_TRUE(calc);
+  auto* memo = calc->findChild<QPlainTextEdit*>("Memo1");
+  memo->setPlainText("a+b =\nnext line\nlast");
+  auto down_to = [&](int line, int column) {
+    QTextCursor c(memo->document()->findBlockByNumber(line));
+    c.setPosition(c.block().position() + column);
+    memo->setTextCursor(c);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(memo, &release);
+  };
+  down_to(1, 3);
+  EXPECT_EQ(memo->toPlainText(), "A+B=3\nnext line\nlast");
+  EXPECT_EQ(memo->textCursor().blockNumber(), 1);
+  EXPECT_EQ(memo->textCursor().positionInBlock(), 3);
+  // A line without "=" is left alone, and so is the caret.
+  down_to(2, 2);
+  EXPECT_EQ(memo->toPlainText(), "A+B=3\nnext line\nlast");
+  EXPECT_EQ(memo->textCursor().blockNumber(), 2);
+  EXPECT_EQ(memo->textCursor().positionInBlock(), 2);
+  EXPECT_TRUE(window->close());
+}
+
 // --- datasheets ---
 
 TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
