@@ -34,6 +34,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -490,6 +494,88 @@ TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   EXPECT_THROW(list->setTabStops("2;x"), std::runtime_error);
   EXPECT_EQ(list->TabStops(), "2");
   EXPECT_TRUE(window->close());
+}
+
+// --- main window commands ---
+
+TEST_F(Program_windows, ToolBarAndMenusCarryTheirTextsAndShortcutsAndTheViewItemsSwitchTheirParts) {
+  start({home.filePath("none.jss")});
+  const struct {
+    const char* name;
+    const char* hint;
+  } buttons[] = {{"knop_new", "New file"}, {"knop_open", "Open file"}, {"knop_save", "Save file"},
+                 {"PreviewBtn", "Circuit Overview"}, {"PrintBtn", "Print"}, {"sb_BricxCC", "Launch BricxCC"},
+                 {"sb_start", "Compile + Program + Run"}, {"sb_single_step", "Single Step"}, {"sb_loop", "Loop"},
+                 {"sb_stop", "Run"}, {"InfoBtn", "Program Help"}, {"HelpBtn", "Data Sheets"},
+                 {"knop_rekenm", "Start Calculator"}, {"sb_Corvix_connected", "PIC connected to Corvix"},
+                 {"sb_pic1", "PIC 1 active"}, {"sb_pic5", "PIC 5 active"}, {"sb_email", "Report a Problem"},
+                 {"SpeedButton1", ""}};
+  for (const auto& b : buttons) {
+    QToolButton* tb = button(b.name);
+    ASSERT_TRUE(tb) << b.name;
+    EXPECT_EQ(tb->toolTip(), b.hint) << b.name;
+  }
+  EXPECT_EQ(button("sb_Corvix")->text(), "JAL");
+  EXPECT_EQ(button("sb_Corvix_connected")->text(), "PIC");
+  EXPECT_EQ(button("sb_pic3")->text(), "3");
+  EXPECT_TRUE(button("sb_pic4")->isChecked());
+  EXPECT_FALSE(button("sb_pic4")->isEnabled());
+
+  const struct {
+    const char* name;
+    const char* text;
+    const char* key;
+  } items[] = {{"NewSimulation1", "New Simulation", "Ctrl+N"}, {"Open1", "&Open...", "Ctrl+O"},
+               {"Save1", "&Save", "Ctrl+S"}, {"SaveAs1", "Save &As...", ""},
+               {"SettingsGeneral1", "Settings General ...", ""}, {"PrinterSetup1", "Printer Setup...", ""},
+               {"CircuitOverview1", "Circuit Overview ...", ""}, {"Print1", "&Print...", "Ctrl+P"},
+               {"Exit1", "E&xit", ""}, {"mniFileToolbar", "File", ""}, {"mniSearchToolbar", "Search", ""},
+               {"mniCompileToolbar", "Compile", ""}, {"mniHelpToolbar", "Help", ""},
+               {"FilenameHeader1", "Filename Header", ""}, {"ProjectOverview1", "Project Overview", "F4"},
+               {"ShowTemplates1", "T&emplates", "F9"}, {"LeftPanel1", "Left Panel", ""},
+               {"RightPanel1", "Right Panel", ""}, {"mniStatusbar", "Status bar", ""}, {"Run1", "&Run", "F5"},
+               {"Stop1", "&Stop", "Ctrl+F5"}, {"Reset1", "Rese&t", "F8"}, {"LaunchCorvix1", "Launch Corvix", ""},
+               {"LaunchBricxcc1", "&Launch Bricxcc", ""}, {"Help_Program1", "Program", ""},
+               {"help_DataSheets1", "Data Sheets", ""}, {"help_CorvixHomepage1", "Benchora Homepage", ""},
+               {"About1", "&About...", ""}};
+  for (const auto& i : items) {
+    QAction* a = action(i.name);
+    ASSERT_TRUE(a) << i.name;
+    EXPECT_EQ(a->text(), i.text) << i.name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(i.key)) << i.name;
+  }
+
+  // The tool bar lays its buttons out again on its next event.
+  auto shown = [&](const char* name) {
+    QCoreApplication::processEvents();
+    return button(name)->isVisibleTo(window.get());
+  };
+  action("mniFileToolbar")->trigger();
+  for (const char* n : {"knop_new", "knop_open", "knop_save", "PreviewBtn", "PrintBtn"}) EXPECT_FALSE(shown(n)) << n;
+  EXPECT_TRUE(shown("sb_start"));
+  action("mniCompileToolbar")->trigger();
+  for (const char* n : {"sb_BricxCC", "sb_start", "sb_stop"}) EXPECT_FALSE(shown(n)) << n;
+  EXPECT_TRUE(shown("sb_loop"));
+  action("mniHelpToolbar")->trigger();
+  EXPECT_FALSE(shown("InfoBtn"));
+  auto* bar = window->findChild<QToolBar*>("ToolBar");
+  EXPECT_TRUE(bar->isVisibleTo(window.get()));   // "Search" is still ticked
+  action("mniSearchToolbar")->trigger();
+  EXPECT_FALSE(bar->isVisibleTo(window.get()));
+  action("mniHelpToolbar")->trigger();
+  EXPECT_TRUE(bar->isVisibleTo(window.get()));
+  EXPECT_TRUE(shown("HelpBtn"));
+  action("FilenameHeader1")->trigger();
+  EXPECT_FALSE(window->findChild<QTabBar*>("TabControl_files")->isVisibleTo(window.get()));
+  action("mniStatusbar")->trigger();
+  EXPECT_FALSE(window->findChild<QStatusBar*>("barStatus")->isVisibleTo(window.get()));
+  action("RightPanel1")->trigger();
+  EXPECT_FALSE(window->findChild<QDockWidget*>("Panel_right")->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->close());
+  const QString settings = ini();
+  EXPECT_TRUE(settings.contains("mniFileToolbar=0")) << settings.toStdString();
+  EXPECT_TRUE(settings.contains("mniHelpToolbar=1"));
+  EXPECT_TRUE(settings.contains("RightPanel1=0"));
 }
 
 // --- help, launcher and problem report ---
