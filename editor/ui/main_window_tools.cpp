@@ -7,12 +7,10 @@
 #include "compile_progress.h"
 #include "compile_results.h"
 #include "edit_app_intfs.h"
-#include "editor_prefs_dialog.h"
 #include "env_options_dialog.h"
 #include "shell_launch.h"
 
 #include "logic/compile_run.h"
-#include "logic/file_association.h"
 #include "logic/include_resolution.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -23,7 +21,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,12 +124,6 @@ void TfrmSecMain::CreateToolCommands() {
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::WindowShortcut);
   connect(help, &QShortcut::activated, this, [this] { reported(this, [this] { ShowHelp(); }); });
-
-  // The preferences' OK registers the editor with the desktop; a failure is
-  // reported and the dialog still stores its settings.
-  TfrmEditorPrefs::ShellRegistration = [](bool associate, bool from_run) {
-    reported(nullptr, [&] { apply_shell_registrations(associate, from_run, QCoreApplication::applicationFilePath()); });
-  };
 
   connect(frmCompileResult, &TfrmCompileResult::ResultDoubleClicked, this,
           [this] { reported(this, [this] { LoadFileFromResults(frmCompileResult->mCompileResults); }); });
