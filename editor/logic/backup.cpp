@@ -147,15 +147,32 @@ void BackupBeforeSave(const QString& file, const base::Tini_document& settings, 
 }
 
 QString zip_entry_name(const QString& file) {
-  QString name = QFileInfo(file).absoluteFilePath();
+  // Cleaned, so that no "." or ".." part can lead an unpacking tool out of
+  // its folder; relative, for the same reason.
+  QString name = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
   while (name.startsWith(QLatin1Char('/'))) name.remove(0, 1);
   return name;
 }
+
+namespace {
+
+// Whether two names lead to the same file, also through links.
+bool same_file(const QString& a, const QString& b) {
+  if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath())) return true;
+  const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
+
+}  // namespace
 
 void write_backup_zip(const QString& archive, const QStringList& files, const std::function<void(int, int)>& progress) {
   QStringList present;
   for (const QString& f : files)
     if (QFileInfo(f).isFile()) present << f;
+
+  // The archive replaces its file at the end: never one of the files it holds.
+  for (const QString& f : present)
+    if (same_file(f, archive)) throw Tbackup_error("Cannot write " + archive.toStdString() + " over a file it holds");
 
   const QFileInfo target(archive);
   const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");

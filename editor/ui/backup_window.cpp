@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,15 +140,25 @@ void TfrmBackUp::BtnBackUpClick() {
   const QString folder = ask_folder(this, start.isEmpty() ? QFileInfo(main_file_).absolutePath() : start);
   if (!folder.isEmpty()) {
     QStringList failed;
+    QSet<QString> written;
     for (const QString& f : Files()) {
       const QFileInfo info(f);
       if (!info.isFile()) continue;  // a name found nowhere has nothing to copy
       const QString target = QDir(folder).filePath(info.fileName());
+      // Two files of one name from different folders: the copy of the first
+      // stays, the second is reported as not copied.
+      if (written.contains(target)) {
+        failed << f;
+        continue;
+      }
       if (QFileInfo::exists(target) &&
           pqt::message_box(this, application_title(), QStringLiteral("Replace \"%1\"?").arg(target),
                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         continue;
-      if (!copy_file_safely(f, target)) failed << f;
+      if (copy_file_safely(f, target))
+        written.insert(target);
+      else
+        failed << f;
     }
     if (failed.isEmpty())
       success(this);

@@ -79,6 +79,19 @@ TEST_F(Tbackup_test, FolderBackupCopiesEveryFoundFile) {
   EXPECT_EQ(read(path("dest/new/a.jal")), "mine");
 }
 
+TEST_F(Tbackup_test, FolderBackupNeverLetsOneFileReplaceAnotherOfTheSameName) {
+  // A file of the same name beside the main file and in the library.
+  const QString near = write("proj/a.jal", "-- near\n");
+  TfrmBackUp w(nullptr, settings_file_path(), main_file);
+  w.SetFiles({near, a, main_file});
+  w.show();
+  pqt::queue_text_answer(true, path("dest"));
+  w.BtnBackUp->click();
+  EXPECT_EQ(read(path("dest/a.jal")), "-- near\n");
+  EXPECT_EQ(read(path("dest/main.jal")), read(main_file));
+  EXPECT_EQ(pqt::shown_messages().last(), "Could not copy:\n" + a);
+}
+
 TEST_F(Tbackup_test, ZipDialogCancelKeepsTheWindowAndFailureIsReported) {
   TfrmBackUp w(nullptr, settings_file_path(), main_file);
   w.SetFiles({main_file});
