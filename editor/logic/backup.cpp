@@ -135,15 +135,15 @@ bool copy_file_safely(const QString& source, const QString& target) {
   return out.commit();
 }
 
-void BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now) {
+bool BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now) {
   const QString prefs = QStringLiteral("frmEditorPrefs");
   const int rule = read_form_integer(settings, prefs, keys::rgBackup_ItemIndex, 0);
-  if (rule == 0) return;
+  if (rule == 0) return false;
   const QString folder = GetBackupFolder(file, settings);
   const QString name = backup_copy_name(rule, file, read_form_string(settings, prefs, keys::edtFormat_Text, {}), now,
                                         [&](const QString& n) { return QFileInfo::exists(folder + n); });
-  if (name.isEmpty()) return;
-  copy_file_safely(file, folder + name);
+  if (name.isEmpty()) return false;
+  return copy_file_safely(file, folder + name);
 }
 
 QString zip_entry_name(const QString& file) {

@@ -30,6 +30,11 @@ void success(QWidget* w) {
                    QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void failure(QWidget* w) {
+  pqt::message_box(w, application_title(), QStringLiteral("File Backup Failed"), QMessageBox::Critical, QMessageBox::Ok,
+                   QMessageBox::Ok);
+}
+
 QString ask_folder(QWidget* parent, const QString& start) {
   if (pqt::noninteractive()) {
     const pqt::Ttext_answer a = pqt::take_text_answer(QStringLiteral("Destination folder"));
@@ -128,8 +133,15 @@ void TfrmBackUp::BtnBackUpClick() {
   if (cbUseBackupPrefs->isChecked()) {
     try {
       const base::Tini_document ini = storage_.load();
-      for (const QString& f : Files()) BackupBeforeSave(f, ini, QDateTime::currentDateTime());
-      success(this);
+      // Success only when every file that exists was copied: "No Backup"
+      // or a copy that failed is not a backup.
+      bool all = true;
+      for (const QString& f : Files())
+        if (!BackupBeforeSave(f, ini, QDateTime::currentDateTime()) && QFileInfo(f).isFile()) all = false;
+      if (all)
+        success(this);
+      else
+        failure(this);
     } catch (const std::exception& e) {
       pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
     }
@@ -187,8 +199,7 @@ void TfrmBackUp::BtnBackUpZipClick() {
     });
     success(this);
   } catch (const std::exception&) {
-    pqt::message_box(this, application_title(), QStringLiteral("File Backup Failed"), QMessageBox::Critical,
-                     QMessageBox::Ok, QMessageBox::Ok);
+    failure(this);
   }
   accept();
 }
