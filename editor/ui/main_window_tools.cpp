@@ -193,7 +193,14 @@ void TfrmSecMain::Compile() {
     actShowCompResults->setToolTip(QStringLiteral("Hide Compile Results"));
     frmCompileResult->setVisible(true);
   }
-  if (storage_.ReadExactTrue(keys::Compiler, keys::cbShowLog_Checked)) DoOpenFile(log_file);
+  if (storage_.ReadExactTrue(keys::Compiler, keys::cbShowLog_Checked)) {
+    // A tab still showing an earlier compile's log shows this one; one edited since keeps its text.
+    const QString log_name = QFileInfo(log_file).absoluteFilePath();
+    for (int i = 0; i < EditorCollection->GetEditorCount(); ++i)
+      if (const auto doc = EditorCollection->GetEditor(i); doc && doc->GetFileName() == log_name && !doc->GetModified())
+        doc->OpenFile(log_name);
+    DoOpenFile(log_file);
+  }
   LoadFileFromResults(memo);
 }
 

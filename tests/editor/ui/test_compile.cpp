@@ -190,6 +190,13 @@ TEST_F(Tcompile_test, ShowLogOpensTheLogInATab) {
   EXPECT_EQ(lines_of(path("proj/args.txt")), (QStringList{path("proj"), "-s", path("inc"), "-Wno-truncate", main_file}));
   EXPECT_EQ(results(), "");
   EXPECT_TRUE(window->IsFileInTab(writable_file_path("temp.log")));
+
+  // The next compile's log replaces the earlier one in its tab.
+  qunsetenv("FAKE_JAL_MODE");
+  action("actCompile")->trigger();
+  ASSERT_EQ(window->SheetCount(), 2);
+  EXPECT_EQ(document(1)->Form()->SynEditor->text(), QString::fromUtf8(read(writable_file_path("temp.log"))));
+  EXPECT_TRUE(document(1)->Form()->SynEditor->text().contains("warning:"));
 }
 
 TEST_F(Tcompile_test, ProgrammerGetsTheHexFileAndTheGuessedDevice) {
