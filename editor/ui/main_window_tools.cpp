@@ -254,7 +254,9 @@ void TfrmSecMain::RunProgrammer() {
   }
   const QString params = read_form_string(ini, keys::Compiler, keys::eParams_Text, {});
   // Its failure to start is not reported, as with any program started for the user.
-  start_program(programmer, programmer_arguments(params, last_hex_file_, FindDeviceName()));
+  // It runs in the hex file's folder, so that the bare name of "%N" or "%n" finds the file.
+  start_program(programmer, programmer_arguments(params, last_hex_file_, FindDeviceName()),
+                QFileInfo(last_hex_file_).absolutePath());
 }
 
 // ---- Options and backup -----------------------------------------------------
