@@ -1,10 +1,13 @@
 #include "form_controls.h"
 
+#include "base/colour.h"
+#include "device_form.h"
 #include "pin_marker_state.h"
 #include "shapemore.h"
 #include "sim_values.h"
 
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,6 +47,14 @@ void paint_from_model(TShapemore* shape, const Tpin_marker& m) {
   shape->set_pen_colour(m.pen);
   shape->setToolTip(QString::fromStdString(m.hint));
   shape->setEnabled(m.enabled);
+}
+
+bool choose_led_colour(int32_t& colour) {
+  if (!qEnvironmentVariableIsEmpty("BENCHORA_NONINTERACTIVE")) return false;
+  const QColor c = QColorDialog::getColor(device_colour(colour), nullptr, "Colour");
+  if (!c.isValid()) return false;
+  colour = base::colour_of(c.red(), c.green(), c.blue());
+  return true;
 }
 
 std::string choose_data_file(QWidget* parent, bool for_saving, const std::string& proposed) {

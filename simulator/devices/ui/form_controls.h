@@ -33,6 +33,11 @@ void paint_from_model(TShapemore* shape, const Tpin_marker& m);
 // non-interactive mode) every dialog is cancelled.
 std::string choose_data_file(QWidget* parent, bool for_saving, const std::string& proposed);
 
+// The colour dialog of the LED bars: the current Windows colour value in,
+// the chosen one out; false when cancelled, and always without a user (the
+// non-interactive mode).
+bool choose_led_colour(int32_t& colour);
+
 class QPlainTextEdit;
 // Shows `lines` in a memo, appending what is new since the last call
 // (`shown` keeps the count between calls); a new `generation` (the
