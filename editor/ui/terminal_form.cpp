@@ -2,6 +2,7 @@
 
 #include "dialog_exec.h"
 #include "editor_prefs_dialog.h"
+#include "named_widgets.h"
 
 #include "qt/qt_colour.h"
 #include "logic/form_storage.h"
@@ -239,10 +240,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = add_named<QPushButton>(buttons, this, name, caption);
     b->setAutoDefault(false);
-    buttons->addWidget(b);
     return b;
   };
   btnConnect = button("btnConnect", "&Connect");
