@@ -23,6 +23,9 @@ TEST(str_to_jal, conversion) {
   // A quote is copied; a tab inside splits the output there.
   EXPECT_EQ(convert_text_to_jal("\"", "p", F::Call, true), QStringList({"p(\"\"\")"}));
   EXPECT_EQ(convert_text_to_jal("a\tb", "p", F::Call, true), QStringList({"p(\"a\")", "p(\"", "\")", "p(\"b\")"}));
+  // A character beyond the basic plane is one statement, not two halves.
+  EXPECT_EQ(convert_text_to_jal(QString::fromUtf8("a\xf0\x9f\x98\x80\xc3\xa9"), "p", F::Assignment, true),
+            QStringList({"p = \"a\"", QString::fromUtf8("p = \"\xf0\x9f\x98\x80\""), QString::fromUtf8("p = \"\xc3\xa9\"")}));
   EXPECT_EQ(default_procedure_names().last(), "hd44780 ");
 }
 
