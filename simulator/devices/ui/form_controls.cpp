@@ -1,5 +1,7 @@
 #include "form_controls.h"
 
+#include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 #include "shapemore.h"
 #include "sim_values.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -44,6 +47,19 @@ void paint_from_model(TShapemore* shape, const Tpin_marker& m) {
   shape->set_pen_colour(m.pen);
   shape->setToolTip(QString::fromStdString(m.hint));
   shape->setEnabled(m.enabled);
+}
+
+void paint_connection(TShapemore* shape, const tio_pin& pin, int32_t unconnected, int32_t connected) {
+  const int32_t c = pin.connection ? connected : unconnected;
+  shape->set_brush_colour(c);
+  shape->set_pen_colour(c);
+  shape->setToolTip(QString::fromStdString(connection_hint(pin)));
+}
+
+bool is_enter_press(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 std::string choose_data_file(QWidget* parent, bool for_saving, const std::string& proposed) {

@@ -154,6 +154,24 @@ TEST_F(RcxAmp, MeasuringDriveIsTheAmplifiedInput) {
   supply.pins[5].state = 1024;
 }
 
+TEST_F(RcxAmp, MeasuringLeaksTheStoredVoltageWithItsTimeConstant) {
+  connect();
+  // Largest time constant: 10000 ohm x 1000 uF = 10 s, so one 0.1 ms step
+  // keeps 1 - 1e-5 of the voltage.
+  const struct {
+    const char *current, *capacity;
+    double keep;
+  } cases[] = {{"1", "1000", 1 - 1e-5}, {"100", "1", 1 - 1.0}, {"10", "10", 1 - 1e-2}};
+  for (const auto& c : cases) {
+    dev->current_text = c.current;
+    dev->capacity_text = c.capacity;
+    dev->apply_settings();
+    dev->stored = 1500;   // above the measuring drive: the brick measures
+    ASSERT_TRUE(step());
+    EXPECT_NEAR(dev->stored, 1500 * c.keep, 1e-6) << c.current << " mA, " << c.capacity << " uF";
+  }
+}
+
 TEST_F(RcxTestAdapter, PresetsAndButtons) {
   EXPECT_EQ(dev->name, "Digital Divider");
   EXPECT_EQ(dev->param_count, 4);
