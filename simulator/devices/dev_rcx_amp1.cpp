@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "device_common.h"
 #include "pin_levels.h"
+#include "rcx_sensor_side.h"
 
 Tdevice_RCX_amp1::Tdevice_RCX_amp1(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
   name = "RCX amp1 (build in)";
@@ -35,8 +36,7 @@ void Tdevice_RCX_amp1::apply_settings() {
 
 void Tdevice_RCX_amp1::press_reset() {
   stored = 0;
-  pins[0].node_value = 0;
-  if (pins[0].connection) pins[0].connection->node_value = 0;
+  clear_rcx_sensor_node(*this);
   window->changed();
 }
 
@@ -68,12 +68,10 @@ void Tdevice_RCX_amp1::device_deleted(int32_t deleted_index) {
 
 bool Tdevice_RCX_amp1::execute2() {
   if (!flag_100us) return true;
+  tio_pin* source = rcx_sensor_source(*this);
+  if (!source) return false;
   tio_pin& p = pins[0];
-  if (!p.connection) {
-    error_text = "Input not connected";
-    return false;
-  }
-  tio_pin& src = *p.connection;
+  tio_pin& src = *source;
   if (src.drive > stored) {
     // The brick powers the input: the capacitor charges through the input.
     p.resistance = charge_resistance;

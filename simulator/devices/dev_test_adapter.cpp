@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "device_common.h"
 #include "pin_levels.h"
+#include "rcx_sensor_side.h"
 
 Tdevice_test_adapter::Tdevice_test_adapter(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
   name = "Digital Divider";
@@ -31,8 +32,7 @@ void Tdevice_test_adapter::set_fast(bool down) {
 void Tdevice_test_adapter::press_reset() {
   stored = 0;
   powering = false;
-  pins[0].node_value = 0;
-  if (pins[0].connection) pins[0].connection->node_value = 0;
+  clear_rcx_sensor_node(*this);
   window->changed();
 }
 
@@ -72,12 +72,10 @@ void Tdevice_test_adapter::device_deleted(int32_t deleted_index) {
 
 bool Tdevice_test_adapter::execute2() {
   if (!flag_100us) return true;
+  tio_pin* source = rcx_sensor_source(*this);
+  if (!source) return false;
   tio_pin& p = pins[0];
-  if (!p.connection) {
-    error_text = "Input not connected";
-    return false;
-  }
-  tio_pin& src = *p.connection;
+  tio_pin& src = *source;
   if (src.resistance < 310) {
     if (!powering) {
       p.drive = 0;
