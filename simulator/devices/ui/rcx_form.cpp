@@ -10,6 +10,7 @@
 #include "liquid_indicator.h"
 #include "pin_marker_state.h"
 #include "shapemore.h"
+#include "sim_values.h"
 
 #include "base/paths.h"
 
@@ -515,10 +516,16 @@ void Tform_RCX::reset_notice(bool shown) {
 void Tform_RCX::reset_wait() {
   if (reset_wait_ms <= 0 || in_reset_wait_) return;
   in_reset_wait_ = true;
+  // Marked as running, the program queues a close, open or delete that
+  // arrives meanwhile (a link message) instead of freeing the brick under
+  // the reset.
+  const bool was_running = simulation_running;
+  simulation_running = true;
   QEventLoop wait;
   connect(Timer1, &QTimer::timeout, &wait, &QEventLoop::quit);
   Timer1->start(reset_wait_ms);
   wait.exec(QEventLoop::ExcludeUserInputEvents);
+  simulation_running = was_running;
   in_reset_wait_ = false;
 }
 
