@@ -1,7 +1,9 @@
 #include "circuit.h"
 #include "dev_rcx_amp1.h"
 #include "dev_test_adapter.h"
+#include "device_common.h"
 #include "device_factory.h"
+#include "device_window.h"
 #include "rcx_device.h"
 #include "sim_values.h"
 
@@ -251,4 +253,28 @@ TEST_F(RcxTestAdapter, OtherSensorTypesNeverPower) {
     ASSERT_TRUE(step());
     EXPECT_FALSE(dev->powering);
   }
+}
+
+TEST(RcxSensorSide, DeletingALowerDeviceRetitlesAndKeepsTheBrickConnection) {
+  const struct {
+    int32_t type;
+    const char* caption;
+  } kinds[] = {{20, "RCX Sensor Test Adapter [2]"}, {21, "RCX amp1 (build in) [2]"}};
+  for (const auto& k : kinds) {
+    circuit().free_devices();
+    ASSERT_TRUE(create_device(circuit(), 1));   // deleted below
+    ASSERT_TRUE(create_device(circuit(), 12));
+    ASSERT_TRUE(create_device(circuit(), k.type));
+    Tdevice* dev = circuit().device(3);
+    Trecording_window window;
+    dev->window = &window;
+    ASSERT_EQ(circuit().connect_input(dev->pins[0], 2, 4), Tcircuit::Tconnect::done);
+    ASSERT_TRUE(circuit().delete_device(1));
+    EXPECT_EQ(dev->index, 2) << k.type;
+    EXPECT_EQ(window.caption, k.caption);
+    ASSERT_NE(dev->pins[0].connection, nullptr);
+    EXPECT_EQ(connection_hint(dev->pins[0]), "RIS2.0(1) - Sensor 2");
+    dev->window = &no_window;
+  }
+  circuit().free_devices();
 }
