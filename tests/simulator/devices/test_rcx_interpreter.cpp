@@ -63,7 +63,7 @@ TEST_F(RcxInterpreter, CompiledProgramComputesItsVariablesTimersAndMotors) {
 }
 
 TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
-  for (const char* name : {"arith", "io", "touch", "control"}) {
+  for (const char* name : {"arith", "io", "touch", "control", "counters"}) {
     load(std::string(name) + ".rcx");
     const auto expected = compiler_offsets(fixture(std::string(name) + ".lst"));
     ASSERT_FALSE(expected.empty()) << name;
@@ -120,6 +120,29 @@ TEST_F(RcxInterpreter, CompiledProgramSetsOutputsSensorsSoundAndStopsTasks) {
   run_ms(100);
   EXPECT_EQ(brick->get_source_value(0, 2), counted);   // stopped by "stop counter"
   for (int32_t t = 0; t < brick->task_count; ++t) EXPECT_EQ(brick->tasks[size_t(t)].state, rcx_task_stopped);
+}
+
+TEST_F(RcxInterpreter, CompiledProgramUsesCountersTimersToneWatchAndRandom) {
+  load("counters.rcx");
+  const std::vector<std::string>& main = brick->listings[0];
+  for (const char* line : {"0008\t**** SetPriority", "000A\tClearCounter", "000C\tInc_Counter", "0010\tDec_Counter",
+                           "0012\tSetSourceValue", "0018\tt = par(1,1)", "0022\tPlayToneVar", "0025\tSetWatch",
+                           "0028\tw = par(14,0)", "0032\tTX_Power"})
+    EXPECT_NE(std::find(main.begin(), main.end(), line), main.end()) << line;
+  run_ms(30);
+  EXPECT_EQ(brick->sources[21][0], 2);
+  EXPECT_EQ(brick->sources[21][1], -1);
+  EXPECT_EQ(brick->get_source_value(0, 0), 25);   // Timer(1) read the millisecond after it was set
+  EXPECT_EQ(brick->sources[26][1] / 10, brick->sources[1][1]);
+  EXPECT_EQ(brick->get_source_value(0, 3), 150);   // 2:30 as minutes
+  const int32_t r = brick->get_source_value(0, 2);
+  EXPECT_GE(r, 1);
+  EXPECT_LE(r, 65534);
+  EXPECT_TRUE(brick->transmitter_power);
+  ASSERT_EQ(brick->sound_lines.size(), 1u);
+  EXPECT_EQ(brick->sound_lines[0].substr(0, 8), "660\t300\t");
+  ASSERT_FALSE(beeper.tones.empty());
+  EXPECT_EQ(beeper.tones.back(), std::make_pair(660, 300));
 }
 
 TEST_F(RcxInterpreter, ListingTexts) {
