@@ -1,8 +1,9 @@
 #include "dev_rcx_amp1.h"
 
 #include "base/numbers.h"
-#include "circuit.h"
+#include "device_common.h"
 #include "pin_levels.h"
+#include "rcx_sensor_side.h"
 
 Tdevice_RCX_amp1::Tdevice_RCX_amp1(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
   name = "RCX amp1 (build in)";
@@ -15,7 +16,7 @@ Tdevice_RCX_amp1::Tdevice_RCX_amp1(int32_t index_, int32_t type_number_) : Tdevi
   do_reset();
 }
 
-std::string Tdevice_RCX_amp1::caption() const { return name + " [" + std::to_string(index) + "]"; }
+std::string Tdevice_RCX_amp1::caption() const { return device_caption(name, index); }
 
 void Tdevice_RCX_amp1::apply_settings() {
   auto limited = [](const std::string& text, int32_t def, int32_t lo, int32_t hi) {
@@ -35,8 +36,7 @@ void Tdevice_RCX_amp1::apply_settings() {
 
 void Tdevice_RCX_amp1::press_reset() {
   stored = 0;
-  pins[0].node_value = 0;
-  if (pins[0].connection) pins[0].connection->node_value = 0;
+  clear_rcx_sensor_node(*this);
   window->changed();
 }
 
@@ -58,9 +58,7 @@ void Tdevice_RCX_amp1::presets_from_file(const std::vector<std::string>& list) {
 }
 
 void Tdevice_RCX_amp1::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (source_device == -2 || pin < 0 || pin >= pin_count) return;
-  pins[size_t(pin)].connection = source_device >= 0 ? circuit().pin_of(source_device, source_pin) : nullptr;
-  window->changed();
+  apply_connection(*this, pin, source_device, source_pin);
 }
 
 void Tdevice_RCX_amp1::device_deleted(int32_t deleted_index) {
@@ -70,12 +68,10 @@ void Tdevice_RCX_amp1::device_deleted(int32_t deleted_index) {
 
 bool Tdevice_RCX_amp1::execute2() {
   if (!flag_100us) return true;
+  tio_pin* source = rcx_sensor_source(*this);
+  if (!source) return false;
   tio_pin& p = pins[0];
-  if (!p.connection) {
-    error_text = "Input not connected";
-    return false;
-  }
-  tio_pin& src = *p.connection;
+  tio_pin& src = *source;
   if (src.drive > stored) {
     // The brick powers the input: the capacitor charges through the input.
     p.resistance = charge_resistance;
@@ -95,7 +91,8 @@ bool Tdevice_RCX_amp1::execute2() {
       if (drive > stored) drive = base::round_half_even_32(stored);
     }
     p.drive = drive;
-    stored = stored * (1 - 0.0001 / (charge_resistance * capacitance_nf * 1e-9));
+    // In double: 10000 ohm times 1000000 nF does not fit an int.
+    stored = stored * (1 - 0.0001 / (double(charge_resistance) * capacitance_nf * 1e-9));
     analog_node_update(p, 0.0001);
     if (p.state > stored) {
       p.state = src.state = base::round_half_even_32(stored);

@@ -1,8 +1,9 @@
 #include "dev_test_adapter.h"
 
 #include "base/numbers.h"
-#include "circuit.h"
+#include "device_common.h"
 #include "pin_levels.h"
+#include "rcx_sensor_side.h"
 
 Tdevice_test_adapter::Tdevice_test_adapter(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
   name = "Digital Divider";
@@ -15,7 +16,7 @@ Tdevice_test_adapter::Tdevice_test_adapter(int32_t index_, int32_t type_number_)
   do_reset();
 }
 
-std::string Tdevice_test_adapter::caption() const { return "RCX Sensor Test Adapter [" + std::to_string(index) + "]"; }
+std::string Tdevice_test_adapter::caption() const { return device_caption("RCX Sensor Test Adapter", index); }
 
 void Tdevice_test_adapter::enter_preset() {
   preset = base::str_to_int32_def(preset_text, 10000);
@@ -31,8 +32,7 @@ void Tdevice_test_adapter::set_fast(bool down) {
 void Tdevice_test_adapter::press_reset() {
   stored = 0;
   powering = false;
-  pins[0].node_value = 0;
-  if (pins[0].connection) pins[0].connection->node_value = 0;
+  clear_rcx_sensor_node(*this);
   window->changed();
 }
 
@@ -61,9 +61,8 @@ void Tdevice_test_adapter::do_reset() {
 void Tdevice_test_adapter::go_fast() { set_fast(true); }
 
 void Tdevice_test_adapter::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (pin != 0 || source_device == -2) return;
-  pins[0].connection = source_device >= 0 ? circuit().pin_of(source_device, source_pin) : nullptr;
-  window->changed();
+  // Only the brick side is recorded.
+  if (pin == 0) apply_connection(*this, pin, source_device, source_pin);
 }
 
 void Tdevice_test_adapter::device_deleted(int32_t deleted_index) {
@@ -73,12 +72,10 @@ void Tdevice_test_adapter::device_deleted(int32_t deleted_index) {
 
 bool Tdevice_test_adapter::execute2() {
   if (!flag_100us) return true;
+  tio_pin* source = rcx_sensor_source(*this);
+  if (!source) return false;
   tio_pin& p = pins[0];
-  if (!p.connection) {
-    error_text = "Input not connected";
-    return false;
-  }
-  tio_pin& src = *p.connection;
+  tio_pin& src = *source;
   if (src.resistance < 310) {
     if (!powering) {
       p.drive = 0;

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "circuit.h"
+#include "device_common.h"
 #include "pin_levels.h"
 
 #include <chrono>
@@ -65,7 +66,7 @@ tRCX_device::tRCX_device(int32_t index_, int32_t type_number_) : tMCU_device(ind
 
 tRCX_device::~tRCX_device() = default;
 
-std::string tRCX_device::caption() const { return name + " [" + std::to_string(index) + "]"; }
+std::string tRCX_device::caption() const { return device_caption(name, index); }
 
 // ---------------------------------------------------------------- files
 
@@ -78,7 +79,8 @@ void tRCX_device::presets_to_file(std::vector<std::string>& list) {
   for (bool b : sensor_invert) inv += b ? 'I' : 'N';
   list.push_back(inv);
   list.push_back(std::to_string(program_slot));
-  for (const std::string& f : program_files) list.push_back(relative_path(f));
+  // The simulation file joins the items with commas.
+  for (const std::string& f : program_files) list.push_back(without_commas(relative_path(f)));
 }
 
 void tRCX_device::presets_from_file(const std::vector<std::string>& list) {
@@ -230,11 +232,7 @@ bool tRCX_device::execute1() {
 // ---------------------------------------------------------------- connections
 
 void tRCX_device::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (source_device == -2 || pin < 0 || pin >= pin_count) return;
-  tio_pin* source = nullptr;
-  if (source_device >= 0) source = circuit().pin_of(source_device, source_pin);
-  pins[size_t(pin)].connection = source;
-  window->changed();
+  apply_connection(*this, pin, source_device, source_pin);
 }
 
 void tRCX_device::device_deleted(int32_t deleted_index) {

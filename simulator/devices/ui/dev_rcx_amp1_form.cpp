@@ -1,11 +1,11 @@
 #include "dev_rcx_amp1_form.h"
 
-#include "device_common.h"
+#include "pin_marker_state.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,17 +63,8 @@ void TForm_dev_RCX_amp1::refresh() {
                          std::pair{edit_capacitor, &Tdevice_RCX_amp1::capacity_text}})
     if (!e->hasFocus() && e->text().toStdString() != amp()->*text) e->setText(QString::fromStdString(amp()->*text));
   TForm_device::refresh();
-  const struct {
-    TShapemore* shape;
-    int32_t pin, unconnected, connected;
-  } markers[2] = {{sensor_marker_, 0, 8388608, 16711680}, {input_marker_, 1, 32896, 65535}};
-  for (const auto& m : markers) {
-    const tio_pin& pin = device_->pins[size_t(m.pin)];
-    const int32_t c = pin.connection ? m.connected : m.unconnected;
-    m.shape->set_brush_colour(c);
-    m.shape->set_pen_colour(c);
-    m.shape->setToolTip(QString::fromStdString(connection_hint(pin)));
-  }
+  paint_connection(sensor_marker_, device_->pins[0], colour_navy, colour_blue);
+  paint_connection(input_marker_, device_->pins[1], colour_olive, colour_yellow);
 }
 
 void TForm_dev_RCX_amp1::Edit_gainKeyDown(int key) {
@@ -96,13 +87,9 @@ void TForm_dev_RCX_amp1::knop_helpClick() {
 }
 
 bool TForm_dev_RCX_amp1::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == Edit_gain || watched == Edit_current || watched == edit_capacitor) &&
-      event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      guarded([&] { Edit_gainKeyDown(key); });
-      return true;
-    }
+  if ((watched == Edit_gain || watched == Edit_current || watched == edit_capacitor) && is_enter_press(event)) {
+    guarded([&] { Edit_gainKeyDown(Qt::Key_Return); });
+    return true;
   }
   return TForm_device::eventFilter(watched, event);
 }

@@ -1,10 +1,11 @@
 #include "dev_test_adapter_form.h"
 
 #include "device_forms.h"
+#include "form_controls.h"
+#include "pin_marker_state.h"
 #include "shapemore.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +22,8 @@ TForm_dev_test_adapter::TForm_dev_test_adapter(Tdevice_test_adapter& device, QMd
   for (TShapemore* m : {sensor_marker_, other_marker_}) {
     m->SetShape(stdiamond);
     m->setFixedSize(14, 14);
-    m->set_brush_colour(8388608);
-    m->set_pen_colour(8388608);
+    m->set_brush_colour(colour_navy);
+    m->set_pen_colour(colour_navy);
     m->setToolTip("NOT connected");
   }
   grid->addWidget(sensor_marker_, 0, 0);
@@ -69,9 +70,7 @@ void TForm_dev_test_adapter::refresh() {
   knop_edge_up->setChecked(d.edge);
   Label1->setText(QString::fromStdString(d.label_text));
   TForm_device::refresh();
-  const int32_t c = d.pins[0].connection ? 16711680 : 8388608;
-  sensor_marker_->set_brush_colour(c);
-  sensor_marker_->set_pen_colour(c);
+  paint_connection(sensor_marker_, d.pins[0], colour_navy, colour_blue);
 }
 
 void TForm_dev_test_adapter::Edit_presetKeyDown(int key) {
@@ -102,12 +101,9 @@ void TForm_dev_test_adapter::knop_helpClick() {
 }
 
 bool TForm_dev_test_adapter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit_preset && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      guarded([&] { Edit_presetKeyDown(key); });
-      return true;
-    }
+  if (watched == Edit_preset && is_enter_press(event)) {
+    guarded([&] { Edit_presetKeyDown(Qt::Key_Return); });
+    return true;
   }
   return TForm_device::eventFilter(watched, event);
 }

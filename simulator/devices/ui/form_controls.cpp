@@ -2,6 +2,8 @@
 
 #include "base/colour.h"
 #include "device_form.h"
+#include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 #include "shapemore.h"
 #include "sim_values.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -55,6 +58,19 @@ bool choose_led_colour(int32_t& colour) {
   if (!c.isValid()) return false;
   colour = base::colour_of(c.red(), c.green(), c.blue());
   return true;
+}
+
+void paint_connection(TShapemore* shape, const tio_pin& pin, int32_t unconnected, int32_t connected) {
+  const int32_t c = pin.connection ? connected : unconnected;
+  shape->set_brush_colour(c);
+  shape->set_pen_colour(c);
+  shape->setToolTip(QString::fromStdString(connection_hint(pin)));
+}
+
+bool is_enter_press(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 std::string choose_data_file(QWidget* parent, bool for_saving, const std::string& proposed) {

@@ -10,12 +10,14 @@
 #include <vector>
 
 class QAbstractButton;
+class QEvent;
 class QButtonGroup;
 class QLineEdit;
 class QToolButton;
 class QWidget;
 class TShapemore;
 struct Tpin_marker;
+class tio_pin;
 
 // A checkable tool button named `name` with `caption`.
 QToolButton* make_speed_button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h);
@@ -34,6 +36,11 @@ void step_rows_to(Trows& model, int wanted) {
   while (model.rows_shown < wanted && model.add_row()) {}
   while (model.rows_shown > wanted && model.remove_row()) {}
 }
+// Brush and pen in one of two colours by whether `pin` has a source; the
+// hint names the source ("NOT connected" without one).
+void paint_connection(TShapemore* shape, const tio_pin& pin, int32_t unconnected, int32_t connected);
+// A key press of Return or Enter (an edit's "apply" key).
+bool is_enter_press(const QEvent* event);
 
 // The file dialogs of the recorder and the player: the proposed full name
 // in, the chosen one out ("" when cancelled). Without a user (the

@@ -1,12 +1,16 @@
 #include "rcx_form.h"
 
+#include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "guarded.h"
 #include "main_window.h"
 #include "pin_levels.h"
 #include "rcx_tone_player.h"
 #include "liquid_indicator.h"
+#include "pin_marker_state.h"
 #include "shapemore.h"
+#include "sim_values.h"
 
 #include "base/paths.h"
 
@@ -212,7 +216,7 @@ void Tform_RCX::build_rcx_page(QWidget* page) {
     TShapemore* m = add_marker(parent, QString("ShapeIO_%1").arg(pin), pin, Tmarker_role::output);
     m->SetShape(pin >= 6 && pin <= 7 ? stCircle : pin < 3 ? sttriangle_down : sttriangle_up);
     m->setFixedSize(14, 14);
-    m->set_brush_colour(pin == 6 || pin == 7 ? 0xFF00FF : pin >= 8 ? 0x0000FF : 8388608);
+    m->set_brush_colour(pin == 6 || pin == 7 ? 0xFF00FF : pin >= 8 ? 0x0000FF : colour_navy);
     m->setToolTip("NOT connected");
     markers_[size_t(pin)] = m;
     if (clickable)
@@ -512,10 +516,16 @@ void Tform_RCX::reset_notice(bool shown) {
 void Tform_RCX::reset_wait() {
   if (reset_wait_ms <= 0 || in_reset_wait_) return;
   in_reset_wait_ = true;
+  // Marked as running, the program queues a close, open or delete that
+  // arrives meanwhile (a link message) instead of freeing the brick under
+  // the reset.
+  const bool was_running = simulation_running;
+  simulation_running = true;
   QEventLoop wait;
   connect(Timer1, &QTimer::timeout, &wait, &QEventLoop::quit);
   Timer1->start(reset_wait_ms);
   wait.exec(QEventLoop::ExcludeUserInputEvents);
+  simulation_running = was_running;
   in_reset_wait_ = false;
 }
 
@@ -543,16 +553,9 @@ void Tform_RCX::refresh_markers() {
   for (int32_t pin = 0; pin < 8; ++pin) {
     TShapemore* m = markers_[size_t(pin)];
     if (!m) continue;
-    const tio_pin* src = brick_->pins[size_t(pin)].connection;
-    if (pin >= 6) {
-      m->setToolTip(src ? qs(src->owner->name + "(" + std::to_string(src->owner->index) + ") - " + src->name)
-                        : QString("NOT connected"));
-      continue;
-    }
-    m->set_brush_colour(src ? 16711680 : 8388608);
-    m->set_pen_colour(src ? 16711680 : 8388608);
-    m->setToolTip(src ? qs(src->owner->name + "(" + std::to_string(src->owner->index) + ") - " + src->name)
-                      : QString("NOT connected"));
+    // The IR pins keep their own colour.
+    if (pin >= 6) m->setToolTip(qs(connection_hint(brick_->pins[size_t(pin)])));
+    else paint_connection(m, brick_->pins[size_t(pin)], colour_navy, colour_blue);
   }
 }
 

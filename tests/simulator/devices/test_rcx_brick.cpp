@@ -200,6 +200,13 @@ TEST_F(RcxBrick, PresetsRoundTripAndReset) {
   list[5] = "9";   // a slot outside 0..4
   copy.presets_from_file(list);
   EXPECT_EQ(copy.program_slot, 0);
+
+  // A comma in a file name would split the item and shift the rest.
+  copy.program_files[1] = app_directory + "a,b.rcx";
+  list.clear();
+  copy.presets_to_file(list);
+  ASSERT_EQ(list.size(), 11u);
+  EXPECT_EQ(list[7], "ab.rcx");
   app_directory.clear();
   brick->rcx_window = &no_rcx_window;
 }

@@ -1,6 +1,7 @@
 #include "base/numbers.h"
 #include "rcx_test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -62,7 +63,7 @@ TEST_F(RcxInterpreter, CompiledProgramComputesItsVariablesTimersAndMotors) {
 }
 
 TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
-  for (const char* name : {"arith", "io", "touch"}) {
+  for (const char* name : {"arith", "io", "touch", "control", "counters"}) {
     load(std::string(name) + ".rcx");
     const auto expected = compiler_offsets(fixture(std::string(name) + ".lst"));
     ASSERT_FALSE(expected.empty()) << name;
@@ -77,6 +78,71 @@ TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
       EXPECT_EQ(got, expected.at(task.number)) << name << " task " << task.number;
     }
   }
+}
+
+TEST_F(RcxInterpreter, CompiledProgramSetsOutputsSensorsSoundAndStopsTasks) {
+  load("control.rcx");
+  const std::vector<std::string>& main = brick->listings[0];
+  ASSERT_EQ(main.size(), 30u);   // start marker, 28 instructions, end marker
+  const std::vector<std::string> expected = {
+      "0008\tSetSensorType 0 = Switch",    "000B\tSetSensorMode0 = TransCount slope=3",
+      "000E\tClearSensorValue 0",          "0010\tConnectDisconnect-AB = enabled",
+      "0012\tGlobalDirection-B = Backwards", "0014\tSetMaxPower-A = 04",
+      "001C\tOnOffFloat-AC = on",          "001E\tOnOffFloat-C = float",
+      "0020\tOnOffFloat-B = off",          "0022\tSetDirection-A = Reverse",
+      "0024\tMuteSound",                   "0025\tSysSound  Keyclick",
+      "0027\tUnmuteSound",                 "002E\tStopTask 1",
+      "0035\tb = b & 7",                   "003A\tb = b | 16",
+      "0044\tvar(47) = var(47) - b",       "004E\tb = abs(b)",
+      "0053\tb = Sign(b)",                 "0058\tStopAllTasks"};
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(main.begin(), main.end(), line), main.end()) << line;
+
+  run_ms(200);
+  const Trcx_motor &a = brick->motors[0], &b = brick->motors[1], &c = brick->motors[2];
+  EXPECT_EQ(a.max_power, 5);
+  EXPECT_EQ(a.power, 5);          // SetPower 6 is held to the maximum
+  EXPECT_FALSE(a.forwards);       // flipped after its pause
+  EXPECT_EQ(a.mode, rcx_motor_on);
+  EXPECT_TRUE(b.global_reverse);
+  EXPECT_FALSE(b.forwards);       // the global reverse turns it at once
+  EXPECT_EQ(b.mode, rcx_motor_off);
+  EXPECT_TRUE(b.enabled);
+  EXPECT_EQ(c.mode, rcx_motor_float);
+  EXPECT_EQ(brick->sources[10][0], 1);
+  EXPECT_EQ(brick->sources[11][0], 0x43);
+  EXPECT_TRUE(brick->sound_lines.empty());   // the click came while muted
+  EXPECT_FALSE(brick->mute);
+  EXPECT_EQ(brick->get_source_value(0, 1), 1);   // sign(abs(-(0 & 7 | 16)))
+  const int32_t counted = brick->get_source_value(0, 2);
+  EXPECT_GE(counted, 20);   // about 50 ms of two-instruction loops
+  EXPECT_LE(counted, 30);
+  run_ms(100);
+  EXPECT_EQ(brick->get_source_value(0, 2), counted);   // stopped by "stop counter"
+  for (int32_t t = 0; t < brick->task_count; ++t) EXPECT_EQ(brick->tasks[size_t(t)].state, rcx_task_stopped);
+}
+
+TEST_F(RcxInterpreter, CompiledProgramUsesCountersTimersToneWatchAndRandom) {
+  load("counters.rcx");
+  const std::vector<std::string>& main = brick->listings[0];
+  for (const char* line : {"0008\t**** SetPriority", "000A\tClearCounter", "000C\tInc_Counter", "0010\tDec_Counter",
+                           "0012\tSetSourceValue", "0018\tt = par(1,1)", "0022\tPlayToneVar", "0025\tSetWatch",
+                           "0028\tw = par(14,0)", "0032\tTX_Power"})
+    EXPECT_NE(std::find(main.begin(), main.end(), line), main.end()) << line;
+  run_ms(30);
+  EXPECT_EQ(brick->sources[21][0], 2);
+  EXPECT_EQ(brick->sources[21][1], -1);
+  EXPECT_EQ(brick->get_source_value(0, 0), 25);   // Timer(1) read the millisecond after it was set
+  EXPECT_EQ(brick->sources[26][1] / 10, brick->sources[1][1]);
+  EXPECT_EQ(brick->get_source_value(0, 3), 150);   // 2:30 as minutes
+  const int32_t r = brick->get_source_value(0, 2);
+  EXPECT_GE(r, 1);
+  EXPECT_LE(r, 65534);
+  EXPECT_TRUE(brick->transmitter_power);
+  ASSERT_EQ(brick->sound_lines.size(), 1u);
+  EXPECT_EQ(brick->sound_lines[0].substr(0, 8), "660\t300\t");
+  ASSERT_FALSE(beeper.tones.empty());
+  EXPECT_EQ(beeper.tones.back(), std::make_pair(660, 300));
 }
 
 TEST_F(RcxInterpreter, ListingTexts) {

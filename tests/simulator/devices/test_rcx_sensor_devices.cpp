@@ -1,7 +1,9 @@
 #include "circuit.h"
 #include "dev_rcx_amp1.h"
 #include "dev_test_adapter.h"
+#include "device_common.h"
 #include "device_factory.h"
+#include "device_window.h"
 #include "rcx_device.h"
 #include "sim_values.h"
 
@@ -154,6 +156,24 @@ TEST_F(RcxAmp, MeasuringDriveIsTheAmplifiedInput) {
   supply.pins[5].state = 1024;
 }
 
+TEST_F(RcxAmp, MeasuringLeaksTheStoredVoltageWithItsTimeConstant) {
+  connect();
+  // Largest time constant: 10000 ohm x 1000 uF = 10 s, so one 0.1 ms step
+  // keeps 1 - 1e-5 of the voltage.
+  const struct {
+    const char *current, *capacity;
+    double keep;
+  } cases[] = {{"1", "1000", 1 - 1e-5}, {"100", "1", 1 - 1.0}, {"10", "10", 1 - 1e-2}};
+  for (const auto& c : cases) {
+    dev->current_text = c.current;
+    dev->capacity_text = c.capacity;
+    dev->apply_settings();
+    dev->stored = 1500;   // above the measuring drive: the brick measures
+    ASSERT_TRUE(step());
+    EXPECT_NEAR(dev->stored, 1500 * c.keep, 1e-6) << c.current << " mA, " << c.capacity << " uF";
+  }
+}
+
 TEST_F(RcxTestAdapter, PresetsAndButtons) {
   EXPECT_EQ(dev->name, "Digital Divider");
   EXPECT_EQ(dev->param_count, 4);
@@ -233,4 +253,28 @@ TEST_F(RcxTestAdapter, OtherSensorTypesNeverPower) {
     ASSERT_TRUE(step());
     EXPECT_FALSE(dev->powering);
   }
+}
+
+TEST(RcxSensorSide, DeletingALowerDeviceRetitlesAndKeepsTheBrickConnection) {
+  const struct {
+    int32_t type;
+    const char* caption;
+  } kinds[] = {{20, "RCX Sensor Test Adapter [2]"}, {21, "RCX amp1 (build in) [2]"}};
+  for (const auto& k : kinds) {
+    circuit().free_devices();
+    ASSERT_TRUE(create_device(circuit(), 1));   // deleted below
+    ASSERT_TRUE(create_device(circuit(), 12));
+    ASSERT_TRUE(create_device(circuit(), k.type));
+    Tdevice* dev = circuit().device(3);
+    Trecording_window window;
+    dev->window = &window;
+    ASSERT_EQ(circuit().connect_input(dev->pins[0], 2, 4), Tcircuit::Tconnect::done);
+    ASSERT_TRUE(circuit().delete_device(1));
+    EXPECT_EQ(dev->index, 2) << k.type;
+    EXPECT_EQ(window.caption, k.caption);
+    ASSERT_NE(dev->pins[0].connection, nullptr);
+    EXPECT_EQ(connection_hint(dev->pins[0]), "RIS2.0(1) - Sensor 2");
+    dev->window = &no_window;
+  }
+  circuit().free_devices();
 }

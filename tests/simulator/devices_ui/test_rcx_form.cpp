@@ -4,6 +4,7 @@
 #include "liquid_indicator.h"
 #include "rcx_form.h"
 #include "shapemore.h"
+#include "sim_values.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -259,4 +261,20 @@ TEST_F(RcxForm, SpaceInTheListingsPressesTheRunButtons) {
   EXPECT_TRUE(brick->own_loop);
   EXPECT_EQ(brick->own_loop_countdown, 25);
   posttrigger_count = 0;
+}
+
+TEST_F(RcxForm, ResetWaitCountsAsARunSoACloseMeanwhileIsQueued) {
+  Tform_RCX::reset_wait_ms = 40;
+  bool running_meanwhile = false, notice_meanwhile = false;
+  QTimer::singleShot(5, form, [&] {
+    running_meanwhile = simulation_running;
+    notice_meanwhile = child<QLabel>("Static_reset")->isVisibleTo(form);
+  });
+  simulation_running = false;
+  brick->do_reset();
+  Tform_RCX::reset_wait_ms = 0;
+  EXPECT_TRUE(running_meanwhile);
+  EXPECT_TRUE(notice_meanwhile);
+  EXPECT_FALSE(simulation_running);
+  EXPECT_FALSE(child<QLabel>("Static_reset")->isVisibleTo(form));
 }
