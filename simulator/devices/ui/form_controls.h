@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -19,6 +20,8 @@ struct Tpin_marker;
 
 // A checkable tool button named `name` with `caption`.
 QToolButton* make_speed_button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h);
+// A label with `text` at a fixed place; named when `name` is given.
+QLabel* make_label(QWidget* parent, const QString& text, int x, int y, int w, int h, const char* name = nullptr);
 // Makes the buttons one exclusive group.
 QButtonGroup* make_group(QWidget* parent, std::initializer_list<QAbstractButton*> buttons);
 // Sets a check state without running its handlers.
@@ -33,12 +36,6 @@ void paint_from_model(TShapemore* shape, const Tpin_marker& m);
 // non-interactive mode) every dialog is cancelled.
 std::string choose_data_file(QWidget* parent, bool for_saving, const std::string& proposed);
 
-class QPlainTextEdit;
-// Shows `lines` in a memo, appending what is new since the last call
-// (`shown` keeps the count between calls); a new `generation` (the
-// device's clear count) starts the memo again.
-void show_log(QPlainTextEdit* memo, const std::vector<std::string>& lines, int32_t generation, size_t& shown,
-              int32_t& shown_generation);
 
 // A window whose controls sit at fixed places takes the size that holds them.
 void fit_to_children(QWidget* form, int margin = 4);

@@ -27,7 +27,7 @@ TEST_F(ConverterForms, Ads1211PagesSettingsAndLog) {
   EXPECT_EQ(dev->active_page, 2);
   dev->transfer[0] = 0x05;
   dev->transfer[1] = 4 << 2;
-  dev->memo.push_back(dev->apply_transfer());
+  dev->memo.add(dev->apply_transfer());
   form->refresh_now();
   EXPECT_EQ(form->findChild<QLabel*>("L21")->text(), "16");
   EXPECT_EQ(form->findChild<QPlainTextEdit*>("Memo_commands")->toPlainText(), "W CMD  05 10");
