@@ -29,6 +29,13 @@ QLabel* make_label(QWidget* parent, const QString& text, int x, int y, int w, in
   return l;
 }
 
+QLineEdit* make_edit(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setGeometry(x, y, w, h);
+  return e;
+}
+
 QButtonGroup* make_group(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
   auto* g = new QButtonGroup(parent);
   g->setExclusive(true);

@@ -22,6 +22,8 @@ struct Tpin_marker;
 QToolButton* make_speed_button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h);
 // A label with `text` at a fixed place; named when `name` is given.
 QLabel* make_label(QWidget* parent, const QString& text, int x, int y, int w, int h, const char* name = nullptr);
+// An edit named `name` at a fixed place.
+QLineEdit* make_edit(QWidget* parent, const QString& name, int x, int y, int w, int h);
 // Makes the buttons one exclusive group.
 QButtonGroup* make_group(QWidget* parent, std::initializer_list<QAbstractButton*> buttons);
 // Sets a check state without running its handlers.

@@ -1,8 +1,6 @@
 #include "dev_data2file.h"
 #include "dev_file2data.h"
 #include "probe_bench.h"
-#include "../../support/test_dir.h"
-
 
 #include <algorithm>
 #include <filesystem>
@@ -10,19 +8,9 @@
 
 namespace {
 
-class Player : public Tdevice_bench {
+class Player : public Tfolder_bench {
 protected:
-  void SetUp() override {
-    Tdevice_bench::SetUp();
-    dir = test_support::unique_test_dir("player");
-    saved_app = app_directory;
-    app_directory = dir.string() + "/";
-  }
-  void TearDown() override {
-    Tdevice_bench::TearDown();
-    app_directory = saved_app;
-    std::filesystem::remove_all(dir);
-  }
+  Player() : Tfolder_bench("player") {}
   Tdevice_file2data& open(const std::string& header_and_lines) {
     std::ofstream(dir / "in.dat", std::ios::binary) << header_and_lines;
     auto& p = add<Tdevice_file2data>(16);
@@ -30,8 +18,6 @@ protected:
     p.knop_newClick();
     return p;
   }
-  std::filesystem::path dir;
-  std::string saved_app;
 };
 
 TEST_F(Player, CreationFieldsAndPins) {
