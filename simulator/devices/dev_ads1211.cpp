@@ -18,11 +18,15 @@ const Tconverter_pin pin_table[14] = {
     {"Xout", pin_digital_out, colour_red},     {"Xin", pin_digital_in, colour_dark_green},
     {"Sync", pin_digital_in, colour_dark_green}, {"Dout", pin_digital_out, colour_red},
 };
+// A crystal text that is no frequency reads as the fixed 10 MHz.
+uint32_t crystal_from_text(const std::string& text) {
+  const auto v = base::parse_integer(text);
+  return v && *v >= 0 && *v <= int64_t(UINT32_MAX) ? uint32_t(*v) : Tdevice_ADS1211::default_crystal;
+}
 bool is_input(uint8_t kind) { return kind == pin_digital_in || kind == pin_tristate || kind == pin_analog_in; }
 }  // namespace
 
 Tdevice_ADS1211::Tdevice_ADS1211(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 14) {
-  crystal = 10000000;
   set_caption();
   set_up_pins(*this, markers, pin_table);
   marker_dio_b.paint(colour_maroon);
@@ -65,8 +69,7 @@ void Tdevice_ADS1211::recompute_rate() {
 }
 
 void Tdevice_ADS1211::Edit_XtalEnter(const std::string& text) {
-  const auto v = base::parse_integer(text);
-  if (v && *v >= 0 && *v <= int64_t(UINT32_MAX)) crystal = uint32_t(*v);
+  crystal = crystal_from_text(text);
   xtal_text = std::to_string(crystal);
   recompute_rate();
 }
@@ -171,8 +174,7 @@ void Tdevice_ADS1211::presets_from_file(const std::vector<std::string>& list) {
   if (active_page < 0 || active_page > 2) active_page = 0;
   freq_index = base::str_to_int32_def(item(3), 0);
   if (freq_index < 0 || freq_index > 2) freq_index = 0;
-  const auto xtal = base::parse_integer(item(4));
-  crystal = xtal && *xtal >= 0 && *xtal <= int64_t(UINT32_MAX) ? uint32_t(*xtal) : 10000000;
+  crystal = crystal_from_text(item(4));
   xtal_text = std::to_string(crystal);
   window->changed();
 }

@@ -21,7 +21,8 @@ public:
   Tdevice_ADS1211(int32_t index, int32_t type_number);
 
   double data_rate = 0;
-  uint32_t crystal = 10000000;
+  static constexpr uint32_t default_crystal = 10000000;
+  uint32_t crystal = default_crystal;
   int32_t turbo = 0;
   int32_t decimation = 0;
   int32_t newest_sample = 0;

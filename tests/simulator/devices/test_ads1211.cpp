@@ -209,7 +209,12 @@ TEST_F(Ads1211, ParametersAndCrystal) {
   EXPECT_EQ(a.crystal, 10000000u);
   a.Edit_XtalEnter("0");  // never converts, and nothing overflows
   EXPECT_EQ(a.period, 2147483647);
-  a.Edit_XtalEnter("10000000");
+  a.Edit_XtalEnter("4000000");
+  for (const char* not_a_frequency : {"Fixed 10 MHz", "", "-1", "99999999999"}) {
+    a.Edit_XtalEnter(not_a_frequency);
+    EXPECT_EQ(a.crystal, 10000000u) << not_a_frequency;
+    EXPECT_EQ(a.xtal_text, "10000000");
+  }
   a.rg_freqClick(2);
   EXPECT_EQ(a.period, 1);  // 100000 / (100 * 19531.25), at least 1
 }
