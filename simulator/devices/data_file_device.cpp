@@ -24,7 +24,7 @@ Tdata_file_device::Tdata_file_device(int32_t index_, int32_t type_number_, const
 }
 
 void Tdata_file_device::set_caption() {
-  caption = title_ + " [" + std::to_string(index) + "]";
+  caption = device_caption(title_, index);
   window->set_caption(caption);
 }
 

@@ -38,7 +38,7 @@ Tdevice_ADS1211::Tdevice_ADS1211(int32_t index_, int32_t type_number_) : Tdevice
 }
 
 void Tdevice_ADS1211::set_caption() {
-  caption = "ADS1211 [" + std::to_string(index) + "]";
+  caption = device_caption("ADS1211", index);
   window->set_caption(caption);
 }
 

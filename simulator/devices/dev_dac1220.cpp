@@ -31,7 +31,7 @@ Tdevice_DAC1220::Tdevice_DAC1220(int32_t index_, int32_t type_number_) : Tdevice
 }
 
 void Tdevice_DAC1220::set_caption() {
-  caption = "DAC1220 [" + std::to_string(index) + "]";
+  caption = device_caption("DAC1220", index);
   window->set_caption(caption);
 }
 
