@@ -1,6 +1,7 @@
 #include "converter_pages.h"
 
 #include "command_log.h"
+#include "guarded.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +21,7 @@ QPushButton* add_button(QWidget* parent, const QString& caption, const QString& 
   b->setObjectName(name);
   b->setGeometry(x, y, w, 20);
   QObject::connect(b, &QPushButton::clicked, parent, [click] {
-    if (click) click();
+    if (click) run_guarded(click);
   });
   return b;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The three pages of the serial converters' windows: "Display", "Settings"
 // and "Commands" (the log `Memo_commands` with "clear" and "+200" under it),
-// with a help button "?" on each. The widgets are children of the form; the
+// with a help button "?" on each. The buttons' work runs guarded. The widgets are children of the form; the
 // active page and the log live in the device.
 
 #include <QString>
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -36,3 +37,19 @@ private:
   size_t shown_ = 0;
   int32_t generation_ = 0;
 };
+
+// The page, "clear" and "+200" handlers over a converter that the window may
+// outlive (`device()` gives null then); "?" runs `help`.
+template <class Tconverter>
+Tconverter_pages::Thandlers converter_handlers(std::function<Tconverter*()> device, std::function<void()> help) {
+  return {.page_changed = [device](int page) {
+            if (Tconverter* d = device()) d->active_page = page;
+          },
+          .clear = [device] {
+            if (Tconverter* d = device()) d->clearClick();
+          },
+          .more = [device] {
+            if (Tconverter* d = device()) d->plus200Click();
+          },
+          .help = std::move(help)};
+}

@@ -23,10 +23,7 @@ QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, con
 TForm_dev_ADS1211::TForm_dev_ADS1211(Tdevice_ADS1211& device, QMdiArea& area)
     : TForm_device(device, area, "Form_dev_ADS1211"),
       pages_(this, 250, 270,
-             {.page_changed = [this](int page) { if (converter()) converter()->active_page = page; },
-              .clear = [this] { guarded([&] { if (converter()) converter()->clearClick(); }); },
-              .more = [this] { guarded([&] { if (converter()) converter()->plus200Click(); }); },
-              .help = [this] { knop_helpClick(); }}) {
+             converter_handlers<Tdevice_ADS1211>([this] { return converter(); }, [this] { knop_helpClick(); })) {
   QWidget* display = pages_.display;
   QWidget* settings = pages_.settings;
 

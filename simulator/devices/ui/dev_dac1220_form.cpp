@@ -21,10 +21,7 @@ QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, con
 TForm_dev_DAC1220::TForm_dev_DAC1220(Tdevice_DAC1220& device, QMdiArea& area)
     : TForm_device(device, area, "Form_dev_DAC1220"),
       pages_(this, 250, 250,
-             {.page_changed = [this](int page) { if (converter()) converter()->active_page = page; },
-              .clear = [this] { guarded([&] { if (converter()) converter()->clearClick(); }); },
-              .more = [this] { guarded([&] { if (converter()) converter()->plus200Click(); }); },
-              .help = [this] { knop_helpClick(); }}) {
+             converter_handlers<Tdevice_DAC1220>([this] { return converter(); }, [this] { knop_helpClick(); })) {
   QWidget* display = pages_.display;
   QWidget* settings = pages_.settings;
 
