@@ -53,13 +53,14 @@ void Tdevice_file2data::knop_newClick() {
   }
   std::string line;
   char c;
-  while (line.size() < header_limit && file_.get(c) && c != '\n') line += c;
+  // The header ends at a line feed or a carriage return, as text files of
+  // any origin end their lines.
+  while (line.size() < header_limit && file_.get(c) && c != '\n' && c != '\r') line += c;
   if (file_.bad()) {
     host().show_message("Error reading file " + chosen);
     file_.close();
     return;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
 
   std::string lower = line;
   for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));

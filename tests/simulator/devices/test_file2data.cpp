@@ -48,6 +48,17 @@ TEST_F(Player, TimeHeaderWithThreeNames) {
   EXPECT_EQ(p.filename, "in.dat");
 }
 
+TEST_F(Player, HeaderEndsAtAnyLineBreakAndNamesLoseControlCharacters) {
+  for (const char* text : {"Time(s)\ta\tb\n1\t2\t3\n", "Time(s)\ta\tb\r\n1\t2\t3\r\n", "Time(s)\ta\tb\r1\t2\t3\r",
+                           "Time(s)\ta\t\x01" "b\x1f\t\r\n"}) {
+    auto& p = open(text);
+    EXPECT_EQ(p.names[0], "a") << text;
+    EXPECT_EQ(p.names[1], "b") << text;
+    EXPECT_EQ(p.names[2], "") << text;
+    circuit().free_devices();
+  }
+}
+
 TEST_F(Player, HeaderWithoutTimeColumn) {
   struct Tcase {
     const char* header;
