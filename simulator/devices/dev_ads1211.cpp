@@ -1,6 +1,7 @@
 #include "dev_ads1211.h"
 
 #include "base/numbers.h"
+#include "converter_common.h"
 #include "device_common.h"
 #include "device_text.h"
 #include "pin_levels.h"
@@ -8,12 +9,7 @@
 #include <cmath>
 
 namespace {
-struct Tpin_def {
-  const char* name;
-  uint8_t kind;
-  int32_t colour;
-};
-const Tpin_def pin_defs[14] = {
+const Tconverter_pin pin_table[14] = {
     {"Vref Out", pin_analog_out, colour_blue}, {"Vref In", pin_analog_in, colour_light_green},
     {"Vin-1", pin_analog_in, colour_olive},    {"Vin-2", pin_analog_in, colour_olive},
     {"Vin-3", pin_analog_in, colour_olive},    {"Vin-4", pin_analog_in, colour_olive},
@@ -22,48 +18,41 @@ const Tpin_def pin_defs[14] = {
     {"Xout", pin_digital_out, colour_red},     {"Xin", pin_digital_in, colour_dark_green},
     {"Sync", pin_digital_in, colour_dark_green}, {"Dout", pin_digital_out, colour_red},
 };
+// A crystal text that is no frequency reads as the fixed 10 MHz.
+uint32_t crystal_from_text(const std::string& text) {
+  const auto v = base::parse_integer(text);
+  return v && *v >= 0 && *v <= int64_t(UINT32_MAX) ? uint32_t(*v) : Tdevice_ADS1211::default_crystal;
+}
 bool is_input(uint8_t kind) { return kind == pin_digital_in || kind == pin_tristate || kind == pin_analog_in; }
-bool covers(int32_t address, int32_t n, int32_t first, int32_t last) { return address <= last && address + n - 1 >= first; }
 }  // namespace
 
 Tdevice_ADS1211::Tdevice_ADS1211(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 14) {
-  crystal = 10000000;
   set_caption();
-  for (int i = 0; i < 14; ++i) markers[i].paint(pin_defs[i].colour);
+  set_up_pins(*this, markers, pin_table);
   marker_dio_b.paint(colour_maroon);
   for (int i : {2, 3, 4, 5, 6, 7, 8, 11, 12}) markers[i].hint = "Not connected";
   marker_dio_b.hint = "Not connected";
   name = "ADS1211";
   param_count = 2 + 3;
-  for (int i = 0; i < 14; ++i) {
-    pins[i].name = pin_defs[i].name;
-    pins[i].kind = pin_defs[i].kind;
-  }
   do_reset();
 }
 
 void Tdevice_ADS1211::set_caption() {
-  caption = "ADS1211 [" + std::to_string(index) + "]";
+  caption = device_caption("ADS1211", index);
   window->set_caption(caption);
 }
 
 void Tdevice_ADS1211::log(const std::string& line) {
-  if (log_count >= log_limit) return;
-  memo.push_back(line);
-  ++log_count;
-  window->changed();
+  if (memo.add(line)) window->changed();
 }
 
 void Tdevice_ADS1211::clearClick() {
   memo.clear();
-  ++memo_clears;
-  log_count = 0;
   window->changed();
 }
 
 void Tdevice_ADS1211::plus200Click() {
-  memo.push_back("==========");
-  log_count = 0;
+  memo.continue_200();
   window->changed();
 }
 
@@ -80,8 +69,7 @@ void Tdevice_ADS1211::recompute_rate() {
 }
 
 void Tdevice_ADS1211::Edit_XtalEnter(const std::string& text) {
-  const auto v = base::parse_integer(text);
-  if (v && *v >= 0 && *v <= int64_t(UINT32_MAX)) crystal = uint32_t(*v);
+  crystal = crystal_from_text(text);
   xtal_text = std::to_string(crystal);
   recompute_rate();
 }
@@ -186,8 +174,7 @@ void Tdevice_ADS1211::presets_from_file(const std::vector<std::string>& list) {
   if (active_page < 0 || active_page > 2) active_page = 0;
   freq_index = base::str_to_int32_def(item(3), 0);
   if (freq_index < 0 || freq_index > 2) freq_index = 0;
-  const auto xtal = base::parse_integer(item(4));
-  crystal = xtal && *xtal >= 0 && *xtal <= int64_t(UINT32_MAX) ? uint32_t(*xtal) : 10000000;
+  crystal = crystal_from_text(item(4));
   xtal_text = std::to_string(crystal);
   window->changed();
 }

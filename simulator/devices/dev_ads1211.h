@@ -4,6 +4,7 @@
 // bidirectional data line, with a data-ready output. The processor writes
 // the command register (channel, gain, rate) and reads the data register.
 
+#include "command_log.h"
 #include "device.h"
 #include "pin_marker_state.h"
 
@@ -17,13 +18,11 @@ public:
     pin_vref_out = 0, pin_vref_in = 1, pin_vin1 = 2, pin_cs = 6, pin_clock = 7, pin_dio = 8, pin_rdy = 9,
     pin_xout = 10, pin_xin = 11, pin_sync = 12, pin_dout = 13,
   };
-  // Lines a log keeps before it waits for "+200" or "clear".
-  static constexpr int32_t log_limit = 200;
-
   Tdevice_ADS1211(int32_t index, int32_t type_number);
 
   double data_rate = 0;
-  uint32_t crystal = 10000000;
+  static constexpr uint32_t default_crystal = 10000000;
+  uint32_t crystal = default_crystal;
   int32_t turbo = 0;
   int32_t decimation = 0;
   int32_t newest_sample = 0;
@@ -40,7 +39,6 @@ public:
   int32_t transfer[5] = {};
   int32_t transfer_bytes = 0;
   int32_t high_clock = 0;
-  int32_t log_count = 0;
   uint8_t registers[4][16] = {};
 
   // What the window shows and edits.
@@ -49,8 +47,7 @@ public:
   int32_t freq_index = 0;              // rg_freq: "*1", "*10", "*100"
   std::string xtal_text = "Fixed 10 MHz";
   std::string rate_text;               // L23
-  std::vector<std::string> memo;
-  int32_t memo_clears = 0;  // "clear" presses, so a window knows to start again       // Memo_commands
+  Tcommand_log memo;                   // Memo_commands
   Tpin_marker markers[14];
   Tpin_marker marker_dio_b;            // Shape_IO8b
 

@@ -1,23 +1,18 @@
 #include "dev_dac1220.h"
 
 #include "base/numbers.h"
+#include "converter_common.h"
 #include "device_common.h"
 #include "device_text.h"
 #include "pin_levels.h"
 
 namespace {
-struct Tpin_def {
-  const char* name;
-  uint8_t kind;
-  int32_t colour;
-};
-const Tpin_def pin_defs[8] = {
+const Tconverter_pin pin_table[8] = {
     {"Vref", pin_analog_in, colour_olive},      {"Ground", pin_analog_in, colour_olive},
     {"CS", pin_digital_in, colour_dark_green},  {"SCLK", pin_digital_in, colour_dark_green},
     {"SDIO", pin_digital_in, colour_dark_green}, {"Vout-full", pin_analog_out, colour_blue},
     {"Vout-high", pin_analog_out, colour_blue}, {"Vout-low", pin_analog_out, colour_blue},
 };
-bool covers(int32_t address, int32_t n, int32_t first, int32_t last) { return address <= last && address + n - 1 >= first; }
 uint8_t reversed(uint8_t b) {
   uint8_t r = 0;
   for (int i = 0; i < 8; ++i) r = uint8_t((r << 1) | ((b >> i) & 1));
@@ -27,40 +22,30 @@ uint8_t reversed(uint8_t b) {
 
 Tdevice_DAC1220::Tdevice_DAC1220(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 8) {
   set_caption();
-  for (int i = 0; i < 8; ++i) markers[i].paint(pin_defs[i].colour);
+  set_up_pins(*this, markers, pin_table);
   for (int i = 0; i <= pin_sdio; ++i) markers[i].hint = not_connected_hint;
   name = "DAC1220";
   param_count = 2 + 1;
-  for (int i = 0; i < 8; ++i) {
-    pins[i].name = pin_defs[i].name;
-    pins[i].kind = pin_defs[i].kind;
-  }
   inputs_connected = false;
   do_reset();
 }
 
 void Tdevice_DAC1220::set_caption() {
-  caption = "DAC1220 [" + std::to_string(index) + "]";
+  caption = device_caption("DAC1220", index);
   window->set_caption(caption);
 }
 
 void Tdevice_DAC1220::log(const std::string& line) {
-  if (log_count >= log_limit) return;
-  memo.push_back(line);
-  ++log_count;
-  window->changed();
+  if (memo.add(line)) window->changed();
 }
 
 void Tdevice_DAC1220::clearClick() {
   memo.clear();
-  ++memo_clears;
-  log_count = 0;
   window->changed();
 }
 
 void Tdevice_DAC1220::plus200Click() {
-  memo.push_back("==========");
-  log_count = 0;
+  memo.continue_200();
   window->changed();
 }
 

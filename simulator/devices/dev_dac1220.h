@@ -4,6 +4,7 @@
 // the 16- or 20-bit code of its data register into a voltage and drives
 // three analog outputs: the whole code, its upper and its lower 10 bits.
 
+#include "command_log.h"
 #include "device.h"
 #include "pin_marker_state.h"
 
@@ -17,8 +18,6 @@ public:
     pin_vref = 0, pin_ground = 1, pin_cs = 2, pin_sclk = 3, pin_sdio = 4,
     pin_vout_full = 5, pin_vout_high = 6, pin_vout_low = 7,
   };
-  static constexpr int32_t log_limit = 200;
-
   Tdevice_DAC1220(int32_t index, int32_t type_number);
 
   bool inputs_connected = false;
@@ -29,7 +28,6 @@ public:
   int32_t transfer[4] = {};
   int32_t transfer_bytes = 0;
   int32_t high_clock = 0;
-  int32_t log_count = 0;
   uint8_t registers[16] = {};
   bool lsb_first = false, data_updated = false, resolution_16 = true, twos_complement = true;
   uint32_t last_display_ms = 0;
@@ -40,8 +38,7 @@ public:
   int32_t gauge = 0;          // 0..500
   double voltage = 0;         // Label_value, five decimals
   bool display_valid = false; // the display was updated at least once
-  std::vector<std::string> memo;
-  int32_t memo_clears = 0;  // "clear" presses, so a window knows to start again
+  Tcommand_log memo;          // Memo_commands
   Tpin_marker markers[8];
 
   void clearClick();

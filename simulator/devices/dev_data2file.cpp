@@ -12,33 +12,16 @@ namespace {
 const int32_t input_free = colour_olive, input_joined = colour_yellow;
 }
 
-Tdevice_data2file::Tdevice_data2file(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 10) {
-  set_caption();
-  for (int i = 0; i < 8; ++i) markers[i].paint(input_free);
-  markers[pin_clock_in].paint(colour_dark_green);
-  markers[pin_clock_out].paint(colour_red);
+Tdevice_data2file::Tdevice_data2file(int32_t index_, int32_t type_number_)
+    : Tdata_file_device(index_, type_number_, "Data2File", "In ", pin_analog_in, input_free) {
   for (int i = 0; i <= pin_clock_in; ++i) markers[i].hint = not_connected_hint;
-  names[0] = "signal 1";
+  maxrec_text = "1000";
   name = "Data to File";
   param_count = 2 + 15;
-  param_description = "misc";
-  for (int i = 0; i < 8; ++i) {
-    pins[i].name = "In " + std::to_string(i + 1);
-    pins[i].kind = pin_analog_in;
-  }
-  pins[pin_clock_in].name = "Clock In";
-  pins[pin_clock_in].kind = pin_digital_in;
-  pins[pin_clock_out].name = "Clock Out";
-  pins[pin_clock_out].kind = pin_digital_out;
   do_reset();
 }
 
 Tdevice_data2file::~Tdevice_data2file() { close_file(); }
-
-void Tdevice_data2file::set_caption() {
-  caption = "Data2File [" + std::to_string(index) + "]";
-  window->set_caption(caption);
-}
 
 void Tdevice_data2file::set_clock_text(const std::string& text) {
   clock_text = text;
@@ -63,9 +46,7 @@ bool Tdevice_data2file::write_text(const char* text, size_t length) {
 void Tdevice_data2file::knop_newClick() {
   if (file_open) knop_closeClick();
   new_down = true;
-  const std::string chosen = choose_file ? choose_file(absolute_path(filename)) : std::string();
-  filename = chosen.empty() ? std::string() : relative_path(chosen);
-  window->changed();
+  const std::string chosen = ask_file();
   if (chosen.empty()) return;
   file_path_ = chosen;
   file_ = std::fopen(chosen.c_str(), "wb");
@@ -125,15 +106,7 @@ void Tdevice_data2file::presets_to_file(std::vector<std::string>& list) {
   Tdevice::presets_to_file(list);
   list.push_back(std::to_string(window_width));
   list.push_back(std::to_string(window_height));
-  std::string flags;
-  flags += time_column ? '1' : '0';
-  flags += external_clock ? 'E' : 'I';
-  flags += edge_falling ? 'D' : 'U';
-  list.push_back(flags);
-  list.push_back(without_commas(clock_text));
-  list.push_back(without_commas(maxrec_text));
-  list.push_back(without_commas(filename));
-  for (const std::string& n : names) list.push_back(without_commas(n));
+  options_to_file(list, external_clock);
 }
 
 void Tdevice_data2file::presets_from_file(const std::vector<std::string>& list) {
@@ -141,14 +114,8 @@ void Tdevice_data2file::presets_from_file(const std::vector<std::string>& list) 
   auto item = [&](size_t i) { return i < list.size() ? list[i] : std::string(); };
   window_width = base::str_to_int32_def(item(2), window_width);
   window_height = base::str_to_int32_def(item(3), window_height);
-  const std::string flags = padded(item(4), 3);
-  time_column = flags[0] == '1';
-  external_clock = flags[1] == 'E';
-  edge_falling = flags[2] == 'D';
-  set_clock_text(item(5));
-  maxrec_text = item(6);
-  filename = item(7);
-  for (int i = 0; i < 8; ++i) names[i] = item(8 + i);
+  external_clock = options_from_file(list, 4);
+  set_clock_text(clock_text);
   window->changed();
 }
 
@@ -166,11 +133,6 @@ void Tdevice_data2file::update_connection(int32_t pin, int32_t d, int32_t p) {
     else if (names[pin].empty()) names[pin] = source->name;
   }
   window->changed();
-}
-
-void Tdevice_data2file::device_deleted(int32_t deleted_index) {
-  if (index >= deleted_index) set_caption();
-  show_connections_again(*this, 0, pin_count);
 }
 
 void Tdevice_data2file::write_sample() {
@@ -214,10 +176,5 @@ bool Tdevice_data2file::execute1() {
     record_flag = true;
   }
   if (record_flag) write_sample();
-  return true;
-}
-
-bool Tdevice_data2file::execute2() {
-  pins[pin_clock_out].state = record_flag ? 1 : 0;
   return true;
 }

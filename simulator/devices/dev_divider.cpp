@@ -22,7 +22,7 @@ Tdevice_divider::Tdevice_divider(int32_t index_, int32_t type_number_) : Tdevice
 }
 
 void Tdevice_divider::set_caption() {
-  caption = "Div-N [" + std::to_string(index) + "]";
+  caption = device_caption("Div-N", index);
   window->set_caption(caption);
 }
 

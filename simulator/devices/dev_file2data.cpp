@@ -9,42 +9,26 @@
 #include <filesystem>
 
 namespace {
+// Blanks and control characters off both ends.
 std::string trimmed(const std::string& s) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  while (a < b && blank(s[a])) ++a;
+  while (b > a && blank(s[b - 1])) --b;
   return s.substr(a, b - a);
 }
 // A header line is short; a file without line ends is not read whole.
 const size_t header_limit = 65536;
 }  // namespace
 
-Tdevice_file2data::Tdevice_file2data(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 10) {
-  set_caption();
-  for (int i = 0; i < 8; ++i) markers[i].paint(colour_blue);
-  markers[pin_clock_in].paint(colour_dark_green);
-  markers[pin_clock_out].paint(colour_red);
-  names[0] = "signal 1";
+Tdevice_file2data::Tdevice_file2data(int32_t index_, int32_t type_number_)
+    : Tdata_file_device(index_, type_number_, "Data from File", "Out ", pin_analog_out, colour_blue) {
   name = "Data from File";
   param_count = 2 + 13;
-  param_description = "misc";
-  for (int i = 0; i < 8; ++i) {
-    pins[i].name = "Out " + std::to_string(i + 1);
-    pins[i].kind = pin_analog_out;
-  }
-  pins[pin_clock_in].name = "Clock In";
-  pins[pin_clock_in].kind = pin_digital_in;
-  pins[pin_clock_out].name = "Clock Out";
-  pins[pin_clock_out].kind = pin_digital_out;
   do_reset();
 }
 
 Tdevice_file2data::~Tdevice_file2data() { close_file(); }
-
-void Tdevice_file2data::set_caption() {
-  caption = "Data from File [" + std::to_string(index) + "]";
-  window->set_caption(caption);
-}
 
 void Tdevice_file2data::close_file() {
   if (!file_open) return;
@@ -58,9 +42,7 @@ void Tdevice_file2data::close_file() {
 
 void Tdevice_file2data::knop_newClick() {
   close_file();
-  const std::string chosen = choose_file ? choose_file(absolute_path(filename)) : std::string();
-  filename = chosen.empty() ? std::string() : relative_path(chosen);
-  window->changed();
+  const std::string chosen = ask_file();
   if (chosen.empty()) return;
   file_.clear();
   std::error_code ec;
@@ -71,13 +53,14 @@ void Tdevice_file2data::knop_newClick() {
   }
   std::string line;
   char c;
-  while (line.size() < header_limit && file_.get(c) && c != '\n') line += c;
+  // The header ends at a line feed or a carriage return, as text files of
+  // any origin end their lines.
+  while (line.size() < header_limit && file_.get(c) && c != '\n' && c != '\r') line += c;
   if (file_.bad()) {
     host().show_message("Error reading file " + chosen);
     file_.close();
     return;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
 
   std::string lower = line;
   for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -116,29 +99,13 @@ void Tdevice_file2data::knop_stopClick() {
 
 void Tdevice_file2data::presets_to_file(std::vector<std::string>& list) {
   Tdevice::presets_to_file(list);
-  std::string flags;
-  flags += time_column ? '1' : '0';
-  flags += clock_source == clock_external ? 'E' : 'I';
-  flags += edge_falling ? 'D' : 'U';
-  list.push_back(flags);
-  list.push_back(without_commas(clock_text));
-  list.push_back(without_commas(maxrec_text));
-  list.push_back(without_commas(filename));
-  for (const std::string& n : names) list.push_back(without_commas(n));
+  options_to_file(list, clock_source == clock_external);
 }
 
 void Tdevice_file2data::presets_from_file(const std::vector<std::string>& list) {
   Tdevice::presets_from_file(list);
-  auto item = [&](size_t i) { return i < list.size() ? list[i] : std::string(); };
-  const std::string flags = padded(item(2), 3);
-  time_column = flags[0] == '1';
-  if (flags[1] == 'E') clock_source = clock_external;
+  if (options_from_file(list, 2)) clock_source = clock_external;
   else if (clock_source == clock_external) clock_source = clock_timelock;
-  edge_falling = flags[2] == 'D';
-  clock_text = item(3);
-  maxrec_text = item(4);
-  filename = item(5);
-  for (int i = 0; i < 8; ++i) names[i] = item(6 + i);
   window->changed();
 }
 
@@ -151,14 +118,4 @@ void Tdevice_file2data::update_connection(int32_t pin, int32_t d, int32_t p) {
   window->changed();
 }
 
-void Tdevice_file2data::device_deleted(int32_t deleted_index) {
-  if (index >= deleted_index) set_caption();
-  show_connections_again(*this, 0, pin_count);
-}
-
 bool Tdevice_file2data::execute1() { return true; }
-
-bool Tdevice_file2data::execute2() {
-  pins[pin_clock_out].state = record_flag ? 1 : 0;
-  return true;
-}

@@ -26,7 +26,7 @@ Tdevice_generator::Tdevice_generator(int32_t index_, int32_t type_number_) : Tde
 }
 
 void Tdevice_generator::set_caption() {
-  caption = "Oscil [" + std::to_string(index) + "]";
+  caption = device_caption("Oscil", index);
   window->set_caption(caption);
 }
 

@@ -8,40 +8,24 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QTabWidget>
 
 namespace {
 constexpr int row = 16;
 
 QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr) {
-  auto* l = new QLabel(text, parent);
-  if (name) l->setObjectName(name);
-  l->setGeometry(x, y, w, row);
-  return l;
+  return make_label(parent, text, x, y, w, row, name);
 }
 }  // namespace
 
 TForm_dev_ADS1211::TForm_dev_ADS1211(Tdevice_ADS1211& device, QMdiArea& area)
-    : TForm_device(device, area, "Form_dev_ADS1211") {
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(0, 0, 250, 270);
-  auto* display = new QWidget;
-  display->setObjectName("TabSheet_display");
-  auto* settings = new QWidget;
-  settings->setObjectName("TabSheet_settings");
-  auto* commands = new QWidget;
-  commands->setObjectName("TabSheet_commands");
-  PageControl1->addTab(display, "Display");
-  PageControl1->addTab(settings, "Settings");
-  PageControl1->addTab(commands, "Commands");
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-    if (converter()) converter()->active_page = page;
-  });
+    : TForm_device(device, area, "Form_dev_ADS1211"),
+      pages_(this, 250, 270,
+             converter_handlers<Tdevice_ADS1211>([this] { return converter(); }, [this] { knop_helpClick(); })) {
+  QWidget* display = pages_.display;
+  QWidget* settings = pages_.settings;
 
   // Display: inputs on the left, outputs on the right.
   const int left_pins[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12};
@@ -112,28 +96,6 @@ TForm_dev_ADS1211::TForm_dev_ADS1211(Tdevice_ADS1211& device, QMdiArea& area)
   Label25 = add_label(settings, "", 96, y, 100, "Label25");
 
   // Commands: the log.
-  Memo_commands = new QPlainTextEdit(commands);
-  Memo_commands->setObjectName("Memo_commands");
-  Memo_commands->setReadOnly(true);
-  Memo_commands->setGeometry(4, 4, 236, 200);
-  auto* clear = new QPushButton("clear", commands);
-  clear->setObjectName("knop_clear");
-  clear->setGeometry(4, 210, 50, 20);
-  connect(clear, &QPushButton::clicked, this, [this] { guarded([&] { if (converter()) converter()->clearClick(); }); });
-  auto* more = new QPushButton("+200", commands);
-  more->setObjectName("knop_plus200");
-  more->setGeometry(60, 210, 50, 20);
-  connect(more, &QPushButton::clicked, this, [this] { guarded([&] { if (converter()) converter()->plus200Click(); }); });
-
-  // A help button on each page.
-  int page = 0;
-  for (QWidget* w : {display, settings, commands}) {
-    auto* help = new QPushButton("?", w);
-    help->setObjectName(page == 0 ? QString("knop_help") : QString("knop_help%1").arg(page + 1));
-    help->setGeometry(220, 210, 20, 20);
-    connect(help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
-    ++page;
-  }
   setFixedSize(250, 270);
   set_caption(device.caption);
   finish_create();
@@ -152,10 +114,7 @@ void TForm_dev_ADS1211::knop_helpClick() { show_help_page(Tdevice_ADS1211::help_
 void TForm_dev_ADS1211::refresh() {
   Tdevice_ADS1211* d = converter();
   if (!d) return;
-  if (PageControl1->currentIndex() != d->active_page) {
-    const QSignalBlocker block(PageControl1);
-    PageControl1->setCurrentIndex(d->active_page);
-  }
+  pages_.show(d->active_page, d->memo);
   set_text_quietly(Edit_Xtal, QString::fromStdString(d->xtal_text));
   if (QAbstractButton* b = rg_freq->button(d->freq_index)) set_checked_quietly(b, true);
   const Tdevice_ADS1211::Tsettings s = d->settings();
@@ -171,7 +130,6 @@ void TForm_dev_ADS1211::refresh() {
   L22->setText(QString::fromStdString(s.turbo));
   L23->setText(QString::fromStdString(d->rate_text));
   Label25->setText(QString::fromStdString(s.channel));
-  show_log(Memo_commands, d->memo, d->memo_clears, memo_shown_, memo_generation_);
   TForm_device::refresh();
   for (int i = 0; i < 14; ++i) paint_from_model(Shape_IO[size_t(i)], d->markers[i]);
   paint_from_model(Shape_IO8b, d->marker_dio_b);

@@ -3,6 +3,7 @@
 // and rate controls, the command-register fields, and the command log. All
 // of it lives in the device.
 
+#include "converter_pages.h"
 #include "device_form.h"
 
 #include <array>
@@ -10,8 +11,6 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
 class Tdevice_ADS1211;
 
 class TForm_dev_ADS1211 : public TForm_device {
@@ -29,7 +28,7 @@ protected:
   void refresh() override;
 
 private:
-  QTabWidget* PageControl1 = nullptr;
+  Tconverter_pages pages_;
   std::array<TShapemore*, 14> Shape_IO{};
   TShapemore* Shape_IO8b = nullptr;
   QLineEdit* Edit_Xtal = nullptr;
@@ -46,9 +45,6 @@ private:
   QLabel* L30 = nullptr;
   QLabel* L31 = nullptr;
   QLabel* Label25 = nullptr;  // channel
-  QPlainTextEdit* Memo_commands = nullptr;
-  size_t memo_shown_ = 0;
-  int32_t memo_generation_ = 0;
 };
 
 void register_ads1211_form();

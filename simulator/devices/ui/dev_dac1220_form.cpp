@@ -7,40 +7,23 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTabWidget>
 
 namespace {
 constexpr int row = 16;
 
 QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr) {
-  auto* l = new QLabel(text, parent);
-  if (name) l->setObjectName(name);
-  l->setGeometry(x, y, w, row);
-  return l;
+  return make_label(parent, text, x, y, w, row, name);
 }
 }  // namespace
 
 TForm_dev_DAC1220::TForm_dev_DAC1220(Tdevice_DAC1220& device, QMdiArea& area)
-    : TForm_device(device, area, "Form_dev_DAC1220") {
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(0, 0, 250, 250);
-  auto* display = new QWidget;
-  display->setObjectName("TabSheet_display");
-  auto* settings = new QWidget;
-  settings->setObjectName("TabSheet_settings");
-  auto* commands = new QWidget;
-  commands->setObjectName("TabSheet_commands");
-  PageControl1->addTab(display, "Display");
-  PageControl1->addTab(settings, "Settings");
-  PageControl1->addTab(commands, "Commands");
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-    if (converter()) converter()->active_page = page;
-  });
+    : TForm_device(device, area, "Form_dev_DAC1220"),
+      pages_(this, 250, 250,
+             converter_handlers<Tdevice_DAC1220>([this] { return converter(); }, [this] { knop_helpClick(); })) {
+  QWidget* display = pages_.display;
+  QWidget* settings = pages_.settings;
 
   const char* const input_captions[5] = {"Vref", "Ground", "CS", "Clock", "Data"};
   for (int p = 0; p < 5; ++p) {
@@ -84,27 +67,6 @@ TForm_dev_DAC1220::TForm_dev_DAC1220(Tdevice_DAC1220& device, QMdiArea& area)
     fields_[size_t(i)] = add_label(settings, "", 118, 4 + i * (row + 2), 124, fields[i].name);
   }
 
-  Memo_commands = new QPlainTextEdit(commands);
-  Memo_commands->setObjectName("Memo_commands");
-  Memo_commands->setReadOnly(true);
-  Memo_commands->setGeometry(4, 4, 236, 180);
-  auto* clear = new QPushButton("clear", commands);
-  clear->setObjectName("knop_clear");
-  clear->setGeometry(4, 190, 50, 20);
-  connect(clear, &QPushButton::clicked, this, [this] { guarded([&] { if (converter()) converter()->clearClick(); }); });
-  auto* more = new QPushButton("+200", commands);
-  more->setObjectName("knop_plus200");
-  more->setGeometry(60, 190, 50, 20);
-  connect(more, &QPushButton::clicked, this, [this] { guarded([&] { if (converter()) converter()->plus200Click(); }); });
-
-  int page = 0;
-  for (QWidget* w : {display, settings, commands}) {
-    auto* help = new QPushButton("?", w);
-    help->setObjectName(page == 0 ? QString("knop_help") : QString("knop_help%1").arg(page + 1));
-    help->setGeometry(220, 190, 20, 20);
-    connect(help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
-    ++page;
-  }
   setFixedSize(250, 250);
   set_caption(device.caption);
   finish_create();
@@ -117,10 +79,7 @@ void TForm_dev_DAC1220::knop_helpClick() { show_help_page(Tdevice_DAC1220::help_
 void TForm_dev_DAC1220::refresh() {
   Tdevice_DAC1220* d = converter();
   if (!d) return;
-  if (PageControl1->currentIndex() != d->active_page) {
-    const QSignalBlocker block(PageControl1);
-    PageControl1->setCurrentIndex(d->active_page);
-  }
+  pages_.show(d->active_page, d->memo);
   if (d->display_valid) {
     gauge->setValue(std::clamp(d->gauge, 0, 500));
     Label_value->setText(QString::number(d->voltage, 'f', 5));
@@ -130,7 +89,6 @@ void TForm_dev_DAC1220::refresh() {
                                   &s.resolution,      &s.clear,           &s.data_format, &s.fast_settling,
                                   &s.byte_order,      &s.bit_order,       &s.mode};
   for (int i = 0; i < 11; ++i) fields_[size_t(i)]->setText(QString::fromStdString(*texts[i]));
-  show_log(Memo_commands, d->memo, d->memo_clears, memo_shown_, memo_generation_);
   TForm_device::refresh();
   for (int i = 0; i < 8; ++i) paint_from_model(Shape_IO[size_t(i)], d->markers[i]);
 }

@@ -17,16 +17,11 @@
 namespace {
 constexpr int row = 16, name_row = 15, right_width = 158, marker_x = 2, edit_x = 14;
 
-QLineEdit* make_edit(QWidget* parent, const char* name, int x, int y, int w) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setGeometry(x, y, w, row - 2);
-  return e;
+QLineEdit* row_edit(QWidget* parent, const QString& name, int x, int y, int w) {
+  return make_edit(parent, name, x, y, w, row - 2);
 }
-QLabel* make_label(QWidget* parent, const QString& text, int x, int y, int w) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, row - 2);
-  return l;
+QLabel* row_label(QWidget* parent, const QString& text, int x, int y, int w) {
+  return make_label(parent, text, x, y, w, row - 2);
 }
 }  // namespace
 
@@ -39,7 +34,7 @@ TForm_dev_data2file::TForm_dev_data2file(Tdevice_data2file& device, QMdiArea& ar
   for (int i = 0; i < 8; ++i) {
     Shape_IO[size_t(i)] = add_marker(this, QString("Shape_IO%1").arg(i), i, Tmarker_role::input_hint);
     Shape_IO[size_t(i)]->move(marker_x, 4 + i * name_row + 2);
-    Edit_name[size_t(i)] = make_edit(Panel_left, QString("Edit_name%1").arg(i).toLatin1().constData(), 0, i * name_row, 100);
+    Edit_name[size_t(i)] = row_edit(Panel_left, QString("Edit_name%1").arg(i), 0, i * name_row, 100);
     Edit_name[size_t(i)]->setFixedHeight(name_row - 1);
     connect(Edit_name[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) {
       if (recorder()) recorder()->names[size_t(i)] = t.toStdString();
@@ -49,11 +44,11 @@ TForm_dev_data2file::TForm_dev_data2file(Tdevice_data2file& device, QMdiArea& ar
   // Right: file, recording and clock; "Clock Out" beside Record, "Clock In"
   // beside the external clock.
   QWidget* r = Panel_right;
-  make_label(r, "filename", 0, 0, 60);
+  row_label(r, "filename", 0, 0, 60);
   knop_help = new QPushButton("?", r);
   knop_help->setObjectName("knop_help");
   knop_help->setGeometry(right_width - 22, 0, 18, row - 1);
-  Edit_filename = make_edit(r, "Edit_filename", 0, row, right_width - 4);
+  Edit_filename = row_edit(r, "Edit_filename", 0, row, right_width - 4);
   Edit_filename->setReadOnly(true);
   knop_new = make_speed_button(r, "knop_new", "New", 0, 2 * row, 32, row - 1);
   knop_close = make_speed_button(r, "knop_close", "close", 34, 2 * row, 32, row - 1);
@@ -66,10 +61,10 @@ TForm_dev_data2file::TForm_dev_data2file(Tdevice_data2file& device, QMdiArea& ar
   make_group(this, {knop_stop, knop_record});
   Shape_IO[9] = add_marker(r, "Shape_IO9", 9, Tmarker_role::output);
   Shape_IO[9]->move(right_width - 14, 3 * row + 5);
-  make_label(r, "MaxRec", 0, 4 * row + 4, 50);
-  Edit_maxrec = make_edit(r, "Edit_maxrec", 52, 4 * row + 4, 60);
-  make_label(r, "RecCount", 0, 5 * row + 4, 50);
-  Edit_reccount = make_edit(r, "Edit_reccount", 52, 5 * row + 4, 60);
+  row_label(r, "MaxRec", 0, 4 * row + 4, 50);
+  Edit_maxrec = row_edit(r, "Edit_maxrec", 52, 4 * row + 4, 60);
+  row_label(r, "RecCount", 0, 5 * row + 4, 50);
+  Edit_reccount = row_edit(r, "Edit_reccount", 52, 5 * row + 4, 60);
   Edit_reccount->setReadOnly(true);
   rb_clock_internal = new QRadioButton("Internal", r);
   rb_clock_internal->setObjectName("rb_clock_internal");
@@ -79,8 +74,8 @@ TForm_dev_data2file::TForm_dev_data2file(Tdevice_data2file& device, QMdiArea& ar
   rb_clock_external->setGeometry(64, 6 * row + 4, 70, row);
   Shape_IO[8] = add_marker(r, "Shape_IO8", 8, Tmarker_role::input_hint);
   Shape_IO[8]->move(right_width - 14, 6 * row + 7);
-  make_label(r, "frequency", 0, 7 * row + 4, 50);
-  Edit_clock = make_edit(r, "Edit_clock", 52, 7 * row + 4, 60);
+  row_label(r, "frequency", 0, 7 * row + 4, 50);
+  Edit_clock = row_edit(r, "Edit_clock", 52, 7 * row + 4, 60);
   knop_edge = make_speed_button(r, "knop_edge", QString::fromUtf8("\u2193"), 116, 7 * row + 4, 18, row - 1);
 
   connect(knop_new, &QToolButton::clicked, this, [this] { guarded([&] { knop_newClick(); }); });

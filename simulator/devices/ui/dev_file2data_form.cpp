@@ -15,11 +15,8 @@
 namespace {
 constexpr int row = 18, names_x = 4, names_w = 100, marker_x = names_x + names_w + 4, right_x = marker_x + 16;
 
-QLineEdit* make_edit(QWidget* parent, const char* name, int x, int y, int w) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setGeometry(x, y, w, row - 2);
-  return e;
+QLineEdit* row_edit(QWidget* parent, const QString& name, int x, int y, int w) {
+  return make_edit(parent, name, x, y, w, row - 2);
 }
 QRadioButton* make_radio(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
   auto* b = new QRadioButton(text, parent);
@@ -32,7 +29,7 @@ QRadioButton* make_radio(QWidget* parent, const char* name, const QString& text,
 TForm_dev_file2data::TForm_dev_file2data(Tdevice_file2data& device, QMdiArea& area)
     : TForm_device(device, area, "Form_dev_file2data") {
   for (int i = 0; i < 8; ++i) {
-    Edit_name[size_t(i)] = make_edit(this, QString("Edit_name%1").arg(i).toLatin1().constData(), names_x, 4 + i * row, names_w);
+    Edit_name[size_t(i)] = row_edit(this, QString("Edit_name%1").arg(i), names_x, 4 + i * row, names_w);
     connect(Edit_name[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) {
       if (player()) player()->names[size_t(i)] = t.toStdString();
     });
@@ -48,7 +45,7 @@ TForm_dev_file2data::TForm_dev_file2data(Tdevice_file2data& device, QMdiArea& ar
 
   const int x = right_x;
   (new QLabel("filename", this))->setGeometry(x, 4, 60, row);
-  Edit_filename = make_edit(this, "Edit_filename", x, 4 + row, 146);
+  Edit_filename = row_edit(this, "Edit_filename", x, 4 + row, 146);
   Edit_filename->setReadOnly(true);
   knop_new = make_speed_button(this, "knop_new", "New", x, 4 + 2 * row, 40, row);
   knop_help = new QPushButton("?", this);
@@ -61,13 +58,13 @@ TForm_dev_file2data::TForm_dev_file2data(Tdevice_file2data& device, QMdiArea& ar
   cb_cyclic->setObjectName("cb_cyclic");
   cb_cyclic->setGeometry(x + 100, 4 + 3 * row, 60, row);
   (new QLabel("MaxRec", this))->setGeometry(x, 4 + 4 * row, 50, row);
-  Edit_maxrec = make_edit(this, "Edit_maxrec", x + 52, 4 + 4 * row, 60);
+  Edit_maxrec = row_edit(this, "Edit_maxrec", x + 52, 4 + 4 * row, 60);
   Edit_maxrec->setReadOnly(true);
   (new QLabel("RecCount", this))->setGeometry(x, 4 + 5 * row, 50, row);
-  Edit_reccount = make_edit(this, "Edit_reccount", x + 52, 4 + 5 * row, 60);
+  Edit_reccount = row_edit(this, "Edit_reccount", x + 52, 4 + 5 * row, 60);
   Edit_reccount->setReadOnly(true);
   (new QLabel("frequency", this))->setGeometry(x, 4 + 6 * row, 50, row);
-  Edit_clock = make_edit(this, "Edit_clock", x + 52, 4 + 6 * row, 60);
+  Edit_clock = row_edit(this, "Edit_clock", x + 52, 4 + 6 * row, 60);
   knop_edge = make_speed_button(this, "knop_edge", QString::fromUtf8("\u2193"), x + 116, 4 + 6 * row, 20, row);
   rb_timelock = make_radio(this, "rb_timelock", "TimeLock", x, 4 + 7 * row, 80);
   rb_clock_internal = make_radio(this, "rb_clock_internal", "Internal", x, 4 + 8 * row, 80);

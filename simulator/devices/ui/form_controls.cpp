@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -26,6 +26,20 @@ QToolButton* make_speed_button(QWidget* parent, const char* name, const QString&
   b->setCheckable(true);
   b->setGeometry(x, y, w, h);
   return b;
+}
+
+QLabel* make_label(QWidget* parent, const QString& text, int x, int y, int w, int h, const char* name) {
+  auto* l = new QLabel(text, parent);
+  if (name) l->setObjectName(name);
+  l->setGeometry(x, y, w, h);
+  return l;
+}
+
+QLineEdit* make_edit(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setGeometry(x, y, w, h);
+  return e;
 }
 
 QButtonGroup* make_group(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
@@ -90,16 +104,6 @@ std::string choose_data_file(QWidget* parent, bool for_saving, const std::string
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first().toStdString();
-}
-
-void show_log(QPlainTextEdit* memo, const std::vector<std::string>& lines, int32_t generation, size_t& shown,
-              int32_t& shown_generation) {
-  if (generation != shown_generation || lines.size() < shown) {
-    shown_generation = generation;
-    memo->clear();
-    shown = 0;
-  }
-  for (; shown < lines.size(); ++shown) memo->appendPlainText(QString::fromStdString(lines[shown]));
 }
 
 void fit_to_children(QWidget* form, int margin) {

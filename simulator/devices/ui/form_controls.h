@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QEvent;
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -21,6 +22,10 @@ class tio_pin;
 
 // A checkable tool button named `name` with `caption`.
 QToolButton* make_speed_button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h);
+// A label with `text` at a fixed place; named when `name` is given.
+QLabel* make_label(QWidget* parent, const QString& text, int x, int y, int w, int h, const char* name = nullptr);
+// An edit named `name` at a fixed place.
+QLineEdit* make_edit(QWidget* parent, const QString& name, int x, int y, int w, int h);
 // Makes the buttons one exclusive group.
 QButtonGroup* make_group(QWidget* parent, std::initializer_list<QAbstractButton*> buttons);
 // Sets a check state without running its handlers.
@@ -51,13 +56,6 @@ std::string choose_data_file(QWidget* parent, bool for_saving, const std::string
 // the chosen one out; false when cancelled, and always without a user (the
 // non-interactive mode).
 bool choose_led_colour(int32_t& colour);
-
-class QPlainTextEdit;
-// Shows `lines` in a memo, appending what is new since the last call
-// (`shown` keeps the count between calls); a new `generation` (the
-// device's clear count) starts the memo again.
-void show_log(QPlainTextEdit* memo, const std::vector<std::string>& lines, int32_t generation, size_t& shown,
-              int32_t& shown_generation);
 
 // A window whose controls sit at fixed places takes the size that holds them.
 void fit_to_children(QWidget* form, int margin = 4);

@@ -2,6 +2,7 @@
 // A small circuit around the device under test: probes that drive pins in
 // phase 1 and watch pins in phase 2, run through the real tick loop.
 
+#include "../../support/test_dir.h"
 #include "circuit.h"
 #include "device_factory.h"
 #include "pin_levels.h"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 // Pins of any kind, driven and watched by the test's lambdas. `tick` counts
 // the probe's own ticks from 0.
@@ -71,4 +74,27 @@ protected:
     run.sb_startClick();
   }
   Trecording_host rec;
+};
+
+// The same with its own scratch folder as the program folder, for devices
+// that read and write files.
+class Tfolder_bench : public Tdevice_bench {
+protected:
+  explicit Tfolder_bench(const char* prefix) : prefix_(prefix) {}
+  void SetUp() override {
+    Tdevice_bench::SetUp();
+    dir = test_support::unique_test_dir(prefix_);
+    saved_app = app_directory;
+    app_directory = dir.string() + "/";
+  }
+  void TearDown() override {
+    Tdevice_bench::TearDown();
+    app_directory = saved_app;
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  std::string saved_app;
+
+private:
+  const char* prefix_;
 };

@@ -68,7 +68,7 @@ TEST_F(Ads1211, CreationPinsAndReset) {
     EXPECT_EQ(a.period, 5);  // 100000 / 19531.25, rounded
     EXPECT_EQ(a.rate_text, "19531 / 3255 / 2170 / 1628");
     EXPECT_EQ(a.pins[8].state, state_released);
-    EXPECT_TRUE(a.memo.empty());
+    EXPECT_TRUE(a.memo.lines.empty());
     circuit().free_devices();
   }
 }
@@ -92,10 +92,10 @@ TEST_F(Ads1211, ReadSendsTheDataRegisterHighByteFirst) {
   EXPECT_EQ(bytes_read(second, 3), (std::vector<int32_t>{0x00, 0x03, 0xE8}));
   // DIO is released at the 25th pulse.
   EXPECT_EQ(dio[first + 48], 1);
-  ASSERT_GE(a.memo.size(), 4u);
-  EXPECT_EQ(a.memo[0], "CS");
-  EXPECT_EQ(a.memo[1], "R DOR E80300");  // the registers from address 0 on
-  EXPECT_EQ(a.memo[2], "--CS");
+  ASSERT_GE(a.memo.lines.size(), 4u);
+  EXPECT_EQ(a.memo.lines[0], "CS");
+  EXPECT_EQ(a.memo.lines[1], "R DOR E80300");  // the registers from address 0 on
+  EXPECT_EQ(a.memo.lines[2], "--CS");
 }
 
 TEST_F(Ads1211, DioReleasedOnTheTickAfterTheLastBitAndReadyEnds) {
@@ -117,7 +117,7 @@ TEST_F(Ads1211, CommandWriteSetsGainChannelAndRate) {
   auto& a = build();
   script.deselect().select().byte(0x24).byte(0x08).byte(0x0D).deselect();
   run_ticks(script.ticks.size());
-  EXPECT_EQ(a.memo, (std::vector<std::string>{"CS", "W CMD  24 08 0D", "--CS"}));
+  EXPECT_EQ(a.memo.lines, (std::vector<std::string>{"CS", "W CMD  24 08 0D", "--CS"}));
   EXPECT_EQ(a.gain, 8);
   EXPECT_EQ(a.channel, 1);
   EXPECT_EQ(a.settings().gain, "8");
@@ -158,7 +158,7 @@ TEST_F(Ads1211, LongClockHighIsLoggedAndForgetsTheTransfer) {
   // when the clock falls, so the next byte is an instruction again.
   script.deselect().select().hold(0, 1, 0, 45).hold(0, 0, 4, 1).byte(0x24).byte(0x08).byte(0x02);
   run_ticks(script.ticks.size() + 1);
-  EXPECT_EQ(a.memo, (std::vector<std::string>{"CS", "CH = 4500 clockcycli", "W CMD  24 08 02"}));
+  EXPECT_EQ(a.memo.lines, (std::vector<std::string>{"CS", "CH = 4500 clockcycli", "W CMD  24 08 02"}));
   EXPECT_EQ(a.channel, 2);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Ads1211, RaisingChipSelectStartsAFreshInstruction) {
   auto& a = build();
   script.deselect().select().byte(0x24).byte(0x08).deselect().select().byte(0x24).byte(0x08).byte(0x03);
   run_ticks(script.ticks.size() + 1);
-  EXPECT_EQ(a.memo, (std::vector<std::string>{"CS", "--CS", "CS", "W CMD  24 08 03"}));
+  EXPECT_EQ(a.memo.lines, (std::vector<std::string>{"CS", "--CS", "CS", "W CMD  24 08 03"}));
   EXPECT_EQ(a.channel, 3);
 }
 
@@ -174,7 +174,7 @@ TEST_F(Ads1211, AddressFifteenAndZeroBytesAreIgnored) {
   auto& a = build();
   script.deselect().select().byte(0x8F).byte(0x00).byte(0x24).byte(0x08).byte(0x01);
   run_ticks(script.ticks.size() + 1);
-  EXPECT_EQ(a.memo, (std::vector<std::string>{"CS", "W CMD  24 08 01"}));
+  EXPECT_EQ(a.memo.lines, (std::vector<std::string>{"CS", "W CMD  24 08 01"}));
   EXPECT_EQ(a.channel, 1);
   EXPECT_FALSE(a.read_pending);  // the ignored read started nothing
 }
@@ -183,13 +183,13 @@ TEST_F(Ads1211, LogStopsAtTwoHundredLinesUntilClearedOrContinued) {
   auto& a = build();
   for (int i = 0; i < 150; ++i) script.select().deselect();
   run_ticks(script.ticks.size());
-  EXPECT_EQ(a.memo.size(), 200u);
+  EXPECT_EQ(a.memo.lines.size(), 200u);
   a.plus200Click();
-  EXPECT_EQ(a.memo.size(), 201u);
-  EXPECT_EQ(a.memo.back(), "==========");
+  EXPECT_EQ(a.memo.lines.size(), 201u);
+  EXPECT_EQ(a.memo.lines.back(), "==========");
   a.clearClick();
-  EXPECT_TRUE(a.memo.empty());
-  EXPECT_EQ(a.log_count, 0);
+  EXPECT_TRUE(a.memo.lines.empty());
+  EXPECT_EQ(a.memo.count, 0);
 }
 
 TEST_F(Ads1211, ParametersAndCrystal) {
@@ -209,7 +209,12 @@ TEST_F(Ads1211, ParametersAndCrystal) {
   EXPECT_EQ(a.crystal, 10000000u);
   a.Edit_XtalEnter("0");  // never converts, and nothing overflows
   EXPECT_EQ(a.period, 2147483647);
-  a.Edit_XtalEnter("10000000");
+  a.Edit_XtalEnter("4000000");
+  for (const char* not_a_frequency : {"Fixed 10 MHz", "", "-1", "99999999999"}) {
+    a.Edit_XtalEnter(not_a_frequency);
+    EXPECT_EQ(a.crystal, 10000000u) << not_a_frequency;
+    EXPECT_EQ(a.xtal_text, "10000000");
+  }
   a.rg_freqClick(2);
   EXPECT_EQ(a.period, 1);  // 100000 / (100 * 19531.25), at least 1
 }

@@ -69,7 +69,7 @@ TEST_F(Dac1220, SixteenBitWritesDriveTheThreeOutputs) {
   EXPECT_EQ(d.gauge, 500);
   send({0x20, 0x80, 0x00});
   EXPECT_EQ(outputs, (std::vector<int32_t>{0, 0, 0}));
-  EXPECT_EQ(d.memo, (std::vector<std::string>{"CS", "  20  7F  FF", "--CS", "CS", "  20  80  00", "--CS"}));
+  EXPECT_EQ(d.memo.lines, (std::vector<std::string>{"CS", "  20  7F  FF", "--CS", "CS", "  20  80  00", "--CS"}));
 }
 
 TEST_F(Dac1220, TwentyBitTakesEffectAtTheNextDataWrite) {
@@ -103,18 +103,18 @@ TEST_F(Dac1220, DroppedInstructionAndLongClock) {
   done = script.ticks.size();
   // 40 ticks of 10 us: four bytes 0xFF, each dropped as an instruction, then
   // the clock counts on without shifting.
-  EXPECT_EQ(d.memo, (std::vector<std::string>{"CS", "CH = 400 usec", "--CS"}));
+  EXPECT_EQ(d.memo.lines, (std::vector<std::string>{"CS", "CH = 400 usec", "--CS"}));
   d.clearClick();
   script.select().hold(0, 1, 0, 40).hold(0, 0, 0, 1).deselect();
   run_ticks(script.ticks.size() - done);
-  EXPECT_EQ(d.memo, (std::vector<std::string>{"CS", "  00  00", "  00  00", "CH = 400 usec", "--CS"}));
+  EXPECT_EQ(d.memo.lines, (std::vector<std::string>{"CS", "  00  00", "  00  00", "CH = 400 usec", "--CS"}));
 }
 
 TEST_F(Dac1220, WithoutDataInputNothingHappens) {
   auto& d = build(false);
   EXPECT_FALSE(d.inputs_connected);
   send({0x20, 0x7F, 0xFF});
-  EXPECT_TRUE(d.memo.empty());
+  EXPECT_TRUE(d.memo.lines.empty());
   EXPECT_EQ(outputs, (std::vector<int32_t>{32768, 512, 0}));
 }
 

@@ -1,7 +1,6 @@
 #include "dev_data2file.h"
 #include "probe_bench.h"
 #include "device_text.h"
-#include "../../support/test_dir.h"
 
 
 #include <algorithm>
@@ -19,19 +18,9 @@ std::string contents(const std::filesystem::path& p) {
   return s.str();
 }
 
-class Recorder : public Tdevice_bench {
+class Recorder : public Tfolder_bench {
 protected:
-  void SetUp() override {
-    Tdevice_bench::SetUp();
-    dir = test_support::unique_test_dir("recorder");
-    saved_app = app_directory;
-    app_directory = dir.string() + "/";
-  }
-  void TearDown() override {
-    Tdevice_bench::TearDown();
-    app_directory = saved_app;
-    std::filesystem::remove_all(dir);
-  }
+  Recorder() : Tfolder_bench("recorder") {}
   // Sources (device 1: four analog outputs), the recorder (device 2).
   Tdevice_data2file& build() {
     src = &add_probe(4, pin_analog_out);
@@ -40,8 +29,6 @@ protected:
     r.choose_file = [this](const std::string&) { return (dir / "out.dat").string(); };
     return r;
   }
-  std::filesystem::path dir;
-  std::string saved_app;
   Tprobe* src = nullptr;
 };
 

@@ -1,8 +1,6 @@
 #include "dev_data2file.h"
 #include "dev_file2data.h"
 #include "probe_bench.h"
-#include "../../support/test_dir.h"
-
 
 #include <algorithm>
 #include <filesystem>
@@ -10,19 +8,9 @@
 
 namespace {
 
-class Player : public Tdevice_bench {
+class Player : public Tfolder_bench {
 protected:
-  void SetUp() override {
-    Tdevice_bench::SetUp();
-    dir = test_support::unique_test_dir("player");
-    saved_app = app_directory;
-    app_directory = dir.string() + "/";
-  }
-  void TearDown() override {
-    Tdevice_bench::TearDown();
-    app_directory = saved_app;
-    std::filesystem::remove_all(dir);
-  }
+  Player() : Tfolder_bench("player") {}
   Tdevice_file2data& open(const std::string& header_and_lines) {
     std::ofstream(dir / "in.dat", std::ios::binary) << header_and_lines;
     auto& p = add<Tdevice_file2data>(16);
@@ -30,8 +18,6 @@ protected:
     p.knop_newClick();
     return p;
   }
-  std::filesystem::path dir;
-  std::string saved_app;
 };
 
 TEST_F(Player, CreationFieldsAndPins) {
@@ -60,6 +46,17 @@ TEST_F(Player, TimeHeaderWithThreeNames) {
   for (int i = 3; i < 8; ++i) EXPECT_EQ(p.markers[i].brush, colour_navy);
   EXPECT_EQ(p.reccount_text, "0");
   EXPECT_EQ(p.filename, "in.dat");
+}
+
+TEST_F(Player, HeaderEndsAtAnyLineBreakAndNamesLoseControlCharacters) {
+  for (const char* text : {"Time(s)\ta\tb\n1\t2\t3\n", "Time(s)\ta\tb\r\n1\t2\t3\r\n", "Time(s)\ta\tb\r1\t2\t3\r",
+                           "Time(s)\ta\t\x01" "b\x1f\t\r\n"}) {
+    auto& p = open(text);
+    EXPECT_EQ(p.names[0], "a") << text;
+    EXPECT_EQ(p.names[1], "b") << text;
+    EXPECT_EQ(p.names[2], "") << text;
+    circuit().free_devices();
+  }
 }
 
 TEST_F(Player, HeaderWithoutTimeColumn) {

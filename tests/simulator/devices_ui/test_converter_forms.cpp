@@ -27,7 +27,7 @@ TEST_F(ConverterForms, Ads1211PagesSettingsAndLog) {
   EXPECT_EQ(dev->active_page, 2);
   dev->transfer[0] = 0x05;
   dev->transfer[1] = 4 << 2;
-  dev->memo.push_back(dev->apply_transfer());
+  dev->memo.add(dev->apply_transfer());
   form->refresh_now();
   EXPECT_EQ(form->findChild<QLabel*>("L21")->text(), "16");
   EXPECT_EQ(form->findChild<QPlainTextEdit*>("Memo_commands")->toPlainText(), "W CMD  05 10");
@@ -70,6 +70,10 @@ TEST_F(ConverterForms, Dac1220ShowsTheVoltageAndSettings) {
   dev->presets_from_file({"1", "2", "1"});
   form->refresh_now();
   EXPECT_EQ(form->findChild<QTabWidget*>("PageControl1")->currentIndex(), 1);
+  click(form->findChild<QPushButton*>("knop_plus200"));
+  form->refresh_now();
+  EXPECT_EQ(form->findChild<QPlainTextEdit*>("Memo_commands")->toPlainText(), "==========");
+  EXPECT_EQ(dev->memo.count, 0);
   answer_device = 0;
   answer_pin = 0;
   click(form->marker("Shape_IO4"));
