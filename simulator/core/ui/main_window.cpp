@@ -863,6 +863,9 @@ void TForm_Benchora::sb_Corvix_connectedClick() {
       sb_CorvixClick();
       wait_processing_events(1000, [this] { return link_.ide_linked; });
       link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+      // The button shows the link: nobody answered (yet), so it is up; a
+      // late answer presses it again.
+      if (!link_.ide_linked) link_.show_ide_linked(false);
     } else if (link_.ide_linked) {
       // The button follows the partner's answer (1202).
       link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);

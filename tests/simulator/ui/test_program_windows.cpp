@@ -176,6 +176,13 @@ TEST_F(Program_windows, PressingPicWithoutARunningPartnerStartsItAndSaysHelloTwi
   wait_for([&] { return listener.count(1000) >= at_start + 2; }, 4000);
   EXPECT_EQ(listener.count(1000), at_start + 2);
   EXPECT_EQ(listener.got.back().wparam, own);
+  // Nobody linked: the button shows it.
+  EXPECT_FALSE(window->link().ide_linked);
+  EXPECT_FALSE(button("sb_Corvix_connected")->isChecked());
+  Tpartner late;
+  late.post(own, 1201, late.endpoint.handle());
+  wait_for([&] { return window->link().ide_linked; }, 2000);
+  EXPECT_TRUE(button("sb_Corvix_connected")->isChecked());
   wait_for([&] { return QFile::exists(home.filePath("corvix_args")); }, 3000);
   EXPECT_EQ(read_text(home.filePath("corvix_args")), home.filePath("examples/blink628.hex") + "\n");
   EXPECT_TRUE(window->close());
