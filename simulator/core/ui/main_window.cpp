@@ -424,7 +424,9 @@ void TForm_Benchora::first_activate() {
     QDockWidget* dock = settings_.dock_projectmanager == "Panel_left"    ? Panel_left
                         : settings_.dock_projectmanager == "Panel_right" ? Panel_right
                                                                          : nullptr;
-    if (dock && settings_.form_projectmanager) {
+    // Hidden or not, a docked project manager stays in its panel: F4 shows it
+    // there, and the next close stores that panel again.
+    if (dock) {
       project_manager_->setWindowFlags(Qt::Widget);
       dock->setWidget(project_manager_);
     }

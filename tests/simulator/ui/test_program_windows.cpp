@@ -279,6 +279,24 @@ TEST_F(Program_windows, ProjectManagerHidesOnCloseInsertsAndDeletesDevices) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(Program_windows, AHiddenDockedProjectManagerStaysInItsPanel) {
+  write_text(home.filePath("benchora.ini"), "[Main form]\nform_projectmanager=0\ndock_projectmanager=Panel_right\n");
+  start({home.filePath("none.jss")});
+  Tform_include_tree* pm = manager();
+  auto* panel = window->findChild<QDockWidget*>("Panel_right");
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_FALSE(action("ProjectOverview1")->isChecked());
+  action("ProjectOverview1")->trigger();
+  EXPECT_TRUE(pm->isVisible());
+  EXPECT_TRUE(panel->isAncestorOf(pm));
+  action("ProjectOverview1")->trigger();
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_TRUE(window->close());
+  const QString settings = ini();
+  EXPECT_TRUE(settings.contains("dock_projectmanager=Panel_right")) << settings.toStdString();
+  EXPECT_TRUE(settings.contains("form_projectmanager=0"));
+}
+
 TEST_F(Program_windows, CatalogueNotesAreKeptPerEntry) {
   write_text(home.filePath("Bad.txt"), "old note\n");
   start({home.filePath("none.jss")});
