@@ -15,18 +15,42 @@ bool shows_control_code(unsigned char byte, TControlCharDisplay mode);
 QString control_code_text(unsigned char byte);
 
 // What the terminal screen does with received bytes: plain text, a line
-// break, a carriage return (back to the line start), a backspace, a bell, or
-// a code shown in the control colour.
+// break, a carriage return (back to the line start), a backspace, a code
+// shown in the control colour, or one of the VT100/ANSI cursor and erase
+// commands (n, m: their numbers, 1-based for positions; 0 when not given).
 struct TTerminalPiece {
-  enum Kind { Text, LineFeed, CarriageReturn, Backspace, Code } kind;
+  enum Kind {
+    Text, LineFeed, CarriageReturn, Backspace, Code,
+    CursorUp, CursorDown, CursorForward, CursorBack, CursorPosition, EraseDisplay, EraseLine
+  } kind;
   QString text;
+  int n = 0;
+  int m = 0;
 };
-// The pieces of a received chunk: printable text, CR, LF and BS as a
-// terminal handles them (other control bytes are not printed), and the code
-// of each byte the mode counts: after a printed character, before the
-// movement of CR, LF and BS (both codes of a CR LF pair before the pair).
-// Bytes from 128 are Latin-1 characters. With append_lf a carriage return
-// also moves down.
+
+// Turns received bytes into pieces, keeping its state from one chunk to the
+// next (an escape sequence or a line end may be split between chunks).
+// Printable text, CR, LF and BS act as a terminal handles them, ESC [ ...
+// sequences as VT100/ANSI commands (colour and mode settings are consumed),
+// other control bytes are not printed. The code of each byte the mode counts
+// is shown after a printed character and before the movement of CR, LF and
+// BS (both codes of a CR LF pair before the pair, so that the return does not
+// put the next code over the line). Bytes from 128 are Latin-1 characters.
+// With append_lf a carriage return also moves down.
+class TTerminalParser {
+public:
+  QVector<TTerminalPiece> Feed(const QByteArray& bytes, TControlCharDisplay mode, bool append_lf);
+  // A carriage return held back to see whether a line feed follows.
+  bool Pending() const { return pending_cr_; }
+  QVector<TTerminalPiece> Flush(bool append_lf);
+
+private:
+  enum { Normal, Escape, Csi } state_ = Normal;
+  QByteArray params_;
+  bool pending_cr_ = false;
+};
+
+// One chunk on its own (a fresh parser, flushed at the end).
 QVector<TTerminalPiece> terminal_pieces(const QByteArray& bytes, TControlCharDisplay mode, bool append_lf);
 
 // "%s : %s,%s,%s,%s,%s " with port name, baud rate, stop bits, data bits,

@@ -88,10 +88,6 @@ TTypingAids::TTypingAids(QsciScintilla& editor) : QObject(&editor), editor_(edit
   dot_timer_->setInterval(1000);
   connect(dot_timer_, &QTimer::timeout, this, &TTypingAids::ShowCompletion);
   editor.installEventFilter(this);
-  editor.SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 8L);
-  editor.SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
-  editor.SendScintilla(QsciScintillaBase::SCI_AUTOCSETFILLUPS, 0UL,
-                       completion_end_of_token_chars().toLatin1().constData());
   connect(&editor, &QsciScintilla::userListActivated, this, [this](int id, const QString& entry) {
     if (id == 1) Complete(entry);
   });
@@ -152,6 +148,11 @@ void TTypingAids::ShowCompletion() {
   const QString typed = range_text(editor_, word_start_before(editor_, caret), caret);
   const QStringList matches = completion_matches(CompletionList, typed);
   if (matches.isEmpty()) return;
+  // Set at each showing: the control resets them when its lexer changes.
+  editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 8L);
+  editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
+  editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETFILLUPS, 0UL,
+                        completion_end_of_token_chars().toLatin1().constData());
   // Entries may hold blanks; the separator must be a character they lack.
   editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, long('\x01'));
   editor_.SendScintilla(QsciScintillaBase::SCI_USERLISTSHOW, 1UL, matches.join(QChar(1)).toUtf8().constData());

@@ -9,6 +9,7 @@
 #include "main_window.h"
 
 #include "qt/qt_colour.h"
+#include "logic/file_association.h"
 #include "logic/form_storage.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -18,6 +19,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -38,8 +40,6 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-std::function<void(bool, bool)> TfrmEditorPrefs::ShellRegistration;
 
 namespace {
 
@@ -503,8 +503,6 @@ bool TfrmEditorPrefs::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmEditorPrefs::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
-
 void TfrmEditorPrefs::ShowAutoCorrectList() {
   const int row = lbxItems->currentRow();
   lbxItems->clear();
@@ -668,7 +666,13 @@ void TfrmEditorPrefs::SaveSettings() {
 }
 
 void TfrmEditorPrefs::OkClicked() {
-  if (ShellRegistration) ShellRegistration(cbAssociateJAL->isChecked(), cbQuillbayfromRun->isChecked());
+  // A registration that fails is reported; the settings are saved all the same.
+  try {
+    apply_shell_registrations(cbAssociateJAL->isChecked(), cbQuillbayfromRun->isChecked(),
+                              QCoreApplication::applicationFilePath());
+  } catch (const std::exception& e) {
+    pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
+  }
   try {
     SaveSettings();
   } catch (const std::exception& e) {

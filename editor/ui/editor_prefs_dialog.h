@@ -62,9 +62,6 @@ public:
   // registration). Throws std::runtime_error when a file cannot be written.
   void SaveSettings();
 
-  // Shell registration on OK (association, App Paths); set by the program.
-  static std::function<void(bool associate, bool app_path)> ShellRegistration;
-
   TSynJALSyn* SynJALSyn;  // the dialog's own highlighter
   QsciScintilla* SynEditPrev;
   TEditorViewOptions Preview;  // what SynEditPrev shows
@@ -137,7 +134,6 @@ public:
   void ClearItems();
 
 protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -12,15 +12,20 @@
 
 #include <memory>
 
-namespace {
-
-QFont qfont(const TPrintFont& f) {
+QFont print_qfont(const TPrintFont& f) {
   QFont q(f.Family, qMax(1, f.PointSize));
   q.setBold(f.Bold);
   q.setItalic(f.Italic);
   q.setUnderline(f.Underline);
   return q;
 }
+
+TPrintFont print_font_of(const QFont& q) {
+  return {q.family(), q.pointSize() > 0 ? q.pointSize() : 10, q.bold(), q.italic(), q.underline()};
+}
+
+namespace {
+
 
 double px_per_mm(const QPainter& painter) { return painter.device()->logicalDpiY() / 25.4; }
 
@@ -30,7 +35,7 @@ int block_height(const THeaderFooter& hf, QPainter& painter) {
   for (int line = 1; line <= hf.LineCount(); ++line) {
     int line_h = 0;
     for (const THeaderFooterItem& i : hf.Items)
-      if (i.LineNumber == line) line_h = qMax(line_h, QFontMetrics(qfont(i.Font), painter.device()).height());
+      if (i.LineNumber == line) line_h = qMax(line_h, QFontMetrics(print_qfont(i.Font), painter.device()).height());
     h += line_h;
   }
   return h;
@@ -54,12 +59,12 @@ void draw_block(QPainter& painter, const THeaderFooter& hf, const QRect& box, bo
     int line_h = 0;
     for (const THeaderFooterItem& i : hf.Items) {
       if (i.LineNumber != line) continue;
-      const QFont f = qfont(i.Font);
+      const QFont f = print_qfont(i.Font);
       line_h = qMax(line_h, QFontMetrics(f, painter.device()).height());
     }
     for (const THeaderFooterItem& i : hf.Items) {
       if (i.LineNumber != line) continue;
-      painter.setFont(qfont(i.Font));
+      painter.setFont(print_qfont(i.Font));
       THFAlign a = i.Alignment;
       if (hf.MirrorPosition && page % 2 == 0 && a != THFAlign::Center)
         a = a == THFAlign::Left ? THFAlign::Right : THFAlign::Left;
@@ -93,10 +98,10 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   if (drawing) {
     painter.save();
     if (header_h > 0)
-      draw_block(painter, s.Header, header_box, true, owner_, page, owner_.printer_->PageCount, s.Margins.LeftHFTextIndent * mm,
+      draw_block(painter, s.Header, header_box, true, owner_, page, owner_.PagesSoFar(), s.Margins.LeftHFTextIndent * mm,
                  s.Margins.RightHFTextIndent * mm);
     if (footer_h > 0)
-      draw_block(painter, s.Footer, footer_box, false, owner_, page, owner_.printer_->PageCount, s.Margins.LeftHFTextIndent * mm,
+      draw_block(painter, s.Footer, footer_box, false, owner_, page, owner_.PagesSoFar(), s.Margins.LeftHFTextIndent * mm,
                  s.Margins.RightHFTextIndent * mm);
     painter.restore();
   }
@@ -106,14 +111,19 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   if (text_bottom > text_top) area.setCoords(area.left(), text_top, area.right(), text_bottom);
 }
 
-TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent), printer_(new TJALPrinter(*this)) {
+TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("SynEditPrint"));
   Settings.Header.DefaultFont = TPrintFont{};
   Settings.Footer.DefaultFont = TPrintFont{};
   Settings.Copies = 1;
 }
 
-TSynEditPrint::~TSynEditPrint() { delete printer_; }
+TSynEditPrint::~TSynEditPrint() = default;
+
+TJALPrinter& TSynEditPrint::Printer() {
+  if (!printer_) printer_ = std::make_unique<TJALPrinter>(*this);
+  return *printer_;
+}
 
 void TSynEditPrint::Prepare(QPrinter& p) {
   const TSynEditPrintMargins& m = Settings.Margins;
@@ -133,7 +143,7 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   auto* q = dynamic_cast<QsciPrinter*>(&p);
   if (!q) return 0;
   // Page count first, so that "$PAGECOUNT$" is right on every page.
-  printer_->PageCount = CountPages();
+  Printer().PageCount = CountPages();
   Prepare(p);
   const long colour_mode = !Settings.Highlight  ? QsciScintillaBase::SC_PRINT_BLACKONWHITE
                            : Settings.Colors    ? QsciScintillaBase::SC_PRINT_COLOURONWHITE
@@ -149,14 +159,14 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   return count;
 }
 
-int TSynEditPrint::Print() { return PrintOn(*printer_); }
+int TSynEditPrint::Print() { return PrintOn(Printer()); }
 
 int TSynEditPrint::CountPages() {
   if (!SynEdit) return 0;
   QTemporaryDir dir;
   if (!dir.isValid()) return 0;
   TJALPrinter scratch(*this);
-  scratch.setPageLayout(printer_->pageLayout());
+  scratch.setPageLayout(Printer().pageLayout());
   scratch.setOutputFormat(QPrinter::PdfFormat);
   scratch.setOutputFileName(dir.filePath(QStringLiteral("count.pdf")));
   Prepare(scratch);

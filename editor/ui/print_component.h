@@ -8,9 +8,17 @@
 
 #include <Qsci/qsciprinter.h>
 
+#include <QFont>
 #include <QObject>
 
+#include <memory>
+
 class QsciScintilla;
+
+// A header or footer item's font as Qt draws it, and back (a font without a
+// point size reads as 10 points).
+QFont print_qfont(const TPrintFont& f);
+TPrintFont print_font_of(const QFont& q);
 
 class TSynEditPrint;
 
@@ -34,8 +42,9 @@ public:
   QsciScintilla* SynEdit = nullptr;
   QString Title;
 
-  // The printer the preview and the printer setup work on.
-  TJALPrinter& Printer() { return *printer_; }
+  // The printer the preview and the printer setup work on; made when first
+  // needed, since a printer asks the print system for its defaults.
+  TJALPrinter& Printer();
   // Renders the whole text on p (the own printer or one of a preview).
   // Returns the number of pages; 0 when nothing could be printed.
   int PrintOn(QPrinter& p);
@@ -47,5 +56,6 @@ public:
 private:
   friend class TJALPrinter;
   void Prepare(QPrinter& p);
-  TJALPrinter* printer_;
+  int PagesSoFar() const { return printer_ ? printer_->PageCount : 0; }
+  std::unique_ptr<TJALPrinter> printer_;
 };

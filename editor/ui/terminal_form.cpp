@@ -2,6 +2,7 @@
 
 #include "dialog_exec.h"
 #include "editor_prefs_dialog.h"
+#include "named_widgets.h"
 
 #include "qt/qt_colour.h"
 #include "logic/form_storage.h"
@@ -116,6 +117,10 @@ TComTerminal::TComTerminal(QWidget* parent) : QPlainTextEdit(parent) {
   normal_.setForeground(Qt::white);
   SetWrapLines(true);
   setCursorWidth(fontMetrics().horizontalAdvance(QLatin1Char('_')));
+  flush_timer_ = new QTimer(this);
+  flush_timer_->setSingleShot(true);
+  flush_timer_->setInterval(50);
+  connect(flush_timer_, &QTimer::timeout, this, &TComTerminal::FlushPending);
 }
 
 void TComTerminal::SetWrapLines(bool on) {
@@ -132,42 +137,84 @@ void TComTerminal::PutText(const QString& text, const QTextCharFormat& format) {
   setTextCursor(c);
 }
 
+void TComTerminal::MoveTo(int block, int column) {
+  QTextCursor c(document());
+  while (document()->blockCount() <= block) {
+    c.movePosition(QTextCursor::End);
+    c.insertBlock(QTextBlockFormat(), normal_);
+  }
+  c = QTextCursor(document()->findBlockByNumber(block));
+  const int length = c.block().length() - 1;
+  if (length < column) {
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QString(column - length, QLatin1Char(' ')), normal_);
+  } else {
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+  }
+  setTextCursor(c);
+}
+
+void TComTerminal::Apply(const TTerminalPiece& piece, const QTextCharFormat& code_format) {
+  QTextCursor c = textCursor();
+  const int line = c.blockNumber();
+  const int column = c.positionInBlock();
+  const int top = qMax(0, document()->blockCount() - Rows);
+  // Cursor commands stop at the screen's edges, as a terminal's do: a garbled
+  // line must not ask for millions of lines or blanks.
+  const int last_row = top + Rows - 1;
+  const int last_column = qMax(column, Columns - 1);
+  switch (piece.kind) {
+    case TTerminalPiece::Text: PutText(piece.text, normal_); break;
+    case TTerminalPiece::Code: PutText(piece.text, code_format); break;
+    case TTerminalPiece::CarriageReturn: MoveTo(line, 0); break;
+    case TTerminalPiece::Backspace: MoveTo(line, qMax(0, column - 1)); break;
+    case TTerminalPiece::LineFeed: MoveTo(line + 1, column); break;
+    case TTerminalPiece::CursorUp: MoveTo(qMax(top, line - piece.n), column); break;
+    case TTerminalPiece::CursorDown: MoveTo(line + qMin(piece.n, qMax(0, last_row - line)), column); break;
+    case TTerminalPiece::CursorForward: MoveTo(line, column + qMin(piece.n, last_column - column)); break;
+    case TTerminalPiece::CursorBack: MoveTo(line, qMax(0, column - piece.n)); break;
+    case TTerminalPiece::CursorPosition:
+      MoveTo(top + qMin(piece.n, Rows) - 1, qMin(piece.m, Columns) - 1);
+      break;
+    case TTerminalPiece::EraseDisplay:
+      if (piece.n == 2) {
+        clear();
+      } else if (piece.n == 0) {
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+      } else {
+        c.setPosition(document()->findBlockByNumber(top).position(), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        MoveTo(line, column);
+      }
+      break;
+    case TTerminalPiece::EraseLine: {
+      QTextCursor e = textCursor();
+      if (piece.n == 0) e.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      else {
+        e.movePosition(QTextCursor::StartOfBlock);
+        e.movePosition(piece.n == 1 ? QTextCursor::Right : QTextCursor::EndOfBlock, QTextCursor::KeepAnchor,
+                       piece.n == 1 ? column : 1);
+      }
+      e.removeSelectedText();
+      MoveTo(line, column);
+      break;
+    }
+  }
+}
+
 void TComTerminal::Receive(const QByteArray& bytes, TControlCharDisplay mode, const QColor& code_colour) {
   QTextCharFormat code_format;
   code_format.setForeground(code_colour);
   code_format.setFontWeight(QFont::Bold);
-  for (const TTerminalPiece& piece : terminal_pieces(bytes, mode, AppendLF)) {
-    QTextCursor c = textCursor();
-    switch (piece.kind) {
-      case TTerminalPiece::Text: PutText(piece.text, normal_); break;
-      case TTerminalPiece::Code: PutText(piece.text, code_format); break;
-      case TTerminalPiece::CarriageReturn:
-        c.movePosition(QTextCursor::StartOfBlock);
-        setTextCursor(c);
-        break;
-      case TTerminalPiece::Backspace:
-        if (c.positionInBlock() > 0) c.movePosition(QTextCursor::Left);
-        setTextCursor(c);
-        break;
-      case TTerminalPiece::LineFeed: {
-        const int column = c.positionInBlock();
-        if (!c.movePosition(QTextCursor::NextBlock)) {
-          c.movePosition(QTextCursor::End);
-          c.insertBlock(QTextBlockFormat(), normal_);
-        }
-        const int length = c.block().length() - 1;
-        if (length < column) {
-          c.movePosition(QTextCursor::EndOfBlock);
-          c.insertText(QString(column - length, QLatin1Char(' ')), normal_);
-        } else {
-          c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
-        }
-        setTextCursor(c);
-        break;
-      }
-    }
-  }
+  for (const TTerminalPiece& piece : parser_.Feed(bytes, mode, AppendLF)) Apply(piece, code_format);
+  // A return at the end of a chunk waits briefly for its line feed.
+  if (parser_.Pending()) flush_timer_->start();
   ensureCursorVisible();
+}
+
+void TComTerminal::FlushPending() {
+  for (const TTerminalPiece& piece : parser_.Flush(AppendLF)) Apply(piece, normal_);
 }
 
 QString TComTerminal::ScreenText() const { return toPlainText(); }
@@ -199,10 +246,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = add_named<QPushButton>(buttons, this, name, caption);
     b->setAutoDefault(false);
-    buttons->addWidget(b);
     return b;
   };
   btnConnect = button("btnConnect", "&Connect");
@@ -303,8 +348,10 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
     });
   connect(ComPort, &QSerialPort::readyRead, this, &TfrmTerminal::Received);
   connect(ComPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    // A vanished device closes the connection instead of spinning on errors.
+    // A vanished device closes the connection instead of spinning on errors;
+    // what it sent before it went is still shown.
     if (e == QSerialPort::ResourceError && ComPort->isOpen()) {
+      Received();
       ComPort->close();
       RefreshStatus();
     }
@@ -314,6 +361,7 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
     ComPort->write(bytes);
     Flash(ledTx);
   });
+  LoadPlacement();
   lines_timer_ = new QTimer(this);
   lines_timer_->setInterval(200);
   connect(lines_timer_, &QTimer::timeout, this, [this] {
@@ -326,6 +374,31 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
 
 TfrmTerminal::~TfrmTerminal() {
   if (ComPort->isOpen()) ComPort->close();
+}
+
+void TfrmTerminal::LoadPlacement() {
+  const base::Tini_document ini = base::Tini_file(settings_file_path().toStdString()).load();
+  const QString section = objectName();
+  const int w = read_form_integer(ini, section, QStringLiteral("Width"), -1);
+  const int h = read_form_integer(ini, section, QStringLiteral("Height"), -1);
+  if (w > 0 && h > 0) resize(w, h);
+  const int left = read_form_integer(ini, section, QStringLiteral("Left"), -1);
+  const int top = read_form_integer(ini, section, QStringLiteral("Top"), -1);
+  if (left >= 0 && top >= 0) move(left, top);
+}
+
+void TfrmTerminal::SavePlacement() {
+  try {
+    TFormStorage(settings_file_path()).update([&](base::Tini_document& ini) {
+      const QString section = objectName();
+      write_form_integer(ini, section, QStringLiteral("Left"), x());
+      write_form_integer(ini, section, QStringLiteral("Top"), y());
+      write_form_integer(ini, section, QStringLiteral("Width"), width());
+      write_form_integer(ini, section, QStringLiteral("Height"), height());
+    });
+  } catch (const std::exception&) {
+    // The placement is not worth a message on closing.
+  }
 }
 
 void TfrmTerminal::showEvent(QShowEvent* e) {
@@ -512,5 +585,6 @@ void TfrmTerminal::done(int r) {
   // Closing releases the port at once, so another program can open it.
   if (ComPort->isOpen()) ComPort->close();
   RefreshStatus();
+  SavePlacement();
   QDialog::done(r);
 }

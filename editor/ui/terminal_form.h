@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QSerialPort>
 
+class QTimer;
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -27,8 +29,12 @@ public:
   void SetWrapLines(bool on);
   // Shows received bytes; counted control characters also as codes in code_colour.
   void Receive(const QByteArray& bytes, TControlCharDisplay mode, const QColor& code_colour);
+  // A carriage return held back for a following line feed takes effect.
+  void FlushPending();
   // The screen as text, one line per screen line.
   QString ScreenText() const;
+  static constexpr int Rows = 100;
+  static constexpr int Columns = 75;
 
 signals:
   void SendBytes(const QByteArray& bytes);
@@ -39,6 +45,11 @@ protected:
 
 private:
   void PutText(const QString& text, const QTextCharFormat& format);
+  void Apply(const TTerminalPiece& piece, const QTextCharFormat& code_format);
+  // Moves the cursor to a line and column, adding lines and blanks as needed.
+  void MoveTo(int block, int column);
+  TTerminalParser parser_;
+  QTimer* flush_timer_;
   QTextCharFormat normal_;
 };
 
@@ -104,6 +115,9 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  // Section "frmTerminal" of the settings file.
+  void LoadPlacement();
+  void SavePlacement();
   void ApplyOptions();
   void Received();
   void Flash(QLabel* led);

@@ -113,6 +113,7 @@ bool Tscope::add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t b
     host().show_message("The scope holds at most 100 signals");
     return false;
   }
+  view_->table_changing();
   tsignals& s = table[size_t(signal_count++)];
   s = tsignals{};
   s.d = d;
@@ -156,6 +157,7 @@ void Tscope::delete_signal(int32_t n) {
     return;
   const bool was_running = simulation_running;
   if (was_running) press_stop();
+  view_->table_changing();
   erase_signal(n - 1, !was_running);
   rebuild_header();
   if (was_running) press_stop();
@@ -164,6 +166,7 @@ void Tscope::delete_signal(int32_t n) {
 
 void Tscope::move_signal(int32_t from, int32_t to) {
   if (from < 1 || to < 1 || from > signal_count || to > signal_count || from == to) return;
+  view_->table_changing();
   auto rotate = [&](auto& arr) {
     auto first = arr.begin();
     if (from < to) std::rotate(first + (from - 1), first + from, first + to);
@@ -183,6 +186,7 @@ void Tscope::move_signal(int32_t from, int32_t to) {
 
 void Tscope::toggle_analog(int32_t n) {
   if (n < 1 || n > signal_count) return;
+  view_->table_changing();
   table[size_t(n - 1)].d2a = !table[size_t(n - 1)].d2a;
   rebuild_header();
 }
@@ -310,6 +314,7 @@ void Tscope::sample_tick() {
 }
 
 void Tscope::remove_device_signals(int device_index) {
+  view_->table_changing();
   for (int32_t n = signal_count - 1; n >= 0; --n)
     if (table[size_t(n)].d == device_index) erase_signal(n, true);
   for (int32_t n = 0; n < signal_count; ++n)
@@ -414,8 +419,9 @@ void Tscope::clamp_view() {
 void Tscope::updown_click(int32_t position) {
   const int32_t limit = scope_history / std::max(image_height, 1);
   if (simulation_running) {
+    // The arrows' position stays with the zoom, so that the first click
+    // after the run zooms one step from where the view was.
     const bool up = position > updown_position;
-    updown_position = position;
     display_compression = up ? display_compression * 2 : display_compression / 2;
     display_compression = std::clamp<uint32_t>(display_compression, 1, uint32_t(std::max(limit, 1)));
     return;

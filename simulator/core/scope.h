@@ -65,6 +65,9 @@ public:
   virtual void redraw() {}
   virtual void markers_changed() {}
   virtual void header_changed() {}
+  // The table is about to change: what the "BreakPoints" grid holds goes
+  // into the signals first, while its rows still match them.
+  virtual void table_changing() {}
   virtual void enable_sample_reduction(bool enabled) { (void)enabled; }
   virtual void result_shown() {}
   // The "BreakPoints" grid into the model before the file is read.

@@ -1,6 +1,7 @@
 #include "dev_ads1211.h"
 
 #include "base/numbers.h"
+#include "device_common.h"
 #include "device_text.h"
 #include "pin_levels.h"
 
@@ -193,8 +194,9 @@ void Tdevice_ADS1211::presets_from_file(const std::vector<std::string>& list) {
 
 void Tdevice_ADS1211::update_connection(int32_t pin, int32_t d, int32_t p) {
   if (pin < 0 || pin >= pin_count || d == -2) return;
-  tio_pin* source = connect_pin(pins[pin], d, p);
-  const std::string hint = source ? source_hint(*source) : hint_not_connected;
+  apply_connection(*this, pin, d, p);
+  const tio_pin* source = pins[pin].connection;
+  const std::string hint = connection_hint(pins[pin]);
   // Output markers keep their colour.
   if (is_input(pins[pin].kind)) {
     const bool analog = pin >= pin_vin1 && pin < pin_vin1 + 4;
@@ -207,7 +209,7 @@ void Tdevice_ADS1211::update_connection(int32_t pin, int32_t d, int32_t p) {
 
 void Tdevice_ADS1211::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) set_caption();
-  reannounce_pins(*this, 0, pin_count - 1);
+  show_connections_again(*this, 0, pin_count);
 }
 
 bool Tdevice_ADS1211::execute1() {

@@ -5,18 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
-}  // namespace
-
 Tdevice_analog_NET::Tdevice_analog_NET(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 16) {
   name = "Analog NET";
   param_count = base_param_count + 2;
   param_description = "N-elements";
-  markers.assign(16, {colour_navy, "NOT connected"});
+  markers.assign(16, Tpin_marker{colour_navy, colour_navy, "NOT connected"});
   for (int32_t n = 0; n < 16; ++n) {
     pins[n].name = "A-net " + std::to_string(n + 1);
     pins[n].kind = pin_analog_bidir;
@@ -53,7 +46,7 @@ bool Tdevice_analog_NET::remove_row() {
 void Tdevice_analog_NET::presets_to_file(std::vector<std::string>& list) {
   Tdevice::presets_to_file(list);
   list.push_back(std::to_string(rows_shown));
-  list.push_back(no_commas(label_text));
+  list.push_back(without_commas(label_text));
 }
 
 void Tdevice_analog_NET::presets_from_file(const std::vector<std::string>& list) {
@@ -68,15 +61,15 @@ void Tdevice_analog_NET::update_connection(int32_t pin, int32_t source_device, i
   // Only a new source extends the rows: the file reader passes -1 for every
   // unwired pin, which must not open all rows.
   if (source_device >= 0 && pin >= 2 * rows_shown) lay_out_rows(pin / 2 + 1);
-  set_pin_source(pins[pin], source_device, source_pin);
-  markers[pin].brush = pins[pin].connection ? colour_blue : colour_navy;
+  apply_connection(*this, pin, source_device, source_pin);
+  markers[pin].paint(pins[pin].connection ? colour_blue : colour_navy);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();
 }
 
 void Tdevice_analog_NET::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  resend_connections(*this, 0, 2 * rows_shown);
+  show_connections_again(*this, 0, 2 * rows_shown);
 }
 
 bool Tdevice_analog_NET::execute1() {

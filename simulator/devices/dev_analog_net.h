@@ -5,6 +5,7 @@
 // as updated, so their own devices skip their pairwise node update.
 
 #include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
   int32_t rows_shown = 1;
   std::string label_text;
   double previous_voltage = 0;
-  std::vector<Tmarker_state> markers;
+  std::vector<Tpin_marker> markers;
 
   // The row arrows: one row more is always allowed (up to 8); one row less
   // only when the row that would go has no wired pin. True when changed.

@@ -7,18 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
-}  // namespace
-
 Tdevice_analog_RCV::Tdevice_analog_RCV(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 8) {
   name = "Analog R-C-V";
   param_count = base_param_count + 27;
   param_description = "N-switches, on/off";
-  markers.assign(8, {colour_navy, "NOT connected"});
+  markers.assign(8, Tpin_marker{colour_navy, colour_navy, "NOT connected"});
   for (int32_t n = 0; n < 8; ++n) {
     pins[n].name = "RCV " + std::to_string(n + 1);
     pins[n].kind = pin_analog_bidir;
@@ -78,7 +71,7 @@ void Tdevice_analog_RCV::presets_to_file(std::vector<std::string>& list) {
   list.push_back(std::to_string(window_width));
   list.push_back(std::to_string(rows_shown));
   for (int32_t r = 0; r < rows_shown; ++r)
-    for (const std::string& cell : cells[r]) list.push_back(no_commas(cell));
+    for (const std::string& cell : cells[r]) list.push_back(without_commas(cell));
 }
 
 void Tdevice_analog_RCV::presets_from_file(const std::vector<std::string>& list) {
@@ -97,15 +90,15 @@ void Tdevice_analog_RCV::update_connection(int32_t pin, int32_t source_device, i
   // Only a new source extends the rows (the file reader passes -1 for every
   // unwired pin).
   if (source_device >= 0 && pin >= rows_shown) lay_out_rows(pin + 1);
-  set_pin_source(pins[pin], source_device, source_pin);
-  markers[pin].brush = pins[pin].connection ? colour_blue : colour_navy;
+  apply_connection(*this, pin, source_device, source_pin);
+  markers[pin].paint(pins[pin].connection ? colour_blue : colour_navy);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();
 }
 
 void Tdevice_analog_RCV::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  resend_connections(*this, 0, rows_shown);
+  show_connections_again(*this, 0, rows_shown);
 }
 
 bool Tdevice_analog_RCV::execute2() {

@@ -4,6 +4,7 @@
 // pin it is joined to; a pin an analog net has already computed is skipped.
 
 #include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 
 #include <array>
@@ -25,7 +26,7 @@ public:
   std::array<std::array<std::string, 3>, max_rows> cells{};
   bool changes_pending = false;
   int32_t window_width = 200, window_height = 0;
-  std::vector<Tmarker_state> markers;
+  std::vector<Tpin_marker> markers;
 
   // A key in the grid: changes are pending until apply_grid (Enter).
   void grid_edited() { changes_pending = true; }

@@ -1,6 +1,7 @@
 #include "dev_dac1220.h"
 
 #include "base/numbers.h"
+#include "device_common.h"
 #include "device_text.h"
 #include "pin_levels.h"
 
@@ -27,7 +28,7 @@ uint8_t reversed(uint8_t b) {
 Tdevice_DAC1220::Tdevice_DAC1220(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 8) {
   set_caption();
   for (int i = 0; i < 8; ++i) markers[i].paint(pin_defs[i].colour);
-  for (int i = 0; i <= pin_sdio; ++i) markers[i].hint = hint_not_connected;
+  for (int i = 0; i <= pin_sdio; ++i) markers[i].hint = not_connected_hint;
   name = "DAC1220";
   param_count = 2 + 1;
   for (int i = 0; i < 8; ++i) {
@@ -129,11 +130,12 @@ void Tdevice_DAC1220::presets_from_file(const std::vector<std::string>& list) {
 
 void Tdevice_DAC1220::update_connection(int32_t pin, int32_t d, int32_t p) {
   if (pin < 0 || pin >= pin_count || d == -2) return;
-  tio_pin* source = connect_pin(pins[pin], d, p);
+  apply_connection(*this, pin, d, p);
+  const tio_pin* source = pins[pin].connection;
   // Output markers keep their colour.
   if (pin <= pin_sdio) {
     markers[pin].paint(source ? colour_light_green : colour_dark_green);
-    markers[pin].hint = source ? source_hint(*source) : hint_not_connected;
+    markers[pin].hint = connection_hint(pins[pin]);
   }
   inputs_connected = pins[pin_cs].connection && pins[pin_sclk].connection && pins[pin_sdio].connection;
   window->changed();
@@ -141,7 +143,7 @@ void Tdevice_DAC1220::update_connection(int32_t pin, int32_t d, int32_t p) {
 
 void Tdevice_DAC1220::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) set_caption();
-  reannounce_pins(*this, 0, pin_count - 1);
+  show_connections_again(*this, 0, pin_count);
 }
 
 bool Tdevice_DAC1220::execute1() {

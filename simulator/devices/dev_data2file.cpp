@@ -1,6 +1,7 @@
 #include "dev_data2file.h"
 
 #include "base/numbers.h"
+#include "device_common.h"
 #include "device_text.h"
 #include "host.h"
 #include "pin_levels.h"
@@ -16,7 +17,7 @@ Tdevice_data2file::Tdevice_data2file(int32_t index_, int32_t type_number_) : Tde
   for (int i = 0; i < 8; ++i) markers[i].paint(input_free);
   markers[pin_clock_in].paint(colour_dark_green);
   markers[pin_clock_out].paint(colour_red);
-  for (int i = 0; i <= pin_clock_in; ++i) markers[i].hint = hint_not_connected;
+  for (int i = 0; i <= pin_clock_in; ++i) markers[i].hint = not_connected_hint;
   names[0] = "signal 1";
   name = "Data to File";
   param_count = 2 + 15;
@@ -153,12 +154,13 @@ void Tdevice_data2file::presets_from_file(const std::vector<std::string>& list) 
 
 void Tdevice_data2file::update_connection(int32_t pin, int32_t d, int32_t p) {
   if (pin < 0 || pin >= pin_count || d == -2) return;
-  tio_pin* source = connect_pin(pins[pin], d, p);
+  apply_connection(*this, pin, d, p);
+  const tio_pin* source = pins[pin].connection;
   Tpin_marker& m = markers[pin];
   if (pin == pin_clock_out) m.paint(colour_red);
   else if (pin == pin_clock_in) m.paint(source ? colour_light_green : colour_dark_green);
   else m.paint(source ? input_joined : input_free);
-  m.hint = source ? source_hint(*source) : hint_not_connected;
+  m.hint = connection_hint(pins[pin]);
   if (pin < 8) {
     if (!source) names[pin].clear();
     else if (names[pin].empty()) names[pin] = source->name;
@@ -168,7 +170,7 @@ void Tdevice_data2file::update_connection(int32_t pin, int32_t d, int32_t p) {
 
 void Tdevice_data2file::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) set_caption();
-  reannounce_pins(*this, 0, pin_count - 1);
+  show_connections_again(*this, 0, pin_count);
 }
 
 void Tdevice_data2file::write_sample() {

@@ -1,13 +1,14 @@
 #include "dev_divider.h"
 
 #include "base/numbers.h"
+#include "device_common.h"
 #include "device_text.h"
 #include "pin_levels.h"
 
 Tdevice_divider::Tdevice_divider(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
   set_caption();
   markers[0].paint(colour_dark_green, false);
-  markers[0].hint = hint_not_connected;
+  markers[0].hint = not_connected_hint;
   markers[1].paint(colour_red, false);
   name = "Digital Divider";
   param_count = 4;
@@ -74,19 +75,20 @@ void Tdevice_divider::presets_from_file(const std::vector<std::string>& list) {
 
 void Tdevice_divider::update_connection(int32_t pin, int32_t d, int32_t p) {
   if (pin != 0 || d == -2) return;
-  if (tio_pin* source = connect_pin(pins[0], d, p)) {
+  apply_connection(*this, 0, d, p);
+  if (pins[0].connection) {
     markers[0].paint(colour_light_green, false);
-    markers[0].hint = source_hint(*source);
+    markers[0].hint = connection_hint(pins[0]);
   } else {
     markers[0].paint(colour_dark_green, false);
-    markers[0].hint = hint_not_connected;
+    markers[0].hint = not_connected_hint;
   }
   window->changed();
 }
 
 void Tdevice_divider::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) set_caption();
-  reannounce_pins(*this, 0, 0);
+  show_connections_again(*this, 0, 1);
 }
 
 bool Tdevice_divider::execute1() {

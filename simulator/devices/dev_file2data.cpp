@@ -1,5 +1,6 @@
 #include "dev_file2data.h"
 
+#include "device_common.h"
 #include "device_text.h"
 #include "host.h"
 #include "pin_levels.h"
@@ -143,15 +144,16 @@ void Tdevice_file2data::presets_from_file(const std::vector<std::string>& list) 
 
 void Tdevice_file2data::update_connection(int32_t pin, int32_t d, int32_t p) {
   if (pin < 0 || pin >= pin_count || d == -2) return;
-  tio_pin* source = connect_pin(pins[pin], d, p);
+  apply_connection(*this, pin, d, p);
+  const tio_pin* source = pins[pin].connection;
   markers[pin].paint(source ? colour_yellow : colour_olive);
-  markers[pin].hint = source ? source_hint(*source) : hint_not_connected;
+  markers[pin].hint = connection_hint(pins[pin]);
   window->changed();
 }
 
 void Tdevice_file2data::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) set_caption();
-  reannounce_pins(*this, 0, pin_count - 1);
+  show_connections_again(*this, 0, pin_count);
 }
 
 bool Tdevice_file2data::execute1() { return true; }

@@ -1,6 +1,7 @@
 #include "dev_generator.h"
 
 #include "base/numbers.h"
+#include "device_common.h"
 #include "device_text.h"
 #include "pin_levels.h"
 
@@ -10,7 +11,7 @@
 Tdevice_generator::Tdevice_generator(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 1) {
   set_caption();
   marker.paint(colour_blue, false);
-  marker.hint = hint_not_connected;
+  marker.hint = not_connected_hint;
   name = "Analog Oscillator";
   param_count = 4;
   param_description = "frequency, Shape+Duty+Inv";
@@ -73,12 +74,13 @@ void Tdevice_generator::presets_from_file(const std::vector<std::string>& list) 
 
 void Tdevice_generator::update_connection(int32_t pin, int32_t d, int32_t p) {
   if (pin != 0 || d == -2) return;
-  if (tio_pin* source = connect_pin(pins[0], d, p)) {
+  apply_connection(*this, 0, d, p);
+  if (pins[0].connection) {
     marker.paint(colour_blue);
-    marker.hint = source_hint(*source);
+    marker.hint = connection_hint(pins[0]);
   } else {
     marker.paint(colour_navy);
-    marker.hint = hint_not_connected;
+    marker.hint = not_connected_hint;
   }
   window->changed();
 }
@@ -86,7 +88,7 @@ void Tdevice_generator::update_connection(int32_t pin, int32_t d, int32_t p) {
 void Tdevice_generator::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) set_caption();
   // The hint names the source's new number.
-  reannounce_pins(*this, 0, 0);
+  show_connections_again(*this, 0, 1);
 }
 
 bool Tdevice_generator::execute2() {

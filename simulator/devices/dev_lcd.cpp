@@ -98,7 +98,7 @@ void Tdevice_LCD::do_reset() {
 
 void Tdevice_LCD::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if (!apply_connection(*this, pin, source_device, source_pin)) return;
-  all_connected = std::all_of(pins.begin(), pins.end(), [](const tio_pin& p) { return p.connection != nullptr; }) ? 1 : 0;
+  all_connected = all_pins_connected(*this) ? 1 : 0;
 }
 
 void Tdevice_LCD::device_deleted(int32_t deleted_index) {

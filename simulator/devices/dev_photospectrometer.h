@@ -5,6 +5,7 @@
 // concentration and a one-tick pulse on its clock output.
 
 #include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 
 #include <array>
@@ -43,7 +44,7 @@ public:
   int32_t countdown = 0;
   int32_t previous_level = 0;
   bool step_flag = false;
-  std::vector<Tmarker_state> markers;
+  std::vector<Tpin_marker> markers;
 
   void apply_settings();
   void next_sequence_line();

@@ -2,6 +2,8 @@
 
 #include "base/numbers.h"
 #include "circuit.h"
+#include "device_common.h"
+#include "host.h"
 #include "sim_values.h"
 
 #include <algorithm>
@@ -24,10 +26,27 @@ std::string Tdevice_RS232_tolvern::caption() const {
 
 // Queue and flow control
 
-void Tdevice_RS232_tolvern::queue(uint8_t c, uint8_t wait) {
+bool Tdevice_RS232_tolvern::queue(uint8_t c, uint8_t wait) {
+  const int32_t next = (write_index + 1) % queue_size;
+  if (next == read_index) {
+    refused_ = true;
+    return false;
+  }
   queue_characters[size_t(write_index)] = c;
   queue_waits[size_t(write_index)] = wait;
-  write_index = (write_index + 1) % queue_size;
+  write_index = next;
+  return true;
+}
+
+void Tdevice_RS232_tolvern::report_refused() {
+  if (!refused_) return;
+  refused_ = false;
+  host().show_message(tolvern_queue_full);
+}
+
+void Tdevice_RS232_tolvern::type_character(uint8_t c) {
+  queue(c, wait_none);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::queue_for_prompt(uint8_t c) {
@@ -82,13 +101,16 @@ void Tdevice_RS232_tolvern::received(uint8_t c) {
 
 // Commands
 
-void Tdevice_RS232_tolvern::write_to_pic(const std::vector<std::string>& lines) {
+bool Tdevice_RS232_tolvern::write_to_pic(const std::vector<std::string>& lines) {
   queue('E', 1);
   queue(13, 4);
   for (const std::string& line : lines) {
     for (char c : line) queue(uint8_t(c), 1);
     if (!line.empty()) queue(13, 4);
   }
+  const bool complete = !refused_;
+  report_refused();
+  return complete;
 }
 
 void Tdevice_RS232_tolvern::read_from_pic() {
@@ -99,6 +121,7 @@ void Tdevice_RS232_tolvern::read_from_pic() {
   variables_mode = false;
   queue('A', wait_none);
   queue(13, wait_none);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::get_variables() {
@@ -108,6 +131,7 @@ void Tdevice_RS232_tolvern::get_variables() {
   variables_mode = true;
   queue('W', wait_none);
   queue(13, wait_none);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::run_program() {
@@ -115,6 +139,7 @@ void Tdevice_RS232_tolvern::run_program() {
   queue_for_prompt(13);
   queue('G', 1);
   queue(13, 4);
+  report_refused();
 }
 
 void Tdevice_RS232_tolvern::single_step() {
@@ -122,11 +147,13 @@ void Tdevice_RS232_tolvern::single_step() {
   get_variables();
 }
 
-void Tdevice_RS232_tolvern::stop_program() { queue(3, wait_none); }
+void Tdevice_RS232_tolvern::stop_program() {
+  queue(3, wait_none);
+  report_refused();
+}
 
 void Tdevice_RS232_tolvern::write_and_run(const std::vector<std::string>& lines) {
-  write_to_pic(lines);
-  run_program();
+  if (write_to_pic(lines)) run_program();
 }
 
 // Device operations
@@ -148,19 +175,13 @@ void Tdevice_RS232_tolvern::presets_from_file(const std::vector<std::string>& li
 }
 
 void Tdevice_RS232_tolvern::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
-  if (pin != 0 || source_device == -2) return;
-  tio_pin* source = nullptr;
-  if (source_device >= 0) {
-    Tdevice* d = circuit().device(source_device);
-    if (d && source_pin >= 0 && source_pin < d->pin_count) source = &d->pins[size_t(source_pin)];
-  }
-  pins[0].connection = source;
-  window->changed();
+  // TxD is an output: only RxD takes a source.
+  if (pin == 0) apply_connection(*this, 0, source_device, source_pin);
 }
 
 void Tdevice_RS232_tolvern::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  window->changed();
+  show_connections_again(*this, 0, 1);
 }
 
 bool Tdevice_RS232_tolvern::execute1() {

@@ -69,7 +69,10 @@ public:
 
   std::string caption() const;
   bool queue_empty() const { return write_index == read_index; }
-  void queue(uint8_t c, uint8_t wait);
+  // A full queue (9999 characters) refuses more rather than wrapping round
+  // to empty; false when c was refused. The command that queued it reports
+  // the loss once.
+  bool queue(uint8_t c, uint8_t wait);
   // Queues c to wait for the prompt; the prompt must then arrive anew.
   void queue_for_prompt(uint8_t c);
   // Prompt detector and wait counter, for every received character.
@@ -78,15 +81,17 @@ public:
   void received(uint8_t c);
 
   // The terminal's requests, as the interpreter's commands.
-  void write_to_pic(const std::vector<std::string>& lines);
+  // False when the queue could not take the whole program.
+  bool write_to_pic(const std::vector<std::string>& lines);
   void read_from_pic();
   void get_variables();
   void run_program();
   void single_step();
   void stop_program();
+  // A program that did not fit is not run.
   void write_and_run(const std::vector<std::string>& lines);
-  void type_character(uint8_t c) { queue(c, wait_none); }
-  void type_enter() { queue(13, wait_none); }
+  void type_character(uint8_t c);
+  void type_enter() { type_character(13); }
 
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
@@ -94,4 +99,10 @@ public:
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
   bool execute2() override;
+
+private:
+  void report_refused();
+  bool refused_ = false;
 };
+
+inline constexpr const char* tolvern_queue_full = "The terminal's send queue is full: the rest was not sent";

@@ -16,10 +16,6 @@ const uint8_t pin_kinds[10] = {pin_analog_in,   pin_analog_out,  pin_analog_in, 
 bool is_vservo_input(int32_t pin) { return pin == 0 || pin == 2; }
 bool is_coil(int32_t pin) { return pin >= 3 && pin <= 6; }
 
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
 
 // Into 0..360 as repeated subtraction or addition of 360 would bring it,
 // without looping on huge values.
@@ -39,14 +35,14 @@ Tdevice_stepper_motor::Tdevice_stepper_motor(int32_t index_, int32_t type_number
   name = "Stepper Motor";
   param_count = base_param_count + 14;
   param_description = "polar, phases, step, reduction, start, miss, max1, max2, mid1, mid2, min1, min2";
-  markers.resize(10);
+  markers.assign(10, Tpin_marker{colour_dark_green, colour_dark_green, "NOT connected"});
   for (int32_t i = 0; i < 10; ++i) {
     pins[i].name = pin_names[i];
     pins[i].kind = pin_kinds[i];
   }
-  for (int32_t i : {0, 2}) markers[i].brush = colour_olive;
-  markers[1] = {colour_blue, ""};
-  for (int32_t i = 7; i <= 9; ++i) markers[i] = {colour_red, ""};
+  for (int32_t i : {0, 2}) markers[i].paint(colour_olive);
+  markers[1] = {colour_blue, colour_blue, ""};
+  for (int32_t i = 7; i <= 9; ++i) markers[i] = {colour_red, colour_red, ""};
   do_reset();
 }
 
@@ -103,8 +99,8 @@ void Tdevice_stepper_motor::presets_to_file(std::vector<std::string>& list) {
   list.push_back(std::to_string(phases));
   list.push_back(float_to_text(step_size));
   list.push_back(std::to_string(reduction));
-  list.push_back(no_commas(startpos_text));
-  list.push_back(no_commas(missing_text));
+  list.push_back(without_commas(startpos_text));
+  list.push_back(without_commas(missing_text));
   for (int32_t v : limits) list.push_back(std::to_string(v));
   list.push_back(active_level_index == 1 ? "1" : "0");
   list.push_back(std::to_string(active_page));
@@ -129,10 +125,10 @@ void Tdevice_stepper_motor::presets_from_file(const std::vector<std::string>& li
 
 void Tdevice_stepper_motor::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {
   if ((is_vservo_input(pin) || is_coil(pin)) && source_device != -2) {
-    set_pin_source(pins[pin], source_device, source_pin);
+    apply_connection(*this, pin, source_device, source_pin);
     const bool connected = pins[pin].connection != nullptr;
-    if (is_coil(pin)) markers[pin].brush = connected ? colour_lime : colour_green;
-    else markers[pin].brush = connected ? colour_yellow : colour_olive;
+    if (is_coil(pin)) markers[pin].paint(connected ? colour_light_green : colour_dark_green);
+    else markers[pin].paint(connected ? colour_yellow : colour_olive);
     markers[pin].hint = connection_hint(pins[pin]);
     window->changed();
   }
@@ -142,8 +138,8 @@ void Tdevice_stepper_motor::update_connection(int32_t pin, int32_t source_device
 
 void Tdevice_stepper_motor::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
-  resend_connections(*this, 0, 1);
-  resend_connections(*this, 2, pin_count - 2);
+  show_connections_again(*this, 0, 1);
+  show_connections_again(*this, 2, pin_count - 2);
 }
 
 bool Tdevice_stepper_motor::execute1() {

@@ -4,6 +4,7 @@
 // moves once per simulated millisecond while all four coils are wired.
 
 #include "device.h"
+#include "device_common.h"
 #include "pin_marker_state.h"
 
 #include <array>
@@ -71,7 +72,7 @@ public:
   int32_t wiper = 0;
   std::array<int32_t, 3> switch_outputs{};
 
-  std::vector<Tmarker_state> markers;
+  std::vector<Tpin_marker> markers;
   // "-" or the source pin's name of coil k (0..3).
   std::string coil_source_name(int32_t k) const;
   std::string polar_label() const;

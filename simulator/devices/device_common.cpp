@@ -100,3 +100,9 @@ std::string without_commas(const std::string& text) {
     if (c != ',') out += c;
   return out;
 }
+
+bool all_pins_connected(const Tdevice& device) {
+  for (const tio_pin& p : device.pins)
+    if (!p.connection) return false;
+  return true;
+}

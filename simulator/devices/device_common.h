@@ -34,6 +34,8 @@ int32_t connection_colour(const tio_pin& pin);
 // pin clears the connection rather than keeping a stale one. True when the
 // pin was changed.
 bool apply_connection(Tdevice& device, int32_t pin, int32_t source_device, int32_t source_pin);
+// True when every pin of the device has a source.
+bool all_pins_connected(const Tdevice& device);
 // After a delete: every pin in [first, first + count) shows its source again
 // through the device's own update_connection.
 void show_connections_again(Tdevice& device, int32_t first, int32_t count);

@@ -38,13 +38,6 @@ std::string format_real(double v) {
   return std::string(buf, n);
 }
 
-std::string without_commas(std::string_view text) {
-  std::string s;
-  for (char c : text)
-    if (c != ',') s += c;
-  return s;
-}
-
 std::string padded(std::string_view text, size_t n) {
   std::string s(text);
   if (s.size() < n) s.append(n - s.size(), ' ');

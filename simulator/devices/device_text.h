@@ -12,8 +12,6 @@ double parse_real(std::string_view text, double def);
 std::string format_real(double v);
 // The same into `buf` (at least 32 bytes) without allocating; returns the length.
 int format_real_to(char* buf, int size, double v);
-// A parameter item may not hold the simulation file's separator.
-std::string without_commas(std::string_view text);
 // `text` padded with blanks to at least `n` characters.
 std::string padded(std::string_view text, size_t n);
 // Two upper-case hexadecimal digits of the low byte.

@@ -148,7 +148,7 @@ public:
   uint8_t saved_opcode = 0;
   int32_t expected_count = 0, received_count = 0;
   std::array<uint8_t, 5> data{};
-  int32_t link_activity = 0;
+  int32_t link_activity = 0;   // set by the link handler, shown as the IR indicator
   TRCX_communication_tool comm;
 
   // Window state the brick drives or reads (the window shows it).

@@ -193,7 +193,6 @@ void tRCX_device::delete_sound_lines(std::vector<int32_t> lines) {
 void tRCX_device::receive_byte(uint8_t b) {
   ring[size_t(ring_write)] = b;
   ring_write = (ring_write + 1) % 1000;
-  link_activity = 10;
 }
 
 void tRCX_device::parse_ring() {

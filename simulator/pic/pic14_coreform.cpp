@@ -255,8 +255,9 @@ void tPIC_14_coreform::stopped() {
   window->changed();
 }
 
-void tPIC_14_coreform::show_location(int32_t kind, int32_t number, int32_t) {
-  if (kind == signal_pc) pic_window->show_code_location(number);
+void tPIC_14_coreform::show_location(int32_t kind, int32_t, int32_t position) {
+  // The position is the recorded program counter; the number only names the signal.
+  if (kind == signal_pc) pic_window->show_code_location(position);
 }
 
 void tPIC_14_coreform::rebuild_watch_menu() {

@@ -19,10 +19,12 @@ constexpr Tmodel models[] = {{"16F628", 2}, {"16F627", 3}, {"16F873", 24}, {"16F
 
 }  // namespace
 
-bool set_run_limits(const Trun_options& o, Trun_control& run, tPIC_14_coreform& chip) {
+bool set_run_limits(const Trun_options& o, Trun_control& run, tPIC_14_coreform* chip) {
   switch (o.mode) {
     case Trun_mode::cycles:
-      chip.stop_at_cycle = chip.cycle_count + o.count;
+      // A circuit without a PIC has no cycles to count (refused before).
+      if (!chip) return false;
+      chip->stop_at_cycle = chip->cycle_count + o.count;
       return o.count > 0;
     case Trun_mode::ticks:
       run.stop_at_tick = tick_count + o.count;
@@ -99,7 +101,7 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
 
   Trun_control run(c);
   const uint64_t first_tick = tick_count;
-  const bool run_needed = set_run_limits(o, run, *chip);
+  const bool run_needed = set_run_limits(o, run, chip);
   if (run_needed) run.sb_startClick();
   const std::string reason =
       stop_reason(o, run_needed, run, chip->cycle_count >= o.count, chip->last_breakpoint_value >= 0);

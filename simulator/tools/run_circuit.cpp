@@ -114,7 +114,7 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   std::vector<uint64_t> first_cycles(size_t(c.device_count) + 1, 0);
   for (int32_t i = 1; i <= c.device_count; ++i)
     if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) first_cycles[size_t(i)] = pic->cycle_count;
-  const bool run_needed = set_run_limits(o.run, run, *first_pic);
+  const bool run_needed = set_run_limits(o.run, run, first_pic);
   if (run_needed) run.sb_startClick();
 
   bool breakpoint = false;
@@ -122,7 +122,8 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) breakpoint = breakpoint || pic->last_breakpoint_value >= 0;
   const std::string reason =
       stop_reason(o.run, run_needed, run,
-                  first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count, breakpoint);
+                  first_pic && first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count,
+                  breakpoint);
 
   put_value(out, "devices", std::to_string(c.device_count));
   put_value(out, "ticks", std::to_string(tick_count - first_tick));

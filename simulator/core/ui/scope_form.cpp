@@ -10,6 +10,7 @@
 #include "sim_values.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDatabase>
@@ -90,8 +91,15 @@ public:
     QStyledItemDelegate::paint(p, o, index);
     const int mark = index.data(Qt::UserRole).toInt();
     if (mark == 0 || index.data(Qt::CheckStateRole).toInt() != Qt::Checked) return;
+    // The bar stands just before the caption, from 5 pixels left of the
+    // text area to 1 pixel into it.
+    QStyleOptionViewItem text_option = option;
+    initStyleOption(&text_option, index);
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int left = style->subElementRect(QStyle::SE_ItemViewItemText, &text_option, option.widget).left();
     const QRect r = option.rect;
-    p->fillRect(QRect(r.right() - 6, r.top() + 1, 6, r.height() - 3), mark == 2 ? QColor(255, 0, 0) : QColor(255, 255, 0));
+    p->fillRect(QRect(QPoint(left - 5, r.top() + 1), QPoint(left + 1, r.bottom() - 2)),
+                mark == 2 ? QColor(255, 0, 0) : QColor(255, 255, 0));
   }
 };
 
@@ -282,7 +290,9 @@ bool TForm_scope_colors::eventFilter(QObject* watched, QEvent* event) {
 // The scope window
 
 TForm_scope::TForm_scope(Tscope& scope, Tscope_actions actions, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), scope_(scope), actions_(std::move(actions)) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      scope_(scope),
+      actions_(std::move(actions)) {
   setObjectName("Form_scope");
   setWindowTitle("Simulator Scope");
   QFont f("Arial");
@@ -302,6 +312,12 @@ TForm_scope::TForm_scope(Tscope& scope, Tscope_actions actions, QWidget* parent)
 }
 
 TForm_scope::~TForm_scope() { scope_.set_view(nullptr); }
+
+void TForm_scope::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The key-capture edit is the window's active control.
+  Edit_dummy->setFocus();
+}
 
 void TForm_scope::build() {
   auto* layout = new QVBoxLayout(this);
@@ -625,6 +641,7 @@ void TForm_scope::redraw() {
     m = (m + per_row) % scope_history;
   }
   scope_.last_analog = last;
+  Label1->setText(QString::number(ms_count));
   label_compression->setText(QString::fromStdString(scope_.compression_caption()));
   Image->update();
 }
@@ -733,6 +750,10 @@ void TForm_scope::header_changed() {
   HeaderControl1->update();
   Label_names->setText(QString::fromStdString(scope_.names_line()));
   if (page_ == 1) fill_breakpoint_grid();
+}
+
+void TForm_scope::table_changing() {
+  if (page_ == 1) commit_grid_set();
 }
 
 void TForm_scope::enable_sample_reduction(bool enabled) { spin_sample_reduction->setEnabled(enabled); }
@@ -926,7 +947,11 @@ void TForm_scope::Delete1Click() {
 }
 
 void TForm_scope::Analog1Click() {
-  if (popup_signal_ > 0) scope_.toggle_analog(popup_signal_);
+  if (popup_signal_ <= 0) return;
+  scope_.toggle_analog(popup_signal_);
+  // The sections follow the columns, which an analog trace widens: the
+  // chart is laid out again under them.
+  if (!simulation_running) redraw();
 }
 
 void TForm_scope::header_drag(int from, int to) { scope_.move_signal(from + 1, to + 1); }

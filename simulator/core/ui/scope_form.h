@@ -115,6 +115,7 @@ public:
   void redraw() override;
   void markers_changed() override;
   void header_changed() override;
+  void table_changing() override;
   void enable_sample_reduction(bool enabled) override;
   void result_shown() override;
   void commit_breakpoint_grid() override;
@@ -155,6 +156,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void build();

@@ -1,27 +1,19 @@
 #include "dev_byte_ledbar_form.h"
 
-#include "base/colour.h"
 #include "dev_byte_ledbar.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QMouseEvent>
-#include <QColorDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 constexpr int led_size = 10, led_pitch = 12, led_left = 26, top = 4;
-
-bool run_colour_dialog(int32_t& colour) {
-  const QColor c = QColorDialog::getColor(device_colour(colour), nullptr, "Colour");
-  if (!c.isValid()) return false;
-  colour = base::colour_of(c.red(), c.green(), c.blue());
-  return true;
-}
 }  // namespace
 
-std::function<bool(int32_t& colour)> TForm_dev_byte_LEDbar::choose_colour = run_colour_dialog;
+std::function<bool(int32_t& colour)> TForm_dev_byte_LEDbar::choose_colour = choose_led_colour;
 
 TForm_dev_byte_LEDbar::TForm_dev_byte_LEDbar(Tdevice_byte_LEDbar& device, QMdiArea& area)
     : TForm_device(device, area, "Form_dev_byte_LEDbar") {

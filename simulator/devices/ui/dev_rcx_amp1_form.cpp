@@ -1,5 +1,6 @@
 #include "dev_rcx_amp1_form.h"
 
+#include "device_common.h"
 #include "device_forms.h"
 #include "shapemore.h"
 
@@ -10,13 +11,21 @@
 #include <QPushButton>
 
 TForm_dev_RCX_amp1::TForm_dev_RCX_amp1(Tdevice_RCX_amp1& device, QMdiArea& area)
-    : Trcx_accessory_form(device, area, "Form_dev_RCX_amp1") {
+    : TForm_device(device, area, "Form_dev_RCX_amp1") {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(2);
-  grid->addWidget(add_marker(0, stdiamond, {8388608, 16711680, true}, true), 0, 0);
+  // Only the "RCX Sensor" marker opens the source picker; both have their
+  // own colours.
+  sensor_marker_ = add_marker(this, "Shape_IO0", 0, Tmarker_role::input_hint);
+  sensor_marker_->SetShape(stdiamond);
+  sensor_marker_->setFixedSize(14, 14);
+  grid->addWidget(sensor_marker_, 0, 0);
   grid->addWidget(new QLabel("RCX Sensor", this), 0, 1);
-  grid->addWidget(add_marker(1, sttriangle_right, {32896, 65535, true}, false), 1, 0);
+  input_marker_ = add_marker(this, "Shape_IO1", 1, Tmarker_role::output);
+  input_marker_->SetShape(sttriangle_right);
+  input_marker_->setFixedSize(14, 14);
+  grid->addWidget(input_marker_, 1, 0);
   grid->addWidget(new QLabel("Input", this), 1, 1);
   auto edit = [&](const char* name, const char* caption, int row) {
     grid->addWidget(new QLabel(caption, this), row, 0, 1, 2);
@@ -41,7 +50,9 @@ TForm_dev_RCX_amp1::TForm_dev_RCX_amp1(Tdevice_RCX_amp1& device, QMdiArea& area)
   Edit_gain->setText(QString::fromStdString(device.gain_text));
   Edit_current->setText(QString::fromStdString(device.current_text));
   edit_capacitor->setText(QString::fromStdString(device.capacity_text));
-  finish_create(device.caption(), 100);
+  set_caption(device.caption());
+  setMinimumWidth(100);
+  finish_create();
 }
 
 void TForm_dev_RCX_amp1::refresh() {
@@ -51,7 +62,18 @@ void TForm_dev_RCX_amp1::refresh() {
                          std::pair{Edit_current, &Tdevice_RCX_amp1::current_text},
                          std::pair{edit_capacitor, &Tdevice_RCX_amp1::capacity_text}})
     if (!e->hasFocus() && e->text().toStdString() != amp()->*text) e->setText(QString::fromStdString(amp()->*text));
-  Trcx_accessory_form::refresh();
+  TForm_device::refresh();
+  const struct {
+    TShapemore* shape;
+    int32_t pin, unconnected, connected;
+  } markers[2] = {{sensor_marker_, 0, 8388608, 16711680}, {input_marker_, 1, 32896, 65535}};
+  for (const auto& m : markers) {
+    const tio_pin& pin = device_->pins[size_t(m.pin)];
+    const int32_t c = pin.connection ? m.connected : m.unconnected;
+    m.shape->set_brush_colour(c);
+    m.shape->set_pen_colour(c);
+    m.shape->setToolTip(QString::fromStdString(connection_hint(pin)));
+  }
 }
 
 void TForm_dev_RCX_amp1::Edit_gainKeyDown(int key) {
@@ -82,7 +104,7 @@ bool TForm_dev_RCX_amp1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return Trcx_accessory_form::eventFilter(watched, event);
+  return TForm_device::eventFilter(watched, event);
 }
 
 void register_rcx_amp1_form() {

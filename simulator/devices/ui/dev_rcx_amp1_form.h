@@ -3,13 +3,13 @@
 // them), RST and help, and the two pin markers.
 
 #include "dev_rcx_amp1.h"
-#include "rcx_accessory_form.h"
+#include "device_form.h"
 
 class QLineEdit;
 
 void register_rcx_amp1_form();
 
-class TForm_dev_RCX_amp1 : public Trcx_accessory_form {
+class TForm_dev_RCX_amp1 : public TForm_device {
   Q_OBJECT
 public:
   TForm_dev_RCX_amp1(Tdevice_RCX_amp1& device, QMdiArea& area);
@@ -23,6 +23,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  TShapemore *sensor_marker_ = nullptr, *input_marker_ = nullptr;
   Tdevice_RCX_amp1* amp() const { return static_cast<Tdevice_RCX_amp1*>(device_); }
   QLineEdit *Edit_gain = nullptr, *Edit_current = nullptr, *edit_capacitor = nullptr;
 };

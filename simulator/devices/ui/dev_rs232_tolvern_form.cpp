@@ -3,6 +3,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "circuit.h"
+#include "device_common.h"
 #include "device_forms.h"
 #include "host.h"
 #include "keylist_lexer.h"
@@ -17,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,7 +60,7 @@ QString ask_file_name(QWidget* parent, bool save, const QString& start) {
 }  // namespace
 
 Tform_tolvern::Tform_tolvern(Tdevice_RS232_tolvern& device, TForm_Benchora* main_window)
-    : QWidget(nullptr, Qt::Tool), device_(&device), main_(main_window) {
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), device_(&device), main_(main_window) {
   setObjectName("form_tolvern");
   setWindowTitle(QString(title) + "...");
   auto* layout = new QVBoxLayout(this);
@@ -120,6 +122,7 @@ Tform_tolvern::Tform_tolvern(Tdevice_RS232_tolvern& device, TForm_Benchora* main
   Editor_main = new QsciScintilla(panel2);
   Editor_main->setObjectName("Editor_main");
   Editor_main->setIndentationsUseTabs(true);
+  Editor_main->setMarginsFont(QFont("Terminal"));
   lexer_ = new Tkeylist_lexer(synQzwsyn1, Editor_main);
   Editor_main->setLexer(lexer_);
   Editor_main->installEventFilter(this);
@@ -194,6 +197,7 @@ Tform_tolvern::Tform_tolvern(Tdevice_RS232_tolvern& device, TForm_Benchora* main
   device_->terminal = this;
   device_->window = this;
   setWindowTitle(qs(device_->caption()));
+  apply_placement();
   refresh();
 }
 
@@ -205,11 +209,12 @@ Tform_tolvern::~Tform_tolvern() {
 }
 
 QString Tform_tolvern::settings_file() const {
-  return qs(app_directory) + "benchora_tolvern_" + QString::number(device_ ? device_->index : 0) + ".ini";
+  const QString folder = QFileInfo(program_settings_file()).absolutePath() + "/";
+  return folder + "benchora_tolvern_" + QString::number(device_ ? device_->index : 0) + ".ini";
 }
 
-QString Tform_tolvern::program_settings_file() {
-  return qs(app_directory) + "benchora.ini";
+QString Tform_tolvern::program_settings_file() const {
+  return main_ ? main_->settings_path() : qs(app_directory) + "benchora.ini";
 }
 
 void Tform_tolvern::apply_editor_settings(QsciScintilla& e, Tkeylist_lexer& lexer, Ttolvern_editor_settings& into) {
@@ -224,18 +229,42 @@ void Tform_tolvern::apply_editor_settings() { apply_editor_settings(*Editor_main
 // The device's side
 
 void Tform_tolvern::changed() {
-  if (device_) refresh();
+  if (!device_) return;
+  apply_placement();
+  refresh();
+}
+
+void Tform_tolvern::apply_placement() {
+  const QPoint at(device_->window_left, device_->window_top);
+  const QSize size(std::max(device_->terminal_width, 1), std::max(device_->terminal_height, 1));
+  if (pos() == at && this->size() == size) return;
+  placing_ = true;
+  move(at);
+  resize(size);
+  placing_ = false;
+}
+
+void Tform_tolvern::store_placement() {
+  if (!device_ || placing_) return;
+  device_->window_left = x();
+  device_->window_top = y();
+  device_->terminal_width = width();
+  device_->terminal_height = height();
+}
+
+void Tform_tolvern::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  store_placement();
+}
+
+void Tform_tolvern::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  store_placement();
 }
 
 void Tform_tolvern::refresh() {
-  const tio_pin* source = device_->pins[0].connection;
-  if (source && source->owner) {
-    Shape_IO0->set_brush_colour(65280);
-    Shape_IO0->setToolTip(qs(source->owner->name) + "(" + QString::number(source->owner->index) + ") - " + qs(source->name));
-  } else {
-    Shape_IO0->set_brush_colour(32768);
-    Shape_IO0->setToolTip("NOT connected");
-  }
+  Shape_IO0->set_brush_colour(connection_colour(device_->pins[0]));
+  Shape_IO0->setToolTip(qs(connection_hint(device_->pins[0])));
   Shape_IO1->setToolTip("TxD");
 }
 
@@ -308,6 +337,8 @@ std::vector<std::string> Tform_tolvern::editor_lines() const {
 
 void Tform_tolvern::write_settings() {
   if (!device_) return;
+  // A hidden window hears of its moves only when shown again.
+  store_placement();
   try {
     base::Tini_file(settings_file().toStdString()).update([&](base::Tini_document& doc) {
       doc.erase_section(section);
@@ -336,11 +367,16 @@ void Tform_tolvern::read_settings() {
     const int64_t v = doc.read_integer(section, key, def);
     return v >= INT32_MIN && v <= INT32_MAX ? int(v) : def;
   };
-  setGeometry(number("left", x()), number("top", y()), number("width", width()), number("height", height()));
+  // The placement goes through the device, whose items may then override the size.
+  device_->window_left = number("left", device_->window_left);
+  device_->window_top = number("top", device_->window_top);
+  device_->terminal_width = number("width", device_->terminal_width);
+  device_->terminal_height = number("height", device_->terminal_height);
+  apply_placement();
   QList<int> sizes = splitter_->sizes();
   if (sizes.size() >= 2) {
     sizes[1] = std::max(number("Panel1", sizes[1]), 60);
-    sizes[0] = number("Panel2", sizes[0]);
+    sizes[0] = std::max(number("Panel2", sizes[0]), 0);
     splitter_->setSizes(sizes);
   }
   const std::string stored = doc.read_string(section, "filename", "");
@@ -429,8 +465,10 @@ void Tform_tolvern::Shape_IO0MouseDown() {
   int32_t d = -1, p = -1;
   shape_source(*device_, "Shape_IO0", d, p);
   ::select_source(device_->pins[0], d, p);
-  if (d == -2 || !main_) return;
-  main_->connect_input(device_->pins[0], d, p);
+  if (d == -2) return;
+  // Without the main window (tests) the circuit applies the choice and nothing is saved.
+  if (main_) main_->connect_input(device_->pins[0], d, p);
+  else circuit().connect_input(device_->pins[0], d, p);
 }
 
 // Keys, focus and closing
@@ -482,8 +520,6 @@ void register_rs232_tolvern_form() {
     auto* d = dynamic_cast<Tdevice_RS232_tolvern*>(&device);
     if (!d) return nullptr;
     auto* form = new Tform_tolvern(*d, qobject_cast<TForm_Benchora*>(area.window()));
-    form->move(d->window_left, d->window_top);
-    form->resize(d->terminal_width, d->terminal_height);
     form->show();
     return form;
   });

@@ -32,9 +32,11 @@ public:
   Tdevice_RS232_tolvern* device() const { return device_; }
   QsciScintilla* editor() const { return Editor_main; }
   TsynQzwsyn& highlighter() { return synQzwsyn1; }
+  // Beside the simulator's settings file.
   QString settings_file() const;
-  // The simulator's settings file, where the editor's appearance is kept.
-  static QString program_settings_file();
+  // The simulator's settings file, where the editor's appearance is kept:
+  // the main window's, or the one in the program folder without it.
+  QString program_settings_file() const;
 
   // Idevice_window
   bool exists() const override { return true; }
@@ -78,10 +80,16 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   std::vector<std::string> editor_lines() const;
   void refresh();
+  // The window stands where the device says; the user's moves and resizes
+  // go back into the device, which stores them with the circuit.
+  void apply_placement();
+  void store_placement();
   void Shape_IO0MouseDown();
 
   Tdevice_RS232_tolvern* device_;
@@ -90,6 +98,7 @@ private:
   Ttolvern_editor_settings settings_;
   Tkeylist_lexer* lexer_ = nullptr;
   bool first_activation_ = true;
+  bool placing_ = false;
   bool last_was_cr_ = false;
   int editor_lines_added_ = 0;
   Tform_editor_tolvern_prefs* prefs_ = nullptr;

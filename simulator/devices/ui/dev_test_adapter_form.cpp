@@ -11,13 +11,23 @@
 #include <QToolButton>
 
 TForm_dev_test_adapter::TForm_dev_test_adapter(Tdevice_test_adapter& device, QMdiArea& area)
-    : Trcx_accessory_form(device, area, "Form_dev_test_adapter") {
+    : TForm_device(device, area, "Form_dev_test_adapter") {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(2);
-  grid->addWidget(add_marker(0, stdiamond, {8388608, 16711680, true}, true), 0, 0);
+  // Both markers navy; only "RCX Sensor" connects, here and in the model.
+  sensor_marker_ = add_marker(this, "Shape_IO0", 0, Tmarker_role::input_hint);
+  other_marker_ = add_marker(this, "Shape_IO1", 1, Tmarker_role::output);
+  for (TShapemore* m : {sensor_marker_, other_marker_}) {
+    m->SetShape(stdiamond);
+    m->setFixedSize(14, 14);
+    m->set_brush_colour(8388608);
+    m->set_pen_colour(8388608);
+    m->setToolTip("NOT connected");
+  }
+  grid->addWidget(sensor_marker_, 0, 0);
   grid->addWidget(new QLabel("RCX Sensor", this), 0, 1);
-  grid->addWidget(add_marker(1, stdiamond, {8388608, 8388608, false}, false), 1, 0);
+  grid->addWidget(other_marker_, 1, 0);
   grid->addWidget(new QLabel("Sensor", this), 1, 1);
   Edit_preset = new QLineEdit(QString::number(device.preset), this);
   Edit_preset->setObjectName("Edit_preset");
@@ -46,7 +56,9 @@ TForm_dev_test_adapter::TForm_dev_test_adapter(Tdevice_test_adapter& device, QMd
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
   grid->addWidget(Label1, 5, 0, 1, 2);
-  finish_create(device.caption(), 100);
+  set_caption(device.caption());
+  setMinimumWidth(100);
+  finish_create();
 }
 
 void TForm_dev_test_adapter::refresh() {
@@ -56,7 +68,10 @@ void TForm_dev_test_adapter::refresh() {
   knop_fast->setChecked(d.fast);
   knop_edge_up->setChecked(d.edge);
   Label1->setText(QString::fromStdString(d.label_text));
-  Trcx_accessory_form::refresh();
+  TForm_device::refresh();
+  const int32_t c = d.pins[0].connection ? 16711680 : 8388608;
+  sensor_marker_->set_brush_colour(c);
+  sensor_marker_->set_pen_colour(c);
 }
 
 void TForm_dev_test_adapter::Edit_presetKeyDown(int key) {
@@ -94,7 +109,7 @@ bool TForm_dev_test_adapter::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return Trcx_accessory_form::eventFilter(watched, event);
+  return TForm_device::eventFilter(watched, event);
 }
 
 void register_test_adapter_form() {

@@ -3,7 +3,7 @@
 // help, and the two pin markers (only "RCX Sensor" can be connected here).
 
 #include "dev_test_adapter.h"
-#include "rcx_accessory_form.h"
+#include "device_form.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +11,7 @@ class QToolButton;
 
 void register_test_adapter_form();
 
-class TForm_dev_test_adapter : public Trcx_accessory_form {
+class TForm_dev_test_adapter : public TForm_device {
   Q_OBJECT
 public:
   TForm_dev_test_adapter(Tdevice_test_adapter& device, QMdiArea& area);
@@ -27,6 +27,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  TShapemore *sensor_marker_ = nullptr, *other_marker_ = nullptr;
   Tdevice_test_adapter* adapter() const { return static_cast<Tdevice_test_adapter*>(device_); }
   QLineEdit* Edit_preset = nullptr;
   QToolButton *knop_edge_up = nullptr, *knop_fast = nullptr;

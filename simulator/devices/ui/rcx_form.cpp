@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "pin_levels.h"
 #include "rcx_tone_player.h"
+#include "liquid_indicator.h"
 #include "shapemore.h"
 
 #include "base/paths.h"
@@ -136,46 +137,25 @@ private:
 }  // namespace
 
 Tform_RCX::Tform_RCX(tRCX_device& device, QMdiArea& area)
-    : QWidget(nullptr),
-      device_(&device),
-      device_name_(device.name),
-      main_(qobject_cast<TForm_Benchora*>(area.window())),
-      area_(&area),
-      comm_(&device.comm) {
-  setObjectName("Form_RCX");
-  QFont f("Arial");
-  f.setPixelSize(11);
-  setFont(f);
+    : TForm_device(device, area, "Form_RCX"), brick_(&device), device_name_(device.name), comm_(&device.comm) {
   FormCreate();
   install_rcx_tone_player();
-
-  sub_ = area.addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  sub_->setObjectName("Form_RCX_window");
-  sub_->setAttribute(Qt::WA_DeleteOnClose, false);
-  sub_->setWindowTitle(qs(device.caption()));
-  sub_->installEventFilter(this);
-  sub_->move(device.window_left, device.window_top);
-  if (device.window_width > 0 && device.window_height > 0) sub_->resize(device.window_width, device.window_height);
-  else sub_->adjustSize();
-  sub_->show();
-  connect(&area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-    if (w && w == sub_) FormActivate();
-  });
-
-  device.window = this;
+  set_caption(device.caption());
   device.rcx_window = this;
   for (int32_t pin = 3; pin <= 5; ++pin) set_test_resistance(pin, device.get_test_resistance(pin));
-  refresh_now();
+  finish_create();
+  // A resizable window: the stored size wins over the fitted one.
+  if (device.window_width > 0 && device.window_height > 0) sub_->resize(device.window_width, device.window_height);
 }
 
 Tform_RCX::~Tform_RCX() {
-  if (device_) {
-    device_->window = &no_window;
-    device_->rcx_window = &no_rcx_window;
-  }
+  if (brick_) brick_->rcx_window = &no_rcx_window;
 }
 
-void Tform_RCX::guarded(const std::function<void()>& work) { run_guarded(work); }
+void Tform_RCX::changed() {
+  dirty_ = true;
+  TForm_device::changed();
+}
 
 TShapemore* Tform_RCX::marker(int32_t pin) const {
   return pin >= 0 && pin < int32_t(markers_.size()) ? markers_[size_t(pin)] : nullptr;
@@ -225,17 +205,18 @@ void Tform_RCX::build_rcx_page(QWidget* page) {
 
   // Sensor markers 3..5 above the brick, the IR pins at the top.
   auto* top = new QHBoxLayout;
+  // Sensor inputs 3..5 and the IR input open the source picker; motors, the
+  // IR output and the internal sensors have no click action.
   auto make_marker = [&](int32_t pin, QWidget* parent) {
-    auto* m = new TShapemore(parent);
-    m->setObjectName(QString("ShapeIO_%1").arg(pin));
+    const bool clickable = pin >= 3 && pin <= 6;
+    TShapemore* m = add_marker(parent, QString("ShapeIO_%1").arg(pin), pin, Tmarker_role::output);
     m->SetShape(pin >= 6 && pin <= 7 ? stCircle : pin < 3 ? sttriangle_down : sttriangle_up);
     m->setFixedSize(14, 14);
     m->set_brush_colour(pin == 6 || pin == 7 ? 0xFF00FF : pin >= 8 ? 0x0000FF : 8388608);
     m->setToolTip("NOT connected");
     markers_[size_t(pin)] = m;
-    if ((pin >= 3 && pin <= 6))
-      connect(m, &TShapemore::mouse_down, this,
-              [this](TShapemore* s, QMouseEvent*) { guarded([&] { ShapeIO_3MouseDown(s); }); });
+    if (clickable)
+      connect(m, &TShapemore::mouse_down, this, [this](TShapemore* s, QMouseEvent*) { ShapeIO_3MouseDown(s); });
     return m;
   };
   top->addWidget(make_marker(6, page));
@@ -277,14 +258,15 @@ void Tform_RCX::build_rcx_page(QWidget* page) {
     js_view[size_t(i)]->hide();
     ll->addWidget(js_view[size_t(i)], 1, i);
   }
-  display_display = label(lcd, "00.00", "display_display");
-  QFont lf("Monospace");
-  lf.setStyleHint(QFont::Monospace);
-  lf.setPixelSize(20);
-  display_display->setFont(lf);
-  display_display->setMinimumWidth(80);
-  display_programslot = label(lcd, "", "display_programslot");
-  display_programslot->setFont(lf);
+  display_display = new TIAeverLiquidIndicator(lcd);
+  display_display->setObjectName("display_display");
+  display_display->setCharCount(6);
+  display_display->setText("00.00");
+  display_display->setMinimumSize(90, 24);
+  display_programslot = new TIAeverLiquidIndicator(lcd);
+  display_programslot->setObjectName("display_programslot");
+  display_programslot->setCharCount(1);
+  display_programslot->setMinimumSize(18, 24);
   ll->addWidget(display_display, 2, 0, 1, 6);
   ll->addWidget(display_programslot, 2, 6, 1, 3);
   bl->addWidget(lcd, 0, 1, 1, 2);
@@ -362,7 +344,7 @@ void Tform_RCX::build_rcx_page(QWidget* page) {
 
 void Tform_RCX::build_motor_page(QWidget* page) {
   auto* grid = new QGridLayout(page);
-  Image_motors = new Tgraph(device_, 1, page);
+  Image_motors = new Tgraph(brick_, 1, page);
   Image_motors->setObjectName("Image_motors");
   grid->addWidget(Image_motors, 0, 1, 4, 1);
   const char* const names[3] = {"mot-A", "mot-B", "mot-C"};
@@ -386,15 +368,14 @@ void Tform_RCX::build_motor_page(QWidget* page) {
 
 void Tform_RCX::build_sensor_page(QWidget* page) {
   auto* grid = new QGridLayout(page);
-  Image_sensors = new Tgraph(device_, 2, page);
+  Image_sensors = new Tgraph(brick_, 2, page);
   Image_sensors->setObjectName("Image_sensors");
   grid->addWidget(Image_sensors, 0, 1, 4, 1);
   for (int s = 0; s < 3; ++s) {
     auto* box = new QVBoxLayout;
     auto* head = new QHBoxLayout;
     head->addWidget(label(page, QString("Sens-%1").arg(s + 1)));
-    auto* m = new TShapemore(page);
-    m->setObjectName(QString("ShapeIO_%1").arg(8 + s));
+    TShapemore* m = add_marker(page, QString("ShapeIO_%1").arg(8 + s), 8 + s, Tmarker_role::output);
     m->SetShape(stCircle);
     m->setFixedSize(12, 12);
     m->set_brush_colour(0x0000FF);
@@ -429,7 +410,7 @@ void Tform_RCX::build_code_page(QWidget* page) {
   tasks->addWidget(Spin_memo0);
   auto* overview = new QVBoxLayout;
   overview->addWidget(label(page, "task priority"));
-  Image_tasks = new Ttask_image(device_, *this, page);
+  Image_tasks = new Ttask_image(brick_, *this, page);
   overview->addWidget(Image_tasks);
   overview->addWidget(label(page, "0   1   2   3   4   5   6   7   8   9"));
   tasks->addLayout(overview);
@@ -484,7 +465,7 @@ void Tform_RCX::build_side_panel(QWidget* panel) {
     auto* row = new QHBoxLayout;
     sb_R[size_t(i)] = tool_button(panel, QString("sb_R%1").arg(pin), QString("R%1").arg(i + 1), true);
     connect(sb_R[size_t(i)], &QToolButton::toggled, this, [this, i](bool down) {
-      if (device_) device_->test_button_down[size_t(i)] = down;
+      if (brick_) brick_->test_button_down[size_t(i)] = down;
     });
     sb_Rb[size_t(i)] = tool_button(panel, QString("sb_Rb%1").arg(pin), "P", true);
     Edit_R[size_t(i)] = new QLineEdit("10000", panel);
@@ -516,15 +497,10 @@ void Tform_RCX::build_side_panel(QWidget* panel) {
 
 // ---------------------------------------------------------------- device side
 
-void Tform_RCX::set_caption(const std::string& caption) {
-  if (sub_) sub_->setWindowTitle(qs(caption));
-  dirty_ = true;
-}
-
 void Tform_RCX::device_destroyed() {
-  device_ = nullptr;
+  brick_ = nullptr;
   comm_ = nullptr;
-  if (sub_) sub_->deleteLater();
+  TForm_device::device_destroyed();
 }
 
 void Tform_RCX::reset_notice(bool shown) {
@@ -545,11 +521,11 @@ void Tform_RCX::reset_wait() {
 
 void Tform_RCX::Timer1Timer() { Timer1->stop(); }
 
-int32_t Tform_RCX::test_resistance(int32_t pin) const { return device_ ? device_->get_test_resistance(pin) : 0; }
+int32_t Tform_RCX::test_resistance(int32_t pin) const { return device_ ? brick_->get_test_resistance(pin) : 0; }
 
 void Tform_RCX::set_test_resistance(int32_t pin, int32_t ohm) {
-  if (!device_ || pin < 3 || pin > 5) return;
-  device_->set_test_resistance(pin, ohm);
+  if (!brick_ || pin < 3 || pin > 5) return;
+  brick_->set_test_resistance(pin, ohm);
   const size_t i = size_t(pin - 3);
   const bool from_edit = edit_changing_, from_bar = bar_changing_;
   edit_changing_ = bar_changing_ = true;   // the writes below must not echo
@@ -563,16 +539,11 @@ void Tform_RCX::set_test_resistance(int32_t pin, int32_t ohm) {
 
 // ---------------------------------------------------------------- refresh
 
-void Tform_RCX::refresh_now() {
-  dirty_ = true;
-  refresh();
-}
-
 void Tform_RCX::refresh_markers() {
   for (int32_t pin = 0; pin < 8; ++pin) {
     TShapemore* m = markers_[size_t(pin)];
     if (!m) continue;
-    const tio_pin* src = device_->pins[size_t(pin)].connection;
+    const tio_pin* src = brick_->pins[size_t(pin)].connection;
     if (pin >= 6) {
       m->setToolTip(src ? qs(src->owner->name + "(" + std::to_string(src->owner->index) + ") - " + src->name)
                         : QString("NOT connected"));
@@ -587,7 +558,7 @@ void Tform_RCX::refresh_markers() {
 
 void Tform_RCX::refresh_motor_labels() {
   for (size_t m = 0; m < 3; ++m) {
-    const Trcx_motor& mo = device_->motors[m];
+    const Trcx_motor& mo = brick_->motors[m];
     QString t;
     if (mo.mode == rcx_motor_on) t = QString(mo.forwards ? "F=" : "B=") + QString::number(mo.power - 1);
     else if (mo.mode == rcx_motor_float) t = "Float";
@@ -599,21 +570,22 @@ void Tform_RCX::refresh_motor_labels() {
 
 void Tform_RCX::refresh_sensor_labels() {
   for (size_t s = 0; s < 3; ++s) {
-    sensor_labels[s][0]->setText(QString::number(device_->sources[12][s]));
-    sensor_labels[s][1]->setText(tRCX_device::sensor_mode_label(device_->sources[11][s]));
-    sensor_labels[s][2]->setText(qs(device_->sensor_value_label(int32_t(s))));
+    sensor_labels[s][0]->setText(QString::number(brick_->sources[12][s]));
+    sensor_labels[s][1]->setText(tRCX_device::sensor_mode_label(brick_->sources[11][s]));
+    sensor_labels[s][2]->setText(qs(brick_->sensor_value_label(int32_t(s))));
   }
   for (size_t i = 0; i < 3; ++i) {
     QSignalBlocker block(sb_Rb[i]);
-    sb_Rb[i]->setChecked(device_->pulse_button_down[i]);
-    sb_R[i]->setChecked(device_->test_button_down[i]);
+    sb_Rb[i]->setChecked(brick_->pulse_button_down[i]);
+    sb_R[i]->setChecked(brick_->test_button_down[i]);
   }
 }
 
 void Tform_RCX::refresh() {
-  if (!device_ || !dirty_) return;
+  if (!brick_) return;
   dirty_ = false;
-  tRCX_device& d = *device_;
+  TForm_device::refresh();
+  tRCX_device& d = *brick_;
   display_display->setText(qs(d.lcd_text));
   display_programslot->setText(qs(d.slot_text));
   knop_on->setText(d.brick_on ? "Off" : "On");
@@ -676,27 +648,27 @@ void Tform_RCX::refresh() {
 }
 
 void Tform_RCX::fill_listing(int which) {
-  if (!device_) return;
+  if (!brick_) return;
   QListWidget* lb = which == 0 ? lb_code_upper : lb_code_lower;
   const int n = (which == 0 ? Spin_memo0 : Spin_memo1)->value();
   lb->clear();
   if (n < 0 || n > 9) return;
-  for (const std::string& line : device_->listings[size_t(n)]) lb->addItem(qs(line));
+  for (const std::string& line : brick_->listings[size_t(n)]) lb->addItem(qs(line));
 }
 
 void Tform_RCX::select_line(int which, int32_t cell) {
-  if (!device_) return;
+  if (!brick_) return;
   QListWidget* lb = which == 0 ? lb_code_upper : lb_code_lower;
   const int n = (which == 0 ? Spin_memo0 : Spin_memo1)->value();
-  const int32_t line = device_->listing_line_of(n, cell);
+  const int32_t line = brick_->listing_line_of(n, cell);
   if (line >= 0 && line < lb->count()) lb->setCurrentRow(line);
 }
 
 void Tform_RCX::select_current_lines() {
-  if (!device_) return;
+  if (!brick_) return;
   for (int which = 0; which < 2; ++which) {
     const int n = (which == 0 ? Spin_memo0 : Spin_memo1)->value();
-    const int32_t cell = device_->task_pc_cell(n);
+    const int32_t cell = brick_->task_pc_cell(n);
     if (cell >= 0) select_line(which, cell);
   }
 }
@@ -709,48 +681,44 @@ void Tform_RCX::show_code_location(int32_t task, int32_t cell) {
 // ---------------------------------------------------------------- timers
 
 void Tform_RCX::Timer2Timer() {
-  if (!device_) return;
-  device_->parse_ring();
-  refresh();
+  if (!brick_) return;
+  brick_->parse_ring();
+  if (dirty_) refresh_now();
 }
 
 // ---------------------------------------------------------------- handlers
 
-void Tform_RCX::FormActivate() {
-  if (!closing_down && main_) main_->device_window_activated(this);
-}
-
 void Tform_RCX::PageControl1Change(int page) {
-  if (!device_) return;
-  device_->shown_page = page;
+  if (!brick_) return;
+  brick_->shown_page = page;
   if (page == 1) refresh_motor_labels();
-  device_->window->changed();
+  brick_->window->changed();
   if (page == 3) focus_lower();
 }
 
 void Tform_RCX::knop_onClick() {
-  if (device_) device_->press_on();
+  if (brick_) brick_->press_on();
   refresh_now();
 }
 void Tform_RCX::SpeedButton4Click() {
-  if (device_) device_->press_view();
+  if (brick_) brick_->press_view();
   refresh_now();
 }
 void Tform_RCX::SpeedButton2Click() {
-  if (device_) device_->press_prgm();
+  if (brick_) brick_->press_prgm();
   refresh_now();
 }
 void Tform_RCX::knop_runClick() {
-  if (device_) device_->press_run();
+  if (brick_) brick_->press_run();
   refresh_now();
 }
 void Tform_RCX::SpeedButton5Click() {
-  if (device_) device_->show_help("Benchora_RCX_devices.htm");
+  if (brick_) brick_->show_help("Benchora_RCX_devices.htm");
 }
 
 void Tform_RCX::label_filenameClick() {
-  if (!device_ || noninteractive()) return;
-  const std::string current = device_->program_files[size_t(device_->program_slot)];
+  if (!brick_ || noninteractive()) return;
+  const std::string current = brick_->program_files[size_t(brick_->program_slot)];
   QString folder = qs(base::folder_of(current));
   if (folder.isEmpty() || !QDir(folder).exists()) folder = qs(app_directory);
   QString preselected = QFileInfo::exists(qs(current)) ? qs(current) : folder;
@@ -759,15 +727,15 @@ void Tform_RCX::label_filenameClick() {
 }
 
 void Tform_RCX::file_chosen(const QString& file) {
-  if (!device_) return;
-  device_->program_files[size_t(device_->program_slot)] = file.toStdString();
-  device_->do_reset();
+  if (!brick_) return;
+  brick_->program_files[size_t(brick_->program_slot)] = file.toStdString();
+  brick_->do_reset();
   refresh_now();
 }
 
 void Tform_RCX::cb_motor_timebaseClick() {
-  if (device_) device_->motor_timebase = cb_motor_timebase->isChecked();
-  if (device_) refresh_motor_labels();
+  if (brick_) brick_->motor_timebase = cb_motor_timebase->isChecked();
+  if (brick_) refresh_motor_labels();
 }
 
 int Tform_RCX::pin_from_name(const QObject* s, int digit_at) const {
@@ -778,37 +746,30 @@ int Tform_RCX::pin_from_name(const QObject* s, int digit_at) const {
 
 void Tform_RCX::cb_inv0Click() {
   const int m = pin_from_name(sender(), 6);
-  if (device_ && m >= 0 && m <= 2) device_->motor_invert[size_t(m)] = cb_inv[size_t(m)]->isChecked();
+  if (brick_ && m >= 0 && m <= 2) brick_->motor_invert[size_t(m)] = cb_inv[size_t(m)]->isChecked();
 }
 
 void Tform_RCX::cb_inv3Click() {
   const int s = pin_from_name(sender(), 6);
-  if (device_ && s >= 3 && s <= 5) device_->sensor_invert[size_t(s - 3)] = cb_inv[size_t(s)]->isChecked();
+  if (brick_ && s >= 3 && s <= 5) brick_->sensor_invert[size_t(s - 3)] = cb_inv[size_t(s)]->isChecked();
 }
 
 void Tform_RCX::ShapeIO_3MouseDown(TShapemore* m) {
-  if (!device_ || !m) return;
-  bool ok = false;
-  const int32_t pin = m->objectName().mid(8).toInt(&ok);
-  if (!ok || pin < 0 || pin >= device_->pin_count) return;
-  int32_t d = -1, p = -1;
-  shape_source(*device_, m->objectName().toStdString(), d, p);
-  ::select_source(device_->pins[size_t(pin)], d, p);
-  if (d == -2 || !main_) return;
-  main_->connect_input(device_->pins[size_t(pin)], d, p);
+  if (!m) return;
+  input_marker_mouse_down(m);
   refresh_now();
 }
 
 void Tform_RCX::sb_Rb3Click() {
-  if (device_) device_->press_pulse(3);
+  if (brick_) brick_->press_pulse(3);
   refresh_now();
 }
 void Tform_RCX::sb_Rb4Click() {
-  if (device_) device_->press_pulse(4);
+  if (brick_) brick_->press_pulse(4);
   refresh_now();
 }
 void Tform_RCX::sb_Rb5Click() {
-  if (device_) device_->press_pulse(5);
+  if (brick_) brick_->press_pulse(5);
   refresh_now();
 }
 
@@ -832,32 +793,32 @@ void Tform_RCX::tb_R3Change() {
 }
 
 void Tform_RCX::knop_play_soundClick() {
-  if (!device_) return;
+  if (!brick_) return;
   std::vector<int32_t> rows;
   for (int i = 0; i < lb_sounds->count(); ++i)
     if (lb_sounds->item(i)->isSelected()) rows.push_back(i);
-  device_->replay_sound_lines(rows);
+  brick_->replay_sound_lines(rows);
 }
 
 void Tform_RCX::lb_soundsKeyDown(int key) {
-  if (!device_ || key != Qt::Key_Delete) return;
+  if (!brick_ || key != Qt::Key_Delete) return;
   std::vector<int32_t> rows;
   for (int i = 0; i < lb_sounds->count(); ++i)
     if (lb_sounds->item(i)->isSelected()) rows.push_back(i);
-  device_->delete_sound_lines(rows);
+  brick_->delete_sound_lines(rows);
   refresh_now();
 }
 
 void Tform_RCX::Spin_memo0Change() {
-  if (device_) device_->listing_selector[0] = Spin_memo0->value();
+  if (brick_) brick_->listing_selector[0] = Spin_memo0->value();
   fill_listing(0);
-  if (stop_request && device_) select_line(0, device_->task_pc_cell(Spin_memo0->value()));
+  if (stop_request && device_) select_line(0, brick_->task_pc_cell(Spin_memo0->value()));
 }
 
 void Tform_RCX::Spin_memo1Change() {
-  if (device_) device_->listing_selector[1] = Spin_memo1->value();
+  if (brick_) brick_->listing_selector[1] = Spin_memo1->value();
   fill_listing(1);
-  if (stop_request && device_) select_line(1, device_->task_pc_cell(Spin_memo1->value()));
+  if (stop_request && device_) select_line(1, brick_->task_pc_cell(Spin_memo1->value()));
   if (PageControl1->currentIndex() == 3) focus_lower();
 }
 
@@ -902,29 +863,26 @@ void Tform_RCX::sb_loopClick() { press_main(&TForm_Benchora::sb_loopClick); }
 void Tform_RCX::sb_stopClick() { press_main(&TForm_Benchora::sb_stopClick); }
 
 void Tform_RCX::sb_single_step_selfClick() {
-  if (device_) {
-    device_->own_single_step = true;
-    device_->own_loop = false;
+  if (brick_) {
+    brick_->own_single_step = true;
+    brick_->own_loop = false;
   }
   press_main(&TForm_Benchora::sb_startClick);
 }
 
 void Tform_RCX::sb_loop_selfClick() {
-  if (device_) {
-    device_->own_single_step = false;
-    device_->own_loop = true;
-    device_->own_loop_countdown = posttrigger_count;
+  if (brick_) {
+    brick_->own_single_step = false;
+    brick_->own_loop = true;
+    brick_->own_loop_countdown = posttrigger_count;
   }
   press_main(&TForm_Benchora::sb_startClick);
 }
 
 bool Tform_RCX::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == sub_ && event->type() == QEvent::Move && device_) {
-    device_->window_left = sub_->x();
-    device_->window_top = sub_->y();
-  } else if (watched == sub_ && event->type() == QEvent::Resize && device_) {
-    device_->window_width = sub_->width();
-    device_->window_height = sub_->height();
+  if (watched == sub_ && event->type() == QEvent::Resize && brick_) {
+    brick_->window_width = sub_->width();
+    brick_->window_height = sub_->height();
   } else if (watched == label_filename && event->type() == QEvent::MouseButtonPress) {
     guarded([&] { label_filenameClick(); });
     return true;
@@ -941,7 +899,7 @@ bool Tform_RCX::eventFilter(QObject* watched, QEvent* event) {
   } else if ((watched == Spin_memo0 || watched == Spin_memo1) && event->type() == QEvent::FocusIn) {
     guarded([&] { Spin_memo0Enter(); });
   }
-  return QWidget::eventFilter(watched, event);
+  return TForm_device::eventFilter(watched, event);
 }
 
 void register_rcx_form() {

@@ -6,10 +6,8 @@
 // timer, which also parses the brick's infrared ring. Owned by its MDI
 // sub-window; the brick is borrowed and may go first (device_destroyed).
 
-#include "device_window.h"
+#include "device_form.h"
 #include "rcx_device.h"
-
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -22,19 +20,18 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMdiArea;
-class QMdiSubWindow;
 class QProgressBar;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class TForm_Benchora;
+class TIAeverLiquidIndicator;
 class TShapemore;
 
 void register_rcx_form();
 
-class Tform_RCX : public QWidget, public Idevice_window, public Ircx_window {
+class Tform_RCX : public TForm_device, public Ircx_window {
   Q_OBJECT
 public:
   Tform_RCX(tRCX_device& device, QMdiArea& area);
@@ -43,19 +40,16 @@ public:
   // The reset's wait; tests set it to 0.
   static int reset_wait_ms;
 
-  tRCX_device* device() const { return device_; }
-  QMdiSubWindow* sub_window() const { return sub_; }
+  tRCX_device* brick() const { return brick_; }
+  using TForm_device::marker;
   TShapemore* marker(int32_t pin) const;
-  void refresh_now();
 
   // The window's own operations on the test resistors.
   int32_t test_resistance(int32_t pin) const;
   void set_test_resistance(int32_t pin, int32_t ohm);
 
   // Idevice_window
-  bool exists() const override { return device_ != nullptr; }
-  void changed() override { dirty_ = true; }
-  void set_caption(const std::string& caption) override;
+  void changed() override;
   void device_destroyed() override;
   // Ircx_window
   void reset_notice(bool shown) override;
@@ -67,7 +61,6 @@ public:
   void file_chosen(const QString& file);
 
 public slots:
-  void FormActivate();
   void PageControl1Change(int page);
   void knop_onClick();
   void SpeedButton4Click();
@@ -104,6 +97,7 @@ public slots:
   void lb_soundsKeyDown(int key);
 
 protected:
+  void refresh() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -113,7 +107,6 @@ private:
   void build_sensor_page(QWidget* page);
   void build_code_page(QWidget* page);
   void build_side_panel(QWidget* panel);
-  void refresh();
   void refresh_markers();
   void refresh_sensor_labels();
   void refresh_motor_labels();
@@ -121,14 +114,10 @@ private:
   void select_line(int which, int32_t cell);
   void focus_lower();
   void press_main(void (TForm_Benchora::*command)());
-  void guarded(const std::function<void()>& work);
   int pin_from_name(const QObject* sender, int digit_at) const;
 
-  tRCX_device* device_;
+  tRCX_device* brick_;   // the same object as device_; null once it is gone
   std::string device_name_;
-  TForm_Benchora* main_ = nullptr;
-  QMdiArea* area_ = nullptr;
-  QMdiSubWindow* sub_ = nullptr;
   TRCX_communication_tool* comm_ = nullptr;   // the brick's; parsing runs on Timer2
 
   QTabWidget* PageControl1 = nullptr;
@@ -143,7 +132,7 @@ private:
   QToolButton *sb_IR_power = nullptr, *sb_mannetje = nullptr;
   std::array<QLabel*, 3> js_batt{};
   std::array<QLabel*, 9> js_view{};   // 0..2 sensors, 3..5 motors left, 6..8 right
-  QLabel *display_display = nullptr, *display_programslot = nullptr;
+  TIAeverLiquidIndicator *display_display = nullptr, *display_programslot = nullptr;
   QLabel* Static_reset = nullptr;
   QWidget *Image_motors = nullptr, *Image_sensors = nullptr, *Image_tasks = nullptr;
   std::array<QLabel*, 3> label_motorstate{};

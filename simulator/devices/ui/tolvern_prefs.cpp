@@ -169,7 +169,7 @@ Tform_editor_tolvern_prefs::Tform_editor_tolvern_prefs(Tform_tolvern& terminal) 
 
 Tform_editor_tolvern_prefs::~Tform_editor_tolvern_prefs() {
   try {
-    base::Tini_file(Tform_tolvern::program_settings_file().toStdString()).update([&](base::Tini_document& doc) {
+    base::Tini_file(terminal_.program_settings_file().toStdString()).update([&](base::Tini_document& doc) {
       doc.erase_section(placement);
       doc.write_integer(placement, "left", x());
       doc.write_integer(placement, "top", y());
@@ -336,7 +336,7 @@ void Tform_editor_tolvern_prefs::activate() {
   Tdevice_RS232_tolvern* device = terminal_.device();
   if (first_activation_) {
     first_activation_ = false;
-    const base::Tini_document doc = base::Tini_file(Tform_tolvern::program_settings_file().toStdString()).load();
+    const base::Tini_document doc = base::Tini_file(terminal_.program_settings_file().toStdString()).load();
     auto number = [&](const char* key, int def) {
       const int64_t v = doc.read_integer(placement, key, def);
       return v >= INT32_MIN && v <= INT32_MAX ? int(v) : def;
@@ -446,7 +446,7 @@ void Tform_editor_tolvern_prefs::close_with(bool ok) {
   if (ok) {
     dummy_.scroll_bars = std::max(list_scrollbars->currentRow(), 0);
     try {
-      base::Tini_file(Tform_tolvern::program_settings_file().toStdString()).update([&](base::Tini_document& doc) {
+      base::Tini_file(terminal_.program_settings_file().toStdString()).update([&](base::Tini_document& doc) {
         write_editor_settings(doc, dummy_, terminal_.highlighter());
       });
     } catch (const std::exception& e) {

@@ -4,6 +4,10 @@
 #include "logic/str_to_jal.h"
 #include "logic/terminal_rules.h"
 
+#include <QFile>
+
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +23,9 @@ TEST(str_to_jal, conversion) {
   // A quote is copied; a tab inside splits the output there.
   EXPECT_EQ(convert_text_to_jal("\"", "p", F::Call, true), QStringList({"p(\"\"\")"}));
   EXPECT_EQ(convert_text_to_jal("a\tb", "p", F::Call, true), QStringList({"p(\"a\")", "p(\"", "\")", "p(\"b\")"}));
+  // A character beyond the basic plane is one statement, not two halves.
+  EXPECT_EQ(convert_text_to_jal(QString::fromUtf8("a\xf0\x9f\x98\x80\xc3\xa9"), "p", F::Assignment, true),
+            QStringList({"p = \"a\"", QString::fromUtf8("p = \"\xf0\x9f\x98\x80\""), QString::fromUtf8("p = \"\xc3\xa9\"")}));
   EXPECT_EQ(default_procedure_names().last(), "hd44780 ");
 }
 
@@ -73,9 +80,41 @@ TEST(terminal_rules, control_characters_by_mode) {
   ASSERT_EQ(q.size(), 3);
   EXPECT_EQ(q[1].kind, TTerminalPiece::CarriageReturn);
   EXPECT_EQ(terminal_pieces("\r", M::Ignore, true).size(), 2);
+  // A line end split between two chunks still shows both codes before it moves.
+  TTerminalParser parser;
+  const auto first = parser.Feed("a\r", M::AsCode, false);
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(first[1].text, " 0D ");
+  EXPECT_TRUE(parser.Pending());
+  const auto second = parser.Feed("\nb", M::AsCode, false);
+  ASSERT_EQ(second.size(), 4);
+  EXPECT_EQ(second[0].text, " 0A ");
+  EXPECT_EQ(second[1].kind, TTerminalPiece::CarriageReturn);
+  EXPECT_EQ(second[2].kind, TTerminalPiece::LineFeed);
+  EXPECT_EQ(second[3].text, "b");
   EXPECT_EQ(terminal_status_text("/dev/ttyS0", "9600", "1", "8", "None", "None"), "/dev/ttyS0 : 9600,1,8,None,None ");
   EXPECT_EQ(terminal_typed_bytes("", true, true), "\r\n");
   EXPECT_EQ(terminal_typed_bytes("", true, false), "\r");
+}
+
+TEST(terminal_rules, escape_sequences_across_chunks) {
+  using K = TTerminalPiece;
+  TTerminalParser p;
+  EXPECT_TRUE(p.Feed("x\x1b[1", TControlCharDisplay::Ignore, false).size() == 1);
+  const auto rest = p.Feed("2;5Hy\x1b[2J\x1b[K\x1b[3D\x1b[1;31mz\x1b" "7", TControlCharDisplay::Ignore, false);
+  ASSERT_EQ(rest.size(), 6);
+  EXPECT_EQ(rest[0].kind, K::CursorPosition);
+  EXPECT_EQ(rest[0].n, 12);
+  EXPECT_EQ(rest[0].m, 5);
+  EXPECT_EQ(rest[1].text, "y");
+  EXPECT_EQ(rest[2].kind, K::EraseDisplay);
+  EXPECT_EQ(rest[2].n, 2);
+  EXPECT_EQ(rest[3].kind, K::EraseLine);
+  EXPECT_EQ(rest[4].kind, K::CursorBack);
+  EXPECT_EQ(rest[4].n, 3);
+  EXPECT_EQ(rest[5].text, "z");  // the colour setting and ESC 7 are consumed
+  // The escape byte counts as a control character.
+  EXPECT_EQ(terminal_pieces("\x1b[A", TControlCharDisplay::AsCode, false)[0].text, " 1B ");
 }
 
 TEST(page_setup, units_and_macros) {
@@ -99,6 +138,61 @@ TEST(page_setup, units_and_macros) {
   EXPECT_EQ(preview_zoom_after_click(400, true, true), 100);
   EXPECT_EQ(preview_zoom_after_click(25, false, false), 25);
   EXPECT_EQ(preview_zoom_after_click(75, false, false), 37);
+}
+
+// What a reader of the exported file gets back as plain text.
+QString html_text(const QString& html) {
+  QString body = html.mid(html.indexOf("\">", html.indexOf("<font size=3")) + 2);
+  body.truncate(body.lastIndexOf("</font>"));
+  body.remove(QRegularExpression("<[^>]*>"));
+  body.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+  return body;
+}
+
+QString rtf_text(const QString& rtf) {
+  const int body = rtf.indexOf(QRegularExpression("\\\\fs\\d+ ")) ;
+  QString out;
+  for (int i = rtf.indexOf(' ', body) + 1; i < rtf.size(); ++i) {
+    const QChar c = rtf[i];
+    if (c == '{') {  // a run's group opens with its control words and a blank
+      i = rtf.indexOf(' ', i);
+    } else if (c == '}' || c == '\n') {
+    } else if (c != '\\') {
+      out += c;
+    } else if (QString("\\{}").contains(rtf[i + 1])) {
+      out += rtf[++i];
+    } else if (rtf.mid(i, 4) == "\\par") {
+      out += '\n';
+      i += 3;
+    } else if (rtf.mid(i, 5) == "\\tab ") {
+      out += '\t';
+      i += 4;
+    } else if (rtf.mid(i, 2) == "\\u") {
+      const int end = rtf.indexOf('?', i);
+      out += QChar(ushort(rtf.mid(i + 2, end - i - 2).toShort()));
+      i = end;
+    } else {
+      ADD_FAILURE() << "unexpected control word at " << i;
+      break;
+    }
+  }
+  return out;
+}
+
+// Every token kind, the characters both formats must escape, tabs, a lone CR
+// and characters beyond ASCII (one outside the basic plane): nothing of the
+// text is lost or changed in either format.
+TEST(jal_export, every_token_kind_survives_both_formats) {
+  TSynJALSyn h;
+  const QString text = QString::fromUtf8(
+      "-- line comment {x}\r\n; semi comment\r\n/* block\r\ncomment */ include jlib\r\n"
+      "pragma target clock 20_000_000\r\nconst byte c = 0x1F + 0b101 + 12 -- <&>\r\n"
+      "var byte s = \"str \\\\ {} <b> & \\\"q\\\"\"\r\n\tif c >= 3 then asynch_send(\"\xc3\xa9\xe2\x82\xac\") end if\r\n"
+      "procedure p'put(byte in x) is\n   true false high low on off\rend procedure \xf0\x9f\x98\x80\n");
+  QString expected = text;
+  expected.replace("\r\n", "\n").replace('\r', '\n');
+  EXPECT_EQ(html_text(QString::fromUtf8(export_html(h, text, 0, -1, "t", {}))), expected);
+  EXPECT_EQ(rtf_text(QString::fromLatin1(export_rtf(h, text, 0, -1, "t", {}))), expected);
 }
 
 TEST(jal_export, html_and_rtf_of_a_fixture) {
@@ -127,6 +221,29 @@ TEST(jal_export, html_and_rtf_of_a_fixture) {
   const QString part = QString::fromUtf8(export_html(h, text, 4, 8, "t", {}));
   EXPECT_TRUE(part.contains("<span class=\"reserved_word\">byte</span>"));
   EXPECT_FALSE(part.contains(">var<"));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray fixture(const char* name) {
+  QFile f(QStringLiteral(FIXTURES_DIR "/") + name);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
+TEST(jal_export, fixture_renders_as_expected) {
+  TSynJALSyn h;
+  const QString text = QString::fromUtf8(fixture("export.jal"));
+  const QByteArray html = export_html(h, text, 0, -1, "export.jal", {});
+  const QByteArray rtf = export_rtf(h, text, 0, -1, "export.jal", {});
+  EXPECT_EQ(html, fixture("export.htm.expected"));
+  EXPECT_EQ(rtf, fixture("export.rtf.expected"));
+  // A part that starts inside a block comment is still a comment.
+  const int inside = int(text.indexOf("comment */"));
+  const QString part = QString::fromUtf8(export_html(h, text, inside, inside + 10, "p", {}));
+  EXPECT_TRUE(part.contains("<span class=\"comment\">comment */</span>"));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -160,6 +162,43 @@ TEST_F(Tediting_test, ReplaceAsksForEachOccurrenceButNotForItself) {
   EXPECT_EQ(text_of(d), "cat cat cat\n");
 }
 
+// The control counts bytes, the search characters: replacements of other
+// byte lengths among characters of two and three bytes, forwards with every
+// answer and backwards with Yes to all, land where they were found.
+TEST_F(Tediting_test, ReplaceRunsOverMultiByteTextKeepEveryOtherCharacter) {
+  const int yes = TConfirmReplaceDialog::Yes, no = TConfirmReplaceDialog::No;
+  const int all = TConfirmReplaceDialog::YesToAll, cancel = TConfirmReplaceDialog::Cancel;
+  struct Tcase {
+    const char* name;
+    bool backwards;
+    QList<int> answers;  // for the occurrences asked about, in order
+    const char* replacement;
+    const char* expected;
+  } cases[] = {
+      {"no, yes, then all", false, {no, yes, all}, "ééé", "üä ééé€ééé€ éééxééé\néééä\n"},
+      {"all backwards, removed", true, {all}, "", "ä €€ x\nä\n"},
+      {"cancel after one", false, {yes, cancel}, "ab", "abä ü€ü€ üxü\nüä\n"},
+      {"the found text inside its replacement", false, {all}, "üü", "üüä üü€üü€ üüxüü\nüüä\n"},
+  };
+  auto d = open_text("");
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor(d).setText(QString::fromUtf8("üä ü€ü€ üxü\nüä\n"));
+    editor(d).setCursorPosition(0, 0);
+    queue_dialog_handler([&](QDialog& dialog) {
+      auto& r = static_cast<TTextReplaceDialog&>(dialog);
+      r.SetSearchText(QString::fromUtf8("ü"));
+      r.SetReplaceText(QString::fromUtf8(c.replacement));
+      r.SetSearchBackwards(c.backwards);
+      return int(QDialog::Accepted);
+    });
+    for (int answer : c.answers) queue_dialog_handler([answer](QDialog&) { return answer; });
+    d->Replace();
+    EXPECT_EQ(text_of(d), QString::fromUtf8(c.expected));
+    clear_dialog_handlers();
+  }
+}
+
 TEST_F(Tediting_test, CancelledSearchDialogChangesNoSetting) {
   auto d = open_text("abc\n");
   gSearchSettings.SearchHistory = "old";
@@ -207,6 +246,27 @@ TEST_F(Tediting_test, PrintsToPdfWithHeaderLines) {
   const QByteArray bytes = read(pdf);
   EXPECT_TRUE(bytes.startsWith("%PDF"));
   EXPECT_EQ(p.CountPages(), 1);
+}
+
+TEST_F(Tediting_test, HeaderDrawsInItsMarginAndTheTextKeepsItsArea) {
+  TSynEditPrint p(nullptr);
+  p.Settings.Header.AddLines({"$TITLE$"}, {}, THFAlign::Center);
+  p.Title = "doc.jal";
+  QImage page(800, 1100, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  QRect area(50, 200, 700, 800);
+  p.Printer().formatPage(painter, true, area, 1);
+  painter.end();
+  EXPECT_EQ(area, QRect(50, 200, 700, 800));
+  const auto inked = [&](int top, int bottom) {
+    for (int y = qMax(0, top); y < bottom; ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(0, 200));       // header text and its line
+  EXPECT_FALSE(inked(200, 1100));   // no footer items, nothing below
 }
 
 TEST_F(Tediting_test, PageSetupRoundTripAndUnitConversion) {

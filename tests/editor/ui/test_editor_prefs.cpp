@@ -21,10 +21,15 @@ protected:
   void SetUp() override {
     Teditor_test::SetUp();
     clear_dialog_handlers();
+    // OK registers the file type: in this test's folder, never the user's.
+    qputenv("XDG_DATA_HOME", path("xdg-data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", path("xdg-config").toLocal8Bit());
   }
   void TearDown() override {
     clear_dialog_handlers();
     Teditor_test::TearDown();
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
   }
   // Runs the command with a handler that changes the dialog and presses OK
   // (or Cancel).
@@ -82,6 +87,15 @@ TEST_F(Tprefs_test, OkReachesOpenDocumentsButSmartTabsNotLaterOnes) {
   EXPECT_FALSE(later.ViewOptions.SmartTabs);
   EXPECT_EQ(later.SynEditor->tabWidth(), 5);
   EXPECT_FALSE(later.ViewOptions.Gutter.ZeroStart);
+}
+
+TEST_F(Tprefs_test, OkRegistersTheFileTypeAsTicked) {
+  start({write("a.jal", "x\n")});
+  run_prefs([](TfrmEditorPrefs&) {});
+  EXPECT_TRUE(QFile::exists(path("xdg-data/applications/JALFile.desktop")));
+  run_prefs([](TfrmEditorPrefs& p) { p.cbAssociateJAL->setChecked(false); });
+  EXPECT_FALSE(QFile::exists(path("xdg-data/applications/JALFile.desktop")));
+  EXPECT_EQ(ini_value("frmEditorPrefs", "cbAssociateJAL_Checked"), "FALSE");
 }
 
 TEST_F(Tprefs_test, CancelLeavesEveryStore) {
@@ -220,6 +234,12 @@ TEST_F(Tprefs_test, SmartTabsAndTheCompletionList) {
   EXPECT_NE(e.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE), 0);
   QTest::keyClick(&e, Qt::Key_Return);
   EXPECT_EQ(e.text(1), "      delay_1ms( \n");
+  // A typed end-of-token character completes too, and is typed after it.
+  QTest::keyClicks(&e, "x");
+  QTest::keyClick(&e, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_NE(e.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE), 0);
+  QTest::keyClicks(&e, ".");
+  EXPECT_EQ(e.text(1), "      delay_1ms( xyz.\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "device_factory.h"
 #include "run_control.h"
 #include "pic/pic14_core.h"
+#include "pic/pic14_coreform.h"
 #include "scope.h"
 #include "sim_session.h"
 
@@ -191,6 +192,28 @@ TEST_F(Scope, NamesFollowThePicAtRunStart) {
   EXPECT_EQ(s.table[1].bank, 2);
   EXPECT_EQ(s.table[1].p, 0x33);
   EXPECT_EQ(s.section_text(1), "1-count");
+}
+
+TEST_F(Scope, LeftMarkerOnAProgramCounterShowsTheRecordedAddress) {
+  struct Tlisting : Ipic_window {
+    std::vector<int32_t> shown;
+    void show_code_location(int32_t address) override { shown.push_back(address); }
+  } listing;
+  ASSERT_TRUE(create_device(circuit(), 27));   // PIC16F877
+  auto* pic = dynamic_cast<tPIC_14_coreform*>(circuit().devices[1]);
+  ASSERT_TRUE(pic);
+  pic->pic_window = &listing;
+  Tscope s(circuit());
+  s.image_height = 200;
+  s.add_signal(1, 0, signal_kind_mcu, 50, 13, "");
+  (*s.histories)[0][5] = 0x123;
+  s.view_position = 0;
+  s.draw_marker(false, 5);   // the right marker never scrolls the listing
+  EXPECT_TRUE(listing.shown.empty());
+  s.draw_marker(true, 5);
+  EXPECT_EQ(listing.shown, (std::vector<int32_t>{0x123}));
+  EXPECT_NE(s.label_left.find("$0123"), std::string::npos);
+  pic->pic_window = &no_pic_window;
 }
 
 TEST_F(Scope, MarkersTimeAndPaging) {

@@ -1,74 +1,92 @@
 #pragma once
-// A small circuit around the device under test: probes that drive pins in
-// phase 1 and watch pins in phase 2, run through the real tick loop.
+// A small bench for the device tests: a driver device whose pins the test
+// sets, a processor with named registers, and a tick helper that raises the
+// 0.1 ms and 1 ms flags as the tick loop does at 100000 ticks per second.
 
 #include "circuit.h"
-#include "device_factory.h"
-#include "pin_levels.h"
-#include "host.h"
-#include "run_control.h"
+#include "device.h"
+#include "sim_values.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
-// Pins of any kind, driven and watched by the test's lambdas. `tick` counts
-// the probe's own ticks from 0.
-class Tprobe : public Tdevice {
+// Pins 0..n-1, all digital outputs unless a test changes their kind.
+class Tdriver : public Tdevice {
 public:
-  Tprobe(int32_t index, int32_t pins_wanted) : Tdevice(index, 99, pins_wanted) { name = "Probe"; }
+  Tdriver(int32_t index, int32_t type, int32_t n) : Tdevice(index, type, n) {
+    name = "Driver";
+    for (tio_pin& p : pins) p.kind = pin_digital_out;
+  }
   void update_connection(int32_t pin, int32_t d, int32_t p) override {
     if (d == -2) return;
-    pins[pin].connection = d < 0 ? nullptr : circuit().pin_of(d, p);
+    pins[size_t(pin)].connection = d < 0 ? nullptr : circuit().pin_of(d, p);
   }
-  bool execute1() override {
-    if (drive) drive(tick);
-    return true;
-  }
-  bool execute2() override {
-    if (watch) watch(tick);
-    ++tick;
-    return true;
-  }
-  std::function<void(uint64_t)> drive, watch;
-  uint64_t tick = 0;
+  void set(int32_t pin, int32_t state) { pins[size_t(pin)].state = state; }
 };
 
-class Tdevice_bench : public ::testing::Test {
+// A processor whose variables are entries of a name table over a flat
+// register file (bank x 128 + address).
+class Tbench_mcu : public tMCU_device {
+public:
+  Tbench_mcu(int32_t index, int32_t type) : tMCU_device(index, type, 1) { name = "Bench MCU"; }
+  std::map<std::string, int32_t> variables;
+  std::array<int32_t, 512> regs{};
+  void find_variable(const std::string& n, int32_t& bank, int32_t& address) override {
+    auto it = variables.find(n);
+    if (it == variables.end()) {
+      bank = -1;
+      return;
+    }
+    bank = it->second / 128;
+    address = it->second % 128;
+  }
+  int32_t signal_value(int32_t kind, int32_t number) override { return regs[size_t(kind * 128 + number)]; }
+};
+
+class Tbench : public ::testing::Test {
 protected:
   void SetUp() override {
     circuit().free_devices();
-    set_host(&rec);
     simulation_frequency = 100000;
     simulation_dt = 1.0 / 100000;
+    simulation_running = false;
+    flag_100us = flag_1ms = false;
   }
-  void TearDown() override {
-    circuit().free_devices();
-    set_host(nullptr);
+  void TearDown() override { circuit().free_devices(); }
+
+  template <class T, class... A>
+  T& add(A&&... args) {
+    auto d = std::make_unique<T>(circuit().device_count + 1, 99, std::forward<A>(args)...);
+    T& ref = *d;
+    EXPECT_TRUE(circuit().append(std::move(d)));
+    return ref;
   }
-  template <class T>
-  T& add(int32_t type) {
-    EXPECT_TRUE(create_device(circuit(), type)) << (rec.messages.empty() ? "" : rec.messages.back());
-    return dynamic_cast<T&>(*circuit().devices[circuit().device_count]);
+  Tdriver& driver(int32_t n) { return add<Tdriver>(n); }
+  Tbench_mcu& mcu() {
+    auto d = std::make_unique<Tbench_mcu>(circuit().device_count + 1, 99);
+    Tbench_mcu& ref = *d;
+    EXPECT_TRUE(circuit().append_pic(std::move(d), nullptr));
+    return ref;
   }
-  Tprobe& add_probe(int32_t pin_count, uint8_t kind = pin_digital_out) {
-    auto p = std::make_unique<Tprobe>(circuit().device_count + 1, pin_count);
-    for (tio_pin& pin : p->pins) pin.kind = kind;
-    Tprobe& r = *p;
-    circuit().append(std::move(p));
-    return r;
+  // Wires pin `pin` of `to` from pin `p` of `from`, through the circuit.
+  void wire(Tdevice& to, int32_t pin, Tdevice& from, int32_t p) {
+    circuit().connect_input(to.pins[size_t(pin)], from.index, p);
   }
-  // Connects pin `pin` of device `d` to pin `sp` of device `sd` with the
-  // program's rules.
-  void connect(int32_t d, int32_t pin, int32_t sd, int32_t sp) {
-    circuit().connect_input(circuit().devices[d]->pins[pin], sd, sp);
+  // n ticks of every device, both phases.
+  void ticks(int64_t n) {
+    for (int64_t k = 0; k < n; ++k) {
+      for (int32_t i = 1; i <= circuit().device_count; ++i) circuit().devices[size_t(i)]->execute1();
+      for (int32_t i = 1; i <= circuit().device_count; ++i) circuit().devices[size_t(i)]->execute2();
+      ++tick_count;
+      flag_100us = tick_count % 10 == 0;
+      flag_1ms = tick_count % 100 == 0;
+      if (flag_1ms) ++ms_count;
+    }
   }
-  // Runs exactly n ticks through the tick loop.
-  void run_ticks(uint64_t n) {
-    Trun_control run(circuit());
-    run.stop_at_tick = tick_count + n;
-    run.sb_startClick();
-  }
-  Trecording_host rec;
+  void ms(int64_t n) { ticks(n * 100); }
 };

@@ -20,9 +20,15 @@ public:
     circuit().free_devices();
     closing_down = false;
     simulation_running = false;
+    // Other suites of this program move the shared counters by hand; start
+    // from zero so that millisecond boundaries fall where the loop puts them.
+    tick_count = 0;
+    tick_100us_count = 0;
+    ms_count = 0;
+    flag_100us = flag_1ms = flag_10ms = false;
     // Tests start where a run ended on a millisecond boundary, with that
-    // millisecond's flag up for the next run's first tick, whatever ran before.
-    run_ticks(100 - tick_count % 100);
+    // millisecond's flag up for the next run's first tick.
+    run_ticks(100);
   }
   void TearDown() override {
     circuit().free_devices();

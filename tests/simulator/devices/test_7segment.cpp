@@ -1,5 +1,5 @@
 #include "dev_7segment.h"
-#include "pin_bench.h"
+#include "device_bench.h"
 
 namespace {
 constexpr uint8_t seg_A = 1, seg_B = 2, seg_C = 4, seg_DP = 0x80;

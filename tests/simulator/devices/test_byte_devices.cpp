@@ -1,7 +1,7 @@
 #include "device_common.h"
 #include "dev_byte4_conversion.h"
 #include "dev_byte_ledbar.h"
-#include "pin_bench.h"
+#include "device_bench.h"
 #include "device_factory.h"
 #include "pic14_coreform.h"
 #include "pin_levels.h"

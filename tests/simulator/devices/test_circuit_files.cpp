@@ -5,7 +5,7 @@
 #include "dev_byte_ledbar.h"
 #include "dev_lcd.h"
 #include "dev_rs232.h"
-#include "pin_bench.h"
+#include "device_bench.h"
 #include "device_factory.h"
 #include "pic14_coreform.h"
 #include "sim_file.h"

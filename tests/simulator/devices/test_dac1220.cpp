@@ -1,5 +1,5 @@
 #include "dev_dac1220.h"
-#include "device_bench.h"
+#include "probe_bench.h"
 #include "serial_script.h"
 
 #include <vector>

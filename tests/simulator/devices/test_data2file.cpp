@@ -1,5 +1,5 @@
 #include "dev_data2file.h"
-#include "device_bench.h"
+#include "probe_bench.h"
 #include "device_text.h"
 #include "../../support/test_dir.h"
 
@@ -235,6 +235,39 @@ TEST_F(Recorder, ParametersRoundTrip) {
   EXPECT_EQ(r.window_width, 320);
   EXPECT_FALSE(r.time_column);
   EXPECT_FALSE(r.external_clock);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Recorder, TimeColumnKeepsCountingPastThirtyTwoBits) {
+  auto& r = build();
+  connect(2, 0, 1, 0);
+  r.time_column = true;
+  r.set_clock_text("100000");
+  const uint64_t saved = tick_count;
+  tick_count = 5000000000ull;  // 50000 s at 100000 ticks per second
+  r.knop_recordClick();
+  r.execute1();
+  r.knop_closeClick();
+  tick_count = saved;
+  EXPECT_EQ(contents(dir / "out.dat"), "Time(s)\tsignal 1\t\r\n50000\t0\t\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Recorder, AFileThatTakesNothingIsReportedAndLeftClosed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  auto& r = build();
+  r.choose_file = [](const std::string&) { return std::string("/dev/full"); };
+  r.knop_recordClick();
+  EXPECT_FALSE(r.file_open);
+  EXPECT_FALSE(r.recording);
+  ASSERT_FALSE(rec.messages.empty());
+  EXPECT_EQ(rec.messages[0], "Error writing file /dev/full");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "dev_data2file.h"
 #include "dev_file2data.h"
-#include "device_bench.h"
+#include "probe_bench.h"
 #include "../../support/test_dir.h"
 
 

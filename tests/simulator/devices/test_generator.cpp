@@ -1,5 +1,5 @@
 #include "dev_generator.h"
-#include "device_bench.h"
+#include "probe_bench.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "base/ini.h"
 #include "dev_i2c_mem.h"
-#include "pin_bench.h"
+#include "device_bench.h"
 #include "host.h"
 #include "pin_levels.h"
 #include "sim_values.h"

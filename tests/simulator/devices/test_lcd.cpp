@@ -1,5 +1,5 @@
 #include "dev_lcd.h"
-#include "pin_bench.h"
+#include "device_bench.h"
 
 namespace {
 class Character_lcd : public Tbench {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,7 @@ class Tgeneric : public Tdevice {
 public:
   using Tdevice::Tdevice;
   void update_connection(int32_t pin, int32_t d, int32_t p) override {
-    if (d != -2 && pin >= 0 && pin < pin_count) set_pin_source(pins[pin], d, p);
+    if (d != -2 && pin >= 0 && pin < pin_count) apply_connection(*this, pin, d, p);
   }
 };
 
@@ -42,7 +44,7 @@ protected:
     folder = root / "app";
     fs::create_directories(folder);
     for (const char* lib : {"sample_simple", "sample_simple_incomplete", "sample_simple_no_pins", "sample_full",
-                            "sample_full_minimal"})
+                            "sample_full_minimal", "sample_nonsense", "sample_nonsense_full"})
       fs::copy_file(fs::path(PLUGIN_SAMPLES) / (std::string(lib) + ".so"), folder / (std::string(lib) + ".so"));
     fs::copy_file(folder / "sample_simple.so", root / "sample_simple.so");
     std::ofstream(folder / "devices.ini") << "[DLL files]\n"
@@ -52,7 +54,9 @@ protected:
                                              "2004=missing.dll\n"
                                              "2005=../sample_simple.so\n"
                                              "1001=sample_full.dll\n"
-                                             "1002=sample_full_minimal.dll\n";
+                                             "1002=sample_full_minimal.dll\n"
+                                             "2006=sample_nonsense.dll\n"
+                                             "1004=sample_nonsense_full.dll\n";
     saved_app = app_directory;
     saved_doc = doc_directory;
     app_directory = folder.string() + "/";
@@ -118,7 +122,7 @@ TEST_F(PluginTest, SimpleDeviceTakesItsPinsFromTheLibrary) {
   EXPECT_EQ(d->param_description, "width, height");
   EXPECT_EQ(sample<Tcalls>("sample_simple", "sample_calls")(1, 4), 1);  // reset at the end of creation
   // Marker of pin 0 is the template's green whatever its kind.
-  const int32_t brushes[5] = {colour_green, colour_red, colour_olive, colour_blue, colour_navy};
+  const int32_t brushes[5] = {colour_dark_green, colour_red, colour_olive, colour_blue, colour_navy};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(d->markers[i].brush, brushes[i]) << i;
 }
 
@@ -228,7 +232,7 @@ TEST_F(PluginTest, SimpleConnectionsDeleteAndPresets) {
   auto* d = make<T_DLL_device_simple>(2001);
   d->window = &win;
   struct Tcase { int pin, source_pin; int32_t wired, open; };
-  const Tcase cases[] = {{0, 0, colour_lime, colour_green}, {2, 2, colour_yellow, colour_olive}, {4, 1, colour_blue, colour_navy}};
+  const Tcase cases[] = {{0, 0, colour_light_green, colour_dark_green}, {2, 2, colour_yellow, colour_olive}, {4, 1, colour_blue, colour_navy}};
   for (const Tcase& c : cases) {
     d->update_connection(c.pin, 1, c.source_pin);
     EXPECT_EQ(d->markers[c.pin].brush, c.wired) << c.pin;
@@ -358,3 +362,56 @@ TEST(PluginPaths, OnlyPlainNamesInTheProgramFolder) {
 }
 
 }  // namespace
+
+TEST_F(PluginTest, NonsenseFromALibraryIsNotTakenForReal) {
+  for (int32_t type : {2006, 1004}) {
+    recorder.messages.clear();
+    ASSERT_TRUE(create_device(circuit(), type)) << type;
+    auto* d = dynamic_cast<Tplugin_device*>(circuit().device(circuit().device_count));
+    ASSERT_NE(d, nullptr);
+    // 5000 pins asked for, 100 made; unknown kinds read as digital inputs;
+    // unreadable names read as empty.
+    EXPECT_EQ(d->pin_count, 100) << type;
+    EXPECT_EQ(d->name, "");
+    EXPECT_EQ(d->pins[0].name, "");
+    EXPECT_EQ(d->pins[1].name, "Named");
+    for (int32_t i = 0; i < d->pin_count; ++i) EXPECT_EQ(d->pins[i].kind, pin_digital_in) << i;
+    d->update_connection(0, 1, 0);
+    tick(*d);
+    tick(*d);
+  }
+  auto* simple = dynamic_cast<T_DLL_device_simple*>(circuit().device(circuit().device_count - 1));
+  ASSERT_NE(simple, nullptr);
+  EXPECT_EQ(simple->help_page, "");
+  // The library set a negative resistance: no conductance.
+  EXPECT_EQ(simple->pins[0].conductance, 0);
+  auto* full = dynamic_cast<TTest_DLL_device*>(circuit().device(circuit().device_count));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->param_count, 2);
+  EXPECT_EQ(full->param_description, "");
+  std::vector<std::string> list;
+  full->presets_to_file(list);
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_LE(list.size(), 10002u);
+  for (size_t i = 2; i < list.size(); ++i) ASSERT_EQ(list[i], "") << i;
+}
+
+TEST(PluginTexts, ReadOnlyWhatIsReadable) {
+  EXPECT_EQ(plugin_text(nullptr), "");
+  EXPECT_EQ(plugin_text("Gen"), "Gen");
+  EXPECT_EQ(plugin_text("abcdef", 3), "abc");
+  EXPECT_EQ(plugin_text(reinterpret_cast<const char*>(uintptr_t(16))), "");
+  // A text running up to memory that cannot be read ends there.
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* base = static_cast<char*>(map);
+  ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
+  std::fill(base, base + page, 'x');
+  EXPECT_EQ(plugin_text(base + page - 5), "xxxxx");
+  const std::string long_text = plugin_text(base + 1);
+  EXPECT_EQ(long_text.size(), page - 1);
+  base[page - 2] = 0;
+  EXPECT_EQ(plugin_text(base + page - 4), "xx");
+  munmap(map, 2 * page);
+}

@@ -282,3 +282,16 @@ TEST_F(RcxBrick, GraphColumnsOfTheMotorsAndSensorsPages) {
   EXPECT_EQ(brick->graph_y[1][1], 4 * 40 - 520 / 26);
   EXPECT_EQ(brick->graph_y[1][2], brick->graph_y[1][1]);
 }
+
+TEST_F(RcxBrick, InfraredIndicatorFollowsTheLinkActivity) {
+  brick->transmitter_power = true;
+  brick->link_activity = 2;
+  brick->update_display();
+  EXPECT_TRUE(brick->ir_visible);
+  EXPECT_TRUE(brick->ir_enabled);
+  brick->update_display();
+  EXPECT_TRUE(brick->ir_visible);
+  brick->update_display();
+  EXPECT_FALSE(brick->ir_visible);
+  EXPECT_EQ(brick->link_activity, 0);
+}

@@ -124,7 +124,6 @@ TEST_F(RcxInfrared, ARingLappedByTheWriterReadsEmpty) {
   EXPECT_EQ(brick->ring_write, brick->ring_read);
   brick->parse_ring();
   EXPECT_EQ(brick->parser_state, 0);
-  EXPECT_GT(brick->link_activity, 0);
 }
 
 TEST_F(RcxInfrared, RandomBytesNeverCrashTheParser) {

@@ -62,7 +62,7 @@ TEST_F(RcxInterpreter, CompiledProgramComputesItsVariablesTimersAndMotors) {
 }
 
 TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
-  for (const char* name : {"arith", "io"}) {
+  for (const char* name : {"arith", "io", "touch"}) {
     load(std::string(name) + ".rcx");
     const auto expected = compiler_offsets(fixture(std::string(name) + ".lst"));
     ASSERT_FALSE(expected.empty()) << name;

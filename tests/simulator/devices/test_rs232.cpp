@@ -1,5 +1,5 @@
 #include "dev_rs232.h"
-#include "pin_bench.h"
+#include "device_bench.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -188,11 +188,11 @@ TEST_F(StepperTest, GearOfZeroReadsAsTheDefault) {
 }
 
 TEST_F(StepperTest, MarkersAndLabelsFollowConnections) {
-  EXPECT_EQ(motor->markers[3].brush, colour_lime);
+  EXPECT_EQ(motor->markers[3].brush, colour_light_green);
   EXPECT_EQ(motor->markers[3].hint, "Device (type = 99)(1) - Pinnr=1");
   EXPECT_EQ(motor->coil_source_name(0), "Pinnr=1");
   motor->update_connection(3, -1, 0);
-  EXPECT_EQ(motor->markers[3].brush, colour_green);
+  EXPECT_EQ(motor->markers[3].brush, colour_dark_green);
   EXPECT_EQ(motor->markers[3].hint, "NOT connected");
   EXPECT_EQ(motor->coil_source_name(0), "-");
   EXPECT_EQ(motor->markers[0].brush, colour_olive);

@@ -1,4 +1,9 @@
+#include "circuit.h"
 #include "dev_rs232_tolvern.h"
+#include "device_common.h"
+#include "device_factory.h"
+#include "device_window.h"
+#include "host.h"
 #include "sim_values.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +179,46 @@ TEST_F(Tolvern, ParametersCaptionAndPins) {
   EXPECT_EQ(dev.pins[1].kind, pin_digital_out);
   dev.update_connection(1, 0, 0);   // TxD is never connected through the device
   EXPECT_EQ(dev.pins[1].connection, nullptr);
+}
+
+TEST(Tolvern_circuit, DeletingALowerDeviceRenumbersTheCaptionAndTheRxDHint) {
+  Tcircuit& c = circuit();
+  c.free_devices();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(create_device(c, 31));
+  auto* last = dynamic_cast<Tdevice_RS232_tolvern*>(c.device(3));
+  ASSERT_TRUE(last);
+  Trecording_window window;
+  last->window = &window;
+  ASSERT_EQ(c.connect_input(last->pins[0], 2, 1), Tcircuit::Tconnect::done);
+  EXPECT_EQ(connection_hint(last->pins[0]), "Tolvern Terminal(2) - TxD");
+  ASSERT_TRUE(c.delete_device(1));
+  EXPECT_EQ(window.caption, "Tolvern Terminal (V0.5xx)    [2]");
+  EXPECT_EQ(connection_hint(last->pins[0]), "Tolvern Terminal(1) - TxD");
+  EXPECT_EQ(last->pins[1].connection, nullptr);
+  last->window = &no_window;
+  c.free_devices();
+}
+
+TEST_F(Tolvern, AFullQueueRefusesMoreInsteadOfWrappingToEmpty) {
+  Trecording_host rec;
+  set_host(&rec);
+  dev.pins[0].connection = nullptr;
+  const std::vector<std::string> program(Tdevice_RS232_tolvern::queue_size / 10, "12345678");
+  // 2 + 1000 lines of 9 characters: 9002 queued, room for 997 more.
+  EXPECT_TRUE(dev.write_to_pic(program));
+  EXPECT_TRUE(rec.messages.empty());
+  dev.write_and_run(std::vector<std::string>(112, "12345678"));   // 1010 more: 13 refused, no run
+  EXPECT_EQ(rec.messages, (std::vector<std::string>{tolvern_queue_full}));
+  EXPECT_EQ((dev.write_index + 1) % Tdevice_RS232_tolvern::queue_size, dev.read_index);
+  EXPECT_FALSE(dev.queue_empty());
+  EXPECT_EQ(dev.queue_characters[size_t(dev.write_index - 1)], '5');   // the last that fitted
+  // Typing into the full queue is refused too, with the same message.
+  dev.type_character('z');
+  EXPECT_EQ(rec.messages.size(), 2u);
+  // Once characters have gone out there is room again.
+  ticks(1);
+  EXPECT_TRUE(dev.queue('z', 0));
+  set_host(nullptr);
 }
 
 }  // namespace

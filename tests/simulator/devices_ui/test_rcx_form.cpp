@@ -1,6 +1,7 @@
 #include "circuit.h"
 #include "device_factory.h"
 #include "device_forms.h"
+#include "liquid_indicator.h"
 #include "rcx_form.h"
 #include "shapemore.h"
 
@@ -63,7 +64,8 @@ TEST_F(RcxForm, ControlsCarryTheirNames) {
                         "sb_mannetje", "knop_play_sound", "sb_start", "sb_single_step", "sb_loop", "sb_stop",
                         "sb_single_step_self", "sb_loop_self", "sb_R3", "sb_Rb5"})
     child<QToolButton>(n);
-  for (const char* n : {"label_filename", "display_display", "display_programslot", "Static_reset", "js_view3L",
+  for (const char* n : {"display_display", "display_programslot"}) child<TIAeverLiquidIndicator>(n);
+  for (const char* n : {"label_filename", "Static_reset", "js_view3L",
                         "js_view5R", "js_batt2", "label_motorstate_2", "label_s3_raw", "label_s5_value"})
     child<QLabel>(n);
   for (const char* n : {"lb_sounds", "lb_code_upper", "lb_code_lower"}) child<QListWidget>(n);
@@ -117,18 +119,18 @@ TEST_F(RcxForm, BrickButtonsAndDisplay) {
   for (int i = 0; i < 5; ++i) child<QToolButton>("SpeedButton2")->click();
   EXPECT_EQ(brick->program_slot, 1);
   form->refresh_now();
-  EXPECT_EQ(child<QLabel>("display_programslot")->text(), "2");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_programslot")->Text(), "2");
   child<QToolButton>("knop_on")->click();
   EXPECT_EQ(child<QToolButton>("knop_on")->text(), "Off");
-  EXPECT_EQ(child<QLabel>("display_display")->text(), "00.00");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_display")->Text(), "00.00");
   child<QToolButton>("knop_on")->click();
-  EXPECT_EQ(child<QLabel>("display_display")->text(), "");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_display")->Text(), "");
   brick->display_mode = 7;
   brick->variables[0] = 5;
   brick->user_display_point = 2;
   brick->update_display();
   form->refresh_now();
-  EXPECT_EQ(child<QLabel>("display_display")->text(), "00.05");
+  EXPECT_EQ(child<TIAeverLiquidIndicator>("display_display")->Text(), "00.05");
 }
 
 TEST_F(RcxForm, ResetFillsTheListingsAndTheTaskOverviewSelects) {
@@ -204,4 +206,57 @@ TEST_F(RcxForm, InvertBoxesSetTheFlags) {
   EXPECT_TRUE(brick->motor_invert[1]);
   EXPECT_TRUE(brick->sensor_invert[1]);
   EXPECT_FALSE(brick->motor_invert[0]);
+}
+
+TEST_F(RcxForm, StopSelectsTheCurrentLinesAndSensorLabelsShowTheModes) {
+  brick->load_program_file(std::string(RCX_FIXTURES) + "/arith.rcx");
+  form->refresh_now();
+  // Task 0 waits at its Wait(50) after these milliseconds.
+  stop_request = false;
+  for (int i = 0; i < 300; ++i) {
+    flag_100us = true;
+    flag_1ms = i % 10 == 0;
+    brick->execute1();
+  }
+  flag_100us = flag_1ms = false;
+  stop_request = true;
+  brick->stopped();
+  auto* upper = child<QListWidget>("lb_code_upper");
+  ASSERT_GE(upper->currentRow(), 0);
+  const QString line = upper->currentItem()->text();
+  EXPECT_EQ(line.left(4).toInt(nullptr, 16), brick->tasks[0].pc);
+
+  brick->sources[11][0] = 32;
+  brick->sources[12][0] = 321;
+  brick->sources[11][1] = 160;
+  brick->sources[9][1] = -45;
+  child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+  EXPECT_EQ(brick->shown_page, 2);
+  brick->refresh_labels();
+  form->refresh_now();
+  EXPECT_EQ(child<QLabel>("label_s3_mode")->text(), "Bool");
+  EXPECT_EQ(child<QLabel>("label_s3_raw")->text(), "321");
+  EXPECT_EQ(child<QLabel>("label_s4_mode")->text(), "C");
+  EXPECT_EQ(child<QLabel>("label_s4_value")->text(), "-4.5");
+}
+
+TEST_F(RcxForm, SpaceInTheListingsPressesTheRunButtons) {
+  auto* start = child<QToolButton>("sb_start");
+  auto* stop = child<QToolButton>("sb_stop");
+  auto* loop = child<QToolButton>("sb_loop");
+  form->code_key(Qt::Key_Space);   // Loop is down: pressed again, nothing changes
+  EXPECT_TRUE(loop->isChecked());
+  start->setChecked(true);
+  form->code_key(Qt::Key_A);
+  EXPECT_TRUE(start->isChecked());
+  form->code_key(Qt::Key_Space);
+  EXPECT_TRUE(stop->isChecked());
+  form->code_key(Qt::Key_Space);
+  EXPECT_TRUE(start->isChecked());
+  child<QToolButton>("sb_loop_self")->setChecked(true);
+  posttrigger_count = 25;
+  form->code_key(Qt::Key_Space);
+  EXPECT_TRUE(brick->own_loop);
+  EXPECT_EQ(brick->own_loop_countdown, 25);
+  posttrigger_count = 0;
 }

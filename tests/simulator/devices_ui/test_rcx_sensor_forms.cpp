@@ -41,9 +41,9 @@ TEST_F(RcxSensorForms, AmplifierEditsApplyOnEnter) {
   auto* form = dynamic_cast<TForm_dev_RCX_amp1*>(make_device_form(*amp, area));
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->sub_window()->windowTitle(), "RCX amp1 (build in) [1]");
-  EXPECT_EQ(form->marker(0)->brush_colour(), 8388608);
-  EXPECT_EQ(form->marker(1)->brush_colour(), 32896);
-  EXPECT_EQ(form->marker(1)->objectName(), "Shape_IO1");
+  EXPECT_EQ(form->marker("Shape_IO0")->brush_colour(), 8388608);
+  EXPECT_EQ(form->marker("Shape_IO1")->brush_colour(), 32896);
+  EXPECT_EQ(form->marker("Shape_IO1")->objectName(), "Shape_IO1");
   auto* gain = child<QLineEdit>(form, "Edit_gain");
   auto* current = child<QLineEdit>(form, "Edit_current");
   auto* capacity = child<QLineEdit>(form, "edit_capacitor");
@@ -65,9 +65,9 @@ TEST_F(RcxSensorForms, AmplifierEditsApplyOnEnter) {
   ASSERT_EQ(circuit().connect_input(amp->pins[0], 2, 3), Tcircuit::Tconnect::done);
   ASSERT_EQ(circuit().connect_input(amp->pins[1], 0, 5), Tcircuit::Tconnect::done);
   form->refresh_now();
-  EXPECT_EQ(form->marker(0)->brush_colour(), 16711680);
-  EXPECT_EQ(form->marker(0)->toolTip(), "RIS2.0(2) - Sensor 1");
-  EXPECT_EQ(form->marker(1)->brush_colour(), 65535);
+  EXPECT_EQ(form->marker("Shape_IO0")->brush_colour(), 16711680);
+  EXPECT_EQ(form->marker("Shape_IO0")->toolTip(), "RIS2.0(2) - Sensor 1");
+  EXPECT_EQ(form->marker("Shape_IO1")->brush_colour(), 65535);
 }
 
 TEST_F(RcxSensorForms, AdapterPresetFastAndEdge) {
@@ -96,8 +96,8 @@ TEST_F(RcxSensorForms, AdapterPresetFastAndEdge) {
   ASSERT_TRUE(create_device(circuit(), 12));
   ASSERT_EQ(circuit().connect_input(adapter->pins[0], 2, 4), Tcircuit::Tconnect::done);
   form->refresh_now();
-  EXPECT_EQ(form->marker(0)->brush_colour(), 16711680);
-  EXPECT_EQ(form->marker(1)->brush_colour(), 8388608);
+  EXPECT_EQ(form->marker("Shape_IO0")->brush_colour(), 16711680);
+  EXPECT_EQ(form->marker("Shape_IO1")->brush_colour(), 8388608);
   circuit().delete_device(1);
   QCoreApplication::processEvents();
 }

@@ -2,10 +2,15 @@
 #include "host.h"
 #include "sim_values.h"
 #include "support/test_dir.h"
+#include "keylist_highlighter.h"
+#include "qt/message_box.h"
 #include "tolvern_prefs.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -103,6 +108,32 @@ TEST_F(Tolvern_form, SettingsFileKeepsPlacementProgramAndPort) {
   EXPECT_EQ(second.editor()->text(), "10 END\n");
 }
 
+TEST_F(Tolvern_form, CircuitItemsPlaceTheWindowAndTheUsersMovesReachThem) {
+  EXPECT_EQ(form->pos(), QPoint(100, 100));
+  EXPECT_EQ(form->size(), QSize(220, 230));
+  // A move and a resize by the user go into the circuit's items: Top, Left, width, height.
+  form->show();
+  form->move(40, 50);
+  form->resize(300, 260);
+  std::vector<std::string> items;
+  dev.presets_to_file(items);
+  EXPECT_EQ(items, (std::vector<std::string>{"50", "40", "300", "260"}));
+
+  // Read back: the settings file places the window, the items' size overrides its size.
+  Tdevice_RS232_tolvern other{3, 31};
+  Tform_tolvern second(other, nullptr);
+  other.presets_from_file({"5", "6", "320", "240"});
+  EXPECT_EQ(second.pos(), QPoint(40, 50));
+  EXPECT_EQ(second.size(), QSize(320, 240));
+  EXPECT_EQ(other.window_left, 40);
+  EXPECT_EQ(other.terminal_width, 320);
+  // Without a settings file the base items place it and the missing size items give 100 x 80.
+  std::filesystem::remove(dir / "benchora_tolvern_3.ini");
+  other.presets_from_file({"5", "6"});
+  EXPECT_EQ(second.pos(), QPoint(6, 5));
+  EXPECT_EQ(second.size(), QSize(100, 80));
+}
+
 TEST_F(Tolvern_form, PreferencesStoreOnOkOnlyAndUnsetColoursBecomeBlackOnWhite) {
   Tform_editor_tolvern_prefs prefs(*form);
   prefs.activate();
@@ -136,6 +167,72 @@ TEST_F(Tolvern_form, WordListPagesStoreLowerCaseAndReloadTheHighlighter) {
   prefs.word_page_left(1);
   EXPECT_EQ(read("qzw_commands.txt"), "beep\nled\n");
   EXPECT_EQ(form->highlighter().Commands(), (std::vector<std::string>{"beep", "led"}));
+}
+
+TEST_F(Tolvern_form, EditorStylesTokensAndCarriesBlockCommentsAcrossLines) {
+  std::ofstream(dir / "qzw_commands.txt") << "print\n";
+  form->apply_editor_settings();
+  QsciScintilla* e = form->editor();
+  e->setText("' note\nprint /* a\nb */ x\ny");
+  auto style_at = [&](int line, int column) {
+    const long pos = e->positionFromLineIndex(line, column);
+    e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+  };
+  EXPECT_EQ(style_at(0, 2), tkl_comment);
+  EXPECT_EQ(style_at(1, 0), tkl_command);
+  EXPECT_EQ(style_at(2, 0), tkl_comment);   // inside the block comment
+  EXPECT_EQ(style_at(2, 5), tkl_identifier);
+  EXPECT_EQ(style_at(3, 0), tkl_identifier);
+  // Closing the comment earlier recolours the lines below it.
+  e->setSelection(1, 9, 1, 10);
+  e->replaceSelectedText("a */");
+  EXPECT_EQ(e->text(1), "print /* a */\n");
+  EXPECT_EQ(style_at(2, 0), tkl_identifier);
+}
+
+TEST_F(Tolvern_form, ProgramFilesOpenSaveAndTheCloseSavesAModifiedEditor) {
+  const auto other = test_support::unique_test_dir("tolvern_elsewhere");
+  std::ofstream(dir / "Blink.qzw") << "10 LED 1\n";
+  std::ofstream(other / "far.qzw") << "20 END\n";
+  // In the program folder the bare name is kept (with its case), elsewhere a path with ".." steps.
+  pqt::queue_text_answer(true, QString::fromStdString((dir / "Blink.qzw").string()));
+  form->sb_openfileClick();
+  EXPECT_EQ(dev.file_name, "Blink.qzw");
+  EXPECT_EQ(form->windowTitle(), "Tolvern Terminal (V0.5xx)   Blink.qzw");
+  EXPECT_EQ(form->editor()->text(), "10 LED 1\n");
+  pqt::queue_text_answer(true, QString::fromStdString((other / "far.qzw").string()));
+  form->sb_openfileClick();
+  const std::string far = "../" + other.filename().string() + "/far.qzw";
+  EXPECT_EQ(dev.file_name, far);
+  EXPECT_EQ(form->editor()->text(), "20 END\n");
+  // A cancelled dialog changes nothing.
+  pqt::queue_text_answer(false, QString());
+  form->sb_openfileClick();
+  EXPECT_EQ(dev.file_name, far);
+
+  // Closing with a modified editor saves it first (to the chosen name), then the settings.
+  form->editor()->setText("30 STOP\n");
+  form->editor()->setModified(true);
+  pqt::queue_text_answer(true, QString::fromStdString((dir / "saved.qzw").string()));
+  form->close();
+  EXPECT_EQ(read("saved.qzw"), "30 STOP\n");
+  EXPECT_FALSE(form->editor()->isModified());
+  EXPECT_NE(read("benchora_tolvern_3.ini").find("filename=saved.qzw"), std::string::npos);
+  std::filesystem::remove_all(other);
+}
+
+TEST_F(Tolvern_form, TheFocusedPaneHasTheHighlightedLabel) {
+  auto* editor_label = form->findChild<QLabel*>("Label_editor");
+  auto* terminal_label = form->findChild<QLabel*>("Label_terminal");
+  const QColor info = form->palette().color(QPalette::ToolTipBase), face = form->palette().color(QPalette::Button);
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(form->findChild<QPlainTextEdit*>("terminal"), &in);
+  EXPECT_EQ(terminal_label->palette().color(QPalette::Window), info);
+  EXPECT_EQ(editor_label->palette().color(QPalette::Window), face);
+  QApplication::sendEvent(form->editor(), &in);
+  EXPECT_EQ(editor_label->palette().color(QPalette::Window), info);
+  EXPECT_EQ(terminal_label->palette().color(QPalette::Window), face);
 }
 
 TEST(Tolvern_colour_grid, SixteenColoursInTheirOrder) {

@@ -6,9 +6,11 @@
 #include "sim_values.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -203,9 +205,14 @@ TEST_F(Scope_form, HeaderPopupDeletesAndTogglesAnalog) {
   EXPECT_FALSE(analog->isEnabled());
   form->header_popup(1, QPoint());
   EXPECT_TRUE(analog->isEnabled());
+  (*model.histories)[1].fill(1000);
   analog->trigger();
   EXPECT_TRUE(model.table[1].d2a);
   EXPECT_TRUE(child<Tscope_header>("HeaderControl1")->sections[1].owner_drawn);
+  EXPECT_EQ(child<Tscope_header>("HeaderControl1")->sections[1].width, 61);
+  // The chart follows at once: the trace of 1000 stands at 14 + 50, its baseline at 14 + 25.
+  EXPECT_EQ(pixel(14 + 50, 5), aqua);
+  EXPECT_EQ(pixel(14 + 25, 5), yellow);
   form->header_popup(1, QPoint());
   EXPECT_EQ(analog->text(), "Digital");
   // Dragging the first section onto the second swaps them.
@@ -270,6 +277,93 @@ TEST_F(Scope_form, LiveRowsArePaintedFromTheHistories) {
   EXPECT_TRUE(first == red || first == lime);
   EXPECT_EQ(pixel(4, 4), first);
   EXPECT_EQ(pixel(4, 6), black);
+}
+
+TEST_F(Scope_form, FiredSetsGetAYellowOrRedBarBeforeTheirCaption) {
+  for (int i = 0; i < 3; ++i) model.add_break_set();
+  model.sets[0].enabled = model.sets[1].enabled = true;
+  model.sets[0].fired = 1;
+  model.sets[1].fired = 2;
+  model.sets[2].fired = 1;   // not ticked: no bar
+  model.show_stop_result(0);
+  auto* list = child<QListWidget>("clb_break_enabled");
+  ASSERT_EQ(list->count(), 3);
+  form->show();
+  QApplication::processEvents();
+  const QImage shot = list->viewport()->grab().toImage();
+  auto bar_colour = [&](int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    for (int x = r.left(); x < r.right(); ++x) {
+      const QRgb c = shot.pixel(x, r.center().y()) & 0xFFFFFF;
+      if (c == yellow || c == red) return c;
+    }
+    return black;
+  };
+  EXPECT_EQ(bar_colour(0), yellow);
+  EXPECT_EQ(bar_colour(1), red);
+  EXPECT_EQ(bar_colour(2), black);
+  EXPECT_TRUE(child<QToolButton>("sb_stop")->isChecked());
+}
+
+TEST_F(Scope_form, TheKeyCaptureEditIsTheActiveControl) {
+  form->show();
+  EXPECT_EQ(form->focusWidget(), child<QLineEdit>("Edit_dummy"));
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(Scope_form, ArrowsDuringARunChangeTheCompressionAndLeaveTheZoomStep) {
+  model.display_compression = 4;
+  simulation_running = true;
+  form->UpDown_buttonClick(true);
+  form->UpDown_buttonClick(true);
+  EXPECT_EQ(model.display_compression, 16u);
+  form->UpDown_buttonClick(false);
+  EXPECT_EQ(model.display_compression, 8u);
+  for (int i = 0; i < 10; ++i) form->UpDown_buttonClick(true);
+  EXPECT_EQ(model.display_compression, 100u);   // 20000 div 200
+  simulation_running = false;
+  // After the run one click up zooms from 1 to 2.
+  form->UpDown_buttonClick(true);
+  EXPECT_EQ(model.zoom_value, 2.0);
+  EXPECT_EQ(child<QLabel>("label_compression")->text(), "C=2");
+}
+
+TEST_F(Scope_form, GridEditsSurviveATableChangeWhileTheBreakPointsPageIsShown) {
+  ASSERT_TRUE(create_device(circuit(), 31));
+  model.add_signal(1, 0, signal_kind_pin, 0, 1, "");
+  model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
+  child<QTabWidget>("PageControl")->setCurrentIndex(1);
+  form->knop_addClick();
+  auto* grid = child<QTableWidget>("sg_breakpoints");
+  grid->item(0, 1)->setText("1");
+  grid->item(1, 1)->setText("0");
+  // Device 1 goes while the grid still holds the typed conditions.
+  model.remove_device_signals(1);
+  ASSERT_EQ(model.signal_count, 1);
+  EXPECT_EQ(model.table[0].break_conditions[0], "0");
+  EXPECT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 1)->text(), "0");
+  // A signal added now keeps the edit of the one before it.
+  grid->item(0, 1)->setText("1");
+  model.add_signal(0, 1, signal_kind_pin, 0, 1, "");
+  EXPECT_EQ(model.table[0].break_conditions[0], "1");
+  EXPECT_EQ(grid->item(0, 1)->text(), "1");
+}
+
+TEST_F(Scope_form, SampleReductionArrowsWorkOnlyDuringARun) {
+  auto* spin = child<QSpinBox>("spin_sample_reduction");
+  auto* shown = child<QLabel>("Label_sample_reduction");
+  EXPECT_FALSE(spin->isEnabled());
+  EXPECT_EQ(shown->text(), "1");
+  model.enable_sample_reduction(true);
+  EXPECT_TRUE(spin->isEnabled());
+  spin->setValue(7);
+  EXPECT_EQ(model.sample_reduction, 200);
+  EXPECT_EQ(shown->text(), "200");
+  spin->setValue(14);
+  EXPECT_EQ(shown->text(), "50000");
+  model.enable_sample_reduction(false);
+  EXPECT_FALSE(spin->isEnabled());
 }
 
 }  // namespace

@@ -6,16 +6,16 @@
 #include "dev_divider.h"
 #include "dev_file2data.h"
 #include "dev_generator.h"
-#include "device_bench.h"
+#include "probe_bench.h"
 #include "sim_file.h"
 
 #include "base/ini.h"
 
 namespace {
 
-class Circuit_file : public Tdevice_bench {};
+class Sources_circuit_file : public Tdevice_bench {};
 
-TEST_F(Circuit_file, KindsRoundTripWithTheirParametersAndConnections) {
+TEST_F(Sources_circuit_file, KindsRoundTripWithTheirParametersAndConnections) {
   auto& g = add<Tdevice_generator>(4);
   g.presets_from_file({"11", "12", "440", "B3I"});
   auto& d = add<Tdevice_divider>(1);

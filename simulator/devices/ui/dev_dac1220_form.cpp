@@ -1,0 +1,143 @@
+#include "dev_dac1220_form.h"
+
+#include "dev_dac1220.h"
+#include "device_forms.h"
+#include "form_controls.h"
+#include "shapemore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+constexpr int row = 16;
+
+QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr) {
+  auto* l = new QLabel(text, parent);
+  if (name) l->setObjectName(name);
+  l->setGeometry(x, y, w, row);
+  return l;
+}
+}  // namespace
+
+TForm_dev_DAC1220::TForm_dev_DAC1220(Tdevice_DAC1220& device, QMdiArea& area)
+    : TForm_device(device, area, "Form_dev_DAC1220") {
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->setGeometry(0, 0, 250, 250);
+  auto* display = new QWidget;
+  display->setObjectName("TabSheet_display");
+  auto* settings = new QWidget;
+  settings->setObjectName("TabSheet_settings");
+  auto* commands = new QWidget;
+  commands->setObjectName("TabSheet_commands");
+  PageControl1->addTab(display, "Display");
+  PageControl1->addTab(settings, "Settings");
+  PageControl1->addTab(commands, "Commands");
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+    if (converter()) converter()->active_page = page;
+  });
+
+  const char* const input_captions[5] = {"Vref", "Ground", "CS", "Clock", "Data"};
+  for (int p = 0; p < 5; ++p) {
+    Shape_IO[size_t(p)] = add_marker(display, QString("Shape_IO%1").arg(p), p, Tmarker_role::input_hint);
+    Shape_IO[size_t(p)]->move(4, 4 + p * (row + 2) + 3);
+    add_label(display, input_captions[p], 18, 4 + p * (row + 2), 60);
+  }
+  const char* const output_captions[3] = {"Vout(full)", "Vout(high)", "Vout(low)"};
+  for (int k = 0; k < 3; ++k) {
+    const int p = Tdevice_DAC1220::pin_vout_full + k;
+    Shape_IO[size_t(p)] = add_marker(display, QString("Shape_IO%1").arg(p), p, Tmarker_role::output);
+    Shape_IO[size_t(p)]->move(226, 4 + k * (row + 2) + 3);
+    add_label(display, output_captions[k], 150, 4 + k * (row + 2), 70)->setAlignment(Qt::AlignRight);
+  }
+  gauge = new QProgressBar(display);
+  gauge->setObjectName("gauge");
+  gauge->setOrientation(Qt::Vertical);
+  gauge->setRange(0, 500);
+  gauge->setTextVisible(false);
+  gauge->setGeometry(110, 4, 20, 120);
+  Label_value = add_label(display, "", 90, 128, 80, "Label_value");
+  int y = 150;
+  for (const char* text : {"Ground", "Vref=2.5V", "Not Yet"}) {
+    auto* box = new QLineEdit(text, display);
+    box->setReadOnly(true);
+    box->setGeometry(4, y, 80, row + 2);
+    y += row + 4;
+  }
+
+  struct Tfield {
+    const char* caption;
+    const char* name;
+  };
+  const Tfield fields[11] = {
+      {"Adaptive Filter", "L15"}, {"Calibration Pin", "L14"}, {"Sample / Hold", "L13"}, {"Calibration Reset", "L9"},
+      {"Resolution", "L7"},       {"Clear", "L6"},            {"DataFormat", "L5"},     {"Disable Fast Settling", "L4"},
+      {"Byte Order", "L3"},       {"Bit Order", "L2"},        {"Operating mode", "L0"},
+  };
+  for (int i = 0; i < 11; ++i) {
+    add_label(settings, fields[i].caption, 4, 4 + i * (row + 2), 110);
+    fields_[size_t(i)] = add_label(settings, "", 118, 4 + i * (row + 2), 124, fields[i].name);
+  }
+
+  Memo_commands = new QPlainTextEdit(commands);
+  Memo_commands->setObjectName("Memo_commands");
+  Memo_commands->setReadOnly(true);
+  Memo_commands->setGeometry(4, 4, 236, 180);
+  auto* clear = new QPushButton("clear", commands);
+  clear->setObjectName("knop_clear");
+  clear->setGeometry(4, 190, 50, 20);
+  connect(clear, &QPushButton::clicked, this, [this] { guarded([&] { if (converter()) converter()->clearClick(); }); });
+  auto* more = new QPushButton("+200", commands);
+  more->setObjectName("knop_plus200");
+  more->setGeometry(60, 190, 50, 20);
+  connect(more, &QPushButton::clicked, this, [this] { guarded([&] { if (converter()) converter()->plus200Click(); }); });
+
+  int page = 0;
+  for (QWidget* w : {display, settings, commands}) {
+    auto* help = new QPushButton("?", w);
+    help->setObjectName(page == 0 ? QString("knop_help") : QString("knop_help%1").arg(page + 1));
+    help->setGeometry(220, 190, 20, 20);
+    connect(help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
+    ++page;
+  }
+  setFixedSize(250, 250);
+  set_caption(device.caption);
+  finish_create();
+}
+
+Tdevice_DAC1220* TForm_dev_DAC1220::converter() const { return static_cast<Tdevice_DAC1220*>(device_); }
+
+void TForm_dev_DAC1220::knop_helpClick() { show_help_page(Tdevice_DAC1220::help_page); }
+
+void TForm_dev_DAC1220::refresh() {
+  Tdevice_DAC1220* d = converter();
+  if (!d) return;
+  if (PageControl1->currentIndex() != d->active_page) {
+    const QSignalBlocker block(PageControl1);
+    PageControl1->setCurrentIndex(d->active_page);
+  }
+  if (d->display_valid) {
+    gauge->setValue(std::clamp(d->gauge, 0, 500));
+    Label_value->setText(QString::number(d->voltage, 'f', 5));
+  }
+  const Tdevice_DAC1220::Tsettings s = d->settings();
+  const std::string* texts[11] = {&s.adaptive_filter, &s.calibration_pin, &s.sample_hold, &s.calibration_reset,
+                                  &s.resolution,      &s.clear,           &s.data_format, &s.fast_settling,
+                                  &s.byte_order,      &s.bit_order,       &s.mode};
+  for (int i = 0; i < 11; ++i) fields_[size_t(i)]->setText(QString::fromStdString(*texts[i]));
+  show_log(Memo_commands, d->memo, d->memo_clears, memo_shown_, memo_generation_);
+  TForm_device::refresh();
+  for (int i = 0; i < 8; ++i) paint_from_model(Shape_IO[size_t(i)], d->markers[i]);
+}
+
+void register_dac1220_form() {
+  register_device_form(10, 10, [](Tdevice& device, QMdiArea& area) -> QWidget* {
+    auto* d = dynamic_cast<Tdevice_DAC1220*>(&device);
+    return d ? new TForm_dev_DAC1220(*d, area) : nullptr;
+  });
+}
