@@ -6,8 +6,8 @@
 #include <muParser.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -81,16 +81,15 @@ std::string without_blanks(const std::string& s) {
   }
   return r;
 }
+// Numbers are read and written with "." whatever the program's locale: the
+// parser reads them so, and "calculator.txt" keeps them.
 double real_of(const std::string& text, double def) {
-  const std::string t = trim(text);
+  std::string t = trim(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
   if (t.empty()) return def;
-  try {
-    size_t used = 0;
-    const double v = std::stod(t, &used);
-    return used == t.size() && std::isfinite(v) ? v : def;
-  } catch (const std::exception&) {
-    return def;
-  }
+  double v = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return error == std::errc() && end == t.data() + t.size() && std::isfinite(v) ? v : def;
 }
 bool is_result(const std::string& line) { return !line.empty() && line[0] == '_'; }
 
@@ -144,8 +143,8 @@ std::string format_value(double v) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
   char text[40];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  std::string s = text;
+  const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
+  std::string s(text, written.ptr);
   const size_t e = s.find('e');
   if (e == std::string::npos) return s;
   // Exponent as "E20" / "E-5".

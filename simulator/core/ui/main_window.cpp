@@ -424,7 +424,9 @@ void TForm_Benchora::first_activate() {
     QDockWidget* dock = settings_.dock_projectmanager == "Panel_left"    ? Panel_left
                         : settings_.dock_projectmanager == "Panel_right" ? Panel_right
                                                                          : nullptr;
-    if (dock && settings_.form_projectmanager) {
+    // Hidden or not, a docked project manager stays in its panel: F4 shows it
+    // there, and the next close stores that panel again.
+    if (dock) {
       project_manager_->setWindowFlags(Qt::Widget);
       dock->setWidget(project_manager_);
     }
@@ -863,6 +865,9 @@ void TForm_Benchora::sb_Corvix_connectedClick() {
       sb_CorvixClick();
       wait_processing_events(1000, [this] { return link_.ide_linked; });
       link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+      // The button shows the link: nobody answered (yet), so it is up; a
+      // late answer presses it again.
+      if (!link_.ide_linked) link_.show_ide_linked(false);
     } else if (link_.ide_linked) {
       // The button follows the partner's answer (1202).
       link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);

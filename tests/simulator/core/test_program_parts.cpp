@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +188,34 @@ TEST(Calculator, ValuesAndErrors) {
   EXPECT_EQ(c.lines[0], "1 + * 2 =");
   c.lines = {"unknownname ="};
   EXPECT_THROW(c.recalc(), std::runtime_error);
+}
+
+// A locale with a decimal comma, built for the test; false when this
+// machine cannot build one.
+bool use_comma_locale(const std::filesystem::path& dir) {
+  const std::string out = (dir / "de_DE.UTF-8").string();
+  const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  setenv("LOCPATH", dir.c_str(), 1);
+  return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+TEST(Calculator, NumbersUseAPointWhateverTheLocale) {
+  const auto dir = test_support::unique_test_dir("calc_locale");
+  if (!use_comma_locale(dir)) GTEST_SKIP() << "no locale with a decimal comma";
+  Tcalculator c;
+  c.edits[Tcalculator::edit_a] = "0.5";
+  c.lines = {"A*3=", "1/4="};
+  c.recalc();
+  const std::vector<std::string> got = c.lines;
+  const std::string value = format_value(2.25);
+  std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(got, (std::vector<std::string>{"A*3=1.5", "1/4=0.25"}));
+  EXPECT_EQ(value, "2.25");
 }
 
 TEST(Calculator, FileKeepsEditsAndLinesButNoResultsAndShortFilesKeepDefaults) {

@@ -176,6 +176,13 @@ TEST_F(Program_windows, PressingPicWithoutARunningPartnerStartsItAndSaysHelloTwi
   wait_for([&] { return listener.count(1000) >= at_start + 2; }, 4000);
   EXPECT_EQ(listener.count(1000), at_start + 2);
   EXPECT_EQ(listener.got.back().wparam, own);
+  // Nobody linked: the button shows it.
+  EXPECT_FALSE(window->link().ide_linked);
+  EXPECT_FALSE(button("sb_Corvix_connected")->isChecked());
+  Tpartner late;
+  late.post(own, 1201, late.endpoint.handle());
+  wait_for([&] { return window->link().ide_linked; }, 2000);
+  EXPECT_TRUE(button("sb_Corvix_connected")->isChecked());
   wait_for([&] { return QFile::exists(home.filePath("corvix_args")); }, 3000);
   EXPECT_EQ(read_text(home.filePath("corvix_args")), home.filePath("examples/blink628.hex") + "\n");
   EXPECT_TRUE(window->close());
@@ -270,6 +277,24 @@ TEST_F(Program_windows, ProjectManagerHidesOnCloseInsertsAndDeletesDevices) {
   wait_for([] { return circuit().device_count == 0; }, 2000);
   EXPECT_EQ(circuit().device_count, 0);
   EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, AHiddenDockedProjectManagerStaysInItsPanel) {
+  write_text(home.filePath("benchora.ini"), "[Main form]\nform_projectmanager=0\ndock_projectmanager=Panel_right\n");
+  start({home.filePath("none.jss")});
+  Tform_include_tree* pm = manager();
+  auto* panel = window->findChild<QDockWidget*>("Panel_right");
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_FALSE(action("ProjectOverview1")->isChecked());
+  action("ProjectOverview1")->trigger();
+  EXPECT_TRUE(pm->isVisible());
+  EXPECT_TRUE(panel->isAncestorOf(pm));
+  action("ProjectOverview1")->trigger();
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_TRUE(window->close());
+  const QString settings = ini();
+  EXPECT_TRUE(settings.contains("dock_projectmanager=Panel_right")) << settings.toStdString();
+  EXPECT_TRUE(settings.contains("form_projectmanager=0"));
 }
 
 TEST_F(Program_windows, CatalogueNotesAreKeptPerEntry) {
