@@ -3,7 +3,7 @@
 #include "base/numbers.h"
 #include "binding_lookup.h"
 #include "device_common.h"
-#include "hex_text.h"
+#include "device_text.h"
 
 #include <bit>
 #include <climits>

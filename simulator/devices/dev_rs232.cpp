@@ -2,8 +2,7 @@
 
 #include "base/numbers.h"
 #include "device_common.h"
-#include "float_text.h"
-#include "hex_text.h"
+#include "device_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,7 +78,7 @@ void Tdevice_RS232::deviation_entered() {
   std::string text;
   for (char c : deviation_text)
     if (c != '%' && c != ' ') text.push_back(c);
-  const double d = str_to_float_def(text, 0);
+  const double d = parse_real(text, 0);
   double ticks = (d / 100 + 1) * simulation_frequency / baud_rate;
   // A deviation no bit length can have (infinite, or beyond the counters)
   // reads as 0 %, like any other text that is no number.
@@ -96,7 +95,7 @@ void Tdevice_RS232::deviation_step(bool up) {
 void Tdevice_RS232::show_deviation() {
   const double bit = 1.0 / baud_rate;
   const double deviation = (double(ticks_per_bit) / simulation_frequency - bit) * 100 / bit;
-  deviation_text = float_to_text(deviation) + " %";
+  deviation_text = format_real(deviation) + " %";
   window->changed();
 }
 
