@@ -135,27 +135,44 @@ bool copy_file_safely(const QString& source, const QString& target) {
   return out.commit();
 }
 
-void BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now) {
+bool BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now) {
   const QString prefs = QStringLiteral("frmEditorPrefs");
   const int rule = read_form_integer(settings, prefs, keys::rgBackup_ItemIndex, 0);
-  if (rule == 0) return;
+  if (rule == 0) return false;
   const QString folder = GetBackupFolder(file, settings);
   const QString name = backup_copy_name(rule, file, read_form_string(settings, prefs, keys::edtFormat_Text, {}), now,
                                         [&](const QString& n) { return QFileInfo::exists(folder + n); });
-  if (name.isEmpty()) return;
-  copy_file_safely(file, folder + name);
+  if (name.isEmpty()) return false;
+  return copy_file_safely(file, folder + name);
 }
 
 QString zip_entry_name(const QString& file) {
-  QString name = QFileInfo(file).absoluteFilePath();
+  // Cleaned, so that no "." or ".." part can lead an unpacking tool out of
+  // its folder; relative, for the same reason.
+  QString name = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
   while (name.startsWith(QLatin1Char('/'))) name.remove(0, 1);
   return name;
 }
+
+namespace {
+
+// Whether two names lead to the same file, also through links.
+bool same_file(const QString& a, const QString& b) {
+  if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath())) return true;
+  const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
+
+}  // namespace
 
 void write_backup_zip(const QString& archive, const QStringList& files, const std::function<void(int, int)>& progress) {
   QStringList present;
   for (const QString& f : files)
     if (QFileInfo(f).isFile()) present << f;
+
+  // The archive replaces its file at the end: never one of the files it holds.
+  for (const QString& f : present)
+    if (same_file(f, archive)) throw Tbackup_error("Cannot write " + archive.toStdString() + " over a file it holds");
 
   const QFileInfo target(archive);
   const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");

@@ -40,9 +40,9 @@ QString backup_copy_name(int rule, const QString& file_name, const QString& form
 QString GetBackupFolder(const QString& file, const base::Tini_document& settings);
 
 // The copy before a save. Rule 0 touches nothing; a failed copy (a file not
-// written yet, a folder that cannot be made) is ignored; an empty backup
-// folder throws Tbackup_error.
-void BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now);
+// written yet, a folder that cannot be made) is not an error; an empty backup
+// folder throws Tbackup_error. Answers whether a copy was written.
+bool BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now);
 
 // Copies a file over target through a temporary name. False on failure.
 bool copy_file_safely(const QString& source, const QString& target);

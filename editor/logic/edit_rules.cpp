@@ -58,14 +58,7 @@ QString file_name_at_cursor(const QString& caret_line, bool selection_multi_line
                             const QString& word_at_caret) {
   // Stripped as the code explorer strips a line, but with its case: file
   // names here are case-sensitive.
-  QString line = caret_line;
-  for (QChar& c : line)
-    if (c.unicode() >= 9 && c.unicode() <= 13) c = QLatin1Char(' ');
-  int cut = line.indexOf(QLatin1Char(';'));
-  if (cut >= 0) line.truncate(cut);
-  cut = line.indexOf(QLatin1String("-- "));
-  if (cut >= 0) line.truncate(cut);
-  line = trim_blanks(line);
+  const QString line = strip_line_comment_keep_case(caret_line);
   const int at = line.indexOf(QLatin1String("INCLUDE"), 0, Qt::CaseInsensitive);
   if (!selection_multi_line && at >= 0) return trim_blanks(line.mid(at + 7));
   return trim_blanks(text_at_caret(selected, selection_multi_line, word_at_caret));

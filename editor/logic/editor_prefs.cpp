@@ -20,6 +20,27 @@ bool read_int(const base::Tini_document& ini, const QString& section, const QStr
   return ok;
 }
 
+// The gutter's sizes as far as the dialog can set them; a stored value
+// outside them (a hand-edited file) keeps the current one, since a digit count
+// in the millions would ask the control for that many characters per line.
+struct Tgutter_range {
+  const char* key;
+  int TGutterOptions::*field;
+  int lo, hi;
+};
+const Tgutter_range gutter_ranges[] = {{"DigitCount", &TGutterOptions::DigitCount, 1, 12},
+                                       {"LeftOffset", &TGutterOptions::LeftOffset, 0, 100},
+                                       {"RightOffset", &TGutterOptions::RightOffset, 0, 100},
+                                       {"Width", &TGutterOptions::Width, 0, 300}};
+
+void read_gutter_sizes(const base::Tini_document& ini, TGutterOptions& g) {
+  for (const Tgutter_range& r : gutter_ranges) {
+    int v = 0;
+    if (read_int(ini, prefs_keys::gutter_section, QString::fromLatin1(r.key), v) && v >= r.lo && v <= r.hi)
+      g.*r.field = v;
+  }
+}
+
 const QString auto_section = QStringLiteral("Auto");
 const QString settings_section = QStringLiteral("Settings");
 const QString replace_items_key = QStringLiteral("ReplaceItems");
@@ -41,11 +62,8 @@ TEditorViewOptions read_stored_view_options(const base::Tini_document& ini, cons
   TGutterOptions& g = o.Gutter;
   g.AutoSize = read_form_bool(ini, gutter_section, QStringLiteral("AutoSize"), true);
   read_int(ini, gutter_section, QStringLiteral("Color"), g.Color);
-  read_int(ini, gutter_section, QStringLiteral("DigitCount"), g.DigitCount);
   g.LeadingZeros = read_form_bool(ini, gutter_section, QStringLiteral("LeadingZeros"), false);
-  read_int(ini, gutter_section, QStringLiteral("LeftOffset"), g.LeftOffset);
-  read_int(ini, gutter_section, QStringLiteral("RightOffset"), g.RightOffset);
-  read_int(ini, gutter_section, QStringLiteral("Width"), g.Width);
+  read_gutter_sizes(ini, g);
   g.ZeroStart = read_form_bool(ini, gutter_section, QStringLiteral("ZeroStart"), true);
   g.Visible = read_form_bool(ini, section, cbLeftGutterVisible_Checked, true);
   o.RightEdge = read_form_bool(ini, section, cbRightMargin_Checked, true)
@@ -107,12 +125,9 @@ TEditorViewOptions read_preview_options(const base::Tini_document& ini, const TE
   TGutterOptions& g = o.Gutter;
   g.AutoSize = read_form_bool(ini, gutter_section, QStringLiteral("AutoSize"), g.AutoSize);
   read_int(ini, gutter_section, QStringLiteral("Color"), g.Color);
-  read_int(ini, gutter_section, QStringLiteral("DigitCount"), g.DigitCount);
   g.LeadingZeros = read_form_bool(ini, gutter_section, QStringLiteral("LeadingZeros"), g.LeadingZeros);
-  read_int(ini, gutter_section, QStringLiteral("LeftOffset"), g.LeftOffset);
-  read_int(ini, gutter_section, QStringLiteral("RightOffset"), g.RightOffset);
   g.Visible = read_form_bool(ini, gutter_section, QStringLiteral("Visible"), g.Visible);
-  read_int(ini, gutter_section, QStringLiteral("Width"), g.Width);
+  read_gutter_sizes(ini, g);
   g.ZeroStart = read_form_bool(ini, gutter_section, QStringLiteral("ZeroStart"), g.ZeroStart);
   parse_editor_options_text(read_form_string(ini, section, SynEditPrev_Options, QString()), o);
   read_int(ini, section, SynEditPrev_RightEdge, o.RightEdge);

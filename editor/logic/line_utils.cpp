@@ -16,7 +16,7 @@ QString trim_right_blanks(const QString& s) {
 
 QString trim_blanks(const QString& s) { return trim_left_blanks(trim_right_blanks(s)); }
 
-QString StripLineComment(const QString& line) {
+QString strip_line_comment_keep_case(const QString& line) {
   QString s = line;
   for (QChar& c : s)
     if (c.unicode() >= 9 && c.unicode() <= 13) c = QLatin1Char(' ');
@@ -24,8 +24,10 @@ QString StripLineComment(const QString& line) {
   if (cut >= 0) s.truncate(cut);
   cut = s.indexOf(QLatin1String("-- "));
   if (cut >= 0) s.truncate(cut);
-  return trim_blanks(s.toLower());
+  return trim_blanks(s);
 }
+
+QString StripLineComment(const QString& line) { return strip_line_comment_keep_case(line).toLower(); }
 
 namespace {
 

@@ -11,7 +11,9 @@ QString trim_left_blanks(const QString& s);
 QString trim_right_blanks(const QString& s);
 
 // Characters 9 to 13 become blanks; the text is cut before the first ";" and
-// then before the first "-- "; the rest is lower-cased and trimmed.
+// then before the first "-- "; the rest is trimmed, keeping its case.
+QString strip_line_comment_keep_case(const QString& line);
+// The same, lower-cased.
 QString StripLineComment(const QString& line);
 
 // Order of the editor's sorted lists: without regard to case, and, as the

@@ -5,7 +5,12 @@
 QStringList convert_text_to_jal(const QString& input, const QString& name, TStrToJALFormat format, bool one_per_line) {
   const QString text = trim_blanks(input);
   QString result;
-  for (QChar c : text) {
+  // One statement per character as the user sees it: a character outside the
+  // basic plane is two QChars and must stay one piece.
+  for (int i = 0; i < text.size(); ++i) {
+    const int n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    const QString c = text.mid(i, n);
+    i += n - 1;
     result += QLatin1Char('\t');
     if (format == TStrToJALFormat::Assignment) result += name + " = \"" + c + "\"";
     else result += name + "(\"" + c + "\")";

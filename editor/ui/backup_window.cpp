@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +28,11 @@ bool flag(const base::Tini_document& ini, const QString& key) {
 void success(QWidget* w) {
   pqt::message_box(w, application_title(), QStringLiteral("File Backup Success"), QMessageBox::Information,
                    QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void failure(QWidget* w) {
+  pqt::message_box(w, application_title(), QStringLiteral("File Backup Failed"), QMessageBox::Critical, QMessageBox::Ok,
+                   QMessageBox::Ok);
 }
 
 QString ask_folder(QWidget* parent, const QString& start) {
@@ -127,8 +133,15 @@ void TfrmBackUp::BtnBackUpClick() {
   if (cbUseBackupPrefs->isChecked()) {
     try {
       const base::Tini_document ini = storage_.load();
-      for (const QString& f : Files()) BackupBeforeSave(f, ini, QDateTime::currentDateTime());
-      success(this);
+      // Success only when every file that exists was copied: "No Backup"
+      // or a copy that failed is not a backup.
+      bool all = true;
+      for (const QString& f : Files())
+        if (!BackupBeforeSave(f, ini, QDateTime::currentDateTime()) && QFileInfo(f).isFile()) all = false;
+      if (all)
+        success(this);
+      else
+        failure(this);
     } catch (const std::exception& e) {
       pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
     }
@@ -139,15 +152,25 @@ void TfrmBackUp::BtnBackUpClick() {
   const QString folder = ask_folder(this, start.isEmpty() ? QFileInfo(main_file_).absolutePath() : start);
   if (!folder.isEmpty()) {
     QStringList failed;
+    QSet<QString> written;
     for (const QString& f : Files()) {
       const QFileInfo info(f);
       if (!info.isFile()) continue;  // a name found nowhere has nothing to copy
       const QString target = QDir(folder).filePath(info.fileName());
+      // Two files of one name from different folders: the copy of the first
+      // stays, the second is reported as not copied.
+      if (written.contains(target)) {
+        failed << f;
+        continue;
+      }
       if (QFileInfo::exists(target) &&
           pqt::message_box(this, application_title(), QStringLiteral("Replace \"%1\"?").arg(target),
                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         continue;
-      if (!copy_file_safely(f, target)) failed << f;
+      if (copy_file_safely(f, target))
+        written.insert(target);
+      else
+        failed << f;
     }
     if (failed.isEmpty())
       success(this);
@@ -176,8 +199,7 @@ void TfrmBackUp::BtnBackUpZipClick() {
     });
     success(this);
   } catch (const std::exception&) {
-    pqt::message_box(this, application_title(), QStringLiteral("File Backup Failed"), QMessageBox::Critical,
-                     QMessageBox::Ok, QMessageBox::Ok);
+    failure(this);
   }
   accept();
 }

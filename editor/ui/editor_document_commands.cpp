@@ -82,7 +82,16 @@ void replace_selection(QsciScintilla& e, const QString& text) {
 class Teditor_target : public ISearchTarget {
 public:
   Teditor_target(TfrmEditor& form, const QString& text) : form_(form), e_(*form.SynEditor), mirror_(text) {}
-  long byte_pos(int index) const { return long(mirror_.left(index).toUtf8().size()); }
+  // The control counts UTF-8 bytes. A run walks the text in one direction, so
+  // each position is counted on from the one asked before, not from the top:
+  // a replace-all stays linear in the text's length.
+  long byte_pos(int index) {
+    const QStringView text(mirror_);
+    if (index >= known_index_) known_byte_ += long(text.mid(known_index_, index - known_index_).toUtf8().size());
+    else known_byte_ -= long(text.mid(index, known_index_ - index).toUtf8().size());
+    known_index_ = index;
+    return known_byte_;
+  }
   void ReplaceRange(int start, int length, const QString& text) override {
     const long a = byte_pos(start);
     const long b = byte_pos(start + length);
@@ -91,6 +100,9 @@ public:
     e_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(b));
     e_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     mirror_.replace(start, length, text);
+    // Only the text before start is as it was.
+    known_index_ = start;
+    known_byte_ = a;
   }
   void Select(int start, int end) override {
     e_.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(byte_pos(start)), byte_pos(end));
@@ -116,6 +128,8 @@ private:
   TfrmEditor& form_;
   QsciScintilla& e_;
   QString mirror_;
+  int known_index_ = 0;
+  long known_byte_ = 0;
 };
 
 }  // namespace

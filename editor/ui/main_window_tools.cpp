@@ -7,12 +7,10 @@
 #include "compile_progress.h"
 #include "compile_results.h"
 #include "edit_app_intfs.h"
-#include "editor_prefs_dialog.h"
 #include "env_options_dialog.h"
 #include "shell_launch.h"
 
 #include "logic/compile_run.h"
-#include "logic/file_association.h"
 #include "logic/include_resolution.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
@@ -23,7 +21,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,7 +193,14 @@ void TfrmSecMain::Compile() {
     actShowCompResults->setToolTip(QStringLiteral("Hide Compile Results"));
     frmCompileResult->setVisible(true);
   }
-  if (storage_.ReadExactTrue(keys::Compiler, keys::cbShowLog_Checked)) DoOpenFile(log_file);
+  if (storage_.ReadExactTrue(keys::Compiler, keys::cbShowLog_Checked)) {
+    // A tab still showing an earlier compile's log shows this one; one edited since keeps its text.
+    const QString log_name = QFileInfo(log_file).absoluteFilePath();
+    for (int i = 0; i < EditorCollection->GetEditorCount(); ++i)
+      if (const auto doc = EditorCollection->GetEditor(i); doc && doc->GetFileName() == log_name && !doc->GetModified())
+        doc->OpenFile(log_name);
+    DoOpenFile(log_file);
+  }
   LoadFileFromResults(memo);
 }
 
@@ -250,7 +254,9 @@ void TfrmSecMain::RunProgrammer() {
   }
   const QString params = read_form_string(ini, keys::Compiler, keys::eParams_Text, {});
   // Its failure to start is not reported, as with any program started for the user.
-  start_program(programmer, programmer_arguments(params, last_hex_file_, FindDeviceName()));
+  // It runs in the hex file's folder, so that the bare name of "%N" or "%n" finds the file.
+  start_program(programmer, programmer_arguments(params, last_hex_file_, FindDeviceName()),
+                QFileInfo(last_hex_file_).absolutePath());
 }
 
 // ---- Options and backup -----------------------------------------------------

@@ -1,5 +1,8 @@
 #include "page_setup.h"
 
+#include "named_widgets.h"
+#include "print_component.h"
+
 #include "qt/qt_colour.h"
 #include "qt/message_box.h"
 
@@ -26,17 +29,6 @@
 
 namespace {
 
-QFont qfont(const TPrintFont& f) {
-  QFont q(f.Family, qMax(1, f.PointSize));
-  q.setBold(f.Bold);
-  q.setItalic(f.Italic);
-  q.setUnderline(f.Underline);
-  return q;
-}
-
-TPrintFont print_font(const QFont& q) {
-  return {q.family(), q.pointSize() > 0 ? q.pointSize() : 10, q.bold(), q.italic(), q.underline()};
-}
 
 void fill_box(QTextEdit* box, const THeaderFooter& hf, THFAlign align) {
   QVector<THeaderFooterItem> items;
@@ -50,7 +42,7 @@ void fill_box(QTextEdit* box, const THeaderFooter& hf, THFAlign align) {
     if (!first) c.insertBlock();
     first = false;
     QTextCharFormat f;
-    f.setFont(qfont(i.Font));
+    f.setFont(print_qfont(i.Font));
     c.insertText(i.Text, f);
   }
 }
@@ -63,7 +55,7 @@ void read_box(const QTextEdit* box, THeaderFooter& hf, THFAlign align) {
     lines << b.text();
     QTextCursor c(b);
     c.movePosition(QTextCursor::NextCharacter);
-    fonts << print_font(b.length() > 1 ? c.charFormat().font() : b.charFormat().font());
+    fonts << print_font_of(b.length() > 1 ? c.charFormat().font() : b.charFormat().font());
   }
   hf.AddLines(lines, fonts, align);
 }
@@ -95,9 +87,7 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
   CBUnits->addItems(unit_captions());
   grid->addWidget(CBUnits, 5, 1);
   const auto check = [&](QWidget* page, const char* name, const char* caption) {
-    auto* c = new QCheckBox(QString::fromLatin1(caption), page);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
+    return add_named<QCheckBox>(nullptr, page, name, caption);
   };
   CBMirrorMargins = check(margins_page, "CBMirrorMargins", "Mirror margins");
   CBLineNumbers = check(margins_page, "CBLineNumbers", "Line numbers");
@@ -114,20 +104,16 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
   auto* hf_page = new QWidget;
   auto* hf = new QVBoxLayout(hf_page);
   auto* tools = new QToolBar(hf_page);
-  const auto command = [&](const char* name, const char* caption) {
-    QAction* a = tools->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-  };
-  PageNumCmd = command("PageNumCmd", "Page number");
-  PagesCmd = command("PagesCmd", "Num. pages");
-  TimeCmd = command("TimeCmd", "Time");
-  DateCmd = command("DateCmd", "Date");
-  TitleCmd = command("TitleCmd", "Title");
-  FontCmd = command("FontCmd", "Font");
-  BoldCmd = command("BoldCmd", "Bold");
-  ItalicCmd = command("ItalicCmd", "Italic");
-  UnderlineCmd = command("UnderlineCmd", "Underline");
+  const struct {
+    QAction** slot;
+    const char* name;
+    const char* caption;
+  } commands[] = {{&PageNumCmd, "PageNumCmd", "Page number"}, {&PagesCmd, "PagesCmd", "Num. pages"},
+                  {&TimeCmd, "TimeCmd", "Time"},              {&DateCmd, "DateCmd", "Date"},
+                  {&TitleCmd, "TitleCmd", "Title"},           {&FontCmd, "FontCmd", "Font"},
+                  {&BoldCmd, "BoldCmd", "Bold"},              {&ItalicCmd, "ItalicCmd", "Italic"},
+                  {&UnderlineCmd, "UnderlineCmd", "Underline"}};
+  for (const auto& c : commands) *c.slot = add_named_action(tools, c.name, c.caption);
   hf->addWidget(tools);
   const auto block = [&](const char* title, int first_box, bool header) {
     auto* group = new QGroupBox(QString::fromLatin1(title), hf_page);
@@ -272,7 +258,7 @@ void TfrmPageSetup::SetValues(const TPrintSettings& s) {
   CBHighlight->setChecked(s.Highlight);
   CBColors->setChecked(s.Colors);
   CBWrap->setChecked(s.Wrap);
-  for (int i = 0; i < 6; ++i) Boxes[size_t(i)]->setCurrentFont(qfont(i < 3 ? s.Header.DefaultFont : s.Footer.DefaultFont));
+  for (int i = 0; i < 6; ++i) Boxes[size_t(i)]->setCurrentFont(print_qfont(i < 3 ? s.Header.DefaultFont : s.Footer.DefaultFont));
   CBHeaderLine->setChecked(s.Header.FrameTypes & ftLine);
   CBHeaderBox->setChecked(s.Header.FrameTypes & ftBox);
   CBHeaderShadow->setChecked(s.Header.FrameTypes & ftShaded);

@@ -12,15 +12,20 @@
 
 #include <memory>
 
-namespace {
-
-QFont qfont(const TPrintFont& f) {
+QFont print_qfont(const TPrintFont& f) {
   QFont q(f.Family, qMax(1, f.PointSize));
   q.setBold(f.Bold);
   q.setItalic(f.Italic);
   q.setUnderline(f.Underline);
   return q;
 }
+
+TPrintFont print_font_of(const QFont& q) {
+  return {q.family(), q.pointSize() > 0 ? q.pointSize() : 10, q.bold(), q.italic(), q.underline()};
+}
+
+namespace {
+
 
 double px_per_mm(const QPainter& painter) { return painter.device()->logicalDpiY() / 25.4; }
 
@@ -30,7 +35,7 @@ int block_height(const THeaderFooter& hf, QPainter& painter) {
   for (int line = 1; line <= hf.LineCount(); ++line) {
     int line_h = 0;
     for (const THeaderFooterItem& i : hf.Items)
-      if (i.LineNumber == line) line_h = qMax(line_h, QFontMetrics(qfont(i.Font), painter.device()).height());
+      if (i.LineNumber == line) line_h = qMax(line_h, QFontMetrics(print_qfont(i.Font), painter.device()).height());
     h += line_h;
   }
   return h;
@@ -54,12 +59,12 @@ void draw_block(QPainter& painter, const THeaderFooter& hf, const QRect& box, bo
     int line_h = 0;
     for (const THeaderFooterItem& i : hf.Items) {
       if (i.LineNumber != line) continue;
-      const QFont f = qfont(i.Font);
+      const QFont f = print_qfont(i.Font);
       line_h = qMax(line_h, QFontMetrics(f, painter.device()).height());
     }
     for (const THeaderFooterItem& i : hf.Items) {
       if (i.LineNumber != line) continue;
-      painter.setFont(qfont(i.Font));
+      painter.setFont(print_qfont(i.Font));
       THFAlign a = i.Alignment;
       if (hf.MirrorPosition && page % 2 == 0 && a != THFAlign::Center)
         a = a == THFAlign::Left ? THFAlign::Right : THFAlign::Left;

@@ -8,11 +8,17 @@
 
 #include <Qsci/qsciprinter.h>
 
+#include <QFont>
 #include <QObject>
 
 #include <memory>
 
 class QsciScintilla;
+
+// A header or footer item's font as Qt draws it, and back (a font without a
+// point size reads as 10 points).
+QFont print_qfont(const TPrintFont& f);
+TPrintFont print_font_of(const QFont& q);
 
 class TSynEditPrint;
 

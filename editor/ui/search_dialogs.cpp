@@ -1,5 +1,7 @@
 #include "search_dialogs.h"
 
+#include "named_widgets.h"
+
 #include "logic/search_dialog_rules.h"
 
 #include <QCheckBox>
@@ -60,16 +62,10 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
   auto* row = new QHBoxLayout;
   auto* options = new QGroupBox(QStringLiteral("Options"), this);
   auto* ol = new QVBoxLayout(options);
-  const auto check = [&](const char* name, const char* caption) {
-    auto* c = new QCheckBox(QString::fromLatin1(caption), options);
-    c->setObjectName(QString::fromLatin1(name));
-    ol->addWidget(c);
-    return c;
-  };
-  cbSearchCaseSensitive = check("cbSearchCaseSensitive", "C&ase sensitivity");
-  cbSearchWholeWords = check("cbSearchWholeWords", "&Whole words only");
-  cbSearchFromCursor = check("cbSearchFromCursor", "Search from &caret");
-  cbSearchSelectedOnly = check("cbSearchSelectedOnly", "&Selected text only");
+  cbSearchCaseSensitive = add_named<QCheckBox>(ol, options, "cbSearchCaseSensitive", "C&ase sensitivity");
+  cbSearchWholeWords = add_named<QCheckBox>(ol, options, "cbSearchWholeWords", "&Whole words only");
+  cbSearchFromCursor = add_named<QCheckBox>(ol, options, "cbSearchFromCursor", "Search from &caret");
+  cbSearchSelectedOnly = add_named<QCheckBox>(ol, options, "cbSearchSelectedOnly", "&Selected text only");
   row->addWidget(options);
   auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
   direction->setObjectName(QStringLiteral("rgSearchDirection"));
@@ -155,10 +151,8 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* parent) : QDialog(parent) 
   layout->addLayout(top);
   auto* row = new QHBoxLayout;
   const auto button = [&](const char* name, const char* caption, int answer) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = add_named<QPushButton>(row, this, name, caption);
     connect(b, &QPushButton::clicked, this, [this, answer] { done(answer); });
-    row->addWidget(b);
     return b;
   };
   btnReplace = button("btnReplace", "&Yes", Yes);

@@ -2,6 +2,7 @@
 
 #include "dialog_exec.h"
 #include "editor_prefs_dialog.h"
+#include "named_widgets.h"
 
 #include "qt/qt_colour.h"
 #include "logic/form_storage.h"
@@ -158,6 +159,10 @@ void TComTerminal::Apply(const TTerminalPiece& piece, const QTextCharFormat& cod
   const int line = c.blockNumber();
   const int column = c.positionInBlock();
   const int top = qMax(0, document()->blockCount() - Rows);
+  // Cursor commands stop at the screen's edges, as a terminal's do: a garbled
+  // line must not ask for millions of lines or blanks.
+  const int last_row = top + Rows - 1;
+  const int last_column = qMax(column, Columns - 1);
   switch (piece.kind) {
     case TTerminalPiece::Text: PutText(piece.text, normal_); break;
     case TTerminalPiece::Code: PutText(piece.text, code_format); break;
@@ -165,10 +170,12 @@ void TComTerminal::Apply(const TTerminalPiece& piece, const QTextCharFormat& cod
     case TTerminalPiece::Backspace: MoveTo(line, qMax(0, column - 1)); break;
     case TTerminalPiece::LineFeed: MoveTo(line + 1, column); break;
     case TTerminalPiece::CursorUp: MoveTo(qMax(top, line - piece.n), column); break;
-    case TTerminalPiece::CursorDown: MoveTo(line + piece.n, column); break;
-    case TTerminalPiece::CursorForward: MoveTo(line, column + piece.n); break;
+    case TTerminalPiece::CursorDown: MoveTo(line + qMin(piece.n, qMax(0, last_row - line)), column); break;
+    case TTerminalPiece::CursorForward: MoveTo(line, column + qMin(piece.n, last_column - column)); break;
     case TTerminalPiece::CursorBack: MoveTo(line, qMax(0, column - piece.n)); break;
-    case TTerminalPiece::CursorPosition: MoveTo(top + qMin(piece.n, Rows) - 1, piece.m - 1); break;
+    case TTerminalPiece::CursorPosition:
+      MoveTo(top + qMin(piece.n, Rows) - 1, qMin(piece.m, Columns) - 1);
+      break;
     case TTerminalPiece::EraseDisplay:
       if (piece.n == 2) {
         clear();
@@ -239,10 +246,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = add_named<QPushButton>(buttons, this, name, caption);
     b->setAutoDefault(false);
-    buttons->addWidget(b);
     return b;
   };
   btnConnect = button("btnConnect", "&Connect");
@@ -343,8 +348,10 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
     });
   connect(ComPort, &QSerialPort::readyRead, this, &TfrmTerminal::Received);
   connect(ComPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    // A vanished device closes the connection instead of spinning on errors.
+    // A vanished device closes the connection instead of spinning on errors;
+    // what it sent before it went is still shown.
     if (e == QSerialPort::ResourceError && ComPort->isOpen()) {
+      Received();
       ComPort->close();
       RefreshStatus();
     }

@@ -34,6 +34,7 @@ public:
   // The screen as text, one line per screen line.
   QString ScreenText() const;
   static constexpr int Rows = 100;
+  static constexpr int Columns = 75;
 
 signals:
   void SendBytes(const QByteArray& bytes);

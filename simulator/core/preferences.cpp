@@ -45,6 +45,13 @@ void write_preferences(base::Tini_document& doc, const Tpreferences& p) {
   doc.write_bool("Programmer", "cb_wait_until_runned", p.cb_wait_until_runned);
 }
 
+std::string support_address(const base::Tini_document& doc) {
+  const std::string a = doc.read_string("Problem Report", "recipient", default_support_address);
+  bool usable = !a.empty() && a.front() != '-';
+  for (unsigned char c : a) usable = usable && c > ' ' && c != 0x7F;
+  return usable ? a : default_support_address;
+}
+
 std::string documentation_folder(const Tpreferences& p) { return base::folder_of(absolute_path(p.Edit_prog_doc)); }
 
 std::string program_to_start(const std::string& shown) {

@@ -26,6 +26,12 @@ Tpreferences read_preferences(const base::Tini_document& doc);
 void write_preferences(base::Tini_document& doc, const Tpreferences& p);
 // The folder of the documentation start page, expanded (with "/").
 std::string documentation_folder(const Tpreferences& p);
+// The problem report's recipient: key "recipient" of the section
+// "Problem Report", which the dialog does not rewrite. A value that is empty
+// or could pass for an option of the mail program (a leading "-", blanks or
+// control characters) gives the default.
+inline const char* const default_support_address = "benchora-support@example.org";
+std::string support_address(const base::Tini_document& doc);
 // The program to start for a path shown in the preferences: the expanded
 // path when that file exists; a bare name (no folder) otherwise stays as it
 // is, to be found on the PATH.

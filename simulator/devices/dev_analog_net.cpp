@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
-}  // namespace
-
 Tdevice_analog_NET::Tdevice_analog_NET(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 16) {
   name = "Analog NET";
   param_count = base_param_count + 2;
@@ -53,7 +46,7 @@ bool Tdevice_analog_NET::remove_row() {
 void Tdevice_analog_NET::presets_to_file(std::vector<std::string>& list) {
   Tdevice::presets_to_file(list);
   list.push_back(std::to_string(rows_shown));
-  list.push_back(no_commas(label_text));
+  list.push_back(without_commas(label_text));
 }
 
 void Tdevice_analog_NET::presets_from_file(const std::vector<std::string>& list) {

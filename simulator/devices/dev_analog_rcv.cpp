@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
-}  // namespace
-
 Tdevice_analog_RCV::Tdevice_analog_RCV(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 8) {
   name = "Analog R-C-V";
   param_count = base_param_count + 27;
@@ -78,7 +71,7 @@ void Tdevice_analog_RCV::presets_to_file(std::vector<std::string>& list) {
   list.push_back(std::to_string(window_width));
   list.push_back(std::to_string(rows_shown));
   for (int32_t r = 0; r < rows_shown; ++r)
-    for (const std::string& cell : cells[r]) list.push_back(no_commas(cell));
+    for (const std::string& cell : cells[r]) list.push_back(without_commas(cell));
 }
 
 void Tdevice_analog_RCV::presets_from_file(const std::vector<std::string>& list) {

@@ -8,11 +8,6 @@
 #include <cmath>
 
 namespace {
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
-
 std::vector<std::string> split_commas(const std::string& line) {
   std::vector<std::string> parts;
   size_t from = 0;
@@ -76,7 +71,8 @@ void Tdevice_photospectrometer::next_sequence_line() {
   const std::vector<std::string> parts = split_commas(line);
   auto part = [&](size_t i) { return i < parts.size() ? base::str_to_int32_def(parts[i], -1) : -1; };
   const int64_t start = part(0), end = part(1), stp = part(2);
-  if (stp > 0 && start < end && (end - start) / stp < 10001) {
+  const bool both_negative = start < 0 && end < 0;
+  if (!both_negative && stp > 0 && start < end && (end - start) / stp < 10001) {
     concentration = static_cast<int32_t>(start);
     end_value = static_cast<int32_t>(end);
     step = static_cast<int32_t>(stp);
@@ -94,16 +90,19 @@ void Tdevice_photospectrometer::output_step() {
     pins[pin_lambda1 + k].state = base::round_half_even_32(intensity + offset[k]);
   }
   pins[pin_concentration].state = concentration;
-  concentration = base::checked_add(concentration, step);
-  if (concentration > end_value) next_sequence_line();
+  // Summed wide: a step past the largest concentration just ends the line.
+  const int64_t next = int64_t(concentration) + step;
+  if (next > end_value) next_sequence_line();
+  else concentration = static_cast<int32_t>(next);
   pins[pin_clock_out].state = 1;
   window->changed();
 }
 
 void Tdevice_photospectrometer::step_back() {
-  concentration -= 2 * step;
-  if (concentration < -step) concentration = end_value - step;
-  else if (concentration < 0) concentration = end_value;
+  const int64_t back = int64_t(concentration) - 2 * int64_t(step);
+  if (back < -int64_t(step)) concentration = end_value - step;
+  else if (back < 0) concentration = end_value;
+  else concentration = static_cast<int32_t>(back);
   output_step();
 }
 
@@ -119,11 +118,11 @@ void Tdevice_photospectrometer::press_rst() {
 
 void Tdevice_photospectrometer::presets_to_file(std::vector<std::string>& list) {
   Tdevice::presets_to_file(list);
-  list.push_back(no_commas(clock_text));
-  list.push_back(no_commas(i0_text));
+  list.push_back(without_commas(clock_text));
+  list.push_back(without_commas(i0_text));
   list.push_back(std::string(external_clock ? "E" : "I") + (falling_edge ? "D" : "U") + (linear ? "L" : "E"));
   for (const auto& row : grid)
-    for (const std::string& cell : row) list.push_back(no_commas(cell));
+    for (const std::string& cell : row) list.push_back(without_commas(cell));
   list.push_back(std::to_string(sequence.size()));
   // Each line becomes exactly three items, so the items after it stay in place.
   for (const std::string& line : sequence) {

@@ -16,10 +16,6 @@ const uint8_t pin_kinds[10] = {pin_analog_in,   pin_analog_out,  pin_analog_in, 
 bool is_vservo_input(int32_t pin) { return pin == 0 || pin == 2; }
 bool is_coil(int32_t pin) { return pin >= 3 && pin <= 6; }
 
-std::string no_commas(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-  return s;
-}
 
 // Into 0..360 as repeated subtraction or addition of 360 would bring it,
 // without looping on huge values.
@@ -103,8 +99,8 @@ void Tdevice_stepper_motor::presets_to_file(std::vector<std::string>& list) {
   list.push_back(std::to_string(phases));
   list.push_back(float_to_text(step_size));
   list.push_back(std::to_string(reduction));
-  list.push_back(no_commas(startpos_text));
-  list.push_back(no_commas(missing_text));
+  list.push_back(without_commas(startpos_text));
+  list.push_back(without_commas(missing_text));
   for (int32_t v : limits) list.push_back(std::to_string(v));
   list.push_back(active_level_index == 1 ? "1" : "0");
   list.push_back(std::to_string(active_page));

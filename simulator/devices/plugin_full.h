@@ -3,8 +3,7 @@
 // its behaviour and its window; the host forwards every device operation to
 // the library and moves pin data around each step.
 
-#include "device.h"
-#include "plugin_library.h"
+#include "plugin_exchange.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,20 +18,14 @@ public:
   bool exists() const override { return handle != nullptr; }
 };
 
-class TTest_DLL_device : public Tdevice {
+class TTest_DLL_device : public Tplugin_device {
 public:
-  static constexpr int32_t max_instances = 8;
   static inline int32_t instances_created = 0;
   static bool can_create() { return instances_created < max_instances; }
 
   TTest_DLL_device(int32_t index, int32_t type_number);
   ~TTest_DLL_device() override;
 
-  int32_t instance = 0;
-  bool library_loaded = false;
-  std::string library_name;
-  T_DLL_create_record create_record{};
-  T_DLL_exchange_record exchange{};
   Tplugin_window plugin_window;
 
   // The device's file tab was selected.
@@ -50,11 +43,9 @@ public:
   bool execute2() override;
 
 private:
-  struct Tloaded;
-  TTest_DLL_device(int32_t index, int32_t type_number, std::unique_ptr<Tloaded> loaded);
-  static std::unique_ptr<Tloaded> load(int32_t index, int32_t type_number);
+  TTest_DLL_device(int32_t index, int32_t type_number, std::unique_ptr<Tplugin_start> start);
+  static std::unique_ptr<Tplugin_start> load(int32_t index, int32_t type_number);
 
-  std::unique_ptr<Tplugin_library> library_;
   T_DLL_instance_call focus_ = nullptr, destroy_ = nullptr, go_fast_ = nullptr, do_reset_ = nullptr,
                       device_deleted_ = nullptr;
   T_DLL_execute execute1_ = nullptr, execute2_ = nullptr;

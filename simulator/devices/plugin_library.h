@@ -47,5 +47,7 @@ void report_dll_errors(const std::vector<std::string>& lines);
 inline std::function<void*()> plugin_application_handle;
 inline std::function<void*()> plugin_main_window_handle;
 
-// Copies a library's text; null reads as "".
-inline std::string plugin_text(const char* text) { return text ? std::string(text) : std::string(); }
+// Copies a library's text, at most `max_length` bytes; null reads as "".
+// A pointer into memory the program cannot read ends the text where the
+// readable part ends instead of crashing the program.
+std::string plugin_text(const char* text, size_t max_length = size_t(1) << 20);

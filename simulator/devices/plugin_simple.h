@@ -2,19 +2,17 @@
 // Simple plug-in device (types 2001..2999): its behaviour comes from a
 // plug-in library; its window is drawn from the pins the library declares.
 
-#include "device.h"
 #include "device_common.h"
 #include "pin_marker_state.h"
-#include "plugin_library.h"
+#include "plugin_exchange.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class T_DLL_device_simple : public Tdevice {
+class T_DLL_device_simple : public Tplugin_device {
 public:
-  static constexpr int32_t max_instances = 8;
   // Instances made in this program run; numbers are never reused.
   static inline int32_t instances_created = 0;
   static bool can_create() { return instances_created < max_instances; }
@@ -24,12 +22,7 @@ public:
 
   std::string caption() const { return name + " [" + std::to_string(index) + "]"; }
 
-  int32_t instance = 0;
-  bool library_loaded = false;
-  std::string library_name;
   std::string help_page;
-  T_DLL_create_record create_record{};
-  T_DLL_exchange_record exchange{};
   int32_t window_width = 100, window_height = 80;
   std::vector<Tpin_marker> markers;
 
@@ -49,13 +42,9 @@ public:
   bool execute2() override;
 
 private:
-  struct Tloaded;
-  T_DLL_device_simple(int32_t index, int32_t type_number, std::unique_ptr<Tloaded> loaded);
-  static std::unique_ptr<Tloaded> load(int32_t index, int32_t type_number);
-  void take_settings(bool with_filtered);
-  void update_nodes(bool mark_valid);
+  T_DLL_device_simple(int32_t index, int32_t type_number, std::unique_ptr<Tplugin_start> start);
+  static std::unique_ptr<Tplugin_start> load(int32_t index, int32_t type_number);
 
-  std::unique_ptr<Tplugin_library> library_;
   T_DLL_instance_call destroy_ = nullptr, do_reset_ = nullptr;
   T_DLL_execute execute1_ = nullptr, execute2_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,14 @@ public:
   };
   std::array<Taccess, 512> access{};
   void finish_access_maps();
+
+  // Two neighbouring locations as one number (the snapshots that tell a
+  // step whether anything it depends on changed read them in pairs).
+  uint16_t reg_pair(int32_t location) const {
+    uint16_t v;
+    std::memcpy(&v, &regs[size_t(location)], sizeof v);
+    return v;
+  }
 
   uint16_t stack_level(int32_t level) const { return stack[(level - 1) & 7]; }
   uint16_t configuration_word() const { return config_words[7]; }

@@ -261,22 +261,22 @@ void tPIC_16F628::complete_write() {
 }
 
 void tPIC_16F628::sample_inputs() {
-  // No input with a source, TRIS, the latches and the images as the last
-  // sample left them: this sample would find the same images, no change.
-  if (!((regs[loc_TRISA] & connected_mask[0]) | (regs[loc_TRISB] & connected_mask[1])) &&
-      sample_signature() == sampled_sig_ && port_image[0] == sampled_a_ && port_image[1] == sampled_b_) {
+  if (sample_signature() == sampled_sig_) {
     ra4_changed = rb6_changed = rb7_changed = false;
     return;
   }
   sample_ports();
 }
 
+void tPIC_16F628::rebuild_connected_masks() {
+  tPIC_14_coreform::rebuild_connected_masks();
+  sampled_sig_ = UINT64_MAX;
+}
+
 void tPIC_16F628::sample_ports() {
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
   const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
-  // Only an image made from TRIS and the latches alone can be reused.
-  sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
   const uint8_t a = port_read(&pins[0], connected_mask[0], trisa, porta);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
@@ -291,8 +291,9 @@ void tPIC_16F628::sample_ports() {
     if (rising == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
   }
   port_image[1] = b;
-  sampled_a_ = a;
-  sampled_b_ = b;
+  // Only images made from TRIS and the latches alone can be reused; a
+  // change of the connections invalidates them (rebuild_connected_masks).
+  sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
 }
 
 bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 class tPIC_16F628 final : public tPIC_14_coreform {
 public:
@@ -20,24 +21,31 @@ public:
   std::string register_name(int32_t address, int32_t bank) override;
   bool check_interrupt() override;
   void complete_write() override;
+  void rebuild_connected_masks() override;
 
 private:
   void tris_markers(int32_t first_pin, uint8_t tris);
   void build_access_maps();
   [[gnu::noinline]] void sample_ports();
+  // TRIS and latches of ports A and B with the images a sample made of
+  // them: a sample that finds these as the last one left them, with no
+  // input pin to read, would make the same images.
   uint64_t sample_signature() const {
-    return uint32_t(regs[loc_TRISA] | regs[loc_PORTA] << 8 | regs[loc_TRISB] << 16 | regs[loc_PORTB] << 24);
+    uint16_t images;
+    std::memcpy(&images, port_image.data(), sizeof images);
+    return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 | uint64_t(images) << 32;
   }
 
-  // What the last sample read, when no input had a source (else an
-  // impossible signature), and the drive states of RA0-RA3.
+  // The signature the last sample left, or an impossible one when it read
+  // input pins; and the drive states of RA0-RA3.
   uint64_t sampled_sig_ = UINT64_MAX;
-  uint8_t sampled_a_ = 0, sampled_b_ = 0;
   std::array<int32_t, 4> ra_states_{};
   int32_t ra2_state_ = 0;   // RA2, or the voltage reference's level
   [[gnu::noinline]] void drive_changed_ports();
+  // What the port drives depend on: TRIS and latches, the USART's hold on
+  // its pins (SPEN, SYNC) and the voltage reference on RA2.
   uint64_t drive_signature() const {
-    return uint64_t(sample_signature()) | uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40 |
-           uint64_t(regs[loc_TXSTA] & 0x10) << 48;
+    return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 |
+           uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48;
   }
 };

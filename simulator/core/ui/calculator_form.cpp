@@ -67,7 +67,7 @@ Tform_calculator::Tform_calculator(const QString& file, QWidget* parent)
 
   const std::string error = calc_.load(file_.toStdString());
   for (int i = 0; i < 10; ++i) edits_[i]->setText(QString::fromStdString(calc_.edits[size_t(i)]));
-  push(0, false);
+  push(0, 0);
   update_x4();
   // A file that holds an expression the parser rejects still opens.
   if (!error.empty()) host().show_message(error);
@@ -88,14 +88,15 @@ void Tform_calculator::pull() {
     for (const QString& l : text.split('\n')) calc_.lines.push_back(l.toStdString());
 }
 
-void Tform_calculator::push(int caret_line, bool caret_to_end) {
+void Tform_calculator::push(int caret_line, int caret_column) {
   QStringList text;
   for (const std::string& l : calc_.lines) text << QString::fromStdString(l);
   Memo1->setPlainText(text.join('\n'));
   QTextBlock block = Memo1->document()->findBlockByNumber(caret_line);
   if (!block.isValid()) block = Memo1->document()->lastBlock();
   QTextCursor cursor(block);
-  if (caret_to_end) cursor.movePosition(QTextCursor::EndOfBlock);
+  const int length = block.length() - 1;
+  cursor.setPosition(block.position() + (caret_column < 0 || caret_column > length ? length : caret_column));
   Memo1->setTextCursor(cursor);
 }
 
@@ -104,16 +105,19 @@ void Tform_calculator::update_x4() {
   edit_x4->setText(QString::fromStdString(calc_.x4()));
 }
 
-void Tform_calculator::evaluate_line(int line) {
+void Tform_calculator::evaluate_line(int line) { evaluate(line, line, -1); }
+
+void Tform_calculator::evaluate(int line, int caret_line, int caret_column) {
   if (line < 0) return;
   pull();
+  const std::vector<std::string> before = calc_.lines;
   try {
     calc_.evaluate_line(size_t(line));
   } catch (...) {
-    push(line, true);
+    if (calc_.lines != before) push(caret_line, caret_column);
     throw;
   }
-  push(line, true);
+  if (calc_.lines != before) push(caret_line, caret_column);
 }
 
 void Tform_calculator::Recalc() {
@@ -122,10 +126,10 @@ void Tform_calculator::Recalc() {
   try {
     calc_.recalc();
   } catch (...) {
-    push(line, false);
+    push(line, 0);
     throw;
   }
-  push(line, false);
+  push(line, 0);
 }
 
 void Tform_calculator::Clear() {
@@ -136,9 +140,11 @@ void Tform_calculator::Clear() {
 bool Tform_calculator::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Memo1 && event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
-    const int line = Memo1->textCursor().blockNumber();
+    const QTextCursor caret = Memo1->textCursor();
+    const int line = caret.blockNumber();
     if (key->key() == Qt::Key_Equal && !(key->modifiers() & Qt::ShiftModifier)) run_guarded([&] { evaluate_line(line); });
-    else if (key->key() == Qt::Key_Down) run_guarded([&] { evaluate_line(line - 1); });
+    // The line just left is evaluated; the caret stays where Down took it.
+    else if (key->key() == Qt::Key_Down) run_guarded([&] { evaluate(line - 1, line, caret.positionInBlock()); });
   }
   return QWidget::eventFilter(watched, event);
 }

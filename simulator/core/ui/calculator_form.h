@@ -34,7 +34,12 @@ protected:
 
 private:
   void pull();
-  void push(int caret_line, bool caret_to_end);
+  // Shows the lines; the caret goes to caret_column of caret_line (-1: the
+  // line's end; a column past the end: the end).
+  void push(int caret_line, int caret_column);
+  // Evaluates `line`; only when that changed the text is it shown again,
+  // with the caret where push puts it.
+  void evaluate(int line, int caret_line, int caret_column);
   void update_x4();
 
   QString file_;

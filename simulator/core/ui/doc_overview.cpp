@@ -282,6 +282,8 @@ bool edit_datasheet_description(QString& item, QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) return false;
     chosen = edit->text();
   }
-  item = chosen + "\t" + file;
+  // A tab (pasted in) would part the item at the wrong place: the
+  // description would be stored under a file name that does not exist.
+  item = chosen.replace('\t', ' ') + "\t" + file;
   return true;
 }

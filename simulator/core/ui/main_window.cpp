@@ -873,7 +873,9 @@ void TForm_Benchora::sb_Corvix_connectedClick() {
 void TForm_Benchora::sb_BricxCCClick() {
   guarded([&] {
     const Tpreferences p = preferences();
-    launch(qs(p.edit_bricxcc), qs(p.edit_bricxCC_pars), false);
+    // A name relative to the program folder means that folder, as for the
+    // other programs, whatever folder this program was started in.
+    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false);
   });
 }
 
@@ -955,10 +957,6 @@ void TForm_Benchora::knop_rekenmClick() {
   });
 }
 
-namespace {
-const char* const support_address = "benchora-support@example.org";
-}
-
 void TForm_Benchora::sb_emailClick() {
   guarded([&] {
     save_settings();
@@ -987,7 +985,7 @@ void TForm_Benchora::sb_emailClick() {
       if (QFile::exists(copy) || !QFile::copy(f, copy)) continue;
       arguments << "--attach" << copy;
     }
-    arguments << support_address;
+    arguments << qs(support_address(base::Tini_file(settings.toStdString()).load()));
     const QString mailer = QStandardPaths::findExecutable("xdg-email");
     if (!folder.isValid() || mailer.isEmpty() || !QProcess::startDetached(mailer, arguments)) host().show_message("Error sending mail");
   });

@@ -232,6 +232,9 @@ void Tform_include_tree::catalogue_selection_changed(QTreeWidgetItem* current) {
   save_note();
   note_file_.clear();
   if (!current || current->text(0).isEmpty()) return;
+  // Entry names come from the catalogue file: one with a folder step would
+  // put its note outside the program folder, so it has none.
+  if (current->text(0).contains('/')) return;
   note_file_ = qs(app_directory) + current->text(0) + ".txt";
   QFile file(note_file_);
   if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -57,5 +57,11 @@ void Tqt_host::open_url(const std::string& url) {
     std::fprintf(stderr, "OPEN: %s\n", url.c_str());
     return;
   }
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  QDesktopServices::openUrl(url_to_open(url));
+}
+
+QUrl Tqt_host::url_to_open(const std::string& url) {
+  const QString text = QString::fromStdString(url);
+  if (text.startsWith("file://")) return QUrl::fromLocalFile(text.mid(7));
+  return QUrl(text);
 }

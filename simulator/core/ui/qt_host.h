@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QUrl;
 class QWidget;
 
 class Tqt_host : public Ihost {
@@ -20,6 +21,10 @@ public:
   // Every URL asked for; not interactive, they are only recorded (and
   // printed as "OPEN: " and the URL), never opened.
   static std::vector<std::string>& opened_urls();
+
+  // What open_url hands to the desktop: a "file://" URL is a path, so that
+  // "#", "?" and "%" in a file name stay part of the name.
+  static QUrl url_to_open(const std::string& url);
 
   void show_message(const std::string& text) override;
   Tanswer ask(const std::string& text, bool with_cancel, Tanswer def) override;

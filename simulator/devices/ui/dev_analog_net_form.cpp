@@ -2,6 +2,7 @@
 
 #include "dev_analog_net.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QMouseEvent>
@@ -68,21 +69,15 @@ void TForm_dev_analog_net::refresh() {
   auto* n = net();
   if (n->rows_shown != shown_rows_) lay_out();
   for (int pin = 0; pin < 16; ++pin)
-    if (TShapemore* m = markers_[size_t(pin)]) {
-      m->set_brush_colour(n->markers[size_t(pin)].brush);
-      m->set_pen_colour(n->markers[size_t(pin)].brush);
-      m->setToolTip(QString::fromStdString(n->markers[size_t(pin)].hint));
-    }
+    if (TShapemore* m = markers_[size_t(pin)]) paint_from_model(m, n->markers[size_t(pin)]);
   if (Edit1->text().toStdString() != n->label_text) Edit1->setText(QString::fromStdString(n->label_text));
 }
 
 void TForm_dev_analog_net::UpDown_rowsClick(int position) {
   auto* n = net();
   if (!n) return;
-  const int wanted = -position;
   // One row less only onto an unwired row; the arrows go back otherwise.
-  while (n->rows_shown < wanted && n->add_row()) {}
-  while (n->rows_shown > wanted && n->remove_row()) {}
+  step_rows_to(*n, -position);
   lay_out();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dev_analog_rcv.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QMouseEvent>
@@ -110,11 +111,7 @@ void TForm_dev_analog_RCV::refresh() {
   auto* r = rcv();
   if (r->rows_shown != shown_rows_) lay_out();
   for (int pin = 0; pin < 8; ++pin)
-    if (TShapemore* m = markers_[size_t(pin)]) {
-      m->set_brush_colour(r->markers[size_t(pin)].brush);
-      m->set_pen_colour(r->markers[size_t(pin)].brush);
-      m->setToolTip(QString::fromStdString(r->markers[size_t(pin)].hint));
-    }
+    if (TShapemore* m = markers_[size_t(pin)]) paint_from_model(m, r->markers[size_t(pin)]);
   if (!r->changes_pending) show_cells();
 }
 
@@ -150,9 +147,7 @@ void TForm_dev_analog_RCV::resizeEvent(QResizeEvent* event) {
 void TForm_dev_analog_RCV::UpDown_rowsClick(int position) {
   auto* r = rcv();
   if (!r) return;
-  const int wanted = -position;
-  while (r->rows_shown < wanted && r->add_row()) {}
-  while (r->rows_shown > wanted && r->remove_row()) {}
+  step_rows_to(*r, -position);
   lay_out();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dev_photospectrometer.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QMouseEvent>
@@ -186,9 +187,7 @@ void TForm_dev_PhotoSpectroMeter::refresh() {
   filling_ = false;
   Edit_concentration->setText(QString::number(p->pins[Tdevice_photospectrometer::pin_concentration].state));
   for (int i = 0; i < 6; ++i) {
-    markers_[size_t(i)]->set_brush_colour(p->markers[size_t(i)].brush);
-    markers_[size_t(i)]->set_pen_colour(p->markers[size_t(i)].brush);
-    markers_[size_t(i)]->setToolTip(QString::fromStdString(p->markers[size_t(i)].hint));
+    paint_from_model(markers_[size_t(i)], p->markers[size_t(i)]);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "dev_stepper_motor.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QButtonGroup>
@@ -274,9 +275,7 @@ void TForm_dev_Stepper_Motor::refresh() {
   TForm_device::refresh();
   auto* m = motor();
   for (int i = 0; i < 10; ++i) {
-    markers_[size_t(i)]->set_brush_colour(m->markers[size_t(i)].brush);
-    markers_[size_t(i)]->set_pen_colour(m->markers[size_t(i)].brush);
-    markers_[size_t(i)]->setToolTip(QString::fromStdString(m->markers[size_t(i)].hint));
+    paint_from_model(markers_[size_t(i)], m->markers[size_t(i)]);
   }
   show_settings();
   if (PageControl1->currentIndex() != m->active_page) PageControl1->setCurrentIndex(m->active_page);

@@ -27,6 +27,13 @@ void set_checked_quietly(QAbstractButton* b, bool on);
 void set_text_quietly(QLineEdit* e, const QString& text);
 // Brush, pen and hint of a marker from the model.
 void paint_from_model(TShapemore* shape, const Tpin_marker& m);
+// Row arrows of the analog devices: moves the model's rows one at a time
+// toward `wanted` until the model refuses a step (add_row / remove_row).
+template <class Trows>
+void step_rows_to(Trows& model, int wanted) {
+  while (model.rows_shown < wanted && model.add_row()) {}
+  while (model.rows_shown > wanted && model.remove_row()) {}
+}
 
 // The file dialogs of the recorder and the player: the proposed full name
 // in, the chosen one out ("" when cancelled). Without a user (the

@@ -1,6 +1,7 @@
 #include "plugin_simple_form.h"
 
 #include "device_forms.h"
+#include "form_controls.h"
 #include "dll_errors_window.h"
 #include "plugin_simple.h"
 #include "shapemore.h"
@@ -100,11 +101,7 @@ void TForm_DLL_dev_simple::resizeEvent(QResizeEvent* event) {
 void TForm_DLL_dev_simple::refresh() {
   TForm_device::refresh();
   auto* d = plugin();
-  for (size_t i = 0; i < markers_.size(); ++i) {
-    markers_[i]->set_brush_colour(d->markers[i].brush);
-    markers_[i]->set_pen_colour(d->markers[i].brush);
-    markers_[i]->setToolTip(QString::fromStdString(d->markers[i].hint));
-  }
+  for (size_t i = 0; i < markers_.size(); ++i) paint_from_model(markers_[i], d->markers[i]);
   if (size() != QSize(d->window_width, d->window_height)) {
     resize(d->window_width, d->window_height);
     fit_to_content();

@@ -127,3 +127,44 @@ TEST(Backup, EmptyListStillGivesAnArchive) {
   write_backup_zip(t.path("e.zip"), {"missing"});
   EXPECT_EQ(zip_entries(t.path("e.zip")), QStringList{});
 }
+
+TEST(Backup, ZipEntryNamesStayInsideTheUnpackFolder) {
+  Ttemp_folder t;
+  QDir().mkpath(t.path("proj/sub"));
+  QDir().mkpath(t.path("lib"));
+  const QString base = QDir::cleanPath(t.dir.path()).mid(1);
+  const struct {
+    QString file;
+    QString entry;
+  } cases[] = {
+      {t.path("proj/main.jal"), base + "/proj/main.jal"},
+      {t.path("proj/../lib/x.jal"), base + "/lib/x.jal"},
+      {t.path("proj/./sub/../y.jal"), base + "/proj/y.jal"},
+      {"//" + t.path("z.jal").mid(1), base + "/z.jal"},
+  };
+  for (const auto& c : cases) {
+    const QString e = zip_entry_name(c.file);
+    EXPECT_EQ(e, c.entry) << c.file.toStdString();
+    EXPECT_FALSE(e.split('/').contains("..")) << c.file.toStdString();
+  }
+  // Written that way into the archive too.
+  t.write("lib/x.jal", "x");
+  write_backup_zip(t.path("p.zip"), {t.path("proj/../lib/x.jal")});
+  EXPECT_EQ(zip_entries(t.path("p.zip")), QStringList{base + "/lib/x.jal"});
+}
+
+TEST(Backup, ZipNeverReplacesAFileItHolds) {
+  Ttemp_folder t;
+  QDir().mkpath(t.path("proj"));
+  const QString main = t.write("proj/main.jal", "program");
+  const QString other = t.write("proj/other.jal", "other");
+  for (const QString& archive : {main, t.path("proj/../proj/main.jal")}) {
+    EXPECT_THROW(write_backup_zip(archive, {other, main}), Tbackup_error);
+    EXPECT_EQ(t.read("proj/main.jal"), "program");
+  }
+  // Also through a link to it.
+  ASSERT_TRUE(QFile::link(main, t.path("link.zip")));
+  EXPECT_THROW(write_backup_zip(t.path("link.zip"), {main}), Tbackup_error);
+  EXPECT_EQ(t.read("proj/main.jal"), "program");
+  EXPECT_EQ(QDir(t.path("proj")).entryList(QDir::Files | QDir::Hidden), (QStringList{"main.jal", "other.jal"}));
+}

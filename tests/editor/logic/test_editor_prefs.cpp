@@ -64,6 +64,33 @@ TEST(editor_prefs, nonsense_sizes_from_the_file_keep_the_documents_own) {
   EXPECT_EQ(o.RightEdge, 0);
 }
 
+// A hand-edited digit count in the millions would have the gutter ask for that
+// many characters per line number: sizes outside what the dialog can set keep
+// the document's own, for the documents and for the dialog alike.
+TEST(editor_prefs, gutter_sizes_outside_the_dialogs_ranges_keep_the_current_ones) {
+  TEditorViewOptions own;
+  own.Gutter.DigitCount = 4;
+  own.Gutter.LeftOffset = 16;
+  own.Gutter.RightOffset = 2;
+  own.Gutter.Width = 30;
+  const base::Tini_document bad = doc(
+      "[frmEditorPrefs\\SynEditPrev_Gutter]\nDigitCount=2000000000\nLeftOffset=-7\nRightOffset=101\nWidth=99999\n"
+      "LeadingZeros=TRUE\n");
+  for (const TEditorViewOptions& o : {read_stored_view_options(bad, own), read_preview_options(bad, own)}) {
+    EXPECT_EQ(o.Gutter.DigitCount, 4);
+    EXPECT_EQ(o.Gutter.LeftOffset, 16);
+    EXPECT_EQ(o.Gutter.RightOffset, 2);
+    EXPECT_EQ(o.Gutter.Width, 30);
+    EXPECT_EQ(gutter_line_text(o.Gutter, 6), "0006");
+  }
+  const TEditorViewOptions edge = read_stored_view_options(
+      doc("[frmEditorPrefs\\SynEditPrev_Gutter]\nDigitCount=12\nLeftOffset=0\nRightOffset=100\nWidth=300\n"), own);
+  EXPECT_EQ(edge.Gutter.DigitCount, 12);
+  EXPECT_EQ(edge.Gutter.LeftOffset, 0);
+  EXPECT_EQ(edge.Gutter.RightOffset, 100);
+  EXPECT_EQ(edge.Gutter.Width, 300);
+}
+
 TEST(editor_prefs, preview_options_round_trip_through_the_settings_file) {
   TEditorViewOptions o;
   o.SmartTabs = true;

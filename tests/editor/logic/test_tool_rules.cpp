@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,9 @@ TEST(str_to_jal, conversion) {
   // A quote is copied; a tab inside splits the output there.
   EXPECT_EQ(convert_text_to_jal("\"", "p", F::Call, true), QStringList({"p(\"\"\")"}));
   EXPECT_EQ(convert_text_to_jal("a\tb", "p", F::Call, true), QStringList({"p(\"a\")", "p(\"", "\")", "p(\"b\")"}));
+  // A character beyond the basic plane is one statement, not two halves.
+  EXPECT_EQ(convert_text_to_jal(QString::fromUtf8("a\xf0\x9f\x98\x80\xc3\xa9"), "p", F::Assignment, true),
+            QStringList({"p = \"a\"", QString::fromUtf8("p = \"\xf0\x9f\x98\x80\""), QString::fromUtf8("p = \"\xc3\xa9\"")}));
   EXPECT_EQ(default_procedure_names().last(), "hd44780 ");
 }
 
@@ -133,6 +138,61 @@ TEST(page_setup, units_and_macros) {
   EXPECT_EQ(preview_zoom_after_click(400, true, true), 100);
   EXPECT_EQ(preview_zoom_after_click(25, false, false), 25);
   EXPECT_EQ(preview_zoom_after_click(75, false, false), 37);
+}
+
+// What a reader of the exported file gets back as plain text.
+QString html_text(const QString& html) {
+  QString body = html.mid(html.indexOf("\">", html.indexOf("<font size=3")) + 2);
+  body.truncate(body.lastIndexOf("</font>"));
+  body.remove(QRegularExpression("<[^>]*>"));
+  body.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+  return body;
+}
+
+QString rtf_text(const QString& rtf) {
+  const int body = rtf.indexOf(QRegularExpression("\\\\fs\\d+ ")) ;
+  QString out;
+  for (int i = rtf.indexOf(' ', body) + 1; i < rtf.size(); ++i) {
+    const QChar c = rtf[i];
+    if (c == '{') {  // a run's group opens with its control words and a blank
+      i = rtf.indexOf(' ', i);
+    } else if (c == '}' || c == '\n') {
+    } else if (c != '\\') {
+      out += c;
+    } else if (QString("\\{}").contains(rtf[i + 1])) {
+      out += rtf[++i];
+    } else if (rtf.mid(i, 4) == "\\par") {
+      out += '\n';
+      i += 3;
+    } else if (rtf.mid(i, 5) == "\\tab ") {
+      out += '\t';
+      i += 4;
+    } else if (rtf.mid(i, 2) == "\\u") {
+      const int end = rtf.indexOf('?', i);
+      out += QChar(ushort(rtf.mid(i + 2, end - i - 2).toShort()));
+      i = end;
+    } else {
+      ADD_FAILURE() << "unexpected control word at " << i;
+      break;
+    }
+  }
+  return out;
+}
+
+// Every token kind, the characters both formats must escape, tabs, a lone CR
+// and characters beyond ASCII (one outside the basic plane): nothing of the
+// text is lost or changed in either format.
+TEST(jal_export, every_token_kind_survives_both_formats) {
+  TSynJALSyn h;
+  const QString text = QString::fromUtf8(
+      "-- line comment {x}\r\n; semi comment\r\n/* block\r\ncomment */ include jlib\r\n"
+      "pragma target clock 20_000_000\r\nconst byte c = 0x1F + 0b101 + 12 -- <&>\r\n"
+      "var byte s = \"str \\\\ {} <b> & \\\"q\\\"\"\r\n\tif c >= 3 then asynch_send(\"\xc3\xa9\xe2\x82\xac\") end if\r\n"
+      "procedure p'put(byte in x) is\n   true false high low on off\rend procedure \xf0\x9f\x98\x80\n");
+  QString expected = text;
+  expected.replace("\r\n", "\n").replace('\r', '\n');
+  EXPECT_EQ(html_text(QString::fromUtf8(export_html(h, text, 0, -1, "t", {}))), expected);
+  EXPECT_EQ(rtf_text(QString::fromLatin1(export_rtf(h, text, 0, -1, "t", {}))), expected);
 }
 
 TEST(jal_export, html_and_rtf_of_a_fixture) {

@@ -79,6 +79,49 @@ TEST_F(Tbackup_test, FolderBackupCopiesEveryFoundFile) {
   EXPECT_EQ(read(path("dest/new/a.jal")), "mine");
 }
 
+TEST_F(Tbackup_test, FolderBackupNeverLetsOneFileReplaceAnotherOfTheSameName) {
+  // A file of the same name beside the main file and in the library.
+  const QString near = write("proj/a.jal", "-- near\n");
+  TfrmBackUp w(nullptr, settings_file_path(), main_file);
+  w.SetFiles({near, a, main_file});
+  w.show();
+  pqt::queue_text_answer(true, path("dest"));
+  w.BtnBackUp->click();
+  EXPECT_EQ(read(path("dest/a.jal")), "-- near\n");
+  EXPECT_EQ(read(path("dest/main.jal")), read(main_file));
+  EXPECT_EQ(pqt::shown_messages().last(), "Could not copy:\n" + a);
+}
+
+TEST_F(Tbackup_test, FolderBackupByThePreferencesReportsSuccessOnlyForRealCopies) {
+  const struct {
+    const char* rule;
+    bool blocked;  // a plain file where the main file's "Backup" folder should be
+    const char* message;
+  } cases[] = {
+      {"1", false, "File Backup Success"},
+      {"0", false, "File Backup Failed"},
+      {"1", true, "File Backup Failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + (c.blocked ? " blocked" : ""));
+    QDir(path("proj/Backup")).removeRecursively();
+    QDir(path("lib/Backup")).removeRecursively();
+    QFile::remove(path("proj/Backup"));
+    if (c.blocked) write("proj/Backup", "not a folder");
+    set_ini("frmEditorPrefs", "rgBackup_ItemIndex", c.rule);
+    set_ini("frmEditorPrefs", "cbUseBackupPrefs", "1");
+    TfrmBackUp w(nullptr, settings_file_path(), main_file);
+    w.SetFiles({a, main_file, "gone"});
+    w.show();
+    w.BtnBackUp->click();
+    EXPECT_EQ(pqt::shown_messages().last(), c.message);
+    EXPECT_FALSE(w.isVisible());
+    const bool copied = std::string(c.message) == "File Backup Success";
+    EXPECT_EQ(QFileInfo::exists(path("lib/Backup/a.bak.jal")), std::string(c.rule) == "1");
+    EXPECT_EQ(QFileInfo(path("proj/Backup/main.bak.jal")).isFile(), copied);
+  }
+}
+
 TEST_F(Tbackup_test, ZipDialogCancelKeepsTheWindowAndFailureIsReported) {
   TfrmBackUp w(nullptr, settings_file_path(), main_file);
   w.SetFiles({main_file});

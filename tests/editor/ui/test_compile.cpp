@@ -5,6 +5,7 @@
 #include "compile_results.h"
 #include "editor_form.h"
 #include "env_options_dialog.h"
+#include "shell_launch.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -190,6 +191,13 @@ TEST_F(Tcompile_test, ShowLogOpensTheLogInATab) {
   EXPECT_EQ(lines_of(path("proj/args.txt")), (QStringList{path("proj"), "-s", path("inc"), "-Wno-truncate", main_file}));
   EXPECT_EQ(results(), "");
   EXPECT_TRUE(window->IsFileInTab(writable_file_path("temp.log")));
+
+  // The next compile's log replaces the earlier one in its tab.
+  qunsetenv("FAKE_JAL_MODE");
+  action("actCompile")->trigger();
+  ASSERT_EQ(window->SheetCount(), 2);
+  EXPECT_EQ(document(1)->Form()->SynEditor->text(), QString::fromUtf8(read(writable_file_path("temp.log"))));
+  EXPECT_TRUE(document(1)->Form()->SynEditor->text().contains("warning:"));
 }
 
 TEST_F(Tcompile_test, ProgrammerGetsTheHexFileAndTheGuessedDevice) {
@@ -219,6 +227,24 @@ TEST_F(Tcompile_test, ProgrammerGetsTheHexFileAndTheGuessedDevice) {
   action("acnProgram")->trigger();  // the default answer is Yes
   for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i) QTest::qWait(50);
   EXPECT_EQ(lines_of(out), (QStringList{"-d", "16F877A", path("proj/main.hex")}));
+}
+
+TEST_F(Tcompile_test, ProgrammerRunsInTheHexFolderSoABareNameFindsTheFile) {
+  std::vector<Tlaunch> launches;
+  launch_recorder() = [&](const Tlaunch& l) {
+    launches.push_back(l);
+    return true;
+  };
+  set_ini("Compiler", "feProgrammer_Text", fake_programmer.toUtf8().constData());
+  set_ini("Compiler", "eParams_Text", "%N %n");
+  start({main_file});
+  action("actCompile")->trigger();
+  window->RunProgrammer();
+  launch_recorder() = nullptr;
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].program, fake_programmer);
+  EXPECT_EQ(launches[0].arguments, (QStringList{"main.hex", "main.hex"}));
+  EXPECT_EQ(launches[0].folder, path("proj"));
 }
 
 TEST_F(Tcompile_test, CompilerThatCannotStartIsReportedAndTheWindowCloses) {

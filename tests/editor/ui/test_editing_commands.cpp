@@ -162,6 +162,43 @@ TEST_F(Tediting_test, ReplaceAsksForEachOccurrenceButNotForItself) {
   EXPECT_EQ(text_of(d), "cat cat cat\n");
 }
 
+// The control counts bytes, the search characters: replacements of other
+// byte lengths among characters of two and three bytes, forwards with every
+// answer and backwards with Yes to all, land where they were found.
+TEST_F(Tediting_test, ReplaceRunsOverMultiByteTextKeepEveryOtherCharacter) {
+  const int yes = TConfirmReplaceDialog::Yes, no = TConfirmReplaceDialog::No;
+  const int all = TConfirmReplaceDialog::YesToAll, cancel = TConfirmReplaceDialog::Cancel;
+  struct Tcase {
+    const char* name;
+    bool backwards;
+    QList<int> answers;  // for the occurrences asked about, in order
+    const char* replacement;
+    const char* expected;
+  } cases[] = {
+      {"no, yes, then all", false, {no, yes, all}, "ééé", "üä ééé€ééé€ éééxééé\néééä\n"},
+      {"all backwards, removed", true, {all}, "", "ä €€ x\nä\n"},
+      {"cancel after one", false, {yes, cancel}, "ab", "abä ü€ü€ üxü\nüä\n"},
+      {"the found text inside its replacement", false, {all}, "üü", "üüä üü€üü€ üüxüü\nüüä\n"},
+  };
+  auto d = open_text("");
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor(d).setText(QString::fromUtf8("üä ü€ü€ üxü\nüä\n"));
+    editor(d).setCursorPosition(0, 0);
+    queue_dialog_handler([&](QDialog& dialog) {
+      auto& r = static_cast<TTextReplaceDialog&>(dialog);
+      r.SetSearchText(QString::fromUtf8("ü"));
+      r.SetReplaceText(QString::fromUtf8(c.replacement));
+      r.SetSearchBackwards(c.backwards);
+      return int(QDialog::Accepted);
+    });
+    for (int answer : c.answers) queue_dialog_handler([answer](QDialog&) { return answer; });
+    d->Replace();
+    EXPECT_EQ(text_of(d), QString::fromUtf8(c.expected));
+    clear_dialog_handlers();
+  }
+}
+
 TEST_F(Tediting_test, CancelledSearchDialogChangesNoSetting) {
   auto d = open_text("abc\n");
   gSearchSettings.SearchHistory = "old";

@@ -197,6 +197,39 @@ TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
   EXPECT_TRUE(again.open(QIODevice::ReadWrite));
 }
 
+// A device sending at the wrong speed produces any bytes at all: cursor
+// commands with huge counts stop at the screen's 100 rows and 75 columns.
+TEST_F(Teditor_test, GarbledCursorCommandsStopAtTheScreensEdges) {
+  TComTerminal t(nullptr);
+  t.Receive("ab\x1b[2147483647C|\x1b[99999999999C!\x1b[99999;99999H*\x1b[999999999B#\x1b[2147483647A+",
+            TControlCharDisplay::Ignore, Qt::green);
+  QTextDocument& d = *t.document();
+  EXPECT_EQ(d.blockCount(), TComTerminal::Rows);
+  // Up as far as the top row and no further, in the column it was in.
+  EXPECT_EQ(d.firstBlock().text(), "ab" + QString(72, ' ') + "|!+");
+  EXPECT_EQ(d.lastBlock().text(), QString(74, ' ') + "*#");
+}
+
+// The device goes (here: the other end of the line is gone): the window says
+// so, keeps what arrived, and typing on does no harm.
+TEST_F(Tterminal_test, APortThatGoesAwayDisconnectsAndKeepsTheScreen) {
+  start();
+  TfrmTerminal t(nullptr);
+  open_terminal(t);
+  send_other("bye", t, 3);
+  other.close();
+  socat.terminate();
+  socat.waitForFinished(3000);
+  QDeadlineTimer deadline(5000);
+  while (t.Connected() && !deadline.hasExpired()) QTest::qWait(20);
+  EXPECT_FALSE(t.Connected());
+  EXPECT_EQ(t.lblConn->text(), "Disonnected");
+  EXPECT_EQ(t.btnConnect->text(), "&Connect");
+  EXPECT_EQ(t.ComTerminal->toPlainText(), "bye");
+  QTest::keyClicks(t.ComTerminal, "x");
+  EXPECT_EQ(t.ComTerminal->toPlainText(), "bye");
+}
+
 TEST_F(Teditor_test, SerialSettingsAreLoadedTheNextTimeTheWindowOpens) {
   start();
   {

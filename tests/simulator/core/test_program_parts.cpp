@@ -69,6 +69,26 @@ TEST(Preferences, ABareProgramNameIsLeftForThePathLookup) {
   EXPECT_EQ(program_to_start(""), "");
 }
 
+TEST(Preferences, TheProblemReportRecipientIsASettingWithTheBuiltInAddressAsDefault) {
+  const std::string builtin = "benchora-support@example.org";
+  const struct {
+    const char* file;
+    std::string expected;
+  } cases[] = {
+      {"", builtin},
+      {"[Problem Report]\nrecipient=lab-help@school.example\n", "lab-help@school.example"},
+      {"[Problem Report]\nrecipient=\n", builtin},
+      // Would reach the mail program as one of its options.
+      {"[Problem Report]\nrecipient=--utf8\n", builtin},
+      {"[Problem Report]\nrecipient=a@b.example --attach=/etc/passwd\n", builtin},
+  };
+  for (const auto& c : cases) {
+    base::Tini_document doc;
+    doc.parse(c.file);
+    EXPECT_EQ(support_address(doc), c.expected) << c.file;
+  }
+}
+
 // --- circuit overview ---
 
 class Overview : public ::testing::Test {

@@ -280,3 +280,34 @@ TEST_F(RunControl, TickLimitEndsTheRunAtThatTickWithTheSameFlags) {
   run.stop_at_tick = UINT64_MAX;
   d->ones = 0;
 }
+
+TEST_F(RunControl, DownloadDuringARunStopsItLoadsAfterTheLoopAndRunsAgain) {
+  std::vector<std::string> loaded;
+  run.on_download = [&](const std::string& f) { loaded.push_back(f); };
+  bool loaded_during_run = false;
+  struct Tdownloading_host : Trecording_host {
+    std::function<void()> f;
+    void process_events() override { f(); }
+  } h;
+  int calls = 0;
+  h.f = [&] {
+    if (++calls == 2) {
+      run.request_download("prog.rcx");
+      loaded_during_run = run.timer1_step() || !loaded.empty();  // Timer1 fires during the run
+    }
+  };
+  set_host(&h);
+  Tcounting_device* d = add(std::make_unique<Tcounting_device>(30000));
+  run.sb_startClick();
+  EXPECT_FALSE(loaded_during_run);
+  EXPECT_EQ(d->stopped_calls, 1);
+  EXPECT_TRUE(run.timer1_enabled);
+  EXPECT_TRUE(run.timer1_step());
+  EXPECT_EQ(loaded, std::vector<std::string>{"prog.rcx"});
+  EXPECT_EQ(d->stopped_calls, 2);   // Run was pressed again
+  EXPECT_FALSE(run.timer1_step());
+  // Without a run the program goes in at once.
+  run.request_download("next.rcx");
+  EXPECT_EQ(loaded, (std::vector<std::string>{"prog.rcx", "next.rcx"}));
+  EXPECT_FALSE(run.timer1_enabled);
+}

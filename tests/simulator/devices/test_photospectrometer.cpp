@@ -45,6 +45,8 @@ TEST(PhotoSequence, LinesAreCheckedBeforeUse) {
       {"1,10,1", 1, 10, 1},     {"5,100,10", 5, 100, 10}, {"0,20000,1", 1, 1, 1}, {"0,10000,1", 0, 10000, 1},
       {"-1,-5,2", 1, 1, 1},     {"10,5,1", 1, 1, 1},      {"1,10,0", 1, 1, 1},    {"x,10,1", -1, 10, 1},
       {"-10,0,1", -10, 100, 1}, {"abc", 1, 1, 1},         {"", 1, 1, 1},
+      // Both ends negative: the single point 1, even in rising order.
+      {"-5,-2,1", 1, 1, 1},
   };
   for (const Tcase& c : cases) {
     Tphoto p(1, 17);
@@ -209,3 +211,16 @@ TEST_F(PhotoTest, EmptySequenceRunsOnThePointOne) {
 }
 
 }  // namespace
+
+TEST_F(PhotoTest, HugeStepsEndTheLineInsteadOfOverflowing) {
+  photo->sequence = {"0,2147483647,2147483647", "3,4,1"};
+  photo->line_index = 0;
+  photo->next_sequence_line();
+  photo->output_step();
+  EXPECT_EQ(photo->concentration, 2147483647);
+  photo->step_back();
+  EXPECT_EQ(photo->pins[Tphoto::pin_concentration].state, 2147483647);
+  EXPECT_EQ(photo->concentration, 3);
+  photo->output_step();
+  EXPECT_EQ(photo->pins[Tphoto::pin_concentration].state, 3);
+}

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,7 @@ protected:
     folder = root / "app";
     fs::create_directories(folder);
     for (const char* lib : {"sample_simple", "sample_simple_incomplete", "sample_simple_no_pins", "sample_full",
-                            "sample_full_minimal"})
+                            "sample_full_minimal", "sample_nonsense", "sample_nonsense_full"})
       fs::copy_file(fs::path(PLUGIN_SAMPLES) / (std::string(lib) + ".so"), folder / (std::string(lib) + ".so"));
     fs::copy_file(folder / "sample_simple.so", root / "sample_simple.so");
     std::ofstream(folder / "devices.ini") << "[DLL files]\n"
@@ -52,7 +54,9 @@ protected:
                                              "2004=missing.dll\n"
                                              "2005=../sample_simple.so\n"
                                              "1001=sample_full.dll\n"
-                                             "1002=sample_full_minimal.dll\n";
+                                             "1002=sample_full_minimal.dll\n"
+                                             "2006=sample_nonsense.dll\n"
+                                             "1004=sample_nonsense_full.dll\n";
     saved_app = app_directory;
     saved_doc = doc_directory;
     app_directory = folder.string() + "/";
@@ -358,3 +362,56 @@ TEST(PluginPaths, OnlyPlainNamesInTheProgramFolder) {
 }
 
 }  // namespace
+
+TEST_F(PluginTest, NonsenseFromALibraryIsNotTakenForReal) {
+  for (int32_t type : {2006, 1004}) {
+    recorder.messages.clear();
+    ASSERT_TRUE(create_device(circuit(), type)) << type;
+    auto* d = dynamic_cast<Tplugin_device*>(circuit().device(circuit().device_count));
+    ASSERT_NE(d, nullptr);
+    // 5000 pins asked for, 100 made; unknown kinds read as digital inputs;
+    // unreadable names read as empty.
+    EXPECT_EQ(d->pin_count, 100) << type;
+    EXPECT_EQ(d->name, "");
+    EXPECT_EQ(d->pins[0].name, "");
+    EXPECT_EQ(d->pins[1].name, "Named");
+    for (int32_t i = 0; i < d->pin_count; ++i) EXPECT_EQ(d->pins[i].kind, pin_digital_in) << i;
+    d->update_connection(0, 1, 0);
+    tick(*d);
+    tick(*d);
+  }
+  auto* simple = dynamic_cast<T_DLL_device_simple*>(circuit().device(circuit().device_count - 1));
+  ASSERT_NE(simple, nullptr);
+  EXPECT_EQ(simple->help_page, "");
+  // The library set a negative resistance: no conductance.
+  EXPECT_EQ(simple->pins[0].conductance, 0);
+  auto* full = dynamic_cast<TTest_DLL_device*>(circuit().device(circuit().device_count));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->param_count, 2);
+  EXPECT_EQ(full->param_description, "");
+  std::vector<std::string> list;
+  full->presets_to_file(list);
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_LE(list.size(), 10002u);
+  for (size_t i = 2; i < list.size(); ++i) ASSERT_EQ(list[i], "") << i;
+}
+
+TEST(PluginTexts, ReadOnlyWhatIsReadable) {
+  EXPECT_EQ(plugin_text(nullptr), "");
+  EXPECT_EQ(plugin_text("Gen"), "Gen");
+  EXPECT_EQ(plugin_text("abcdef", 3), "abc");
+  EXPECT_EQ(plugin_text(reinterpret_cast<const char*>(uintptr_t(16))), "");
+  // A text running up to memory that cannot be read ends there.
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* base = static_cast<char*>(map);
+  ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
+  std::fill(base, base + page, 'x');
+  EXPECT_EQ(plugin_text(base + page - 5), "xxxxx");
+  const std::string long_text = plugin_text(base + 1);
+  EXPECT_EQ(long_text.size(), page - 1);
+  base[page - 2] = 0;
+  EXPECT_EQ(plugin_text(base + page - 4), "xx");
+  munmap(map, 2 * page);
+}

@@ -34,7 +34,12 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +292,26 @@ TEST_F(Program_windows, CatalogueNotesAreKeptPerEntry) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(Program_windows, ACatalogueNameWithAFolderStepHasNoNoteFile) {
+  write_text(home.filePath("devices.ini"), "[main]\nn=0\na=2\nt1=../escape\nt2=Plain\n[TypeDefinitions]\nPlain=2\n");
+  const QString outside = QDir::cleanPath(home.path() + "/../escape.txt");
+  start({home.filePath("none.jss")});
+  Tform_include_tree* pm = manager();
+  auto* catalogue = pm->findChild<QTreeWidget*>("TreeView_available");
+  auto* memo = pm->findChild<QPlainTextEdit*>("Memo1");
+  QTreeWidgetItem* root = catalogue->topLevelItem(0);
+  ASSERT_EQ(root->childCount(), 2);
+  catalogue->setCurrentItem(root->child(0));
+  EXPECT_EQ(pm->note_file(), "");
+  memo->setPlainText("typed");
+  memo->document()->setModified(true);
+  catalogue->setCurrentItem(root->child(1));
+  EXPECT_FALSE(QFile::exists(outside));
+  QFile::remove(outside);
+  EXPECT_EQ(pm->note_file(), home.filePath("Plain.txt"));
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   start({home.filePath("blink.jss")});
   Tform_include_tree* pm = manager();
@@ -402,6 +427,32 @@ TEST_F(Program_windows, CalculatorEvaluatesOnEqualsKeepsItsFileAndReleasesItsBut
   EXPECT_EQ(read_text(home.filePath("calculator.txt")), "1\n2\n0\n0\n0\n0\n20000000\n0\n5\n1\n2*A=\nloop(i)=\n");
 }
 
+TEST_F(Program_windows, CalculatorDownEvaluatesTheLineLeftAndTheCaretStaysBelow) {
+  write_text(home.filePath("calculator.txt"), "1\n2\n0\n0\n0\n0\n20000000\n0\n5\n1\n");
+  start({home.filePath("none.jss")});
+  auto* calc = find<Tform_calculator>("form_calculator");
+  ASSERT_TRUE(calc);
+  auto* memo = calc->findChild<QPlainTextEdit*>("Memo1");
+  memo->setPlainText("a+b =\nnext line\nlast");
+  auto down_to = [&](int line, int column) {
+    QTextCursor c(memo->document()->findBlockByNumber(line));
+    c.setPosition(c.block().position() + column);
+    memo->setTextCursor(c);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(memo, &release);
+  };
+  down_to(1, 3);
+  EXPECT_EQ(memo->toPlainText(), "A+B=3\nnext line\nlast");
+  EXPECT_EQ(memo->textCursor().blockNumber(), 1);
+  EXPECT_EQ(memo->textCursor().positionInBlock(), 3);
+  // A line without "=" is left alone, and so is the caret.
+  down_to(2, 2);
+  EXPECT_EQ(memo->toPlainText(), "A+B=3\nnext line\nlast");
+  EXPECT_EQ(memo->textCursor().blockNumber(), 2);
+  EXPECT_EQ(memo->textCursor().positionInBlock(), 2);
+  EXPECT_TRUE(window->close());
+}
+
 // --- datasheets ---
 
 TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
@@ -445,6 +496,88 @@ TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   EXPECT_TRUE(window->close());
 }
 
+// --- main window commands ---
+
+TEST_F(Program_windows, ToolBarAndMenusCarryTheirTextsAndShortcutsAndTheViewItemsSwitchTheirParts) {
+  start({home.filePath("none.jss")});
+  const struct {
+    const char* name;
+    const char* hint;
+  } buttons[] = {{"knop_new", "New file"}, {"knop_open", "Open file"}, {"knop_save", "Save file"},
+                 {"PreviewBtn", "Circuit Overview"}, {"PrintBtn", "Print"}, {"sb_BricxCC", "Launch BricxCC"},
+                 {"sb_start", "Compile + Program + Run"}, {"sb_single_step", "Single Step"}, {"sb_loop", "Loop"},
+                 {"sb_stop", "Run"}, {"InfoBtn", "Program Help"}, {"HelpBtn", "Data Sheets"},
+                 {"knop_rekenm", "Start Calculator"}, {"sb_Corvix_connected", "PIC connected to Corvix"},
+                 {"sb_pic1", "PIC 1 active"}, {"sb_pic5", "PIC 5 active"}, {"sb_email", "Report a Problem"},
+                 {"SpeedButton1", ""}};
+  for (const auto& b : buttons) {
+    QToolButton* tb = button(b.name);
+    ASSERT_TRUE(tb) << b.name;
+    EXPECT_EQ(tb->toolTip(), b.hint) << b.name;
+  }
+  EXPECT_EQ(button("sb_Corvix")->text(), "JAL");
+  EXPECT_EQ(button("sb_Corvix_connected")->text(), "PIC");
+  EXPECT_EQ(button("sb_pic3")->text(), "3");
+  EXPECT_TRUE(button("sb_pic4")->isChecked());
+  EXPECT_FALSE(button("sb_pic4")->isEnabled());
+
+  const struct {
+    const char* name;
+    const char* text;
+    const char* key;
+  } items[] = {{"NewSimulation1", "New Simulation", "Ctrl+N"}, {"Open1", "&Open...", "Ctrl+O"},
+               {"Save1", "&Save", "Ctrl+S"}, {"SaveAs1", "Save &As...", ""},
+               {"SettingsGeneral1", "Settings General ...", ""}, {"PrinterSetup1", "Printer Setup...", ""},
+               {"CircuitOverview1", "Circuit Overview ...", ""}, {"Print1", "&Print...", "Ctrl+P"},
+               {"Exit1", "E&xit", ""}, {"mniFileToolbar", "File", ""}, {"mniSearchToolbar", "Search", ""},
+               {"mniCompileToolbar", "Compile", ""}, {"mniHelpToolbar", "Help", ""},
+               {"FilenameHeader1", "Filename Header", ""}, {"ProjectOverview1", "Project Overview", "F4"},
+               {"ShowTemplates1", "T&emplates", "F9"}, {"LeftPanel1", "Left Panel", ""},
+               {"RightPanel1", "Right Panel", ""}, {"mniStatusbar", "Status bar", ""}, {"Run1", "&Run", "F5"},
+               {"Stop1", "&Stop", "Ctrl+F5"}, {"Reset1", "Rese&t", "F8"}, {"LaunchCorvix1", "Launch Corvix", ""},
+               {"LaunchBricxcc1", "&Launch Bricxcc", ""}, {"Help_Program1", "Program", ""},
+               {"help_DataSheets1", "Data Sheets", ""}, {"help_CorvixHomepage1", "Benchora Homepage", ""},
+               {"About1", "&About...", ""}};
+  for (const auto& i : items) {
+    QAction* a = action(i.name);
+    ASSERT_TRUE(a) << i.name;
+    EXPECT_EQ(a->text(), i.text) << i.name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(i.key)) << i.name;
+  }
+
+  // The tool bar lays its buttons out again on its next event.
+  auto shown = [&](const char* name) {
+    QCoreApplication::processEvents();
+    return button(name)->isVisibleTo(window.get());
+  };
+  action("mniFileToolbar")->trigger();
+  for (const char* n : {"knop_new", "knop_open", "knop_save", "PreviewBtn", "PrintBtn"}) EXPECT_FALSE(shown(n)) << n;
+  EXPECT_TRUE(shown("sb_start"));
+  action("mniCompileToolbar")->trigger();
+  for (const char* n : {"sb_BricxCC", "sb_start", "sb_stop"}) EXPECT_FALSE(shown(n)) << n;
+  EXPECT_TRUE(shown("sb_loop"));
+  action("mniHelpToolbar")->trigger();
+  EXPECT_FALSE(shown("InfoBtn"));
+  auto* bar = window->findChild<QToolBar*>("ToolBar");
+  EXPECT_TRUE(bar->isVisibleTo(window.get()));   // "Search" is still ticked
+  action("mniSearchToolbar")->trigger();
+  EXPECT_FALSE(bar->isVisibleTo(window.get()));
+  action("mniHelpToolbar")->trigger();
+  EXPECT_TRUE(bar->isVisibleTo(window.get()));
+  EXPECT_TRUE(shown("HelpBtn"));
+  action("FilenameHeader1")->trigger();
+  EXPECT_FALSE(window->findChild<QTabBar*>("TabControl_files")->isVisibleTo(window.get()));
+  action("mniStatusbar")->trigger();
+  EXPECT_FALSE(window->findChild<QStatusBar*>("barStatus")->isVisibleTo(window.get()));
+  action("RightPanel1")->trigger();
+  EXPECT_FALSE(window->findChild<QDockWidget*>("Panel_right")->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->close());
+  const QString settings = ini();
+  EXPECT_TRUE(settings.contains("mniFileToolbar=0")) << settings.toStdString();
+  EXPECT_TRUE(settings.contains("mniHelpToolbar=1"));
+  EXPECT_TRUE(settings.contains("RightPanel1=0"));
+}
+
 // --- help, launcher and problem report ---
 
 TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPages) {
@@ -457,6 +590,15 @@ TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPages) {
   EXPECT_EQ(Tqt_host::opened_urls()[1], Tpreferences{}.Edit_Benchora);
   EXPECT_TRUE(ini().contains("[Datasheet Descriptions]"));
   EXPECT_TRUE(window->close());
+}
+
+TEST(Open_url, AFileNameIsAPathEvenWithUrlSyntaxInItAndOtherAddressesStayAsGiven) {
+  for (const char* name : {"/sheets/16f877 #2.pdf", "/sheets/50%41.htm", "/sheets/what?.pdf", "/sheets/plain.pdf"}) {
+    const QUrl url = Tqt_host::url_to_open(base::file_url(name));
+    EXPECT_TRUE(url.isLocalFile()) << name;
+    EXPECT_EQ(url.toLocalFile(), QString(name));
+  }
+  EXPECT_EQ(Tqt_host::url_to_open("https://example.org/benchora/?a=1#top").toString(), "https://example.org/benchora/?a=1#top");
 }
 
 TEST_F(Program_windows, ResetRunsThePcProgramWithItsParametersAndWaits) {
@@ -499,9 +641,45 @@ TEST_F(Program_windows, ProblemReportGathersTheFilesAndHandsThemToTheMailer) {
   for (const QString& a : attached) EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
   EXPECT_TRUE(args.contains("benchora-support@example.org"));
   QDir(QFileInfo(attached[0]).absolutePath()).removeRecursively();
+  // The recipient is a setting of the file.
+  base::Tini_file(window->settings_path().toStdString()).update([](base::Tini_document& d) {
+    d.write_string("Problem Report", "recipient", "lab-help@school.example");
+  });
+  QFile::remove(home.filePath("mail_args"));
+  qputenv("PATH", home.filePath("bin").toLocal8Bit() + ":" + path);
+  window->sb_emailClick();
+  qputenv("PATH", path);
+  wait_for([&] { return read_text(home.filePath("mail_args")).endsWith("lab-help@school.example\n"); }, 5000);
+  const QStringList again = read_text(home.filePath("mail_args")).split('\n');
+  EXPECT_TRUE(again.contains("lab-help@school.example"));
+  EXPECT_FALSE(again.contains("benchora-support@example.org"));
+  for (int i = 0; i + 1 < again.size(); ++i)
+    if (again[i] == "--attach") QDir(QFileInfo(again[i + 1]).absolutePath()).removeRecursively();
   // Not asked again: the default answer (No) chose "all others".
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(ini().contains("rg_outlook=1"));
+}
+
+TEST_F(Program_windows, BricxccNamedRelativeStartsFromTheProgramFolderWithItsParameters) {
+  QDir(home.path()).mkpath("tools");
+  write_script(home.filePath("tools/BricxCC"), home.filePath("bricx_args"));
+  write_text(home.filePath("benchora.ini"), "[Programmer]\nedit_bricxcc=tools/BricxCC\nedit_bricxCC_pars=/V -COM=usb\n");
+  ASSERT_NE(QDir::currentPath(), home.path());
+  start({home.filePath("none.jss")});
+  testing::internal::CaptureStderr();
+  window->sb_BricxCCClick();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  wait_for([&] { return read_text(home.filePath("bricx_args")).count('\n') >= 2; }, 3000);
+  EXPECT_EQ(read_text(home.filePath("bricx_args")), "/V\n-COM=usb\n");
+  EXPECT_EQ(messages.find("MESSAGE:"), std::string::npos) << messages;
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, ADescriptionHoldsNoTabSoItStaysWithItsFile) {
+  QString item = "old\ta.PDF";
+  pqt::queue_text_answer(true, "two\tparts");
+  ASSERT_TRUE(edit_datasheet_description(item, nullptr));
+  EXPECT_EQ(item, "two parts\ta.PDF");
 }
 
 }  // namespace

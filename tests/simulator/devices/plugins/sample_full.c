@@ -14,7 +14,9 @@ static char docs[9][256];
 static char presets_in[9][256];
 static int presets_in_count[9];
 static char connection[9][3][128];
+#ifndef SAMPLE_MINIMAL
 static char presets_out[9][256] = {"", "a,b", "a,b", "a,b", "a,b", "a,b", "a,b", "a,b", "a,b"};
+#endif
 
 static int ok(int instance) { return instance >= 1 && instance <= 8; }
 
