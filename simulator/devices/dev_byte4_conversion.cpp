@@ -3,11 +3,11 @@
 #include "base/numbers.h"
 #include "binding_lookup.h"
 #include "device_common.h"
-#include "hex_text.h"
+#include "device_text.h"
 
 #include <bit>
+#include <charconv>
 #include <climits>
-#include <cstdio>
 
 const char* const Tdevice_byte4_conversion::type_names[3] = {"Integer", "Cardinal", "Single"};
 
@@ -70,9 +70,11 @@ std::string Tdevice_byte4_conversion::value_text() const {
       return std::to_string(raw);
     case type_single: {
       if (bound_count < 4) return "";
+      // Not printf, which would show a decimal comma under some locales.
       char buffer[40];
-      std::snprintf(buffer, sizeof buffer, "%.7g", double(std::bit_cast<float>(raw)));
-      return buffer;
+      const auto [end, ec] =
+          std::to_chars(buffer, buffer + sizeof buffer, double(std::bit_cast<float>(raw)), std::chars_format::general, 7);
+      return ec == std::errc() ? std::string(buffer, end) : std::string();
     }
     default:
       return std::to_string(signed_value(raw, bound_count));

@@ -4,7 +4,7 @@
 #include "base/numbers.h"
 #include "host.h"
 #include "device_common.h"
-#include "hex_text.h"
+#include "device_text.h"
 #include "pin_levels.h"
 
 #include <algorithm>

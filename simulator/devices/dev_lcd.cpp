@@ -2,7 +2,7 @@
 
 #include "base/numbers.h"
 #include "device_common.h"
-#include "hex_text.h"
+#include "device_text.h"
 
 #include <algorithm>
 

@@ -2,13 +2,11 @@
 
 #include "base/numbers.h"
 #include "device_common.h"
-#include "hex_text.h"
+#include "device_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 const char* const Tdevice_RS232::port_baud_items[14] = {"NOT connected", "300",   "600",    "1200",   "2400",
                                                         "4800",          "9600",  "19200",  "38400",  "57600",
@@ -36,13 +34,6 @@ std::vector<std::string> words(const std::string& s) {
 
 int64_t word_value(const std::string& w) { return base::str_to_int_def(w, -1); }
 
-// A real number of the deviation edit, or nullopt.
-bool read_real(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end && *end == '\0';
-}
 }  // namespace
 
 Tdevice_RS232::Tdevice_RS232(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 2) {
@@ -87,8 +78,7 @@ void Tdevice_RS232::deviation_entered() {
   std::string text;
   for (char c : deviation_text)
     if (c != '%' && c != ' ') text.push_back(c);
-  double d = 0;
-  if (!read_real(text, d)) d = 0;
+  const double d = parse_real(text, 0);
   double ticks = (d / 100 + 1) * simulation_frequency / baud_rate;
   // A deviation no bit length can have (infinite, or beyond the counters)
   // reads as 0 %, like any other text that is no number.
@@ -105,9 +95,7 @@ void Tdevice_RS232::deviation_step(bool up) {
 void Tdevice_RS232::show_deviation() {
   const double bit = 1.0 / baud_rate;
   const double deviation = (double(ticks_per_bit) / simulation_frequency - bit) * 100 / bit;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", deviation);
-  deviation_text = std::string(buffer) + " %";
+  deviation_text = format_real(deviation) + " %";
   window->changed();
 }
 

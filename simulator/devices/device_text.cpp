@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 double parse_real(std::string_view text, double def) {
@@ -17,10 +16,22 @@ double parse_real(std::string_view text, double def) {
 }
 
 int format_real_to(char* buf, int size, double v) {
-  int n = std::snprintf(buf, size, "%.15G", v);
-  if (n <= 0 || n >= size) return n < 0 ? 0 : size - 1;
-  char* e = static_cast<char*>(std::memchr(buf, 'E', n));
+  // Not printf: under a locale with a decimal comma it would write "0,5",
+  // which a parameter list then loses to its comma rule.
+  if (size <= 1) {
+    if (size == 1) *buf = '\0';
+    return 0;
+  }
+  const auto [last, ec] = std::to_chars(buf, buf + size - 1, v, std::chars_format::general, 15);
+  if (ec != std::errc()) {
+    *buf = '\0';
+    return 0;
+  }
+  *last = '\0';
+  const int n = int(last - buf);
+  char* e = static_cast<char*>(std::memchr(buf, 'e', size_t(n)));
   if (!e) return n;
+  *e = 'E';
   // Exponent without "+" and leading zeros.
   char* in = e + 1;
   char* out = e + 1;

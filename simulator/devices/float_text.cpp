@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 std::optional<double> parse_float(std::string_view text) {
   size_t b = 0, e = text.size();
@@ -19,7 +18,9 @@ std::optional<double> parse_float(std::string_view text) {
 double str_to_float_def(std::string_view text, double def) { return parse_float(text).value_or(def); }
 
 std::string float_to_text(double v) {
+  // Not printf: a program under a locale with a decimal comma would write
+  // "0,5", which the parameter list then loses to its comma rule.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
 }

@@ -56,8 +56,23 @@ protected:
     simulation_dt = 1.0 / 100000;
     simulation_running = false;
     flag_100us = flag_1ms = false;
+    // A test may start its bench again; the values from before the test count.
+    if (!saved_) {
+      saved_ticks_ = tick_count;
+      saved_100us_ = tick_100us_count;
+      saved_ms_ = ms_count;
+      saved_ = true;
+    }
   }
-  void TearDown() override { circuit().free_devices(); }
+  // The bench counts ticks its own way; the run values go back to where they
+  // were, so that a later test on the real tick loop finds them in step.
+  void TearDown() override {
+    circuit().free_devices();
+    tick_count = saved_ticks_;
+    tick_100us_count = saved_100us_;
+    ms_count = saved_ms_;
+    flag_100us = flag_1ms = flag_10ms = false;
+  }
 
   template <class T, class... A>
   T& add(A&&... args) {
@@ -89,4 +104,9 @@ protected:
     }
   }
   void ms(int64_t n) { ticks(n * 100); }
+
+private:
+  uint64_t saved_ticks_ = 0;
+  uint32_t saved_100us_ = 0, saved_ms_ = 0;
+  bool saved_ = false;
 };

@@ -1,6 +1,7 @@
 #include "dev_rs232.h"
 #include "device_bench.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
@@ -186,6 +187,28 @@ TEST_F(Rs232_terminal, ParametersRoundTrip) {
   EXPECT_EQ(other.send_crlf, 2);
   EXPECT_EQ(other.ticks_per_bit, 10);
   EXPECT_EQ(other.status_receive, "RxD:  ASCII Invert bottom");
+}
+
+// A program under a locale with a decimal comma (where one is installed)
+// still writes and reads the deviation with a point, so the list's comma
+// rule cannot turn "0.8" into "08".
+TEST_F(Rs232_terminal, FractionalDeviationSurvivesTheParameterList) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) break;
+  term->deviation_step(true);  // 84 ticks, about 0.8 %
+  std::vector<std::string> list;
+  term->presets_to_file(list);
+  auto& other = add<Tdevice_RS232>();
+  other.presets_from_file(list);
+  term->deviation_text = "0.5";
+  term->deviation_entered();
+  const int32_t typed = term->ticks_per_bit;
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(list[5].find(','), std::string::npos) << list[5];
+  EXPECT_NE(list[5].find('.'), std::string::npos) << list[5];
+  EXPECT_EQ(other.ticks_per_bit, 84);
+  EXPECT_EQ(typed, 84);  // round(1.005 x 83.33)
 }
 
 TEST_F(Rs232_terminal, OlderListsAndDefaults) {

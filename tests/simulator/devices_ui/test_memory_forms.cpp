@@ -151,6 +151,9 @@ TEST_F(MemoryForms, RegisterLedBarHintNamesTheProcessorAndLedsTakeColours) {
   form->refresh_now();
   EXPECT_EQ(form->led(3)->brush_colour(), 255);
   EXPECT_EQ(form->led(0)->brush_colour(), dim_color(255));
+  // Without a user the colour dialog stays shut and nothing changes.
+  click(form->led(5));
+  EXPECT_EQ(bar->colours[5], 255);
   TForm_dev_byte_LEDbar::choose_colour = [](int32_t& c) {
     c = 0x00FF00;
     return true;
