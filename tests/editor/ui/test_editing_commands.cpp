@@ -248,6 +248,24 @@ TEST_F(Tediting_test, PrintsToPdfWithHeaderLines) {
   EXPECT_EQ(p.CountPages(), 1);
 }
 
+// Margins (or a header) that leave less than a line of room: Scintilla would
+// print nothing and the printer ask for pages without end. The text still
+// comes out, a line a page, and printing ends.
+TEST_F(Tediting_test, MarginsThatLeaveNoRoomStillPrintAndEnd) {
+  auto d = open_text("var byte x\nvar byte y\nvar byte z\n");
+  const auto dir = test_support::unique_test_dir("print_tight");
+  TSynEditPrint& p = *d->Form()->SynEditPrint;
+  p.Settings.Margins.Top = 148.4;
+  p.Settings.Margins.Bottom = 148.4;
+  p.Settings.Header.AddLines({"a", "b", "c"}, {}, THFAlign::Center);
+  p.Printer().setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = QString::fromStdString((dir / "doc.pdf").string());
+  p.Printer().setOutputFileName(pdf);
+  d->Print();
+  EXPECT_TRUE(read(pdf).startsWith("%PDF"));
+  EXPECT_EQ(p.CountPages(), 3);
+}
+
 TEST_F(Tediting_test, HeaderDrawsInItsMarginAndTheTextKeepsItsArea) {
   TSynEditPrint p(nullptr);
   p.Settings.Header.AddLines({"$TITLE$"}, {}, THFAlign::Center);
