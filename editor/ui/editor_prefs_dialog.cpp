@@ -521,13 +521,17 @@ void TfrmEditorPrefs::AddItem() {
   ShowAutoCorrectList();
 }
 
-void TfrmEditorPrefs::EditItem() {
+int TfrmEditorPrefs::SelectedItemOrComplain() {
   const int row = lbxItems->currentRow();
-  if (row < 0 || row >= AutoCorrectItems.size()) {
-    pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
-                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
+  if (row >= 0 && row < AutoCorrectItems.size()) return row;
+  pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
+                   QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+  return -1;
+}
+
+void TfrmEditorPrefs::EditItem() {
+  const int row = SelectedItemOrComplain();
+  if (row < 0) return;
   const TAutoCorrectItem item = split_auto_correct_item(AutoCorrectItems[row]);
   QString word = item.Word, replacement = item.Replacement;
   if (!ask_text(this, QStringLiteral("Edit..."), QStringLiteral("Replace:"), word)) return;
@@ -537,12 +541,8 @@ void TfrmEditorPrefs::EditItem() {
 }
 
 void TfrmEditorPrefs::DeleteItem() {
-  const int row = lbxItems->currentRow();
-  if (row < 0 || row >= AutoCorrectItems.size()) {
-    pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
-                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
+  const int row = SelectedItemOrComplain();
+  if (row < 0) return;
   AutoCorrectItems.removeAt(row);
   ShowAutoCorrectList();
 }

@@ -144,6 +144,8 @@ private:
   void BuildCompletionPage();
   void GeneralChanged();
   void ShowAutoCorrectList();
+  // The selected auto-correct row, or -1 after telling the user to pick one.
+  int SelectedItemOrComplain();
   TSynHighlighterAttributes* ItemAttribute(int item);
   void OkClicked();
   int current_item_ = -1;
