@@ -46,6 +46,7 @@ public:
   TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
   int ItemIndex() const;
   void SetItemIndex(int index);
+  int Count() const;
 
 private:
   QButtonGroup* group_;
