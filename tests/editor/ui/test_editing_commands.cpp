@@ -117,6 +117,26 @@ TEST_F(Tediting_test, FindStartsWithTheWordAtTheCaretAndFindNextGoesOn) {
   EXPECT_FALSE(e.hasSelectedText());
 }
 
+// Nothing found: no message, the text as it was, and the selection collapses
+// to its end forwards and to its start backwards.
+TEST_F(Tediting_test, SearchThatFindsNothingOnlyCollapsesTheSelection) {
+  auto d = open_text("alpha beta\n");
+  TSynEdit& e = editor(d);
+  gsSearchText = "zzz";
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "backwards" : "forwards");
+    e.setSelection(0, 6, 0, 10);
+    if (backwards) d->FindPrev();
+    else d->FindNext();
+    EXPECT_FALSE(e.hasSelectedText());
+    int line = -1, index = -1;
+    e.getCursorPosition(&line, &index);
+    EXPECT_EQ(index, backwards ? 6 : 10);
+    EXPECT_EQ(text_of(d), "alpha beta\n");
+    EXPECT_TRUE(pqt::shown_messages().isEmpty());
+  }
+}
+
 TEST_F(Tediting_test, FindNextInAnotherDocumentDoesNotStickToTheFirstOccurrence) {
   auto d = open_text("ab ab ab\n");
   gsSearchText = "ab";
