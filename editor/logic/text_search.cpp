@@ -47,6 +47,7 @@ int run_search(QString& text, const QString& pattern, const QString& replacement
 
   int found = 0;
   bool prompt = true;
+  int last_start = -1, last_end = -1;
   for (;;) {
     const int at = find_occurrence(text, pattern, scope_start, scope_end, from, o);
     if (at < 0) break;
@@ -74,7 +75,12 @@ int run_search(QString& text, const QString& pattern, const QString& replacement
     const int r = int(replacement.size());
     scope_end += r - n;
     from = o.Backwards ? at : at + r;
-    target.Select(at, at + r);
+    // Without questions the selection moves once, to the last one replaced:
+    // selecting each one would scroll the control thousands of times.
+    last_start = at;
+    last_end = at + r;
+    if (prompt) target.Select(at, at + r);
   }
+  if (!prompt && last_start >= 0) target.Select(last_start, last_end);
   return found;
 }

@@ -1,5 +1,7 @@
 #include "ascii_chart_form.h"
 
+#include "form_placement.h"
+
 #include "logic/ascii_chart_rules.h"
 #include "logic/form_storage.h"
 #include "logic/program_folder.h"
@@ -276,15 +278,12 @@ void TfrmAsciiChart::LoadSettings() {
     const QSignalBlocker b(cbxFontName);
     cbxFontName->setCurrentIndex(found);
   }
-  const int left = read_form_integer(ini, section, QStringLiteral("Left"), -1);
-  const int top = read_form_integer(ini, section, QStringLiteral("Top"), -1);
-  if (left >= 0 && top >= 0) move(left, top);
+  restore_placement(*this, ini, section, false);
 }
 
 void TfrmAsciiChart::SaveSettings() {
   TFormStorage(settings_file_path()).update([&](base::Tini_document& ini) {
-    write_form_integer(ini, section, QStringLiteral("Left"), x());
-    write_form_integer(ini, section, QStringLiteral("Top"), y());
+    store_placement(*this, ini, section, false);
     write_form_string(ini, section, QStringLiteral("edFontSize_Text"), QString::number(font_size_));
     write_form_string(ini, section, QStringLiteral("eChars_Text"), eChars->text());
     write_form_bool(ini, section, QStringLiteral("cbCopyNum_Checked"), cbCopyNum->isChecked());

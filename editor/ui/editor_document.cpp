@@ -72,13 +72,20 @@ QStringList TEditor::Lines() const { return fForm ? split_lines(DocumentText()) 
 
 bool TEditor::ReadOnly() const { return fForm && fForm->SynEditor->isReadOnly(); }
 
+// Runs on every change: it looks at the characters from the start until one
+// is not a line end, instead of copying and splitting the whole text.
 void TEditor::UpdateIsEmpty() {
   fIsEmpty = true;
-  for (const QString& line : Lines())
-    if (!line.isEmpty()) {
+  if (!fForm) return;
+  TSynEdit* e = fForm->SynEditor;
+  const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  for (long i = 0; i < length; ++i) {
+    const long c = e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(i));
+    if (c != '\r' && c != '\n') {
       fIsEmpty = false;
-      break;
+      return;
     }
+  }
 }
 
 void TEditor::Activate() {

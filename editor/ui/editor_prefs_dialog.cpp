@@ -125,6 +125,8 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
 
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
 
+int TRadioGroup::Count() const { return int(group_->buttons().size()); }
+
 void TRadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* b = group_->button(index)) b->setChecked(true);
   else if (QAbstractButton* c = group_->checkedButton()) {
@@ -521,13 +523,17 @@ void TfrmEditorPrefs::AddItem() {
   ShowAutoCorrectList();
 }
 
-void TfrmEditorPrefs::EditItem() {
+int TfrmEditorPrefs::SelectedItemOrComplain() {
   const int row = lbxItems->currentRow();
-  if (row < 0 || row >= AutoCorrectItems.size()) {
-    pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
-                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
+  if (row >= 0 && row < AutoCorrectItems.size()) return row;
+  pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
+                   QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+  return -1;
+}
+
+void TfrmEditorPrefs::EditItem() {
+  const int row = SelectedItemOrComplain();
+  if (row < 0) return;
   const TAutoCorrectItem item = split_auto_correct_item(AutoCorrectItems[row]);
   QString word = item.Word, replacement = item.Replacement;
   if (!ask_text(this, QStringLiteral("Edit..."), QStringLiteral("Replace:"), word)) return;
@@ -537,12 +543,8 @@ void TfrmEditorPrefs::EditItem() {
 }
 
 void TfrmEditorPrefs::DeleteItem() {
-  const int row = lbxItems->currentRow();
-  if (row < 0 || row >= AutoCorrectItems.size()) {
-    pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
-                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
+  const int row = SelectedItemOrComplain();
+  if (row < 0) return;
   AutoCorrectItems.removeAt(row);
   ShowAutoCorrectList();
 }
@@ -563,6 +565,12 @@ void TfrmEditorPrefs::RestoreStoredProperties() {
   const auto t = [&](const char* control, const char* prop, const QString& def) {
     return read_form_string(ini, S(), key(control, prop), def);
   };
+  // A stored choice that names no item (a hand-edited file) is the default,
+  // rather than no choice at all, which OK would then store.
+  const auto choice = [&](TRadioGroup* g, const char* control, int def) {
+    const int v = i(control, "ItemIndex", def);
+    g->SetItemIndex(v >= 0 && v < g->Count() ? v : def);
+  };
   cbAssociateJAL->setChecked(b("cbAssociateJAL", true));
   cbQuillbayfromRun->setChecked(b("cbQuillbayfromRun", true));
   cbLeftGutterVisible->setChecked(b("cbLeftGutterVisible", true));
@@ -573,12 +581,12 @@ void TfrmEditorPrefs::RestoreStoredProperties() {
   seTabWidth->setValue(i("seTabWidth", "Value", 2));
   cbSmarttab->setChecked(b("cbSmarttab", true));
   cbAutoIndent->setChecked(b("cbAutoIndent", true));
-  rgMRU->SetItemIndex(i("rgMRU", "ItemIndex", 2));
-  rgExpCollapse->SetItemIndex(i("rgExpCollapse", "ItemIndex", 0));
+  choice(rgMRU, "rgMRU", 2);
+  choice(rgExpCollapse, "rgExpCollapse", 0);
   seFontSize->setText(QString::number(i("seFontSize", "Value", 11)));
   cmboFont->setCurrentText(t("cmboFont", "FontName", QStringLiteral("Courier New")));
-  rgBackup->SetItemIndex(i("rgBackup", "ItemIndex", 0));
-  rgDefaultBackupFolder->SetItemIndex(i("rgDefaultBackupFolder", "ItemIndex", 0));
+  choice(rgBackup, "rgBackup", 0);
+  choice(rgDefaultBackupFolder, "rgDefaultBackupFolder", 0);
   deBackup->setText(t("deBackup", "Text", QDir::homePath() + QStringLiteral("/jal/backup")));
   edtFormat->setText(t("edtFormat", "Text", QStringLiteral("mmmdd-hhnn_")));
   cbAutoCorrect->setChecked(b("cbAutoCorrect", false));

@@ -46,6 +46,7 @@ public:
   TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
   int ItemIndex() const;
   void SetItemIndex(int index);
+  int Count() const;
 
 private:
   QButtonGroup* group_;
@@ -144,6 +145,8 @@ private:
   void BuildCompletionPage();
   void GeneralChanged();
   void ShowAutoCorrectList();
+  // The selected auto-correct row, or -1 after telling the user to pick one.
+  int SelectedItemOrComplain();
   TSynHighlighterAttributes* ItemAttribute(int item);
   void OkClicked();
   int current_item_ = -1;

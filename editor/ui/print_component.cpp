@@ -2,6 +2,7 @@
 
 #include "qt/qt_colour.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDateTime>
@@ -77,6 +78,17 @@ void draw_block(QPainter& painter, const THeaderFooter& hf, const QRect& box, bo
   }
 }
 
+// Height of the tallest text line the control prints, in device pixels.
+int text_line_height(const QsciScintilla* e, QPainter& painter) {
+  int h = 0;
+  if (!e) return h;
+  if (const QsciLexer* lexer = e->lexer()) {
+    for (int style = 0; style < 32; ++style)
+      h = qMax(h, QFontMetrics(lexer->font(style), painter.device()).lineSpacing());
+  }
+  return qMax(h, QFontMetrics(e->font(), painter.device()).lineSpacing());
+}
+
 }  // namespace
 
 TJALPrinter::TJALPrinter(TSynEditPrint& owner) : QsciPrinter(QPrinter::HighResolution), owner_(owner) {}
@@ -109,6 +121,11 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   const int text_top = qMax(area.top(), header_box.bottom() + 1 + inner);
   const int text_bottom = qMin(area.bottom(), footer_box.top() - 1 - inner);
   if (text_bottom > text_top) area.setCoords(area.left(), text_top, area.right(), text_bottom);
+  // A page that cannot hold one line gets nothing printed on it, and the
+  // printing loop would ask for pages without end: margins or a header that
+  // leave less room get a line's room all the same, into the margin.
+  const int needed = 2 * text_line_height(owner_.SynEdit, painter);
+  if (area.height() < needed) area.setHeight(needed);
 }
 
 TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent) {

@@ -41,6 +41,15 @@ void push_combo_history(QComboBox* c) {
   c->setCurrentText(text);
 }
 
+// An editable text box whose drop-down list is a history kept by the dialog.
+QComboBox* history_combo(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  return c;
+}
+
 }  // namespace
 
 TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
@@ -48,10 +57,7 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Search Text"));
   auto* layout = new QVBoxLayout(this);
   fields_ = new QGridLayout;
-  cbSearchText = new QComboBox(this);
-  cbSearchText->setObjectName(QStringLiteral("cbSearchText"));
-  cbSearchText->setEditable(true);
-  cbSearchText->setInsertPolicy(QComboBox::NoInsert);
+  cbSearchText = history_combo(this, "cbSearchText");
   cbSearchText->setMinimumWidth(260);
   auto* label = new QLabel(QStringLiteral("&Search for:"), this);
   label->setBuddy(cbSearchText);
@@ -112,10 +118,7 @@ void TTextSearchDialog::done(int result) {
 TTextReplaceDialog::TTextReplaceDialog(QWidget* parent) : TTextSearchDialog(parent) {
   setObjectName(QStringLiteral("TextReplaceDialog"));
   setWindowTitle(QStringLiteral("Replace text"));
-  cbReplaceText = new QComboBox(this);
-  cbReplaceText->setObjectName(QStringLiteral("cbReplaceText"));
-  cbReplaceText->setEditable(true);
-  cbReplaceText->setInsertPolicy(QComboBox::NoInsert);
+  cbReplaceText = history_combo(this, "cbReplaceText");
   auto* label = new QLabel(QStringLiteral("&Replace with:"), this);
   label->setBuddy(cbReplaceText);
   fields_->addWidget(label, 1, 0);

@@ -1,5 +1,7 @@
 #include "str_to_jal_form.h"
 
+#include "form_placement.h"
+
 #include "logic/form_storage.h"
 #include "logic/line_utils.h"
 #include "logic/program_folder.h"
@@ -104,9 +106,9 @@ TfrmStrToJAL::TfrmStrToJAL(QWidget* parent) : QDialog(parent) {
   connect(btnClearOutput, &QPushButton::clicked, mOutput, &QPlainTextEdit::clear);
 
   const base::Tini_document ini = base::Tini_file(SettingsFile().toStdString()).load();
-  const int w = read_form_integer(ini, section, QStringLiteral("Width"), 640);
-  const int h = read_form_integer(ini, section, QStringLiteral("Height"), 480);
-  resize(qMax(200, w), qMax(150, h));
+  resize(640, 480);
+  restore_placement(*this, ini, section, true);
+  resize(size().expandedTo(QSize(200, 150)));
   if (read_form_integer(ini, section, QStringLiteral("WindowState"), 0) == 2) setWindowState(Qt::WindowMaximized);
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialog_exec.h"
 #include "editor_prefs_dialog.h"
+#include "form_placement.h"
 #include "named_widgets.h"
 
 #include "qt/qt_colour.h"
@@ -377,25 +378,13 @@ TfrmTerminal::~TfrmTerminal() {
 }
 
 void TfrmTerminal::LoadPlacement() {
-  const base::Tini_document ini = base::Tini_file(settings_file_path().toStdString()).load();
-  const QString section = objectName();
-  const int w = read_form_integer(ini, section, QStringLiteral("Width"), -1);
-  const int h = read_form_integer(ini, section, QStringLiteral("Height"), -1);
-  if (w > 0 && h > 0) resize(w, h);
-  const int left = read_form_integer(ini, section, QStringLiteral("Left"), -1);
-  const int top = read_form_integer(ini, section, QStringLiteral("Top"), -1);
-  if (left >= 0 && top >= 0) move(left, top);
+  restore_placement(*this, base::Tini_file(settings_file_path().toStdString()).load(), objectName(), true);
 }
 
 void TfrmTerminal::SavePlacement() {
   try {
-    TFormStorage(settings_file_path()).update([&](base::Tini_document& ini) {
-      const QString section = objectName();
-      write_form_integer(ini, section, QStringLiteral("Left"), x());
-      write_form_integer(ini, section, QStringLiteral("Top"), y());
-      write_form_integer(ini, section, QStringLiteral("Width"), width());
-      write_form_integer(ini, section, QStringLiteral("Height"), height());
-    });
+    TFormStorage(settings_file_path()).update(
+        [&](base::Tini_document& ini) { store_placement(*this, ini, objectName(), true); });
   } catch (const std::exception&) {
     // The placement is not worth a message on closing.
   }

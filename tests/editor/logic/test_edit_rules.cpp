@@ -103,6 +103,28 @@ TEST(text_search, replace_follows_the_answers) {
   }
 }
 
+// Replace all in the selection only: a longer or shorter replacement moves the
+// selection's end with it, and nothing outside the selection changes. The
+// last occurrence replaced ends up selected.
+TEST(text_search, replace_all_in_the_selection_keeps_the_rest) {
+  struct Tcase { bool backwards; const char* replacement; const char* result; int sel_start, sel_end; };
+  const Tcase cases[] = {{false, "XYZ", "a [XYZ XYZ XYZ] a", 11, 14}, {true, "XYZ", "a [XYZ XYZ XYZ] a", 3, 6},
+                         {false, "", "a [  ] a", 5, 5},              {true, "", "a [  ] a", 3, 3}};
+  for (const Tcase& c : cases) {
+    QString text = "a [a a a] a";
+    Ttarget t;
+    t.answers = {TReplaceAnswer::YesToAll};
+    TSearchOptions o;
+    o.Replace = true;
+    o.SelectedOnly = true;
+    o.Backwards = c.backwards;
+    EXPECT_EQ(run_search(text, "a", c.replacement, 3, 8, o, t), 3);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(t.sel_start, c.sel_start);
+    EXPECT_EQ(t.sel_end, c.sel_end);
+  }
+}
+
 TEST(text_search, replacing_a_text_by_itself_never_asks) {
   QString text = "Aa aa";
   Ttarget t;

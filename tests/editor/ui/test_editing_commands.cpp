@@ -117,6 +117,26 @@ TEST_F(Tediting_test, FindStartsWithTheWordAtTheCaretAndFindNextGoesOn) {
   EXPECT_FALSE(e.hasSelectedText());
 }
 
+// Nothing found: no message, the text as it was, and the selection collapses
+// to its end forwards and to its start backwards.
+TEST_F(Tediting_test, SearchThatFindsNothingOnlyCollapsesTheSelection) {
+  auto d = open_text("alpha beta\n");
+  TSynEdit& e = editor(d);
+  gsSearchText = "zzz";
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "backwards" : "forwards");
+    e.setSelection(0, 6, 0, 10);
+    if (backwards) d->FindPrev();
+    else d->FindNext();
+    EXPECT_FALSE(e.hasSelectedText());
+    int line = -1, index = -1;
+    e.getCursorPosition(&line, &index);
+    EXPECT_EQ(index, backwards ? 6 : 10);
+    EXPECT_EQ(text_of(d), "alpha beta\n");
+    EXPECT_TRUE(pqt::shown_messages().isEmpty());
+  }
+}
+
 TEST_F(Tediting_test, FindNextInAnotherDocumentDoesNotStickToTheFirstOccurrence) {
   auto d = open_text("ab ab ab\n");
   gsSearchText = "ab";
@@ -246,6 +266,24 @@ TEST_F(Tediting_test, PrintsToPdfWithHeaderLines) {
   const QByteArray bytes = read(pdf);
   EXPECT_TRUE(bytes.startsWith("%PDF"));
   EXPECT_EQ(p.CountPages(), 1);
+}
+
+// Margins (or a header) that leave less than a line of room: Scintilla would
+// print nothing and the printer ask for pages without end. The text still
+// comes out, a line a page, and printing ends.
+TEST_F(Tediting_test, MarginsThatLeaveNoRoomStillPrintAndEnd) {
+  auto d = open_text("var byte x\nvar byte y\nvar byte z\n");
+  const auto dir = test_support::unique_test_dir("print_tight");
+  TSynEditPrint& p = *d->Form()->SynEditPrint;
+  p.Settings.Margins.Top = 148.4;
+  p.Settings.Margins.Bottom = 148.4;
+  p.Settings.Header.AddLines({"a", "b", "c"}, {}, THFAlign::Center);
+  p.Printer().setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = QString::fromStdString((dir / "doc.pdf").string());
+  p.Printer().setOutputFileName(pdf);
+  d->Print();
+  EXPECT_TRUE(read(pdf).startsWith("%PDF"));
+  EXPECT_EQ(p.CountPages(), 3);
 }
 
 TEST_F(Tediting_test, HeaderDrawsInItsMarginAndTheTextKeepsItsArea) {

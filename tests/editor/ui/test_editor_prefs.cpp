@@ -112,6 +112,36 @@ TEST_F(Tprefs_test, CancelLeavesEveryStore) {
   EXPECT_EQ(document(0)->Form()->SynEditor->tabWidth(), 3);
 }
 
+// A hand-edited settings file: the document opens with its text and usable
+// sizes, the dialog shows the defaults in place of choices that name no item,
+// and OK stores those defaults.
+TEST_F(Tprefs_test, NonsenseInTheSettingsFileCostsNoTextAndNoChoice) {
+  set_ini("frmEditorPrefs", "rgMRU_ItemIndex", "7");
+  set_ini("frmEditorPrefs", "rgBackup_ItemIndex", "-3");
+  set_ini("frmEditorPrefs", "rgExpCollapse_ItemIndex", "x");
+  set_ini("frmEditorPrefs", "seTabWidth_Value", "abc");
+  set_ini("frmEditorPrefs", "seFontSize_Value", "0");
+  set_ini("frmEditorPrefs\\SynEditPrev_Gutter", "DigitCount", "2000000000");
+  set_ini("frmEditorPrefs\\SynEditPrev_Gutter", "LeadingZeros", "TRUE");
+  start({write("a.jal", "var byte x\n")});
+  TfrmEditor& f = *document(0)->Form();
+  EXPECT_EQ(f.SynEditor->text(), "var byte x\n");
+  EXPECT_EQ(f.SynEditor->tabWidth(), 3);
+  EXPECT_EQ(margin_text(*f.SynEditor, 0), "0000");
+  int mru = -1, backup = -1, explorer = -1;
+  run_prefs([&](TfrmEditorPrefs& p) {
+    mru = p.rgMRU->ItemIndex();
+    backup = p.rgBackup->ItemIndex();
+    explorer = p.rgExpCollapse->ItemIndex();
+  });
+  EXPECT_EQ(mru, 2);
+  EXPECT_EQ(backup, 0);
+  EXPECT_EQ(explorer, 0);
+  EXPECT_EQ(ini_value("frmEditorPrefs", "rgMRU_ItemIndex"), "2");
+  EXPECT_EQ(ini_value("frmEditorPrefs", "rgBackup_ItemIndex"), "0");
+  EXPECT_EQ(f.SynEditor->text(), "var byte x\n");
+}
+
 TEST_F(Tprefs_test, CompletionFollowsTheSettingAndTheFile) {
   write("Codecompletion.txt", "delay_1ms(byte in n)\nfunc return byte\n");
   start({write("a.jal", "del")});

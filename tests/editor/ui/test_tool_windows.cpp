@@ -4,6 +4,7 @@
 #include "dialog_exec.h"
 #include "editor_form.h"
 #include "editor_prefs_dialog.h"
+#include "form_placement.h"
 #include "str_to_jal_form.h"
 #include "terminal_form.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTest>
@@ -228,6 +231,35 @@ TEST_F(Tterminal_test, APortThatGoesAwayDisconnectsAndKeepsTheScreen) {
   EXPECT_EQ(t.ComTerminal->toPlainText(), "bye");
   QTest::keyClicks(t.ComTerminal, "x");
   EXPECT_EQ(t.ComTerminal->toPlainText(), "bye");
+}
+
+// A stored place on no screen, or a size beyond it (a screen since removed, a
+// hand-edited file), would hide a modal tool window: neither is taken.
+TEST_F(Teditor_test, ToolWindowsStayOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Tcase {
+    const char* name;
+    int left, top, width, height;
+    bool moved;
+  } cases[] = {{"on the screen", screen.left() + 10, screen.top() + 20, 500, 400, true},
+               {"far off it", 50000, 50000, 500, 400, false},
+               {"huge", screen.left() + 10, screen.top() + 20, 100000, 100000, true}};
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Tini_document ini;
+    ini.parse(QStringLiteral("[frmTerminal]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+                  .arg(c.left).arg(c.top).arg(c.width).arg(c.height).toStdString());
+    QWidget w;
+    w.move(screen.topLeft() + QPoint(1, 2));
+    restore_placement(w, ini, "frmTerminal", true);
+    EXPECT_EQ(w.pos(), c.moved ? QPoint(c.left, c.top) : screen.topLeft() + QPoint(1, 2));
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+    base::Tini_document back;
+    store_placement(w, back, "frmTerminal", true);
+    EXPECT_EQ(back.read_string("frmTerminal", "Left", ""), std::to_string(w.x()));
+    EXPECT_EQ(back.read_string("frmTerminal", "Height", ""), std::to_string(w.height()));
+  }
 }
 
 TEST_F(Teditor_test, SerialSettingsAreLoadedTheNextTimeTheWindowOpens) {
