@@ -10,8 +10,13 @@
 
 #include <QFileInfo>
 
+#include <clocale>
+
 int main(int argc, char* argv[]) {
   pqt::Tguarded_application app(argc, argv, application_title());
+  // Qt hands the user's locale to the C library; files and the engine write
+  // and read numbers with a decimal point whatever the desktop's language.
+  std::setlocale(LC_NUMERIC, "C");
   app.setApplicationName(QStringLiteral("Quillbay"));
 
   QStringList files = app.arguments().mid(1);

@@ -17,8 +17,13 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <clocale>
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt hands the user's locale to the C library; files and the engine write
+  // and read numbers with a decimal point whatever the desktop's language.
+  std::setlocale(LC_NUMERIC, "C");
   app.setApplicationName("Benchora");
   // The link message exists before any window.
   register_inter_program_message();
