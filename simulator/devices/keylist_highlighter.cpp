@@ -117,10 +117,14 @@ void TSyn_KeyList_Syn::comment_to_end() {
 }
 
 void TSyn_KeyList_Syn::block_comment_start() {
-  kind_ = tkl_comment;
   range_ = range_block_comment;
   // The scan starts at the second character of the opening pair.
   ++pos_;
+  comment_to_close();
+}
+
+void TSyn_KeyList_Syn::comment_to_close() {
+  kind_ = tkl_comment;
   while (!line_end(at(pos_))) {
     if (at(pos_) == '*' && at(pos_ + 1) == '/') {
       range_ = range_normal;
@@ -141,15 +145,7 @@ void TSyn_KeyList_Syn::block_comment_continue() {
     space_token(c);
     return;
   }
-  kind_ = tkl_comment;
-  while (!line_end(at(pos_))) {
-    if (at(pos_) == '*' && at(pos_ + 1) == '/') {
-      range_ = range_normal;
-      pos_ += 2;
-      return;
-    }
-    ++pos_;
-  }
+  comment_to_close();
 }
 
 void TSyn_KeyList_Syn::quote(char q, int32_t kind) {

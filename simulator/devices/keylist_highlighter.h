@@ -91,6 +91,8 @@ protected:
   void space_token(unsigned char c);
   void comment_to_end();
   void block_comment_start();
+  // A comment token up to and past "*/" (range back to normal), or to the line's end.
+  void comment_to_close();
   void quote(char q, int32_t kind);
   void symbol_token() { ++pos_, kind_ = tkl_symbol; }
   void other_token() { ++pos_, kind_ = tkl_other; }
