@@ -3,6 +3,7 @@
 #include "dev_dipswitch.h"
 #include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QLabel>
@@ -17,10 +18,6 @@
 namespace {
 constexpr int switch_left = 44, switch_top = 24, switch_w = 22, switch_h = 14, pitch = switch_h + 2;
 constexpr int edit_left = 70, edit_w = 56, output_left = 134, marker_size = 10;
-
-QString pin_source_name(const tio_pin& pin) {
-  return pin.connection ? QString::fromStdString(pin.connection->name) : QString("-");
-}
 }  // namespace
 
 TForm_dev_DIPswitch::TForm_dev_DIPswitch(Tdevice_DIPswitch& device, QMdiArea& area)
@@ -132,8 +129,8 @@ void TForm_dev_DIPswitch::refresh() {
     const QString name = QString::fromStdString(d->names[size_t(k)]);
     if (names_[size_t(k)]->text() != name) names_[size_t(k)]->setText(name);
   }
-  Label_upper->setText(pin_source_name(d->pins[Tdevice_DIPswitch::pin_upper]));
-  Label_lower->setText(pin_source_name(d->pins[Tdevice_DIPswitch::pin_lower]));
+  Label_upper->setText(source_pin_text(d->pins[Tdevice_DIPswitch::pin_upper]));
+  Label_lower->setText(source_pin_text(d->pins[Tdevice_DIPswitch::pin_lower]));
   TForm_device::refresh();
 }
 

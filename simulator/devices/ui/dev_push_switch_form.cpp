@@ -1,9 +1,9 @@
 #include "dev_push_switch_form.h"
 
-#include "base/numbers.h"
 #include "dev_push_switch.h"
 #include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QFormLayout>
@@ -21,13 +21,6 @@ namespace {
 constexpr int button_left = 44, button_top = 8, button_w = 22, button_h = 18, pitch = button_h + 2;
 constexpr int edit_left = 70, edit_w = 56, output_left = 134;
 
-QString source_name(const tio_pin& pin) {
-  return pin.connection ? QString::fromStdString(pin.connection->name) : QString("-");
-}
-
-int32_t number_or(const QLineEdit* edit, int32_t def) {
-  return base::str_to_int32_def(edit->text().trimmed().toStdString(), def);
-}
 }  // namespace
 
 TForm_dev_PUSH_switch::TForm_dev_PUSH_switch(Tdevice_PUSH_switch& device, QMdiArea& area)
@@ -66,14 +59,7 @@ TForm_dev_PUSH_switch::TForm_dev_PUSH_switch(Tdevice_PUSH_switch& device, QMdiAr
   connect(knop_help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
 
   auto* form = new QFormLayout(Tab_settings);
-  // The device may have been loaded before its window was made: the edits
-  // start from its settings.
-  Edit_duration = new QLineEdit(QString::number(device.duration), Tab_settings);
-  Edit_duration->setObjectName("Edit_duration");
-  Edit_bouncing = new QLineEdit(QString::number(device.bouncing), Tab_settings);
-  Edit_bouncing->setObjectName("Edit_bouncing");
-  form->addRow("Duration (msec)", Edit_duration);
-  form->addRow("Bouncing (msec)", Edit_bouncing);
+  timing_.create(Tab_settings, form, device.duration, device.bouncing);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([&] { PageControl1Changing(); }); });
 
   layout_buttons();
@@ -105,12 +91,7 @@ void TForm_dev_PUSH_switch::button2Click(int32_t k) {
 void TForm_dev_PUSH_switch::layout_buttons() {
   Tdevice_PUSH_switch* d = push();
   if (!d) return;
-  d->duration = number_or(Edit_duration, 200);
-  d->bouncing = number_or(Edit_bouncing, 0);
-  Edit_duration->setText(QString::number(d->duration));
-  Edit_bouncing->setText(QString::number(d->bouncing));
-  shown_duration_ = d->duration;
-  shown_bouncing_ = d->bouncing;
+  timing_.apply(d->duration, d->bouncing);
   place_buttons();
 }
 
@@ -171,8 +152,7 @@ void TForm_dev_PUSH_switch::refresh() {
     UpDown_switches->setValue(d->button_count());
   }
   // Settings loaded from a file reach the edits; typing is left alone.
-  if (d->duration != shown_duration_) Edit_duration->setText(QString::number(shown_duration_ = d->duration));
-  if (d->bouncing != shown_bouncing_) Edit_bouncing->setText(QString::number(shown_bouncing_ = d->bouncing));
+  timing_.show(d->duration, d->bouncing);
   place_buttons();
   for (int k = 0; k < d->button_count(); ++k) {
     if (buttons_[size_t(k)]->isChecked() != d->buttons[size_t(k)].down) {
@@ -182,8 +162,8 @@ void TForm_dev_PUSH_switch::refresh() {
     const QString name = QString::fromStdString(d->names[size_t(k)]);
     if (names_[size_t(k)]->text() != name) names_[size_t(k)]->setText(name);
   }
-  Label_upper->setText(source_name(d->pins[Tdevice_PUSH_switch::pin_upper]));
-  Label_lower->setText(source_name(d->pins[Tdevice_PUSH_switch::pin_lower]));
+  Label_upper->setText(source_pin_text(d->pins[Tdevice_PUSH_switch::pin_upper]));
+  Label_lower->setText(source_pin_text(d->pins[Tdevice_PUSH_switch::pin_lower]));
   TForm_device::refresh();
 }
 

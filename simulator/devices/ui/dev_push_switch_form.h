@@ -5,6 +5,7 @@
 // device; typed settings reach it when the page or the count changes.
 
 #include "device_form.h"
+#include "form_controls.h"
 
 #include <array>
 
@@ -47,14 +48,12 @@ private:
   QLineEdit* Edit_resistor = nullptr;
   QSpinBox* UpDown_switches = nullptr;
   QPushButton* knop_help = nullptr;
-  QLineEdit* Edit_duration = nullptr;
-  QLineEdit* Edit_bouncing = nullptr;
+  Ttiming_edits timing_;
   TShapemore* Shape_IO0 = nullptr;
   TShapemore* Shape_IO1 = nullptr;
   std::array<QToolButton*, 8> buttons_{};
   std::array<QLineEdit*, 8> names_{};
   std::array<TShapemore*, 8> outputs_{};
-  int32_t shown_duration_ = -1, shown_bouncing_ = -1;
 };
 
 void register_push_switch_form();
