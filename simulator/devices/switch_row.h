@@ -18,6 +18,8 @@ public:
   // Title + " [" + index + "]".
   std::string caption() const;
   std::array<std::string, max_switches> names;
+  // Rows in use, 1 to 8.
+  int32_t count() const { return count_; }
 
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   void device_deleted(int32_t deleted_index) override;
@@ -27,7 +29,6 @@ protected:
   // Output k (0-based) is named output_name + " " + (k + 1).
   Tswitch_row(int32_t index, int32_t type_number, std::string title, const std::string& output_name);
 
-  int32_t count() const { return count_; }
   // Limits n to 1..8; rows beyond it lose their name and forget_row runs for
   // them. False when the count stays.
   bool change_count(int32_t n);
