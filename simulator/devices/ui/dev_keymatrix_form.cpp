@@ -100,7 +100,9 @@ void TForm_dev_KeyMatrix::key0Click(int32_t k) {
     const QSignalBlocker block(b);
     b->setChecked(true);
   }
-  d->click(k);
+  // A key the device refuses (every slot taken) goes up again.
+  if (!d->click(k) && k >= 0 && k < d->key_count() && !d->key_down[size_t(k)])
+    if (QToolButton* b = key(k)) set_checked_quietly(b, false);
 }
 
 void TForm_dev_KeyMatrix::layout_keys() {
