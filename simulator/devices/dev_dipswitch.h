@@ -4,36 +4,31 @@
 // the upper input. The positions and names are model state; the window
 // shows and edits them.
 
-#include "device.h"
+#include "switch_row.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-class Tdevice_DIPswitch : public Tdevice {
+class Tdevice_DIPswitch : public Tswitch_row {
 public:
-  static constexpr int32_t max_switches = 8;
-  enum : int32_t { pin_upper = 0, pin_lower = 1, first_output = 2 };
-
   Tdevice_DIPswitch(int32_t index, int32_t type_number);
 
-  std::string caption() const;
   // 1..8; the window's count control sets it.
-  int32_t switch_count() const { return switch_count_; }
-  void set_switch_count(int32_t n);
+  int32_t switch_count() const { return count(); }
+  void set_switch_count(int32_t n) { change_count(n); }
   // Switch k is 0-based here; switch k drives pin k + 2.
   bool down(int32_t k) const { return down_[size_t(k)]; }
   void set_down(int32_t k, bool down);
-  std::array<std::string, max_switches> names;
 
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
-  void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
-  void device_deleted(int32_t deleted_index) override;
-  bool execute1() override;
   bool execute2() override;
 
 private:
-  int32_t switch_count_ = 1;
+  void forget_row(int32_t k) override { down_[size_t(k)] = false; }
+  bool row_down(int32_t k) const override { return down_[size_t(k)]; }
+  void set_row_down(int32_t k, bool d) override { down_[size_t(k)] = d; }
+
   std::array<bool, max_switches> down_{};
 };

@@ -47,12 +47,16 @@ bool Tdevice_Keymatrix::is_pending(int32_t key) const {
 
 bool Tdevice_Keymatrix::click(int32_t key) {
   if (key < 0 || key >= key_count()) return false;
-  key_down[size_t(key)] = true;
   window->changed();
-  if (is_pending(key)) return false;
+  if (is_pending(key)) {
+    key_down[size_t(key)] = true;
+    return false;
+  }
   // A 25th pending key would make the ring read as empty and lose the
-  // others: the click only shows its key down.
+  // others: the click is ignored, and its key stays up (shown down it would
+  // never be released).
   if (pending() == ring_size - 1) return false;
+  key_down[size_t(key)] = true;
   Tslot& s = ring[size_t(write_index)];
   write_index = (write_index + 1) % ring_size;
   const uint32_t t = ms_count;

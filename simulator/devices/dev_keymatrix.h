@@ -47,7 +47,7 @@ public:
   std::array<bool, line_count> key_down{};
 
   // A click on key k. False when nothing was queued (no such key, already
-  // pending, or the ring is full).
+  // pending, or the ring is full; a key refused for a full ring stays up).
   bool click(int32_t key);
 
   void presets_to_file(std::vector<std::string>& list) override;

@@ -5,22 +5,20 @@
 // passes the lower input's level. Timing, contact and button states live
 // here; the window shows them and forwards clicks.
 
-#include "device.h"
+#include "switch_row.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-class Tdevice_PUSH_switch : public Tdevice {
+class Tdevice_PUSH_switch : public Tswitch_row {
 public:
-  static constexpr int32_t max_buttons = 8;
-  enum : int32_t { pin_upper = 0, pin_lower = 1, first_output = 2 };
+  static constexpr int32_t max_buttons = max_switches;
 
   Tdevice_PUSH_switch(int32_t index, int32_t type_number);
 
-  std::string caption() const;
-  int32_t button_count() const { return button_count_; }
-  void set_button_count(int32_t n);
+  int32_t button_count() const { return count(); }
+  void set_button_count(int32_t n) { change_count(n); }
 
   // Button k is 0-based here and drives pin k + 2.
   struct Tbutton {
@@ -30,7 +28,6 @@ public:
     uint32_t release = 0, bounce_open = 0, bounce_close = 0;
   };
   std::array<Tbutton, max_buttons> buttons{};
-  std::array<std::string, max_buttons> names;
   int32_t duration = 200;   // ms
   int32_t bouncing = 0;     // ms
 
@@ -39,11 +36,11 @@ public:
 
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
-  void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
-  void device_deleted(int32_t deleted_index) override;
-  bool execute1() override;
   bool execute2() override;
 
 private:
-  int32_t button_count_ = 1;
+  // Removed buttons go with their timing.
+  void forget_row(int32_t k) override { buttons[size_t(k)] = Tbutton{}; }
+  bool row_down(int32_t k) const override { return buttons[size_t(k)].down; }
+  void set_row_down(int32_t k, bool d) override { buttons[size_t(k)].down = d; }
 };

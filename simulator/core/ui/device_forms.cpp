@@ -5,48 +5,51 @@
 #include <vector>
 
 namespace {
-struct Tentry {
-  int32_t first, last;
-  Tdevice_form_maker maker;
+// Handlers registered for ranges of device type numbers; the first range
+// that holds a type wins.
+template <class Thandler>
+struct Ttype_table {
+  struct Tentry {
+    int32_t first, last;
+    Thandler handler;
+  };
+  std::vector<Tentry> entries;
+  void add(int32_t first, int32_t last, Thandler h) { entries.push_back({first, last, std::move(h)}); }
+  const Thandler* find(int32_t type) const {
+    for (const Tentry& e : entries)
+      if (type >= e.first && type <= e.last) return &e.handler;
+    return nullptr;
+  }
 };
-std::vector<Tentry>& makers() {
-  static std::vector<Tentry> list;
-  return list;
+
+Ttype_table<Tdevice_form_maker>& makers() {
+  static Ttype_table<Tdevice_form_maker> table;
+  return table;
+}
+Ttype_table<Tdevice_focus>& focus_handlers() {
+  static Ttype_table<Tdevice_focus> table;
+  return table;
 }
 }  // namespace
 
 void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_maker maker) {
-  makers().push_back({first_type, last_type, std::move(maker)});
+  makers().add(first_type, last_type, std::move(maker));
 }
 
 QWidget* make_device_form(Tdevice& device, QMdiArea& area) {
-  for (const Tentry& e : makers())
-    if (device.type_number >= e.first && device.type_number <= e.last) return e.maker(device, area);
-  return nullptr;
+  const Tdevice_form_maker* maker = makers().find(device.type_number);
+  return maker ? (*maker)(device, area) : nullptr;
 }
-
-namespace {
-struct Tfocus_entry {
-  int32_t first, last;
-  Tdevice_focus focus;
-};
-std::vector<Tfocus_entry>& focus_handlers() {
-  static std::vector<Tfocus_entry> list;
-  return list;
-}
-}  // namespace
 
 void register_device_focus(int32_t first_type, int32_t last_type, Tdevice_focus focus) {
-  focus_handlers().push_back({first_type, last_type, std::move(focus)});
+  focus_handlers().add(first_type, last_type, std::move(focus));
 }
 
 bool focus_device(Tdevice& device) {
-  for (const Tfocus_entry& e : focus_handlers())
-    if (device.type_number >= e.first && device.type_number <= e.last) {
-      e.focus(device);
-      return true;
-    }
-  return false;
+  const Tdevice_focus* focus = focus_handlers().find(device.type_number);
+  if (!focus) return false;
+  (*focus)(device);
+  return true;
 }
 
 namespace {

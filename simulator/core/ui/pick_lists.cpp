@@ -50,6 +50,13 @@ Tpick_node group(const std::string& text, int32_t device, int32_t mark = 0) {
   return n;
 }
 
+// A node that selects something by its role.
+Tpick_node role_node(const std::string& text, int32_t device, Tpick_node::Trole role, int32_t value = 0) {
+  Tpick_node n = group(text, device, value);
+  n.role = role;
+  return n;
+}
+
 Tpick_node pin_node(tio_pin& pin, int32_t device) {
   Tpick_node n;
   n.text = pick_pin_name(pin);
@@ -75,24 +82,15 @@ Tpick_node source_group(const Tcircuit& c, const std::string& text, const std::f
 }
 
 Tpick_node named_child(const std::string& text, int32_t device, int32_t value) {
-  Tpick_node n;
-  n.text = text;
-  n.role = Tpick_node::pic_named;
-  n.device = device;
-  n.value = value;
-  return n;
+  return role_node(text, device, Tpick_node::pic_named, value);
 }
 
 Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
   auto* pic = dynamic_cast<tPIC_14_core*>(c.devices[size_t(i)]);
   Tdevice& d = *c.devices[size_t(i)];
   Tpick_node root = group(pick_device_name(d), i);
-  Tpick_node pc = group("ProgCount", i, signal_pc);
-  pc.role = Tpick_node::pic_progcount;
-  root.children.push_back(pc);
-  Tpick_node sp = group("StackPointer", i);
-  sp.role = Tpick_node::pic_stackpointer;
-  root.children.push_back(sp);
+  root.children.push_back(role_node("ProgCount", i, Tpick_node::pic_progcount, signal_pc));
+  root.children.push_back(role_node("StackPointer", i, Tpick_node::pic_stackpointer));
 
   Tpick_node regs = group("Registers", i);
   auto* mcu = dynamic_cast<tMCU_device*>(&d);
@@ -122,12 +120,8 @@ Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
   }
   root.children.push_back(std::move(vars));
 
-  Tpick_node unnamed = group("Unnamed Registers", i);
-  unnamed.role = Tpick_node::pic_unnamed;
-  root.children.push_back(unnamed);
-  Tpick_node eeprom = group("data EEPROM", i);
-  eeprom.role = Tpick_node::pic_eeprom;
-  root.children.push_back(eeprom);
+  root.children.push_back(role_node("Unnamed Registers", i, Tpick_node::pic_unnamed));
+  root.children.push_back(role_node("data EEPROM", i, Tpick_node::pic_eeprom));
   Tpick_node pins = group("IO pins", i);
   for (tio_pin& p : d.pins) pins.children.push_back(pin_node(p, i));
   root.children.push_back(std::move(pins));
@@ -139,20 +133,14 @@ Tpick_node rcx_signals(const Tcircuit& c, int32_t i) {
   auto* mcu = dynamic_cast<tMCU_device*>(&d);
   Tpick_node root = group(pick_device_name(d), i);
   Tpick_node pcs = group("Prog Counters", i, signal_pc);
-  for (int32_t n = 0; n <= 10; ++n) {
-    Tpick_node pc = group("PC " + std::to_string(n), i, n);
-    pc.role = Tpick_node::rcx_pc;
-    pcs.children.push_back(pc);
-  }
+  for (int32_t n = 0; n <= 10; ++n) pcs.children.push_back(role_node("PC " + std::to_string(n), i, Tpick_node::rcx_pc, n));
   root.children.push_back(std::move(pcs));
   Tpick_node vars = group("NQC vars", i);
   for (int32_t n = 0; n < 48 && mcu; ++n) {
     std::string name;
     mcu->variable_name(n, name);
     if (name.empty()) continue;
-    Tpick_node v = group(name + " (" + std::to_string(n) + ")", i, n);
-    v.role = Tpick_node::rcx_variable;
-    vars.children.push_back(v);
+    vars.children.push_back(role_node(name + " (" + std::to_string(n) + ")", i, Tpick_node::rcx_variable, n));
   }
   if (!vars.children.empty()) {
     sort_by_text(vars.children);
@@ -163,9 +151,7 @@ Tpick_node rcx_signals(const Tcircuit& c, int32_t i) {
     std::string name;
     mcu->signal_name(signal_rcx_registers, r, name);
     if (name.empty()) continue;
-    Tpick_node n = group(name, i, r);
-    n.role = Tpick_node::rcx_register;
-    regs.children.push_back(n);
+    regs.children.push_back(role_node(name, i, Tpick_node::rcx_register, r));
   }
   root.children.push_back(std::move(regs));
   Tpick_node pins = group("IO pins", i, signal_io_pins);

@@ -28,8 +28,7 @@ TForm_dev_byte_LEDbar::TForm_dev_byte_LEDbar(Tdevice_byte_LEDbar& device, QMdiAr
     led->SetShape(stCircle);
     // Bit 7 at the left, as a byte is written.
     led->setGeometry(led_left + (7 - k) * led_pitch, top, led_size, led_size);
-    led->set_brush_colour(device.brushes[size_t(k)]);
-    led->set_pen_colour(device.brushes[size_t(k)]);
+    paint_solid(led, device.brushes[size_t(k)]);
     connect(led, &TShapemore::mouse_down, this, [this](TShapemore* m, QMouseEvent*) { guarded([&] { LED7MouseDown(m); }); });
     leds_[size_t(k)] = led;
   }
@@ -56,14 +55,7 @@ TForm_dev_byte_LEDbar::TForm_dev_byte_LEDbar(Tdevice_byte_LEDbar& device, QMdiAr
 Tdevice_byte_LEDbar* TForm_dev_byte_LEDbar::bar() const { return static_cast<Tdevice_byte_LEDbar*>(device_); }
 
 void TForm_dev_byte_LEDbar::LED7MouseDown(TShapemore* led) {
-  if (!bar()) return;
-  const int32_t k = led->objectName().mid(3).toInt();
-  if (k < 0 || k > 7) return;
-  int32_t colour = bar()->colours[size_t(k)];
-  if (!choose_colour(colour)) return;
-  bar()->set_colour(k, colour);
-  led->set_brush_colour(colour);
-  led->set_pen_colour(colour);
+  if (bar()) recolour_led(*bar(), led, 8, choose_colour);
 }
 
 void TForm_dev_byte_LEDbar::knop_helpClick() { show_help_page("Benchora_devices_displays.htm"); }
@@ -72,8 +64,7 @@ void TForm_dev_byte_LEDbar::refresh() {
   Tdevice_byte_LEDbar* d = bar();
   if (!d) return;
   for (int k = 0; k < 8; ++k) {
-    leds_[size_t(k)]->set_brush_colour(d->brushes[size_t(k)]);
-    leds_[size_t(k)]->set_pen_colour(d->brushes[size_t(k)]);
+    paint_solid(leds_[size_t(k)], d->brushes[size_t(k)]);
   }
   TForm_device::refresh();
   // This device's hint names the processor too.

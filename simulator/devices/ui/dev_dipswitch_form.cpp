@@ -3,6 +3,7 @@
 #include "dev_dipswitch.h"
 #include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QLabel>
@@ -17,14 +18,10 @@
 namespace {
 constexpr int switch_left = 44, switch_top = 24, switch_w = 22, switch_h = 14, pitch = switch_h + 2;
 constexpr int edit_left = 70, edit_w = 56, output_left = 134, marker_size = 10;
-
-QString pin_source_name(const tio_pin& pin) {
-  return pin.connection ? QString::fromStdString(pin.connection->name) : QString("-");
-}
 }  // namespace
 
 TForm_dev_DIPswitch::TForm_dev_DIPswitch(Tdevice_DIPswitch& device, QMdiArea& area)
-    : TForm_device(device, area, "Form_dev_DIPswitch") {
+    : TForm_switch_row(device, area, "Form_dev_DIPswitch") {
   Shape_IO0 = add_marker(this, "Shape_IO0", 0, Tmarker_role::input);
   Shape_IO0->move(2, switch_top + 2);
   Label_upper = new QLabel("-", this);
@@ -68,46 +65,17 @@ void TForm_dev_DIPswitch::layout_switches() {
   const int lower_top = std::max(switch_top + 2 + (n - 1) * pitch, 54);
   Shape_IO1->move(2, lower_top);
   Label_lower->setGeometry(2, lower_top + 11, 40, 14);
-  for (int k = 0; k < Tdevice_DIPswitch::max_switches; ++k) {
-    const bool wanted = k < n;
-    if (wanted && !switches_[size_t(k)]) {
-      auto* b = new QToolButton(this);
-      b->setObjectName(QString("switch%1").arg(k + 2));
-      b->setCheckable(true);
-      // The switch's lever: light when up (open), dark when down (closed).
-      b->setStyleSheet("QToolButton { background: white; border: 1px solid black; }"
-                       "QToolButton:checked { background: #404040; }");
-      b->setGeometry(switch_left, switch_top + k * pitch, switch_w, switch_h);
-      connect(b, &QToolButton::toggled, this, [this, k](bool on) {
-        guarded([&] {
-          if (dip()) dip()->set_down(k, on);
-        });
-      });
-      b->show();
-      switches_[size_t(k)] = b;
-      auto* e = new QLineEdit(this);
-      e->setObjectName(QString("edit_signalname%1").arg(k + 2));
-      e->setFrame(false);
-      e->setGeometry(edit_left, switch_top + k * pitch + 1, edit_w, switch_h);
-      connect(e, &QLineEdit::textEdited, this, [this, k](const QString& t) {
-        if (dip()) dip()->names[size_t(k)] = t.toStdString();
-      });
-      e->show();
-      names_[size_t(k)] = e;
-      TShapemore* o = add_marker(this, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k + 2), k + 2, Tmarker_role::output);
-      o->set_brush_colour(marker_output);
-      o->setToolTip(QString("Switch %1").arg(k + 1));
-      o->move(output_left, switch_top + k * pitch + 2);
-      outputs_[size_t(k)] = o;
-    } else if (!wanted && switches_[size_t(k)]) {
-      delete switches_[size_t(k)];
-      delete names_[size_t(k)];
-      remove_marker(outputs_[size_t(k)]);
-      switches_[size_t(k)] = nullptr;
-      names_[size_t(k)] = nullptr;
-      outputs_[size_t(k)] = nullptr;
-    }
-  }
+  sync_rows(this, n, {switch_top, pitch, switch_left, switch_w, switch_h, edit_left, edit_w, output_left, 2}, "switch", "Switch",
+            [this](QToolButton* b, int k) {
+              // The switch's lever: light when up (open), dark when down (closed).
+              b->setStyleSheet("QToolButton { background: white; border: 1px solid black; }"
+                               "QToolButton:checked { background: #404040; }");
+              connect(b, &QToolButton::toggled, this, [this, k](bool on) {
+                guarded([&] {
+                  if (dip()) dip()->set_down(k, on);
+                });
+              });
+            });
   const int bottom = std::max(lower_top + 25, switch_top + n * pitch) + 4;
   UpDown_switches->setGeometry(edit_left, bottom, 40, 20);
   knop_help->setGeometry(edit_left + 46, bottom, 20, 20);
@@ -119,21 +87,8 @@ void TForm_dev_DIPswitch::layout_switches() {
 void TForm_dev_DIPswitch::refresh() {
   Tdevice_DIPswitch* d = dip();
   if (!d) return;
-  if (UpDown_switches->value() != d->switch_count()) {
-    const QSignalBlocker block(UpDown_switches);
-    UpDown_switches->setValue(d->switch_count());
-  }
   layout_switches();
-  for (int k = 0; k < d->switch_count(); ++k) {
-    if (switches_[size_t(k)]->isChecked() != d->down(k)) {
-      const QSignalBlocker block(switches_[size_t(k)]);
-      switches_[size_t(k)]->setChecked(d->down(k));
-    }
-    const QString name = QString::fromStdString(d->names[size_t(k)]);
-    if (names_[size_t(k)]->text() != name) names_[size_t(k)]->setText(name);
-  }
-  Label_upper->setText(pin_source_name(d->pins[Tdevice_DIPswitch::pin_upper]));
-  Label_lower->setText(pin_source_name(d->pins[Tdevice_DIPswitch::pin_lower]));
+  show_rows([d](int k) { return d->down(k); });
   TForm_device::refresh();
 }
 
@@ -141,7 +96,7 @@ void TForm_dev_DIPswitch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
   Tdevice_DIPswitch* d = dip();
-  if (!d || !switches_[0]) return;
+  if (!d || !buttons_[0]) return;
   const int n = d->switch_count();
   // From the lower input to a bus, then to every switch; from every switch
   // to its output; a dotted line from the switches' right edge up to the

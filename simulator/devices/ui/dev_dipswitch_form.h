@@ -3,7 +3,7 @@
 // markers, the two input markers with the names of their sources, and the
 // wiring drawn between them. Positions, names and count live in the device.
 
-#include "device_form.h"
+#include "switch_row_form.h"
 
 #include <array>
 
@@ -14,14 +14,14 @@ class QPushButton;
 class QToolButton;
 class Tdevice_DIPswitch;
 
-class TForm_dev_DIPswitch : public TForm_device {
+class TForm_dev_DIPswitch : public TForm_switch_row {
   Q_OBJECT
 public:
   TForm_dev_DIPswitch(Tdevice_DIPswitch& device, QMdiArea& area);
 
   Tdevice_DIPswitch* dip() const;
   // Switch k (0-based) and its name edit; null beyond the count.
-  QToolButton* switch_button(int32_t k) const { return switches_[size_t(k)]; }
+  QToolButton* switch_button(int32_t k) const { return buttons_[size_t(k)]; }
   QLineEdit* name_edit(int32_t k) const { return names_[size_t(k)]; }
 
 public slots:
@@ -36,16 +36,10 @@ private:
   // Creates and frees the rows of the switch count and places them.
   void layout_switches();
 
-  QLabel* Label_upper = nullptr;
-  QLabel* Label_lower = nullptr;
   QLineEdit* Edit_resistor = nullptr;
-  QSpinBox* UpDown_switches = nullptr;
   QPushButton* knop_help = nullptr;
   TShapemore* Shape_IO0 = nullptr;
   TShapemore* Shape_IO1 = nullptr;
-  std::array<QToolButton*, 8> switches_{};
-  std::array<QLineEdit*, 8> names_{};
-  std::array<TShapemore*, 8> outputs_{};
 };
 
 void register_dipswitch_form();

@@ -1,9 +1,9 @@
 #include "dev_keymatrix_form.h"
 
-#include "base/numbers.h"
 #include "dev_keymatrix.h"
 #include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QButtonGroup>
@@ -21,9 +21,6 @@
 namespace {
 constexpr int key_left = 44, key_top = 4, key_w = 24, key_h = 20, marker_size = 10;
 
-int32_t number_or(const QLineEdit* edit, int32_t def) {
-  return base::str_to_int32_def(edit->text().trimmed().toStdString(), def);
-}
 
 QString marker_name(char ab, int32_t n) {
   return QString(n == 0 ? "ShapeIO%1%2" : "shapeIO%1%2").arg(QChar(ab)).arg(n);
@@ -45,10 +42,7 @@ TForm_dev_KeyMatrix::TForm_dev_KeyMatrix(Tdevice_Keymatrix& device, QMdiArea& ar
   PageControl->addTab(Tab_settings, "Settings");
 
   auto* form = new QFormLayout(Tab_settings);
-  Edit_duration = new QLineEdit(QString::number(device.duration), Tab_settings);
-  Edit_duration->setObjectName("Edit_duration");
-  Edit_bouncing = new QLineEdit(QString::number(device.bouncing), Tab_settings);
-  Edit_bouncing->setObjectName("Edit_bouncing");
+  timing_.create(Tab_settings, form, device.duration, device.bouncing);
   Spin_col = new QSpinBox(Tab_settings);
   Spin_col->setObjectName("Spin_col");
   Spin_col->setRange(1, 8);
@@ -79,8 +73,6 @@ TForm_dev_KeyMatrix::TForm_dev_KeyMatrix(Tdevice_Keymatrix& device, QMdiArea& ar
   knop_help->setObjectName("knop_help");
   connect(knop_help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
   pull_row->addWidget(knop_help);
-  form->addRow("Duration (msec)", Edit_duration);
-  form->addRow("Bouncing (msec)", Edit_bouncing);
   form->addRow("columns", Spin_col);
   form->addRow("rows", Spin_row);
   form->addRow(pulls);
@@ -108,16 +100,15 @@ void TForm_dev_KeyMatrix::key0Click(int32_t k) {
     const QSignalBlocker block(b);
     b->setChecked(true);
   }
-  d->click(k);
+  // A key the device refuses (every slot taken) goes up again.
+  if (!d->click(k) && k >= 0 && k < d->key_count() && !d->key_down[size_t(k)])
+    if (QToolButton* b = key(k)) set_checked_quietly(b, false);
 }
 
 void TForm_dev_KeyMatrix::layout_keys() {
   Tdevice_Keymatrix* d = matrix();
   if (!d) return;
-  d->duration = number_or(Edit_duration, 200);
-  d->bouncing = number_or(Edit_bouncing, 0);
-  Edit_duration->setText(QString::number(shown_duration_ = d->duration));
-  Edit_bouncing->setText(QString::number(shown_bouncing_ = d->bouncing));
+  timing_.apply(d->duration, d->bouncing);
   d->pull_up = knop_pullup->isChecked();
   d->set_layout(Spin_col->value(), Spin_row->value());
   build_grid();
@@ -190,8 +181,7 @@ void TForm_dev_KeyMatrix::refresh() {
     Spin_col->setValue(d->columns());
     Spin_row->setValue(d->rows());
   }
-  if (d->duration != shown_duration_) Edit_duration->setText(QString::number(shown_duration_ = d->duration));
-  if (d->bouncing != shown_bouncing_) Edit_bouncing->setText(QString::number(shown_bouncing_ = d->bouncing));
+  timing_.show(d->duration, d->bouncing);
   if (knop_pullup->isChecked() != d->pull_up) (d->pull_up ? knop_pullup : knop_pulldown)->setChecked(true);
   build_grid();
   for (int k = 0; k < key_count(); ++k)

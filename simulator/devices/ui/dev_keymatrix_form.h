@@ -5,6 +5,7 @@
 // left. Layout, timing and key states live in the device.
 
 #include "device_form.h"
+#include "form_controls.h"
 
 #include <vector>
 
@@ -43,8 +44,7 @@ private:
   QTabWidget* PageControl = nullptr;
   QWidget* Tab_KeyBoard = nullptr;
   QWidget* Tab_settings = nullptr;
-  QLineEdit* Edit_duration = nullptr;
-  QLineEdit* Edit_bouncing = nullptr;
+  Ttiming_edits timing_;
   QSpinBox* Spin_col = nullptr;
   QSpinBox* Spin_row = nullptr;
   QToolButton* knop_pullup = nullptr;
@@ -56,7 +56,6 @@ private:
   std::vector<QLabel*> labels_;
   int built_columns_ = 0, built_rows_ = 0;
   int last_page_ = 0;
-  int32_t shown_duration_ = -1, shown_bouncing_ = -1;
 };
 
 void register_keymatrix_form();

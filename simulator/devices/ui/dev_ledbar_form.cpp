@@ -1,28 +1,20 @@
 #include "dev_ledbar_form.h"
 
-#include "base/colour.h"
 #include "dev_ledbar.h"
 #include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
-#include <QColorDialog>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace {
 constexpr int led_size = 15, led_left = 44, led_top = 4;
-
-bool run_colour_dialog(int32_t& colour) {
-  const QColor c = QColorDialog::getColor(device_colour(colour), nullptr, "Colour");
-  if (!c.isValid()) return false;
-  colour = base::colour_of(c.red(), c.green(), c.blue());
-  return true;
-}
 }  // namespace
 
-std::function<bool(int32_t& colour)> TForm_dev_LEDbar::choose_colour = run_colour_dialog;
+std::function<bool(int32_t& colour)> TForm_dev_LEDbar::choose_colour = choose_led_colour;
 
 TForm_dev_LEDbar::TForm_dev_LEDbar(Tdevice_LEDbar& device, QMdiArea& area)
     : TForm_device(device, area, "Form_dev_LEDbar") {
@@ -73,14 +65,7 @@ void TForm_dev_LEDbar::UpDown1Click(int position) {
 }
 
 void TForm_dev_LEDbar::LED0MouseDown(TShapemore* led) {
-  if (!bar()) return;
-  const int32_t k = led->objectName().mid(3).toInt();
-  if (k < 0 || k >= Tdevice_LEDbar::max_leds) return;
-  int32_t colour = bar()->colours[size_t(k)];
-  if (!choose_colour(colour)) return;
-  bar()->set_colour(k, colour);
-  led->set_brush_colour(colour);
-  led->set_pen_colour(colour);
+  if (bar()) recolour_led(*bar(), led, Tdevice_LEDbar::max_leds, choose_colour);
 }
 
 void TForm_dev_LEDbar::refresh() {
@@ -92,8 +77,7 @@ void TForm_dev_LEDbar::refresh() {
   }
   show_bar_length();
   for (int k = 0; k < Tdevice_LEDbar::max_leds; ++k) {
-    leds_[size_t(k)]->set_brush_colour(d->shown[size_t(k)]);
-    leds_[size_t(k)]->set_pen_colour(d->shown[size_t(k)]);
+    paint_solid(leds_[size_t(k)], d->shown[size_t(k)]);
   }
   TForm_device::refresh();
 }

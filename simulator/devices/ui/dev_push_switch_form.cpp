@@ -1,9 +1,9 @@
 #include "dev_push_switch_form.h"
 
-#include "base/numbers.h"
 #include "dev_push_switch.h"
 #include "device_common.h"
 #include "device_forms.h"
+#include "form_controls.h"
 #include "shapemore.h"
 
 #include <QFormLayout>
@@ -21,17 +21,10 @@ namespace {
 constexpr int button_left = 44, button_top = 8, button_w = 22, button_h = 18, pitch = button_h + 2;
 constexpr int edit_left = 70, edit_w = 56, output_left = 134;
 
-QString source_name(const tio_pin& pin) {
-  return pin.connection ? QString::fromStdString(pin.connection->name) : QString("-");
-}
-
-int32_t number_or(const QLineEdit* edit, int32_t def) {
-  return base::str_to_int32_def(edit->text().trimmed().toStdString(), def);
-}
 }  // namespace
 
 TForm_dev_PUSH_switch::TForm_dev_PUSH_switch(Tdevice_PUSH_switch& device, QMdiArea& area)
-    : TForm_device(device, area, "Form_dev_PUSH_switch") {
+    : TForm_switch_row(device, area, "Form_dev_PUSH_switch") {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   PageControl1 = new QTabWidget(this);
@@ -66,14 +59,7 @@ TForm_dev_PUSH_switch::TForm_dev_PUSH_switch(Tdevice_PUSH_switch& device, QMdiAr
   connect(knop_help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
 
   auto* form = new QFormLayout(Tab_settings);
-  // The device may have been loaded before its window was made: the edits
-  // start from its settings.
-  Edit_duration = new QLineEdit(QString::number(device.duration), Tab_settings);
-  Edit_duration->setObjectName("Edit_duration");
-  Edit_bouncing = new QLineEdit(QString::number(device.bouncing), Tab_settings);
-  Edit_bouncing->setObjectName("Edit_bouncing");
-  form->addRow("Duration (msec)", Edit_duration);
-  form->addRow("Bouncing (msec)", Edit_bouncing);
+  timing_.create(Tab_settings, form, device.duration, device.bouncing);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([&] { PageControl1Changing(); }); });
 
   layout_buttons();
@@ -105,12 +91,7 @@ void TForm_dev_PUSH_switch::button2Click(int32_t k) {
 void TForm_dev_PUSH_switch::layout_buttons() {
   Tdevice_PUSH_switch* d = push();
   if (!d) return;
-  d->duration = number_or(Edit_duration, 200);
-  d->bouncing = number_or(Edit_bouncing, 0);
-  Edit_duration->setText(QString::number(d->duration));
-  Edit_bouncing->setText(QString::number(d->bouncing));
-  shown_duration_ = d->duration;
-  shown_bouncing_ = d->bouncing;
+  timing_.apply(d->duration, d->bouncing);
   place_buttons();
 }
 
@@ -121,40 +102,11 @@ void TForm_dev_PUSH_switch::place_buttons() {
   const int lower_top = std::max(button_top + 4 + (n - 1) * pitch, 54);
   Shape_IO1->move(2, lower_top);
   Label_lower->setGeometry(2, lower_top + 11, 40, 12);
-  for (int k = 0; k < Tdevice_PUSH_switch::max_buttons; ++k) {
-    const bool wanted = k < n;
-    if (wanted && !buttons_[size_t(k)]) {
-      auto* b = new QToolButton(Tab_display);
-      b->setObjectName(QString("button%1").arg(k + 2));
-      b->setText(QString::number(k + 1));
-      b->setCheckable(true);
-      b->setGeometry(button_left, button_top + k * pitch, button_w, button_h);
-      connect(b, &QToolButton::clicked, this, [this, k] { guarded([&] { button2Click(k); }); });
-      b->show();
-      buttons_[size_t(k)] = b;
-      auto* e = new QLineEdit(Tab_display);
-      e->setObjectName(QString("edit_signalname%1").arg(k + 2));
-      e->setFrame(false);
-      e->setGeometry(edit_left, button_top + k * pitch + 1, edit_w, button_h);
-      connect(e, &QLineEdit::textEdited, this, [this, k](const QString& t) {
-        if (push()) push()->names[size_t(k)] = t.toStdString();
-      });
-      e->show();
-      names_[size_t(k)] = e;
-      TShapemore* o = add_marker(Tab_display, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k + 2), k + 2, Tmarker_role::output);
-      o->set_brush_colour(marker_output);
-      o->setToolTip(QString("Button %1").arg(k + 1));
-      o->move(output_left, button_top + k * pitch + 4);
-      outputs_[size_t(k)] = o;
-    } else if (!wanted && buttons_[size_t(k)]) {
-      delete buttons_[size_t(k)];
-      delete names_[size_t(k)];
-      remove_marker(outputs_[size_t(k)]);
-      buttons_[size_t(k)] = nullptr;
-      names_[size_t(k)] = nullptr;
-      outputs_[size_t(k)] = nullptr;
-    }
-  }
+  sync_rows(Tab_display, n, {button_top, pitch, button_left, button_w, button_h, edit_left, edit_w, output_left, 4}, "button",
+            "Button", [this](QToolButton* b, int k) {
+              b->setText(QString::number(k + 1));
+              connect(b, &QToolButton::clicked, this, [this, k] { guarded([&] { button2Click(k); }); });
+            });
   const int bottom = std::max(lower_top + 11 + 12, button_top + n * pitch);
   Edit_resistor->setGeometry(edit_left, bottom + 4, edit_w, 16);
   UpDown_switches->setGeometry(2, bottom + 24, 40, 20);
@@ -166,24 +118,9 @@ void TForm_dev_PUSH_switch::place_buttons() {
 void TForm_dev_PUSH_switch::refresh() {
   Tdevice_PUSH_switch* d = push();
   if (!d) return;
-  if (UpDown_switches->value() != d->button_count()) {
-    const QSignalBlocker block(UpDown_switches);
-    UpDown_switches->setValue(d->button_count());
-  }
-  // Settings loaded from a file reach the edits; typing is left alone.
-  if (d->duration != shown_duration_) Edit_duration->setText(QString::number(shown_duration_ = d->duration));
-  if (d->bouncing != shown_bouncing_) Edit_bouncing->setText(QString::number(shown_bouncing_ = d->bouncing));
+  timing_.show(d->duration, d->bouncing);
   place_buttons();
-  for (int k = 0; k < d->button_count(); ++k) {
-    if (buttons_[size_t(k)]->isChecked() != d->buttons[size_t(k)].down) {
-      const QSignalBlocker block(buttons_[size_t(k)]);
-      buttons_[size_t(k)]->setChecked(d->buttons[size_t(k)].down);
-    }
-    const QString name = QString::fromStdString(d->names[size_t(k)]);
-    if (names_[size_t(k)]->text() != name) names_[size_t(k)]->setText(name);
-  }
-  Label_upper->setText(source_name(d->pins[Tdevice_PUSH_switch::pin_upper]));
-  Label_lower->setText(source_name(d->pins[Tdevice_PUSH_switch::pin_lower]));
+  show_rows([d](int k) { return d->buttons[size_t(k)].down; });
   TForm_device::refresh();
 }
 

@@ -4,7 +4,8 @@
 // bouncing on the "Settings" page. Timing and button states live in the
 // device; typed settings reach it when the page or the count changes.
 
-#include "device_form.h"
+#include "switch_row_form.h"
+#include "form_controls.h"
 
 #include <array>
 
@@ -16,7 +17,7 @@ class QTabWidget;
 class QToolButton;
 class Tdevice_PUSH_switch;
 
-class TForm_dev_PUSH_switch : public TForm_device {
+class TForm_dev_PUSH_switch : public TForm_switch_row {
   Q_OBJECT
 public:
   TForm_dev_PUSH_switch(Tdevice_PUSH_switch& device, QMdiArea& area);
@@ -42,19 +43,11 @@ private:
   QTabWidget* PageControl1 = nullptr;
   QWidget* Tab_display = nullptr;
   QWidget* Tab_settings = nullptr;
-  QLabel* Label_upper = nullptr;
-  QLabel* Label_lower = nullptr;
   QLineEdit* Edit_resistor = nullptr;
-  QSpinBox* UpDown_switches = nullptr;
   QPushButton* knop_help = nullptr;
-  QLineEdit* Edit_duration = nullptr;
-  QLineEdit* Edit_bouncing = nullptr;
+  Ttiming_edits timing_;
   TShapemore* Shape_IO0 = nullptr;
   TShapemore* Shape_IO1 = nullptr;
-  std::array<QToolButton*, 8> buttons_{};
-  std::array<QLineEdit*, 8> names_{};
-  std::array<TShapemore*, 8> outputs_{};
-  int32_t shown_duration_ = -1, shown_bouncing_ = -1;
 };
 
 void register_push_switch_form();

@@ -1,6 +1,7 @@
 #include "form_controls.h"
 
 #include "base/colour.h"
+#include "base/numbers.h"
 #include "device_form.h"
 #include "device.h"
 #include "device_common.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
@@ -72,6 +74,48 @@ bool choose_led_colour(int32_t& colour) {
   if (!c.isValid()) return false;
   colour = base::colour_of(c.red(), c.green(), c.blue());
   return true;
+}
+
+int32_t led_number(const TShapemore* led, int32_t count) {
+  bool ok = false;
+  const int32_t k = led ? led->objectName().mid(3).toInt(&ok) : -1;
+  return ok && k >= 0 && k < count ? k : -1;
+}
+
+void paint_solid(TShapemore* shape, int32_t colour) {
+  shape->set_brush_colour(colour);
+  shape->set_pen_colour(colour);
+}
+
+int32_t edit_number(const QLineEdit* edit, int32_t def) {
+  return base::str_to_int32_def(edit->text().trimmed().toStdString(), def);
+}
+
+QString source_pin_text(const tio_pin& pin) {
+  return pin.connection ? QString::fromStdString(pin.connection->name) : QString("-");
+}
+
+void Ttiming_edits::create(QWidget* page, QFormLayout* form, int32_t duration, int32_t bouncing) {
+  // The device may have been loaded before its window was made: the edits
+  // start from its settings.
+  Edit_duration = new QLineEdit(QString::number(shown_duration_ = duration), page);
+  Edit_duration->setObjectName("Edit_duration");
+  Edit_bouncing = new QLineEdit(QString::number(shown_bouncing_ = bouncing), page);
+  Edit_bouncing->setObjectName("Edit_bouncing");
+  form->addRow("Duration (msec)", Edit_duration);
+  form->addRow("Bouncing (msec)", Edit_bouncing);
+}
+
+void Ttiming_edits::apply(int32_t& duration, int32_t& bouncing) {
+  duration = edit_number(Edit_duration, 200);
+  bouncing = edit_number(Edit_bouncing, 0);
+  Edit_duration->setText(QString::number(shown_duration_ = duration));
+  Edit_bouncing->setText(QString::number(shown_bouncing_ = bouncing));
+}
+
+void Ttiming_edits::show(int32_t duration, int32_t bouncing) {
+  if (duration != shown_duration_) Edit_duration->setText(QString::number(shown_duration_ = duration));
+  if (bouncing != shown_bouncing_) Edit_bouncing->setText(QString::number(shown_bouncing_ = bouncing));
 }
 
 void paint_connection(TShapemore* shape, const tio_pin& pin, int32_t unconnected, int32_t connected) {

@@ -145,11 +145,15 @@ TEST_F(KeyMatrix, PendingKeysAndTheRing) {
   EXPECT_FALSE(m.key_down[2]);
   run_ticks(100);
   EXPECT_EQ(m.pending(), 0);   // the second one millisecond later
-  // At most 24 keys pending; the 25th click is refused and loses nothing.
+  // At most 24 keys pending; the 25th click is refused, loses nothing and
+  // leaves its key up, since it would never be released.
   for (int32_t k = 0; k < 24; ++k) EXPECT_TRUE(m.click(k));
   EXPECT_FALSE(m.click(24));
   EXPECT_EQ(m.pending(), 24);
-  EXPECT_TRUE(m.key_down[24]);
+  EXPECT_FALSE(m.key_down[24]);
+  run_ms(40);   // one slot dropped per millisecond
+  EXPECT_EQ(m.pending(), 0);
+  EXPECT_FALSE(m.key_down[0]);
 }
 
 TEST_F(KeyMatrix, BounceOpensOnce) {

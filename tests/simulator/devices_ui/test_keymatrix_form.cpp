@@ -77,4 +77,18 @@ TEST_F(KeyMatrixForm, KeyClickAndMarkers) {
   EXPECT_EQ(hint(form->marker("ShapeIOb4")), "Power Supply(0) - Ground");
 }
 
+TEST_F(KeyMatrixForm, KeyRefusedForAFullRingGoesUpAgain) {
+  auto [dev, form] = add<Tdevice_Keymatrix, TForm_dev_KeyMatrix>(7);
+  dev->presets_from_file({"1", "2", "5", "5", "50", "0", "P"});
+  form->refresh_now();
+  ASSERT_EQ(form->key_count(), 25);
+  for (int32_t k = 0; k < 24; ++k) click(form->key(k));
+  EXPECT_EQ(dev->pending(), 24);
+  click(form->key(24));
+  EXPECT_FALSE(form->key(24)->isChecked());
+  EXPECT_FALSE(dev->key_down[24]);
+  click(form->key(3));   // a pending key stays down
+  EXPECT_TRUE(form->key(3)->isChecked());
+}
+
 }  // namespace

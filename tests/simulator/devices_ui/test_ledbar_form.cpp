@@ -1,6 +1,7 @@
 #include "dev_ledbar.h"
 #include "dev_ledbar_form.h"
 #include "device_common.h"
+#include "form_controls.h"
 #include "form_fixture.h"
 #include "pin_levels.h"
 #include "run_control.h"
@@ -48,7 +49,16 @@ TEST_F(LEDbarForm, ClickingAnLEDChoosesItsColour) {
   click(form->led(0));
   EXPECT_EQ(bar->colours[0], 0x00FF00);
   EXPECT_EQ(form->led(0)->brush_colour(), 0x00FF00);
-  TForm_dev_LEDbar::choose_colour = [](int32_t&) { return false; };
+  TForm_dev_LEDbar::choose_colour = choose_led_colour;
+}
+
+TEST_F(LEDbarForm, WithoutAUserTheColourDialogIsNotShown) {
+  auto [bar, form] = add<Tdevice_LEDbar, TForm_dev_LEDbar>(6);
+  const auto* chooser = TForm_dev_LEDbar::choose_colour.target<bool (*)(int32_t&)>();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(*chooser, &choose_led_colour);
+  click(form->led(0));   // returns at once in the non-interactive mode
+  EXPECT_EQ(bar->colours[0], 255);
 }
 
 TEST_F(LEDbarForm, RunPaintsLitAndDimLEDs) {
