@@ -47,6 +47,7 @@
 #include <set>
 
 int Tform_PIC14::reset_wait_ms = 500;
+std::function<QString(QFileDialog&)> Tform_PIC14::on_file_dialog;
 
 namespace {
 
@@ -525,8 +526,16 @@ void Tform_PIC14::reset_finished() {
 }
 
 std::string Tform_PIC14::choose_save_file(const std::string& folder, const std::string& name) {
-  if (noninteractive()) return {};
-  return QFileDialog::getSaveFileName(this, "Save", qs(folder + name), "Hex Files (*.hex);;All Files (*)").toStdString();
+  return choose_save(qs(folder + name), {"Hex Files (*.hex)", "All Files (*)"}).toStdString();
+}
+
+QString Tform_PIC14::choose_save(const QString& start, const QStringList& filters) {
+  QFileDialog dialog(this, "Save", start);
+  dialog.setObjectName("SaveDialog1");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  return run_file_dialog(dialog);
 }
 
 void Tform_PIC14::show_code_location(int32_t a) {
@@ -758,14 +767,21 @@ void Tform_PIC14::knop_helpClick() {
 }
 
 void Tform_PIC14::Label_fileClick() {
-  if (!device_ || noninteractive()) return;
+  if (!device_) return;
   QFileDialog dialog(this, "Open", qs(base::folder_of(device_->hex_file)));
   dialog.setObjectName("OpenDialog1");
-  dialog.setNameFilter("Hex Files (*.hex);;All Files (*)");
+  dialog.setNameFilters({"Hex Files (*.hex)", "All Files (*)"});
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!device_->hex_file.empty()) dialog.selectFile(qs(base::file_name_of(device_->hex_file)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !device_) return;
-  device_->choose_hex_file(dialog.selectedFiles().front().toStdString());
+  const QString file = run_file_dialog(dialog);
+  if (file.isEmpty() || !device_) return;
+  device_->choose_hex_file(file.toStdString());
+}
+
+QString Tform_PIC14::run_file_dialog(QFileDialog& dialog) {
+  if (on_file_dialog) return on_file_dialog(dialog);
+  if (noninteractive() || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 void Tform_PIC14::press(void (TForm_Benchora::*command)()) {
@@ -886,8 +902,7 @@ void Tform_PIC14::knop_trace_clipboardClick() {
 
 void Tform_PIC14::knop_trace_saveClick() {
   guarded([&] {
-    if (noninteractive()) return;
-    const QString file = QFileDialog::getSaveFileName(this, "Save", QString(), "Text Files (*.txt);;All Files (*)");
+    const QString file = choose_save(QString(), {"Text Files (*.txt)", "All Files (*)"});
     if (file.isEmpty()) return;
     QStringList lines;
     for (int i = 0; i < lb_trace->count(); ++i) lines << lb_trace->item(i)->text();

@@ -3,10 +3,15 @@
 #include "main_window.h"
 #include "pic14_form.h"
 #include "pic_text.h"
+#include "pickers.h"
 #include "shapemore.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,7 +20,11 @@
 #include <QResizeEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +47,8 @@ protected:
     main = std::make_unique<TForm_Benchora>(QStringList());
   }
   void TearDown() override {
+    TForm_output_list::on_show = nullptr;
+    Tform_PIC14::on_file_dialog = nullptr;
     set_host(nullptr);
     circuit().free_devices();
     main.reset();
@@ -171,6 +182,160 @@ TEST_F(Pic_window, ConnectionShowsInTheInnerMarker) {
   f->refresh_now();
   EXPECT_EQ(f->marker_b(8)->brush_colour(), 0x8000);
   EXPECT_EQ(f->marker_a(8)->toolTip(), "NOT connected");
+}
+
+
+// A left-button press on a marker, as the user gives it.
+void click_marker(TShapemore* marker) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(marker, &press);
+}
+
+TEST_F(Pic_window, MarkerClickConnectsThroughTheSourcePicker) {
+  add(2);
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tio_pin& pin = pic(1)->pins[8];
+  const std::string source = pic(2)->pins[10].name;
+  std::string label;
+  auto choose = [&](std::vector<std::string> path, const char* button) {
+    TForm_output_list::on_show = [&label, path, button](TForm_output_list& list) {
+      label = list.label()->text().toStdString();
+      if (!path.empty()) {
+        QTreeWidgetItem* item = list.find_item(path);
+        ASSERT_NE(item, nullptr);
+        list.tree()->setCurrentItem(item);
+      }
+      list.findChild<QPushButton*>(button)->click();
+    };
+  };
+  choose({"ALL Outputs", "PIC16F628 (2)", source + " (11)"}, "knop_select");
+  click_marker(f->marker_a(8));
+  EXPECT_EQ(label, "");
+  ASSERT_EQ(pin.connection, &pic(2)->pins[10]);
+  f->refresh_now();
+  EXPECT_EQ(f->marker_b(8)->brush_colour(), 65280);
+  EXPECT_EQ(f->marker_a(8)->toolTip().toStdString(), "PIC16F628(2) - " + source);
+
+  // The picker opens on the present source; Cancel changes nothing.
+  choose({}, "knop_cancel");
+  click_marker(f->marker_b(8));
+  EXPECT_EQ(label, "PIC16F628 (2)  / " + source + " (11)");
+  EXPECT_EQ(pin.connection, &pic(2)->pins[10]);
+
+  // Cut disconnects.
+  choose({}, "knop_cut");
+  click_marker(f->marker_b(8));
+  EXPECT_EQ(pin.connection, nullptr);
+  f->refresh_now();
+  EXPECT_EQ(f->marker_b(8)->brush_colour(), 0x8000);
+  EXPECT_EQ(f->marker_b(8)->toolTip(), "NOT connected");
+}
+
+TEST_F(Pic_window, HexFileComesFromTheOpenDialog) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  const QString first = QFileInfo(QString::fromStdString(p.hex_file)).absoluteFilePath();
+  ASSERT_TRUE(QFile::copy(first, home.filePath("other.hex")));
+  QString folder, filters, object;
+  QStringList selected;
+  auto answer = [&](QString file) {
+    Tform_PIC14::on_file_dialog = [&, file](QFileDialog& d) {
+      object = d.objectName();
+      folder = d.directory().absolutePath();
+      filters = d.nameFilters().join(";;");
+      selected = d.selectedFiles();
+      return file;
+    };
+  };
+  auto* label = child<QLabel>(f, "Label_file");
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+
+  // Cancel keeps the program.
+  answer(QString());
+  p.cycle_count = 77;
+  QCoreApplication::sendEvent(label, &release);
+  EXPECT_EQ(object, "OpenDialog1");
+  EXPECT_EQ(folder, QFileInfo(first).absolutePath());
+  EXPECT_EQ(filters, "Hex Files (*.hex);;All Files (*)");
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(QFileInfo(selected[0]).fileName(), "blink628.hex");
+  EXPECT_EQ(QFileInfo(QString::fromStdString(p.hex_file)).absoluteFilePath(), first);
+  EXPECT_EQ(p.cycle_count, 77u);
+
+  // A chosen file becomes the program and the chip resets.
+  answer(home.filePath("other.hex"));
+  QCoreApplication::sendEvent(label, &release);
+  EXPECT_EQ(p.hex_file, home.filePath("other.hex").toStdString());
+  EXPECT_EQ(p.pc, 0);
+  f->refresh_now();
+  EXPECT_EQ(label->text(), "other.hex");
+}
+
+TEST_F(Pic_window, TraceSaveWritesTheLines) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  struct Tkeep {
+    int32_t old = posttrigger_count;
+    ~Tkeep() { posttrigger_count = old; }
+  } keep;
+  posttrigger_count = 5;
+  child<QCheckBox>(f, "cb_trace")->click();
+  p.stop_at_cycle = 40;
+  child<QToolButton>(f, "sb_start")->click();
+  f->refresh_now();
+  child<QTabWidget>(f, "PageControl1")->setCurrentIndex(5);
+  auto* trace = child<QListWidget>(f, "lb_trace");
+  ASSERT_EQ(trace->count(), 6);   // header + posttrigger_count lines
+  EXPECT_TRUE(trace->item(0)->text().startsWith("PC\tInstruct\tOperand\t"));
+
+  const QString file = home.filePath("trace.txt");
+  QString object;
+  Tform_PIC14::on_file_dialog = [&](QFileDialog& d) {
+    object = d.objectName();
+    return file;
+  };
+  child<QPushButton>(f, "knop_trace_save")->click();
+  EXPECT_EQ(object, "SaveDialog1");
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(saved.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[i], trace->item(i)->text()) << i;
+}
+
+TEST_F(Pic_window, SpaceOnTheFocusBoxStopsAndRestartsARun) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* box = child<QLineEdit>(f, "Edit_dummy");
+  auto space = [&] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(box, &key);
+  };
+  auto* start = child<QToolButton>(f, "sb_start");
+  auto* stop = child<QToolButton>(f, "sb_stop");
+  // The run of sb_start ended at its stop cycle with sb_start still down:
+  // Space sets sb_stop down and stops.
+  p.stop_at_cycle = 2000;
+  start->click();
+  ASSERT_TRUE(start->isChecked());
+  space();
+  EXPECT_FALSE(simulation_running);
+  EXPECT_TRUE(stop->isChecked());
+  EXPECT_FALSE(start->isChecked());
+  // Pressed again: it runs.
+  const uint64_t before = p.cycle_count;
+  p.stop_at_cycle = before + 500;
+  space();
+  EXPECT_TRUE(start->isChecked());
+  EXPECT_GT(p.cycle_count, before);
+  f->refresh_now();
+  EXPECT_EQ(box->text().toStdString(), p.focus_text);
 }
 
 }  // namespace
