@@ -117,7 +117,6 @@ private:
 
 void set_tab_width(QListWidget* list, int units) {
   list->setItemDelegate(new Ttab_delegate(units, list));
-  list->setProperty("tab_width", units);
 }
 
 class Tfocus_box : public QLineEdit {
