@@ -338,6 +338,37 @@ TEST_F(Pic_window, SpaceOnTheFocusBoxStopsAndRestartsARun) {
   EXPECT_EQ(box->text().toStdString(), p.focus_text);
 }
 
+
+TEST_F(Pic_window, StackPageAndFocusBoxAfterARun) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  // Two nested calls: the first call's return address in the top row.
+  p.push(0x0012);
+  p.push(0x0345);
+  p.regs[loc_STATUS] = 0x18;   // TO and PD set, Z and C clear
+  p.breakpoint_value = 5;
+  p.stopped();
+  f->refresh_now();
+  auto* stack = child<QTableWidget>(f, "grid_stack");
+  EXPECT_EQ(stack->item(0, 0)->text(), "1");
+  EXPECT_EQ(stack->item(7, 0)->text(), "8");
+  EXPECT_EQ(stack->item(0, 1)->text(), "0012");
+  EXPECT_EQ(stack->item(1, 1)->text(), "0345");
+  EXPECT_EQ(stack->item(2, 1)->text(), "");
+  auto* status = child<QTableWidget>(f, "grid_status");
+  QStringList bits;
+  for (int c = 0; c < 8; ++c) bits << status->item(0, c)->text();
+  EXPECT_EQ(bits.join('|'), "  0|  0|  0|  1|  x|  0|  x|  0");
+  // The breakpoint value that stopped the run, then a run without a hit.
+  auto* box = child<QLineEdit>(f, "Edit_dummy");
+  EXPECT_EQ(box->text(), "5");
+  EXPECT_EQ(p.breakpoint_value, -1);
+  p.stopped();
+  f->refresh_now();
+  EXPECT_EQ(box->text(), "5.");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
