@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -368,6 +369,43 @@ TEST_F(Pic_window, StackPageAndFocusBoxAfterARun) {
   p.stopped();
   f->refresh_now();
   EXPECT_EQ(box->text(), "5.");
+}
+
+TEST_F(Pic_window, RegisterLineShowsItsNamesPerBank) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  f->refresh_now();
+  auto* list = child<QListWidget>(f, "ListBox_registers");
+  auto* combo = child<QComboBox>(f, "Combo_registers");
+  auto labels = [&] {
+    QStringList l;
+    for (const char* n : {"Label1", "Label2", "Label3", "Label4"}) l << child<QLabel>(f, n)->text();
+    return l.join('|').toStdString();
+  };
+  auto name = [&](int32_t a, int32_t b) { return p.register_name(a, b); };
+  // Choosing a name selects its line and names the banks; the combo box
+  // then reads "Select by Name" again.
+  const int portb = combo->findText("PORTB");
+  ASSERT_GE(portb, 0);
+  combo->setCurrentIndex(portb);
+  emit combo->activated(portb);
+  EXPECT_EQ(list->currentRow(), 6);
+  EXPECT_EQ(labels(), name(6, 0) + "|" + name(6, 1) + "|" + name(6, 2) + "|" + name(6, 3));
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_EQ(combo->placeholderText(), "Select by Name");
+  // A location shared by the banks.
+  list->setCurrentRow(0x70);
+  emit list->itemClicked(list->item(0x70));
+  EXPECT_EQ(labels(), "----------- shared -------------|||");
+  // Each name once, sorted.
+  QStringList names;
+  for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+  QStringList sorted = names;
+  sorted.sort();
+  sorted.removeDuplicates();
+  EXPECT_EQ(names, sorted);
 }
 }  // namespace
 
