@@ -407,6 +407,27 @@ TEST_F(Pic_window, RegisterLineShowsItsNamesPerBank) {
   sorted.removeDuplicates();
   EXPECT_EQ(names, sorted);
 }
+
+TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* xtal = child<QLineEdit>(f, "edit_xtal");
+  EXPECT_EQ(xtal->text(), "20000000");
+  struct Tcase { const char* text; uint32_t frequency; };
+  for (const Tcase& c : {Tcase{"8000000", 2000000}, Tcase{"abc", 5000000}, Tcase{"3", 1}, Tcase{"-40", 1},
+                         Tcase{"4", 1}, Tcase{"99999999999", 5000000}}) {
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(xtal, &in);
+    EXPECT_TRUE(xtal->styleSheet().contains("yellow")) << c.text;
+    xtal->setText(c.text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(xtal, &out);
+    EXPECT_EQ(xtal->styleSheet(), "") << c.text;
+    EXPECT_EQ(p.instruction_frequency, c.frequency) << c.text;
+    EXPECT_DOUBLE_EQ(p.clock_period, 1.0 / c.frequency) << c.text;
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
