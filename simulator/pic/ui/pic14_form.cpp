@@ -666,6 +666,8 @@ void Tform_PIC14::rebuild_lists() {
 }
 
 void Tform_PIC14::rebuild_watch_menu() {
+  // clear() drops the sub-menus' entries but not the sub-menus themselves.
+  for (QMenu* old : Popup_registers->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete old;
   Popup_registers->clear();
   QMenu* regs = Popup_registers->addMenu("Registers");
   regs->setObjectName("regs21");

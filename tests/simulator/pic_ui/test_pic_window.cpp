@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -427,6 +428,33 @@ TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
     EXPECT_EQ(p.instruction_frequency, c.frequency) << c.text;
     EXPECT_DOUBLE_EQ(p.clock_period, 1.0 / c.frequency) << c.text;
   }
+}
+
+TEST_F(Pic_window, WatchMenuFillsTheClickedRow) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  f->refresh_now();
+  // Every reset rebuilds the menu; the old sub-menus go.
+  p.do_reset();
+  f->refresh_now();
+  const QList<QMenu*> menus = f->findChildren<QMenu*>("regs21");
+  ASSERT_EQ(menus.size(), 1);
+  QMenu* regs = menus[0];
+  EXPECT_EQ(regs->title(), "Registers");
+  QAction* trisb = nullptr;
+  for (QAction* a : regs->actions())
+    if (a->text() == "trisb") trisb = a;
+  ASSERT_NE(trisb, nullptr);
+  auto* grid = child<QTableWidget>(f, "grid_registers");
+  emit grid->cellPressed(2, 0);
+  p.regs[loc_TRISB] = 0xA5;
+  trisb->trigger();
+  EXPECT_EQ(grid->item(2, 0)->text(), "trisb");
+  EXPECT_EQ(p.watch_names[2], "trisb");
+  EXPECT_EQ(grid->item(2, 1)->text(), "A5");
+  EXPECT_EQ(grid->item(0, 0)->text(), "");
 }
 }  // namespace
 
