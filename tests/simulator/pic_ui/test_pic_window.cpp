@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 
@@ -308,6 +309,8 @@ TEST_F(Pic_window, TraceSaveWritesTheLines) {
   const QStringList lines = QString::fromUtf8(saved.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[i], trace->item(i)->text()) << i;
+  child<QPushButton>(f, "knop_trace_clipboard")->click();
+  EXPECT_EQ(QApplication::clipboard()->text().split('\n'), lines);
 }
 
 TEST_F(Pic_window, SpaceOnTheFocusBoxStopsAndRestartsARun) {
@@ -455,6 +458,33 @@ TEST_F(Pic_window, WatchMenuFillsTheClickedRow) {
   EXPECT_EQ(p.watch_names[2], "trisb");
   EXPECT_EQ(grid->item(2, 1)->text(), "A5");
   EXPECT_EQ(grid->item(0, 0)->text(), "");
+}
+
+TEST_F(Pic_window, ProgramVariablesInTheMenuAndTheWatches) {
+  QFile asm_file(home.filePath("examples/blink628.asm"));
+  ASSERT_TRUE(asm_file.open(QIODevice::WriteOnly));
+  asm_file.write("; listing\nprog_data \n 20 counter\n 2A flags\n\n");
+  asm_file.close();
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  f->refresh_now();
+  auto* vars = f->findChild<QMenu*>("jvars");
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->title(), "PROG vars");
+  QStringList names;
+  for (QAction* a : vars->actions()) names << a->text();
+  EXPECT_EQ(names, QStringList({"counter", "flags"}));
+  auto* grid = child<QTableWidget>(f, "grid_registers");
+  grid->item(3, 0)->setText("FLAGS");
+  p.regs[0x2A] = 0x3E;
+  p.window->changed();
+  f->refresh_now();
+  EXPECT_EQ(grid->item(3, 1)->text(), "3E");
+  // A name found nowhere shows no value.
+  grid->item(4, 0)->setText("nothing");
+  f->refresh_now();
+  EXPECT_EQ(grid->item(4, 1)->text(), "");
 }
 }  // namespace
 
