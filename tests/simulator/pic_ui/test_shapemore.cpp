@@ -138,3 +138,29 @@ TEST(Shapemore, DraggedEndTurnsTheLine) {
   EXPECT_FALSE(knob_at(top_left));
   EXPECT_TRUE(knob_at({47, 2}));
 }
+
+TEST(Shapemore, ArrowKeepsItsFixedEndInsideItsArea) {
+  QWidget parent;
+  parent.resize(1000, 1000);
+  auto* arrow = new TShapemore(&parent);
+  arrow->SetShape(stArrow);
+  arrow->setGeometry(300, 300, 100, 100);
+  arrow->MinLeft = 100;
+  arrow->MinTop = 120;
+  arrow->MaxRight = 700;
+  arrow->MaxBottom = 500;
+  parent.show();
+  settle();
+  const bool head = arrow->head();
+  // Grabbing the top-left end (within 20 pixels): the bottom right stays put.
+  send_mouse(arrow, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton);
+  EXPECT_EQ(arrow->mouse_point, 1);
+  EXPECT_NE(arrow->head(), head);
+  // Dragged out of the area at the top left: the moving end stops at the
+  // area's edge, the fixed end does not move.
+  send_mouse(arrow, QEvent::MouseMove, {50 - arrow->x(), 60 - arrow->y()}, Qt::LeftButton);
+  EXPECT_EQ(arrow->geometry(), QRect(100, 120, 300, 280));
+  // And out at the bottom right, past the fixed end.
+  send_mouse(arrow, QEvent::MouseMove, {900 - arrow->x(), 650 - arrow->y()}, Qt::LeftButton);
+  EXPECT_EQ(arrow->geometry(), QRect(400, 400, 300, 100));
+}
