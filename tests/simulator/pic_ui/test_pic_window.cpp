@@ -486,6 +486,36 @@ TEST_F(Pic_window, ProgramVariablesInTheMenuAndTheWatches) {
   f->refresh_now();
   EXPECT_EQ(grid->item(4, 1)->text(), "");
 }
+
+TEST_F(Pic_window, ResetButtonOffersTheChangedProgramFirst) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  QStringList asked;
+  QString answer;
+  Tform_PIC14::on_file_dialog = [&](QFileDialog& d) {
+    asked << d.objectName() + " " + QFileInfo(d.selectedFiles().value(0)).fileName();
+    return answer;
+  };
+  auto* rst = child<QPushButton>(f, "knop_reset");
+  // Nothing written by the program: no question.
+  rst->click();
+  EXPECT_TRUE(asked.isEmpty());
+  // Written, offer cancelled: nothing saved, the chip still resets.
+  p.program_changed = true;
+  p.pc = 5;
+  rst->click();
+  EXPECT_EQ(asked, QStringList({"SaveDialog1 blink628.hex"}));
+  EXPECT_EQ(p.pc, 0);
+  EXPECT_FALSE(QFile::exists(home.filePath("saved.hex")));
+  // Written and saved under a new name.
+  p.program_changed = true;
+  answer = home.filePath("saved.hex");
+  rst->click();
+  QFile saved(answer);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), p.hex_text());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
