@@ -287,12 +287,19 @@ void TShapemore::span_to(int px, int py) {
     t = FixedTop;
     h = FixedHeight;
   }
+  // The moving end stops at the area's edge; the fixed end stays where it is.
   if (MaxRight != 0 && MinLeft != 0) {
-    l = std::max(l, MinLeft);
+    if (l < MinLeft) {
+      w -= MinLeft - l;
+      l = MinLeft;
+    }
     if (l + w > MaxRight) w = MaxRight - l;
   }
   if (MaxBottom != 0 && MinTop != 0) {
-    t = std::max(t, MinTop);
+    if (t < MinTop) {
+      h -= MinTop - t;
+      t = MinTop;
+    }
     if (t + h > MaxBottom) h = MaxBottom - t;
   }
   setGeometry(l, t, std::max(w, 0), std::max(h, 0));

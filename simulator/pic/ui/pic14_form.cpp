@@ -31,11 +31,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextOption>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -47,6 +50,7 @@
 #include <set>
 
 int Tform_PIC14::reset_wait_ms = 500;
+std::function<QString(QFileDialog&)> Tform_PIC14::on_file_dialog;
 
 namespace {
 
@@ -82,6 +86,37 @@ void set_list(QListWidget* list, const QStringList& lines) {
   list->clear();
   list->addItems(lines);
   if (row >= 0 && row < list->count()) list->setCurrentRow(row);
+}
+
+// The lists line their columns up at tab stops; the stop is given in
+// dialog units, a quarter of the font's average character width.
+class Ttab_delegate : public QStyledItemDelegate {
+public:
+  Ttab_delegate(int units, QObject* parent) : QStyledItemDelegate(parent), units_(units) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
+    layout.setWrapMode(QTextOption::NoWrap);
+    layout.setTabStopDistance(tab_stop(opt.fontMetrics));
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QRectF(opt.rect.adjusted(2, 0, -2, 0)), text, layout);
+    painter->restore();
+  }
+  qreal tab_stop(const QFontMetrics& metrics) const { return std::max(1.0, metrics.averageCharWidth() * units_ / 4.0); }
+
+private:
+  int units_;
+};
+
+void set_tab_width(QListWidget* list, int units) {
+  list->setItemDelegate(new Ttab_delegate(units, list));
 }
 
 class Tfocus_box : public QLineEdit {
@@ -186,6 +221,7 @@ void Tform_PIC14::FormCreate() {
   code_layout->setContentsMargins(0, 0, 0, 0);
   ListBox_code = new QListWidget(code);
   ListBox_code->setObjectName("ListBox_code");
+  set_tab_width(ListBox_code, 40);
   ListBox_code->setContextMenuPolicy(Qt::CustomContextMenu);
   code_layout->addWidget(ListBox_code);
   Popup_code = new QMenu(this);
@@ -205,6 +241,7 @@ void Tform_PIC14::FormCreate() {
   regs_layout->setSpacing(1);
   ListBox_registers = new QListWidget(regs);
   ListBox_registers->setObjectName("ListBox_registers");
+  set_tab_width(ListBox_registers, 27);
   regs_layout->addWidget(ListBox_registers, 1);
   connect(ListBox_registers, &QListWidget::itemClicked, this, [this] { guarded([&] { ListBox_registersClick(); }); });
   auto* names = new QHBoxLayout;
@@ -228,12 +265,14 @@ void Tform_PIC14::FormCreate() {
   ee_layout->setSpacing(0);
   ListBox2 = new QListWidget(ee);
   ListBox2->setObjectName("ListBox2");
+  set_tab_width(ListBox2, 15);
   ListBox2->addItems({"\t0\t1\t2\t3\t4\t5\t6\t7", "\t8\t9\tA\tB\tC\tD\tE\tF"});
   ListBox2->setFixedHeight(ListBox2->sizeHintForRow(0) * 2 + 6);
   ListBox2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ee_layout->addWidget(ListBox2);
   lb_eeprom = new QListWidget(ee);
   lb_eeprom->setObjectName("lb_eeprom");
+  set_tab_width(lb_eeprom, 15);
   ee_layout->addWidget(lb_eeprom, 1);
   connect(lb_eeprom, &QListWidget::itemClicked, this, [this] { focus_box(); });
 
@@ -329,6 +368,7 @@ void Tform_PIC14::FormCreate() {
   trace_layout->addLayout(trace_row);
   lb_trace = new QListWidget(trace);
   lb_trace->setObjectName("lb_trace");
+  set_tab_width(lb_trace, 35);
   trace_layout->addWidget(lb_trace, 1);
   Memo_trace = new QPlainTextEdit(trace);
   Memo_trace->setObjectName("Memo_trace");
@@ -525,8 +565,16 @@ void Tform_PIC14::reset_finished() {
 }
 
 std::string Tform_PIC14::choose_save_file(const std::string& folder, const std::string& name) {
-  if (noninteractive()) return {};
-  return QFileDialog::getSaveFileName(this, "Save", qs(folder + name), "Hex Files (*.hex);;All Files (*)").toStdString();
+  return choose_save(qs(folder + name), {"Hex Files (*.hex)", "All Files (*)"}).toStdString();
+}
+
+QString Tform_PIC14::choose_save(const QString& start, const QStringList& filters) {
+  QFileDialog dialog(this, "Save", start);
+  dialog.setObjectName("SaveDialog1");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  return run_file_dialog(dialog);
 }
 
 void Tform_PIC14::show_code_location(int32_t a) {
@@ -618,6 +666,8 @@ void Tform_PIC14::rebuild_lists() {
 }
 
 void Tform_PIC14::rebuild_watch_menu() {
+  // clear() drops the sub-menus' entries but not the sub-menus themselves.
+  for (QMenu* old : Popup_registers->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete old;
   Popup_registers->clear();
   QMenu* regs = Popup_registers->addMenu("Registers");
   regs->setObjectName("regs21");
@@ -758,14 +808,21 @@ void Tform_PIC14::knop_helpClick() {
 }
 
 void Tform_PIC14::Label_fileClick() {
-  if (!device_ || noninteractive()) return;
+  if (!device_) return;
   QFileDialog dialog(this, "Open", qs(base::folder_of(device_->hex_file)));
   dialog.setObjectName("OpenDialog1");
-  dialog.setNameFilter("Hex Files (*.hex);;All Files (*)");
+  dialog.setNameFilters({"Hex Files (*.hex)", "All Files (*)"});
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!device_->hex_file.empty()) dialog.selectFile(qs(base::file_name_of(device_->hex_file)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !device_) return;
-  device_->choose_hex_file(dialog.selectedFiles().front().toStdString());
+  const QString file = run_file_dialog(dialog);
+  if (file.isEmpty() || !device_) return;
+  device_->choose_hex_file(file.toStdString());
+}
+
+QString Tform_PIC14::run_file_dialog(QFileDialog& dialog) {
+  if (on_file_dialog) return on_file_dialog(dialog);
+  if (noninteractive() || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 void Tform_PIC14::press(void (TForm_Benchora::*command)()) {
@@ -886,8 +943,7 @@ void Tform_PIC14::knop_trace_clipboardClick() {
 
 void Tform_PIC14::knop_trace_saveClick() {
   guarded([&] {
-    if (noninteractive()) return;
-    const QString file = QFileDialog::getSaveFileName(this, "Save", QString(), "Text Files (*.txt);;All Files (*)");
+    const QString file = choose_save(QString(), {"Text Files (*.txt)", "All Files (*)"});
     if (file.isEmpty()) return;
     QStringList lines;
     for (int i = 0; i < lb_trace->count(); ++i) lines << lb_trace->item(i)->text();

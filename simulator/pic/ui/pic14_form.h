@@ -9,14 +9,17 @@
 #include "device_window.h"
 #include "pic14_coreform.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +43,9 @@ public:
 
   // The reset's wait in milliseconds; tests shorten it.
   static int reset_wait_ms;
+  // Tests replace the modal run of the file dialogs: called with the
+  // prepared dialog, it returns the chosen file, or "" for Cancel.
+  static std::function<QString(QFileDialog& dialog)> on_file_dialog;
 
   tPIC_14_coreform* device() const { return device_; }
   QMdiSubWindow* sub_window() const { return sub_; }
@@ -108,6 +114,10 @@ private:
   void press(void (TForm_Benchora::*command)());
   // Runs a handler's work; anything thrown goes to the host.
   void guarded(const std::function<void()>& work);
+  // The open or save dialog's choice; "" when cancelled.
+  QString run_file_dialog(QFileDialog& dialog);
+  // The save dialog of the program file and the trace.
+  QString choose_save(const QString& start, const QStringList& filters);
 
   tPIC_14_coreform* device_;
   TForm_Benchora* main_ = nullptr;

@@ -3,19 +3,31 @@
 #include "main_window.h"
 #include "pic14_form.h"
 #include "pic_text.h"
+#include "pickers.h"
 #include "shapemore.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +50,8 @@ protected:
     main = std::make_unique<TForm_Benchora>(QStringList());
   }
   void TearDown() override {
+    TForm_output_list::on_show = nullptr;
+    Tform_PIC14::on_file_dialog = nullptr;
     set_host(nullptr);
     circuit().free_devices();
     main.reset();
@@ -173,6 +187,335 @@ TEST_F(Pic_window, ConnectionShowsInTheInnerMarker) {
   EXPECT_EQ(f->marker_a(8)->toolTip(), "NOT connected");
 }
 
+
+// A left-button press on a marker, as the user gives it.
+void click_marker(TShapemore* marker) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(marker, &press);
+}
+
+TEST_F(Pic_window, MarkerClickConnectsThroughTheSourcePicker) {
+  add(2);
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tio_pin& pin = pic(1)->pins[8];
+  const std::string source = pic(2)->pins[10].name;
+  std::string label;
+  auto choose = [&](std::vector<std::string> path, const char* button) {
+    TForm_output_list::on_show = [&label, path, button](TForm_output_list& list) {
+      label = list.label()->text().toStdString();
+      if (!path.empty()) {
+        QTreeWidgetItem* item = list.find_item(path);
+        ASSERT_NE(item, nullptr);
+        list.tree()->setCurrentItem(item);
+      }
+      list.findChild<QPushButton*>(button)->click();
+    };
+  };
+  choose({"ALL Outputs", "PIC16F628 (2)", source + " (11)"}, "knop_select");
+  click_marker(f->marker_a(8));
+  EXPECT_EQ(label, "");
+  ASSERT_EQ(pin.connection, &pic(2)->pins[10]);
+  f->refresh_now();
+  EXPECT_EQ(f->marker_b(8)->brush_colour(), 65280);
+  EXPECT_EQ(f->marker_a(8)->toolTip().toStdString(), "PIC16F628(2) - " + source);
+
+  // The picker opens on the present source; Cancel changes nothing.
+  choose({}, "knop_cancel");
+  click_marker(f->marker_b(8));
+  EXPECT_EQ(label, "PIC16F628 (2)  / " + source + " (11)");
+  EXPECT_EQ(pin.connection, &pic(2)->pins[10]);
+
+  // Cut disconnects.
+  choose({}, "knop_cut");
+  click_marker(f->marker_b(8));
+  EXPECT_EQ(pin.connection, nullptr);
+  f->refresh_now();
+  EXPECT_EQ(f->marker_b(8)->brush_colour(), 0x8000);
+  EXPECT_EQ(f->marker_b(8)->toolTip(), "NOT connected");
+}
+
+TEST_F(Pic_window, HexFileComesFromTheOpenDialog) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  const QString first = QFileInfo(QString::fromStdString(p.hex_file)).absoluteFilePath();
+  ASSERT_TRUE(QFile::copy(first, home.filePath("other.hex")));
+  QString folder, filters, object;
+  QStringList selected;
+  auto answer = [&](QString file) {
+    Tform_PIC14::on_file_dialog = [&, file](QFileDialog& d) {
+      object = d.objectName();
+      folder = d.directory().absolutePath();
+      filters = d.nameFilters().join(";;");
+      selected = d.selectedFiles();
+      return file;
+    };
+  };
+  auto* label = child<QLabel>(f, "Label_file");
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+
+  // Cancel keeps the program.
+  answer(QString());
+  p.cycle_count = 77;
+  QCoreApplication::sendEvent(label, &release);
+  EXPECT_EQ(object, "OpenDialog1");
+  EXPECT_EQ(folder, QFileInfo(first).absolutePath());
+  EXPECT_EQ(filters, "Hex Files (*.hex);;All Files (*)");
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(QFileInfo(selected[0]).fileName(), "blink628.hex");
+  EXPECT_EQ(QFileInfo(QString::fromStdString(p.hex_file)).absoluteFilePath(), first);
+  EXPECT_EQ(p.cycle_count, 77u);
+
+  // A chosen file becomes the program and the chip resets.
+  answer(home.filePath("other.hex"));
+  QCoreApplication::sendEvent(label, &release);
+  EXPECT_EQ(p.hex_file, home.filePath("other.hex").toStdString());
+  EXPECT_EQ(p.pc, 0);
+  f->refresh_now();
+  EXPECT_EQ(label->text(), "other.hex");
+}
+
+TEST_F(Pic_window, TraceSaveWritesTheLines) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  struct Tkeep {
+    int32_t old = posttrigger_count;
+    ~Tkeep() { posttrigger_count = old; }
+  } keep;
+  posttrigger_count = 5;
+  child<QCheckBox>(f, "cb_trace")->click();
+  p.stop_at_cycle = 40;
+  child<QToolButton>(f, "sb_start")->click();
+  f->refresh_now();
+  child<QTabWidget>(f, "PageControl1")->setCurrentIndex(5);
+  auto* trace = child<QListWidget>(f, "lb_trace");
+  ASSERT_EQ(trace->count(), 6);   // header + posttrigger_count lines
+  EXPECT_TRUE(trace->item(0)->text().startsWith("PC\tInstruct\tOperand\t"));
+
+  const QString file = home.filePath("trace.txt");
+  QString object;
+  Tform_PIC14::on_file_dialog = [&](QFileDialog& d) {
+    object = d.objectName();
+    return file;
+  };
+  child<QPushButton>(f, "knop_trace_save")->click();
+  EXPECT_EQ(object, "SaveDialog1");
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(saved.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[i], trace->item(i)->text()) << i;
+  child<QPushButton>(f, "knop_trace_clipboard")->click();
+  EXPECT_EQ(QApplication::clipboard()->text().split('\n'), lines);
+}
+
+TEST_F(Pic_window, SpaceOnTheFocusBoxStopsAndRestartsARun) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* box = child<QLineEdit>(f, "Edit_dummy");
+  auto space = [&] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(box, &key);
+  };
+  auto* start = child<QToolButton>(f, "sb_start");
+  auto* stop = child<QToolButton>(f, "sb_stop");
+  // The run of sb_start ended at its stop cycle with sb_start still down:
+  // Space sets sb_stop down and stops.
+  p.stop_at_cycle = 2000;
+  start->click();
+  ASSERT_TRUE(start->isChecked());
+  space();
+  EXPECT_FALSE(simulation_running);
+  EXPECT_TRUE(stop->isChecked());
+  EXPECT_FALSE(start->isChecked());
+  // Pressed again: it runs.
+  const uint64_t before = p.cycle_count;
+  p.stop_at_cycle = before + 500;
+  space();
+  EXPECT_TRUE(start->isChecked());
+  EXPECT_GT(p.cycle_count, before);
+  f->refresh_now();
+  EXPECT_EQ(box->text().toStdString(), p.focus_text);
+}
+
+
+TEST_F(Pic_window, StackPageAndFocusBoxAfterARun) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  // Two nested calls: the first call's return address in the top row.
+  p.push(0x0012);
+  p.push(0x0345);
+  p.regs[loc_STATUS] = 0x18;   // TO and PD set, Z and C clear
+  p.breakpoint_value = 5;
+  p.stopped();
+  f->refresh_now();
+  auto* stack = child<QTableWidget>(f, "grid_stack");
+  EXPECT_EQ(stack->item(0, 0)->text(), "1");
+  EXPECT_EQ(stack->item(7, 0)->text(), "8");
+  EXPECT_EQ(stack->item(0, 1)->text(), "0012");
+  EXPECT_EQ(stack->item(1, 1)->text(), "0345");
+  EXPECT_EQ(stack->item(2, 1)->text(), "");
+  auto* status = child<QTableWidget>(f, "grid_status");
+  QStringList bits;
+  for (int c = 0; c < 8; ++c) bits << status->item(0, c)->text();
+  EXPECT_EQ(bits.join('|'), "  0|  0|  0|  1|  x|  0|  x|  0");
+  // The breakpoint value that stopped the run, then a run without a hit.
+  auto* box = child<QLineEdit>(f, "Edit_dummy");
+  EXPECT_EQ(box->text(), "5");
+  EXPECT_EQ(p.breakpoint_value, -1);
+  p.stopped();
+  f->refresh_now();
+  EXPECT_EQ(box->text(), "5.");
+}
+
+TEST_F(Pic_window, RegisterLineShowsItsNamesPerBank) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  f->refresh_now();
+  auto* list = child<QListWidget>(f, "ListBox_registers");
+  auto* combo = child<QComboBox>(f, "Combo_registers");
+  auto labels = [&] {
+    QStringList l;
+    for (const char* n : {"Label1", "Label2", "Label3", "Label4"}) l << child<QLabel>(f, n)->text();
+    return l.join('|').toStdString();
+  };
+  auto name = [&](int32_t a, int32_t b) { return p.register_name(a, b); };
+  // Choosing a name selects its line and names the banks; the combo box
+  // then reads "Select by Name" again.
+  const int portb = combo->findText("PORTB");
+  ASSERT_GE(portb, 0);
+  combo->setCurrentIndex(portb);
+  emit combo->activated(portb);
+  EXPECT_EQ(list->currentRow(), 6);
+  EXPECT_EQ(labels(), name(6, 0) + "|" + name(6, 1) + "|" + name(6, 2) + "|" + name(6, 3));
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_EQ(combo->placeholderText(), "Select by Name");
+  // A location shared by the banks.
+  list->setCurrentRow(0x70);
+  emit list->itemClicked(list->item(0x70));
+  EXPECT_EQ(labels(), "----------- shared -------------|||");
+  // Each name once, sorted.
+  QStringList names;
+  for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+  QStringList sorted = names;
+  sorted.sort();
+  sorted.removeDuplicates();
+  EXPECT_EQ(names, sorted);
+}
+
+TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* xtal = child<QLineEdit>(f, "edit_xtal");
+  EXPECT_EQ(xtal->text(), "20000000");
+  struct Tcase { const char* text; uint32_t frequency; };
+  for (const Tcase& c : {Tcase{"8000000", 2000000}, Tcase{"abc", 5000000}, Tcase{"3", 1}, Tcase{"-40", 1},
+                         Tcase{"4", 1}, Tcase{"99999999999", 5000000}}) {
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(xtal, &in);
+    EXPECT_TRUE(xtal->styleSheet().contains("yellow")) << c.text;
+    xtal->setText(c.text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(xtal, &out);
+    EXPECT_EQ(xtal->styleSheet(), "") << c.text;
+    EXPECT_EQ(p.instruction_frequency, c.frequency) << c.text;
+    EXPECT_DOUBLE_EQ(p.clock_period, 1.0 / c.frequency) << c.text;
+  }
+}
+
+TEST_F(Pic_window, WatchMenuFillsTheClickedRow) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.do_reset();
+  f->refresh_now();
+  // Every reset rebuilds the menu; the old sub-menus go.
+  p.do_reset();
+  f->refresh_now();
+  const QList<QMenu*> menus = f->findChildren<QMenu*>("regs21");
+  ASSERT_EQ(menus.size(), 1);
+  QMenu* regs = menus[0];
+  EXPECT_EQ(regs->title(), "Registers");
+  QAction* trisb = nullptr;
+  for (QAction* a : regs->actions())
+    if (a->text() == "trisb") trisb = a;
+  ASSERT_NE(trisb, nullptr);
+  auto* grid = child<QTableWidget>(f, "grid_registers");
+  emit grid->cellPressed(2, 0);
+  p.regs[loc_TRISB] = 0xA5;
+  trisb->trigger();
+  EXPECT_EQ(grid->item(2, 0)->text(), "trisb");
+  EXPECT_EQ(p.watch_names[2], "trisb");
+  EXPECT_EQ(grid->item(2, 1)->text(), "A5");
+  EXPECT_EQ(grid->item(0, 0)->text(), "");
+}
+
+TEST_F(Pic_window, ProgramVariablesInTheMenuAndTheWatches) {
+  QFile asm_file(home.filePath("examples/blink628.asm"));
+  ASSERT_TRUE(asm_file.open(QIODevice::WriteOnly));
+  asm_file.write("; listing\nprog_data \n 20 counter\n 2A flags\n\n");
+  asm_file.close();
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  f->refresh_now();
+  auto* vars = f->findChild<QMenu*>("jvars");
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->title(), "PROG vars");
+  QStringList names;
+  for (QAction* a : vars->actions()) names << a->text();
+  EXPECT_EQ(names, QStringList({"counter", "flags"}));
+  auto* grid = child<QTableWidget>(f, "grid_registers");
+  grid->item(3, 0)->setText("FLAGS");
+  p.regs[0x2A] = 0x3E;
+  p.window->changed();
+  f->refresh_now();
+  EXPECT_EQ(grid->item(3, 1)->text(), "3E");
+  // A name found nowhere shows no value.
+  grid->item(4, 0)->setText("nothing");
+  f->refresh_now();
+  EXPECT_EQ(grid->item(4, 1)->text(), "");
+}
+
+TEST_F(Pic_window, ResetButtonOffersTheChangedProgramFirst) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  QStringList asked;
+  QString answer;
+  Tform_PIC14::on_file_dialog = [&](QFileDialog& d) {
+    asked << d.objectName() + " " + QFileInfo(d.selectedFiles().value(0)).fileName();
+    return answer;
+  };
+  auto* rst = child<QPushButton>(f, "knop_reset");
+  // Nothing written by the program: no question.
+  rst->click();
+  EXPECT_TRUE(asked.isEmpty());
+  // Written, offer cancelled: nothing saved, the chip still resets.
+  p.program_changed = true;
+  p.pc = 5;
+  rst->click();
+  EXPECT_EQ(asked, QStringList({"SaveDialog1 blink628.hex"}));
+  EXPECT_EQ(p.pc, 0);
+  EXPECT_FALSE(QFile::exists(home.filePath("saved.hex")));
+  // Written and saved under a new name.
+  p.program_changed = true;
+  answer = home.filePath("saved.hex");
+  rst->click();
+  QFile saved(answer);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), p.hex_text());
+}
 }  // namespace
 
 int main(int argc, char** argv) {

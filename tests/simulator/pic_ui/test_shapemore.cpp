@@ -115,3 +115,52 @@ TEST(Shapemore, DraggingALine) {
   send_mouse(line, QEvent::MouseButtonRelease, {0, 0}, Qt::NoButton);
   EXPECT_EQ(line->mouse_point, 0);
 }
+
+TEST(Shapemore, DraggedEndTurnsTheLine) {
+  QWidget parent;
+  parent.resize(400, 400);
+  auto* line = new TShapemore(&parent);
+  line->setGeometry(100, 100, 50, 50);
+  parent.show();
+  settle();
+  // The knobs sit at the line's ends: pen colour there, brush elsewhere.
+  auto knob_at = [&](QPoint p) { return line->grab().toImage().pixelColor(p) == QColor(Qt::black); };
+  const QPoint top_left(2, 2), bottom_left(2, 47);
+  EXPECT_TRUE(knob_at(top_left));
+  EXPECT_FALSE(knob_at(bottom_left));
+  // The top-left end dragged to the right of the other one, level with the
+  // old top: the line now rises from the bottom left.
+  send_mouse(line, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+  send_mouse(line, QEvent::MouseMove, {200 - line->x(), 100 - line->y()}, Qt::LeftButton);
+  send_mouse(line, QEvent::MouseButtonRelease, {0, 0}, Qt::NoButton);
+  ASSERT_EQ(line->geometry(), QRect(150, 100, 50, 50));
+  EXPECT_TRUE(knob_at(bottom_left));
+  EXPECT_FALSE(knob_at(top_left));
+  EXPECT_TRUE(knob_at({47, 2}));
+}
+
+TEST(Shapemore, ArrowKeepsItsFixedEndInsideItsArea) {
+  QWidget parent;
+  parent.resize(1000, 1000);
+  auto* arrow = new TShapemore(&parent);
+  arrow->SetShape(stArrow);
+  arrow->setGeometry(300, 300, 100, 100);
+  arrow->MinLeft = 100;
+  arrow->MinTop = 120;
+  arrow->MaxRight = 700;
+  arrow->MaxBottom = 500;
+  parent.show();
+  settle();
+  const bool head = arrow->head();
+  // Grabbing the top-left end (within 20 pixels): the bottom right stays put.
+  send_mouse(arrow, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton);
+  EXPECT_EQ(arrow->mouse_point, 1);
+  EXPECT_NE(arrow->head(), head);
+  // Dragged out of the area at the top left: the moving end stops at the
+  // area's edge, the fixed end does not move.
+  send_mouse(arrow, QEvent::MouseMove, {50 - arrow->x(), 60 - arrow->y()}, Qt::LeftButton);
+  EXPECT_EQ(arrow->geometry(), QRect(100, 120, 300, 280));
+  // And out at the bottom right, past the fixed end.
+  send_mouse(arrow, QEvent::MouseMove, {900 - arrow->x(), 650 - arrow->y()}, Qt::LeftButton);
+  EXPECT_EQ(arrow->geometry(), QRect(400, 400, 300, 100));
+}
