@@ -33,6 +33,9 @@ void Tdevice::presets_from_file(const std::vector<std::string>& list) {
   window->changed();
 }
 
+bool Tdevice::execute1() { return true; }
+bool Tdevice::execute2() { return true; }
+
 void Tdevice::update_connection(int32_t, int32_t, int32_t) {}
 void Tdevice::link_by_name(int32_t, int32_t, const std::string&) {}
 

@@ -73,8 +73,10 @@ public:
   virtual void update_connection(int32_t pin, int32_t source_device, int32_t source_pin);
   virtual void link_by_name(int32_t pin, int32_t processor_index, const std::string& variable);
   virtual void device_deleted(int32_t deleted_index) { (void)deleted_index; }
-  virtual bool execute1() { return true; }
-  virtual bool execute2() { return true; }
+  // Out of line, so that the tick loop makes plain virtual calls instead
+  // of first testing for these defaults.
+  virtual bool execute1();
+  virtual bool execute2();
   virtual void stopped() {}
   virtual void show_help(const std::string& page);
 

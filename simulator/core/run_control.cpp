@@ -66,28 +66,27 @@ void Trun_control::run_simulation() {
   scope_->set_running(true);
   const uint32_t started = wall_clock_ms();
 
-  // The flag and message tests compare the low 32 bits of tick_count with
-  // multiples of ticks_per_100us and of 10000. Instead of dividing in every
-  // tick, the loop counts down to the next tick at which either test (or the
-  // wrap of the low half) can change, and divides only there.
+  // Most ticks only run the device phases and count. The others, which
+  // process messages, end a 100-microsecond step, lower the flags of the
+  // step before, reach the tick limit or wrap the low half of tick_count,
+  // are found ahead by a countdown, so that no tick divides.
   const uint32_t per_100us = uint32_t(ticks_per_100us);
-  uint32_t countdown = 0;
-  bool events_due = false;
-  bool flags_up = flag_100us || flag_1ms || flag_10ms;
-  auto next_boundary = [&] {
+  auto ticks_to_next_special = [&]() -> uint32_t {
+    // The tick that starts at tick_count + d is special when:
     const uint32_t low = uint32_t(tick_count);
-    const uint32_t to_100us = per_100us - low % per_100us;
-    const uint32_t to_events = 10000u - low % 10000u;
-    const uint32_t to_wrap = low == 0 ? UINT32_MAX : uint32_t(0u - low);
-    countdown = std::min({to_100us, to_events, to_wrap});
-    if (stop_at_tick - tick_count < countdown) countdown = uint32_t(stop_at_tick - tick_count);
-    events_due = low % 10000u == 0;
+    const uint32_t events = (10000u - low % 10000u) % 10000u;        // its low half is a multiple of 10000
+    const uint32_t step = (per_100us - (low + 1) % per_100us) % per_100us;  // it ends on a step
+    const uint32_t wrap = UINT32_MAX - low;                          // it ends the low half
+    uint32_t d = std::min({events, step, wrap});
+    if (flag_100us || flag_1ms || flag_10ms) d = 0;                 // its flags go down
+    if (stop_at_tick - tick_count - 1 < d) d = uint32_t(stop_at_tick - tick_count - 1);  // it reaches the limit
+    return d + 1;
   };
   tick_limit_reached = false;
   if (tick_count >= stop_at_tick) {
     tick_limit_reached = stop_request = true;
   }
-  next_boundary();
+  uint32_t countdown = stop_request ? 1 : ticks_to_next_special();
   // Without a scope window nothing samples; skip the call in every tick.
   Iscope_link* const sampler = scope_ == &no_scope ? nullptr : scope_;
   Tdevice** const devs = circuit_.devices.data();
@@ -98,24 +97,12 @@ void Trun_control::run_simulation() {
       for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute1();
       for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute2();
       if (sampler) sampler->sample_tick();
-      if (events_due) {
-        events_due = false;
-        host().process_events();
-      }
-      ++tick_count;
-      if (--countdown != 0) {
-        if (flags_up) {
-          flag_100us = flag_1ms = flag_10ms = false;
-          flags_up = false;
-        }
+      if (--countdown != 0) [[likely]] {
+        ++tick_count;
         continue;
       }
-      if (tick_count == stop_at_tick) {
-        tick_limit_reached = stop_request = true;
-        countdown = 1;
-      } else {
-        next_boundary();
-      }
+      if (uint32_t(tick_count) % 10000u == 0) host().process_events();
+      ++tick_count;
       if (uint32_t(tick_count) % per_100us == 0) {
         ++tick_100us_count;
         flag_100us = true;
@@ -126,10 +113,13 @@ void Trun_control::run_simulation() {
         } else {
           flag_10ms = false;
         }
-        flags_up = true;
-      } else if (flags_up) {
+      } else {
         flag_100us = flag_1ms = flag_10ms = false;
-        flags_up = false;
+      }
+      if (tick_count == stop_at_tick) {
+        tick_limit_reached = stop_request = true;
+      } else {
+        countdown = ticks_to_next_special();
       }
     }
   } catch (...) {

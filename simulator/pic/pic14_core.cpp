@@ -9,25 +9,74 @@ namespace {
 
 using Tcore = tPIC_14_core;
 
-// The file operand of an instruction: its address and its place in the
-// access map, found once per instruction.
-struct Tref {
+// The file operand of an instruction, in two ways of reaching it. Every
+// file form runs on Tplain_file when the access map says the location is
+// plain (a read is the location, a write stores it and reads back as
+// written) and on Tmodel_file otherwise; Tplain_file does the same as
+// Tmodel_file would on such a location, without any call.
+struct Tplain_file {
+  Tcore& c;
+  const Tcore::Taccess& a;
+  uint8_t read() const {
+    c.not_available = a.na;
+    c.shared = a.shared;
+    return c.regs[a.read & Tcore::map_loc];
+  }
+  void write(uint8_t v) const {
+    c.regs[a.write1] = v;
+    c.regs[a.write2] = v;
+  }
+  uint8_t write_read_back(uint8_t v) const {
+    write(v);
+    c.not_available = a.na;
+    c.shared = a.shared;
+    return v;
+  }
+};
+struct Tmodel_file {
+  Tcore& c;
   size_t i;
   uint8_t f;
+  uint8_t read() const { return c.file_read(i, f); }
+  void write(uint8_t v) const { c.file_write(i, f, v); }
+  uint8_t write_read_back(uint8_t v) const { return c.file_write_read_back(i, f, v); }
 };
-Tref ref(const Tcore& c, const Tdecoded& d) { return {c.file_index(d.f), d.f}; }
-uint8_t rd(Tcore& c, const Tref& x) { return c.file_read(x.i, x.f); }
-void wr(Tcore& c, const Tref& x, uint8_t v) { c.file_write(x.i, x.f, v); }
+
+// A file form `Form` (a struct with a template `run` over the two ways).
+template <class Form>
+[[gnu::noinline]] bool file_form_through_model(Tcore& c, const Tdecoded& d) {
+  Form::run(c, d, Tmodel_file{c, c.file_index(d.f), d.f});
+  return true;
+}
+template <class Form>
+bool file_form(Tcore& c, const Tdecoded& d) {
+  const Tcore::Taccess& a = c.access[c.file_index(d.f)];
+  if (a.read & Tcore::map_echo) [[likely]] {
+    Form::run(c, d, Tplain_file{c, a});
+    return true;
+  }
+  // A tail call: the plain case saves no registers.
+  return file_form_through_model<Form>(c, d);
+}
 
 // Sum or difference with its carry and digit carry (carry = no borrow).
+// The carries are taken from the bits above the sums, not from comparisons:
+// that keeps the three flag stores in registers (comparison results were
+// merged through the stack into one wider store, which stalls its load).
 struct Tresult {
   uint8_t value;
-  bool carry, digit;
+  uint8_t carry, digit;
 };
 Tresult add(uint8_t a, uint8_t b) {
-  return {uint8_t(a + b), a + b >= 256, (a & 0x0F) + (b & 0x0F) > 15};
+  const uint32_t sum = uint32_t(a) + b;
+  return {uint8_t(sum), uint8_t(sum >> 8), uint8_t(((a & 0x0Fu) + (b & 0x0Fu)) >> 4)};
 }
-Tresult subtract(uint8_t a, uint8_t w) { return {uint8_t(a - w), a >= w, (a & 0x0F) >= (w & 0x0F)}; }
+Tresult subtract(uint8_t a, uint8_t w) {
+  // a - w and its low nibbles, in unsigned arithmetic: bit 8 (bit 4) is a borrow.
+  const uint32_t difference = uint32_t(a) - w;
+  const uint32_t low = (a & 0x0Fu) - (w & 0x0Fu);
+  return {uint8_t(difference), uint8_t(~difference >> 8 & 1), uint8_t(~low >> 4 & 1)};
+}
 void set_flags(Tcore& c, const Tresult& r) {
   c.C = r.carry;
   c.DC = r.digit;
@@ -69,35 +118,39 @@ bool op_trisb(Tcore& c, const Tdecoded&) {
   c.write_register(1, 6, c.W);
   return true;
 }
-bool op_movwf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  wr(c, x, c.W);
-  return true;
-}
 bool op_clrw(Tcore& c, const Tdecoded&) {
   c.W = 0;
   c.Z = true;
   return true;
 }
-bool op_clrf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  wr(c, x, 0);
-  c.Z = true;
-  return true;
-}
+
+struct Tmovwf {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    f.write(c.W);
+  }
+};
+struct Tclrf {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    f.write(0);
+    c.Z = true;
+  }
+};
 
 // Arithmetic: the flags come from the computed result in both forms, also
 // when the destination is STATUS itself.
 template <bool to_f, bool sub>
-bool op_arith(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  const uint8_t f = rd(c, x);
-  const Tresult r = sub ? subtract(f, c.W) : add(f, c.W);
-  if (to_f) wr(c, x, r.value);
-  else c.W = r.value;
-  set_flags(c, r);
-  return true;
-}
+struct Tarith {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    const uint8_t v = f.read();
+    const Tresult r = sub ? subtract(v, c.W) : add(v, c.W);
+    if (to_f) f.write(r.value);
+    else c.W = r.value;
+    set_flags(c, r);
+  }
+};
 
 // The logic and count forms: Z from the new W, or from f read back.
 enum Tunary { u_dec, u_ior, u_and, u_xor, u_mov, u_com, u_inc };
@@ -115,82 +168,92 @@ uint8_t unary(uint8_t f, uint8_t w) {
   return f;
 }
 template <Tunary op, bool to_f>
-bool op_unary(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  const uint8_t r = unary<op>(rd(c, x), c.W);
-  if (to_f) {
-    c.Z = c.file_write_read_back(x.i, x.f, r) == 0;
-  } else {
-    c.W = r;
-    c.Z = r == 0;
+struct Tunary_form {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    const uint8_t r = unary<op>(f.read(), c.W);
+    if (to_f) {
+      c.Z = f.write_read_back(r) == 0;
+    } else {
+      c.W = r;
+      c.Z = r == 0;
+    }
   }
-  return true;
-}
+};
 
 template <bool increment, bool to_f>
-bool op_count_skip(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  const uint8_t r = uint8_t(rd(c, x) + (increment ? 1 : -1));
-  bool zero;
-  if (to_f) {
-    zero = c.file_write_read_back(x.i, x.f, r) == 0;
-  } else {
-    c.W = r;
-    zero = r == 0;
+struct Tcount_skip {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    const uint8_t r = uint8_t(f.read() + (increment ? 1 : -1));
+    bool zero;
+    if (to_f) {
+      zero = f.write_read_back(r) == 0;
+    } else {
+      c.W = r;
+      zero = r == 0;
+    }
+    if (zero) c.skip();
   }
-  if (zero) c.skip();
-  return true;
-}
+};
 
 template <bool to_f>
-bool op_rrf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  const int32_t v = rd(c, x) | (c.C ? 0x100 : 0);
-  const bool carry = v & 1;
-  if (to_f) wr(c, x, uint8_t(v >> 1));
-  else c.W = uint8_t(v >> 1);
-  c.C = carry;
-  return true;
-}
+struct Trrf {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    const int32_t v = f.read() | (c.C ? 0x100 : 0);
+    const bool carry = v & 1;
+    if (to_f) f.write(uint8_t(v >> 1));
+    else c.W = uint8_t(v >> 1);
+    c.C = carry;
+  }
+};
 template <bool to_f>
-bool op_rlf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  const int32_t v = (rd(c, x) << 1) | (c.C ? 1 : 0);
-  const bool carry = v & 0x100;
-  if (to_f) wr(c, x, uint8_t(v));
-  else c.W = uint8_t(v);
-  c.C = carry;
-  return true;
-}
+struct Trlf {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    const int32_t v = (f.read() << 1) | (c.C ? 1 : 0);
+    const bool carry = v & 0x100;
+    if (to_f) f.write(uint8_t(v));
+    else c.W = uint8_t(v);
+    c.C = carry;
+  }
+};
 template <bool to_f>
-bool op_swapf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  const uint8_t f = rd(c, x);
-  const uint8_t r = uint8_t((f << 4) | (f >> 4));
-  if (to_f) wr(c, x, r);
-  else c.W = r;
-  return true;
-}
-bool op_bcf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  wr(c, x, uint8_t(rd(c, x) & ~d.mask));
-  return true;
-}
-bool op_bsf(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  wr(c, x, uint8_t(rd(c, x) | d.mask));
-  return true;
-}
-bool op_btfsc(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  if (!(rd(c, x) & d.mask)) c.skip();
-  return true;
-}
-bool op_btfss(Tcore& c, const Tdecoded& d) {
-  const Tref x = ref(c, d);
-  if (rd(c, x) & d.mask) c.skip();
-  return true;
-}
+struct Tswapf {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded&, const F& f) {
+    const uint8_t v = f.read();
+    const uint8_t r = uint8_t((v << 4) | (v >> 4));
+    if (to_f) f.write(r);
+    else c.W = r;
+  }
+};
+struct Tbcf {
+  template <class F>
+  static void run(Tcore&, const Tdecoded& d, const F& f) {
+    f.write(uint8_t(f.read() & ~d.mask));
+  }
+};
+struct Tbsf {
+  template <class F>
+  static void run(Tcore&, const Tdecoded& d, const F& f) {
+    f.write(uint8_t(f.read() | d.mask));
+  }
+};
+struct Tbtfsc {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded& d, const F& f) {
+    if (!(f.read() & d.mask)) c.skip();
+  }
+};
+struct Tbtfss {
+  template <class F>
+  static void run(Tcore& c, const Tdecoded& d, const F& f) {
+    if (f.read() & d.mask) c.skip();
+  }
+};
+
 bool op_call(Tcore& c, const Tdecoded& d) {
   c.push(c.pc);
   c.jump(d.k11);
@@ -256,7 +319,7 @@ Thandler class0_handler(uint8_t f) {
 Thandler handler_of(uint8_t cls, uint8_t f) {
   if (cls == 0) return class0_handler(f);
   if (cls >= 32 && cls < 64) {
-    static const Thandler bits[4] = {op_bcf, op_bsf, op_btfsc, op_btfss};
+    static const Thandler bits[4] = {file_form<Tbcf>, file_form<Tbsf>, file_form<Tbtfsc>, file_form<Tbtfss>};
     return bits[(cls - 32) >> 3];
   }
   if (cls >= 64 && cls < 80) return op_call;
@@ -266,20 +329,20 @@ Thandler handler_of(uint8_t cls, uint8_t f) {
   if (cls >= 120 && cls < 124) return op_sublw;
   if (cls >= 124) return op_addlw;
   static const Thandler table[] = {
-      nullptr, op_movwf, op_clrw, op_clrf,
-      op_arith<false, true>, op_arith<true, true>,
-      op_unary<u_dec, false>, op_unary<u_dec, true>,
-      op_unary<u_ior, false>, op_unary<u_ior, true>,
-      op_unary<u_and, false>, op_unary<u_and, true>,
-      op_unary<u_xor, false>, op_unary<u_xor, true>,
-      op_arith<false, false>, op_arith<true, false>,
-      op_unary<u_mov, false>, op_unary<u_mov, true>,
-      op_unary<u_com, false>, op_unary<u_com, true>,
-      op_unary<u_inc, false>, op_unary<u_inc, true>,
-      op_count_skip<false, false>, op_count_skip<false, true>,
-      op_rrf<false>, op_rrf<true>, op_rlf<false>, op_rlf<true>,
-      op_swapf<false>, op_swapf<true>,
-      op_count_skip<true, false>, op_count_skip<true, true>,
+      nullptr, file_form<Tmovwf>, op_clrw, file_form<Tclrf>,
+      file_form<Tarith<false, true>>, file_form<Tarith<true, true>>,
+      file_form<Tunary_form<u_dec, false>>, file_form<Tunary_form<u_dec, true>>,
+      file_form<Tunary_form<u_ior, false>>, file_form<Tunary_form<u_ior, true>>,
+      file_form<Tunary_form<u_and, false>>, file_form<Tunary_form<u_and, true>>,
+      file_form<Tunary_form<u_xor, false>>, file_form<Tunary_form<u_xor, true>>,
+      file_form<Tarith<false, false>>, file_form<Tarith<true, false>>,
+      file_form<Tunary_form<u_mov, false>>, file_form<Tunary_form<u_mov, true>>,
+      file_form<Tunary_form<u_com, false>>, file_form<Tunary_form<u_com, true>>,
+      file_form<Tunary_form<u_inc, false>>, file_form<Tunary_form<u_inc, true>>,
+      file_form<Tcount_skip<false, false>>, file_form<Tcount_skip<false, true>>,
+      file_form<Trrf<false>>, file_form<Trrf<true>>, file_form<Trlf<false>>, file_form<Trlf<true>>,
+      file_form<Tswapf<false>>, file_form<Tswapf<true>>,
+      file_form<Tcount_skip<true, false>>, file_form<Tcount_skip<true, true>>,
   };
   if (cls < 32) return table[cls];
   switch (cls) {

@@ -341,13 +341,3 @@ void tPIC_16F628::drive_changed_ports() {
     for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
   }
 }
-
-bool tPIC_16F628::check_interrupt() {
-  const uint8_t intcon = regs[loc_INTCON];
-  if (in_interrupt || !(intcon & 0x80)) return false;
-  if ((intcon & (intcon >> 3) & 7) || ((intcon & 0x40) && (regs[loc_PIE1] & regs[loc_PIR1]))) {
-    interrupt_pending = in_interrupt = second_cycle = true;
-    return true;
-  }
-  return false;
-}

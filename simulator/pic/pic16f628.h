@@ -19,7 +19,16 @@ public:
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   void sample_inputs() override;
   std::string register_name(int32_t address, int32_t bank) override;
-  bool check_interrupt() override;
+  // In the header: the step calls it in every fetch while GIE is set.
+  bool check_interrupt() override {
+    const uint8_t intcon = regs[loc_INTCON];
+    if (in_interrupt || !(intcon & 0x80)) return false;
+    if ((intcon & (intcon >> 3) & 7) || ((intcon & 0x40) && (regs[loc_PIE1] & regs[loc_PIR1]))) {
+      interrupt_pending = in_interrupt = second_cycle = true;
+      return true;
+    }
+    return false;
+  }
   void complete_write() override;
   void rebuild_connected_masks() override;
 

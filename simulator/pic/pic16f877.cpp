@@ -512,14 +512,3 @@ void tPIC_16F877::drive_changed_ports() {
     }
   }
 }
-
-bool tPIC_16F877::check_interrupt() {
-  const uint8_t intcon = regs[loc_INTCON];
-  if (in_interrupt || !(intcon & 0x80)) return false;
-  const bool core = intcon & (intcon >> 3) & 7;
-  const bool peripheral =
-      (intcon & 0x40) && ((regs[loc_PIE1] & regs[loc_PIR1]) || (regs[loc_PIE2] & regs[loc_PIR2] & 0x19));
-  if (!core && !peripheral) return false;
-  interrupt_pending = in_interrupt = second_cycle = true;
-  return true;
-}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -310,4 +312,97 @@ TEST_F(RunControl, DownloadDuringARunStopsItLoadsAfterTheLoopAndRunsAgain) {
   run.request_download("next.rcx");
   EXPECT_EQ(loaded, (std::vector<std::string>{"prog.rcx", "next.rcx"}));
   EXPECT_FALSE(run.timer1_enabled);
+
+namespace {
+
+// What a device sees in one tick.
+struct Tseen {
+  uint64_t tick;
+  bool f100us, f1ms, f10ms;
+  int events;
+  bool operator==(const Tseen&) const = default;
+};
+
+class Tflag_recorder : public Tdevice {
+public:
+  Tflag_recorder(uint32_t clock, const Trecording_host& host) : Tdevice(0, 4, 1), host_(host) { clock_frequency = clock; }
+  bool execute1() override {
+    seen.push_back({tick_count, flag_100us, flag_1ms, flag_10ms, host_.process_events_calls});
+    return true;
+  }
+  std::vector<Tseen> seen;
+
+private:
+  const Trecording_host& host_;
+};
+
+}  // namespace
+
+// The loop finds the ticks with work ahead instead of dividing in each one;
+// every tick must still see what the plain per-tick rule gives: the same
+// counters, flags and message processing, across the wrap of the low half,
+// with flags left up by an earlier run, and at step lengths that do not
+// divide 10000.
+TEST_F(RunControl, CountdownLoopSeesWhatThePerTickRuleGives) {
+  struct Tcase {
+    uint32_t clock;
+    uint64_t start;
+    bool flags_up;
+    uint64_t ticks;
+  };
+  const Tcase cases[] = {
+      {100000, 0, false, 25000},
+      {5000000, 9995, true, 30000},
+      {12345678, (1ull << 32) - 20000, false, 45000},   // 1235 ticks per 100 us
+      {20000000, (1ull << 32) - 1, true, 5000},
+  };
+  for (const Tcase& k : cases) {
+    SCOPED_TRACE("clock " + std::to_string(k.clock) + " from " + std::to_string(k.start));
+    c.free_devices();
+    rec.process_events_calls = 0;
+    tick_count = k.start;
+    tick_100us_count = 77;
+    ms_count = 7;
+    flag_100us = flag_1ms = flag_10ms = k.flags_up;
+    auto* d = add(std::make_unique<Tflag_recorder>(k.clock, rec));
+    run.stop_at_tick = k.start + k.ticks;
+    run.sb_startClick();
+    run.stop_at_tick = UINT64_MAX;
+
+    // The rule, tick by tick.
+    std::vector<Tseen> want;
+    uint64_t t = k.start;
+    uint32_t t100 = 77, ms = 7;
+    bool a = k.flags_up, b = k.flags_up, e = k.flags_up;
+    int events = 0;
+    const uint32_t per = uint32_t(ticks_per_100us);
+    for (uint64_t n = 0; n < k.ticks; ++n) {
+      want.push_back({t, a, b, e, events});
+      if (uint32_t(t) % 10000 == 0) ++events;
+      ++t;
+      if (uint32_t(t) % per == 0) {
+        ++t100;
+        a = true;
+        b = t100 % 10 == 0;
+        if (b) {
+          ++ms;
+          e = ms % 10 == 0;
+        } else {
+          e = false;
+        }
+      } else {
+        a = b = e = false;
+      }
+    }
+    ASSERT_EQ(d->seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(d->seen[i], want[i]) << "tick " << i;
+    EXPECT_EQ(tick_count, t);
+    EXPECT_EQ(tick_100us_count, t100);
+    EXPECT_EQ(ms_count, ms);
+    EXPECT_EQ(flag_100us, a);
+    EXPECT_EQ(flag_1ms, b);
+    EXPECT_EQ(flag_10ms, e);
+    EXPECT_EQ(rec.process_events_calls, events);
+  }
+  c.free_devices();
 }

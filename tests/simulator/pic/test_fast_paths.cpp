@@ -220,4 +220,35 @@ TEST(FastPaths, LeavingSynchronousModeGivesRb1BackToPortB) {
   simulation_dt = dt;
 }
 
+// The file forms on plain locations against the same forms through the
+// model: one bench keeps its access map, the other has every entry turned
+// away from the plain case; both run a program over general-purpose,
+// shared, upper-bank, special and indirect locations, cycle by cycle.
+TEST(PicFastPaths, PlainFileFormsAgreeWithTheFormsThroughTheModel) {
+  const std::initializer_list<uint16_t> program = {
+      op::movlw(0x5A), op::movwf(0x20), op::movlw(0x33),
+      0x07A0 /* addwf 0x20,f */, 0x0220 /* subwf 0x20,w */, 0x02A1 /* subwf 0x21,f */, 0x03A0 /* decf 0x20,f */,
+      0x04F0 /* iorwf 0x70,f */, 0x0520 /* andwf 0x20,w */, 0x06F1 /* xorwf 0x71,f */, 0x08A0 /* movf 0x20,f */,
+      0x09A1 /* comf 0x21,f */, 0x0AA2 /* incf 0x22,f */, 0x0CA0 /* rrf 0x20,f */, 0x0D21 /* rlf 0x21,w */,
+      0x0EA2 /* swapf 0x22,f */, op::bsf(3, 5), op::movwf(0x20) /* 0xA0 */, 0x0AA0 /* incf 0xA0,f */,
+      0x0EF2 /* swapf 0xF2,f (shared) */, op::bcf(3, 5), op::movlw(0x21), op::movwf(4) /* FSR */,
+      0x0A80 /* incf INDF,f */, 0x0800 /* movf INDF,w */, op::movwf(6) /* PORTB */, 0x0186 /* clrf PORTB */,
+      0x01A3 /* clrf 0x23 */, 0x1C20 /* btfss 0x20,0 */, 0x0FA4 /* incfsz 0x24,f */, 0x0BA5 /* decfsz 0x25,f */,
+      0x0803 /* movf STATUS,w */, 0x0703 /* addwf STATUS,w */, 0x0A8B /* incf INTCON,f */, 0x018B /* clrf INTCON */,
+      op::go_to(2)};
+  Tpic_bench plain, through_model;
+  plain.load(program);
+  through_model.load(program);
+  for (auto& a : through_model.chip.access) a.read = uint16_t(a.read & ~tPIC_14_core::map_echo);
+  for (int n = 0; n < 3000; ++n) {
+    plain.cycle();
+    through_model.cycle();
+    ASSERT_EQ(state_of(plain.chip), state_of(through_model.chip)) << "cycle " << n;
+    ASSERT_EQ(plain.chip.W, through_model.chip.W) << "cycle " << n;
+  }
+  // The program went round its loop and reached every word.
+  EXPECT_GT(plain.chip.cycle_count, 3000u - 1);
+  EXPECT_NE(plain.chip.regs[0x24], 0);
+}
+
 }  // namespace
