@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -312,6 +310,7 @@ TEST_F(RunControl, DownloadDuringARunStopsItLoadsAfterTheLoopAndRunsAgain) {
   run.request_download("next.rcx");
   EXPECT_EQ(loaded, (std::vector<std::string>{"prog.rcx", "next.rcx"}));
   EXPECT_FALSE(run.timer1_enabled);
+}
 
 namespace {
 
