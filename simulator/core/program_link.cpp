@@ -1,5 +1,7 @@
 #include "program_link.h"
 
+#include "sim_file.h"
+
 #include "base/ini.h"
 
 #include <cstdio>
@@ -60,7 +62,7 @@ void Tprogram_link::hand_off() {
     if (unreadable) unreadable(file);
     return;
   }
-  if (!hex.empty() && hand_hex_file) hand_hex_file(k, hex);
+  if (!hex.empty() && file_name_fits_parameters(hex) && hand_hex_file) hand_hex_file(k, hex);
 }
 
 void Tprogram_link::handle(int32_t code, uint32_t w) {

@@ -1,5 +1,7 @@
 #include "sim_file.h"
 
+#include "host.h"
+
 #include "base/numbers.h"
 
 #include <algorithm>
@@ -18,6 +20,12 @@ std::string join_parameters(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& item : items) text += item + ",";
   return text;
+}
+
+bool file_name_fits_parameters(const std::string& file) {
+  if (file.find(',') == std::string::npos) return true;
+  host().show_message("The file name contains a comma, which a circuit file cannot keep:\n" + file);
+  return false;
 }
 
 void write_circuit(base::Tini_document& doc, const Tcircuit& circuit) {

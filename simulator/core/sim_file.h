@@ -28,6 +28,11 @@ inline Iscope_file_sections no_scope_sections;
 std::vector<std::string> split_parameters(const std::string& text, int32_t count);
 std::string join_parameters(const std::vector<std::string>& items);
 
+// A file name kept in a parameter list cannot hold a ",": it would split
+// and shift every later item. Shows "The file name contains a comma, which a
+// circuit file cannot keep:" with the name and returns false for such a name.
+bool file_name_fits_parameters(const std::string& file);
+
 // Writes the circuit's sections into doc, erasing each one first; sections
 // "D" + i beyond the circuit stay as they are.
 void write_circuit(base::Tini_document& doc, const Tcircuit& circuit);

@@ -198,7 +198,7 @@ void tPIC_14_coreform::reset(bool watchdog) {
 void tPIC_14_coreform::save_hex() {
   if (!program_changed) return;
   const std::string file = pic_window->choose_save_file(base::folder_of(hex_file), base::file_name_of(hex_file));
-  if (file.empty()) return;
+  if (file.empty() || !file_name_fits_parameters(file)) return;
   hex_file = file;
   try {
     base::write_file_atomic(file, hex_text());

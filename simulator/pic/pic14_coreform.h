@@ -4,6 +4,7 @@
 // trace and the watch rows the window shows. The chip models derive from it.
 
 #include "pic14_core.h"
+#include "sim_file.h"
 
 #include <array>
 #include <cstdint>
@@ -184,6 +185,7 @@ public:
     reset();
   }
   void choose_hex_file(const std::string& file) {
+    if (!file_name_fits_parameters(file)) return;
     hex_file = file;
     reset();
   }

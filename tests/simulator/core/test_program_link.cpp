@@ -147,6 +147,19 @@ TEST_F(Program_link, HandOffFileLoadsTheSelectedPicOnlyWithANameAndAPic) {
   EXPECT_EQ(handed[0], std::make_pair(2, std::string("/work/prog.hex")));
 }
 
+TEST_F(Program_link, HandedHexNameWithACommaIsRefusedWithAMessage) {
+  Trecording_host rec;
+  set_host(&rec);
+  ASSERT_TRUE(create_test_device(circuit(), test_type_pic));
+  selected = 1;
+  write("Benchora.hfn", "/work/a,b.hex\r\n");
+  link.handle(1210, 0);
+  EXPECT_TRUE(handed.empty());
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "The file name contains a comma, which a circuit file cannot keep:\n/work/a,b.hex");
+  set_host(nullptr);
+}
+
 TEST_F(Program_link, DownloadRequestReadsTheFileBesideTheRcxProgramAndNeedsABrick) {
   write("bricx/download.txt", "/progs/a.rcx\nx\n");
   link.handle(2004, 0);

@@ -32,7 +32,8 @@ public:
 
 // Each test gets its own program folder with a catalogue and copies of the
 // sample libraries (a copy is a library of its own, so call counts start at
-// zero in every test).
+// zero in every test). Loaded libraries stay loaded, and a second load under
+// the same path finds the first: each run of a test gets a folder of its own.
 class PluginTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -40,7 +41,8 @@ protected:
     set_host(&recorder);
     T_DLL_device_simple::instances_created = 0;
     TTest_DLL_device::instances_created = 0;
-    root = test_support::unique_test_dir("plugins");
+    static int runs = 0;
+    root = test_support::unique_test_dir("plugins") / std::to_string(++runs);
     folder = root / "app";
     fs::create_directories(folder);
     for (const char* lib : {"sample_simple", "sample_simple_incomplete", "sample_simple_no_pins", "sample_full",

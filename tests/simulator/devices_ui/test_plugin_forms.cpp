@@ -23,7 +23,11 @@ protected:
     Form_circuit::SetUp();
     T_DLL_device_simple::instances_created = 0;
     TTest_DLL_device::instances_created = 0;
-    folder = test_support::unique_test_dir("plugin_forms");
+    // Loaded libraries stay loaded and a second load under the same path
+    // finds the first: each run of a test copies them to a folder of its own.
+    static int runs = 0;
+    folder = test_support::unique_test_dir("plugin_forms") / std::to_string(++runs);
+    fs::create_directories(folder);
     for (const char* lib : {"sample_simple", "sample_full"})
       fs::copy_file(fs::path(PLUGIN_SAMPLES) / (std::string(lib) + ".so"), folder / (std::string(lib) + ".so"));
     std::ofstream(folder / "devices.ini") << "[DLL files]\n2001=sample_simple.dll\n1001=sample_full.dll\n";

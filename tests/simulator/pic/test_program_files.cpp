@@ -2,6 +2,7 @@
 #include "pic_bench.h"
 
 #include "base/ini.h"
+#include "sim_file.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,44 @@ TEST_F(Files, SaveHappensOnlyAfterAProgramWrite) {
   b.chip.save_hex();
   EXPECT_EQ(b.chip.hex_file, w.answer);
   EXPECT_EQ(*base::read_file(w.answer), b.chip.hex_text());
+  b.chip.pic_window = &no_pic_window;
+}
+
+// The circuit file keeps the hex name in a comma-joined list: a name with a
+// comma is refused where it is chosen, and the chip keeps its program.
+TEST_F(Files, HexNameWithACommaIsRefusedWhereverItIsChosen) {
+  struct Tsave_window : Ipic_window {
+    std::string answer;
+    std::string choose_save_file(const std::string&, const std::string&) override { return answer; }
+  } w;
+  Tpic_bench b;
+  Trecording_host& rec = b.host;
+  load(b, ":020000000A00F4\n:00000001FF\n");
+  const std::string loaded = b.chip.hex_file;
+  const std::string comma_hex = write("a,b.hex", ":020000000B00F3\n:00000001FF\n");
+  b.chip.choose_hex_file(comma_hex);
+  EXPECT_EQ(b.chip.hex_file, loaded);
+  EXPECT_EQ(b.chip.program[0], 0x000A);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "The file name contains a comma, which a circuit file cannot keep:\n" + comma_hex);
+
+  b.chip.pic_window = &w;
+  b.chip.program_changed = true;
+  w.answer = (dir / "saved,1.hex").string();
+  b.chip.save_hex();
+  EXPECT_EQ(b.chip.hex_file, loaded);
+  EXPECT_FALSE(fs::exists(w.answer));
+  EXPECT_EQ(rec.messages.size(), 2u);
+
+  // An ordinary name is stored as before and the items after it stay put.
+  const std::string plain = write("plain name.hex", ":020000000B00F3\n:00000001FF\n");
+  b.chip.choose_hex_file(plain);
+  EXPECT_EQ(b.chip.hex_file, plain);
+  std::vector<std::string> list;
+  b.chip.presets_to_file(list);
+  ASSERT_GE(list.size(), 6u);
+  EXPECT_EQ(split_parameters(join_parameters(list), int32_t(list.size()) + 1)[4], list[4]);
+  EXPECT_EQ(rec.messages.size(), 2u);
   b.chip.pic_window = &no_pic_window;
 }
 

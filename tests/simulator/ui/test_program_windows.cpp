@@ -58,7 +58,9 @@ void write_text(const QString& path, const QString& text) {
 }
 // A shell script that writes its arguments, one per line, to `out`.
 void write_script(const QString& path, const QString& out) {
-  write_text(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + out + "\"\n");
+  // The list appears at once: a reader never sees half of it.
+  write_text(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + out + ".part\" && mv \"" + out + ".part\" \"" + out +
+                       "\"\n");
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 void wait_for(const std::function<bool()>& done, int ms) {
