@@ -87,8 +87,6 @@ void Tcolumnedlistbox::setTabStops(const QString& text) {
   if (!text.isEmpty()) viewport()->update();
 }
 
-void Tcolumnedlistbox::mousePressEvent(QMouseEvent* event) { QListWidget::mousePressEvent(event); }
-
 void Tcolumnedlistbox::mouseReleaseEvent(QMouseEvent* event) {
   QListWidget::mouseReleaseEvent(event);
   if (currentRow() != last_index_) {
