@@ -87,8 +87,6 @@ void Tcolumnedlistbox::setTabStops(const QString& text) {
   if (!text.isEmpty()) viewport()->update();
 }
 
-void Tcolumnedlistbox::mousePressEvent(QMouseEvent* event) { QListWidget::mousePressEvent(event); }
-
 void Tcolumnedlistbox::mouseReleaseEvent(QMouseEvent* event) {
   QListWidget::mouseReleaseEvent(event);
   if (currentRow() != last_index_) {
@@ -111,6 +109,8 @@ TForm_doc_overview::TForm_doc_overview(const QString& settings_path, const std::
   HeaderControl1->setModel(sections);
   HeaderControl1->setSectionsMovable(false);
   HeaderControl1->setStretchLastSection(false);
+  HeaderControl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  HeaderControl1->setFixedHeight(HeaderControl1->fontMetrics().height() + 8);
   HeaderControl1->resizeSection(0, 50);
   HeaderControl1->resizeSection(1, 100);
   layout->addWidget(HeaderControl1);
@@ -166,11 +166,13 @@ void TForm_doc_overview::HeaderControl1SectionResize() {
     const QSignalBlocker block(HeaderControl1);
     HeaderControl1->resizeSection(n - 1, std::max(0, HeaderControl1->width() - others));
   }
+  // One stop at each section's left edge and one at the last one's right.
   QStringList stops;
   int x = 2;
+  stops << QString::number(x);
   for (int s = 0; s < n; ++s) {
-    stops << QString::number(x);
     x += HeaderControl1->sectionSize(s);
+    stops << QString::number(x);
   }
   clbox_files->setTabStops(stops.join(';'));
 }

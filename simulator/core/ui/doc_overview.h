@@ -30,7 +30,6 @@ public:
   std::function<void()> OnChange;
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

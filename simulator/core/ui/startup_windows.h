@@ -1,7 +1,7 @@
 #pragma once
 // The six windows created after the main window, in this order: project
 // manager, preferences, scope, circuit overview, register number and
-// calculator. Until their own code exists they are plain windows; they live
+// calculator. The register-number dialog is still a plain window; all live
 // until the program ends.
 
 #include <QPointer>

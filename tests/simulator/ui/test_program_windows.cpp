@@ -508,7 +508,7 @@ TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   dialog.knop_editClick();
   EXPECT_EQ(list->item(0)->text(), "\ta.PDF");   // re-sorted
   dialog.header()->resizeSection(0, 120);
-  EXPECT_EQ(list->TabStops().section(';', 0, 1), "2;122");
+  EXPECT_EQ(list->TabStops(), "2;122;" + QString::number(2 + dialog.header()->width()));   // two columns
   list->setCurrentRow(2);
   dialog.knop_viewClick();
   ASSERT_FALSE(Tqt_host::opened_urls().empty());
