@@ -4,6 +4,7 @@
 // and the tests record. Engine code never tests for null: `host()` always
 // returns a valid object.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,19 @@ public:
   Tanswer next_answer = Tanswer::yes;
   bool use_default_answer = true;
   int process_events_calls = 0;
+  // Runs at every event poll after the count, with the new count (a test's
+  // way to act in the middle of a run).
+  std::function<void(int calls)> on_process_events;
 
   void show_message(const std::string& text) override { messages.push_back(text); }
   Tanswer ask(const std::string& text, bool, Tanswer def) override {
     questions.push_back(text);
     return use_default_answer ? def : next_answer;
   }
-  void process_events() override { ++process_events_calls; }
+  void process_events() override {
+    ++process_events_calls;
+    if (on_process_events) on_process_events(process_events_calls);
+  }
   void show_frequency(const std::string& text) override { frequency_text = text; }
   void show_elapsed(const std::string& text) override { elapsed_text = text; }
   void open_url(const std::string& url) override { urls.push_back(url); }

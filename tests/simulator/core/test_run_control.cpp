@@ -152,16 +152,10 @@ TEST_F(RunControl, RunContinuesAcrossTwoToTheThirtyTwo) {
 TEST_F(RunControl, StopWithoutProcessorEndsBeforeNextTick) {
   Tscope_recorder scope;
   run.set_scope(&scope);
-  int polls = 0;
-  struct Tstopping_host : Trecording_host {
-    Trun_control* r = nullptr;
-    int* polls = nullptr;
-    void process_events() override {
-      if (++*polls == 2) r->sb_stopClick();
-    }
-  } h;
-  h.r = &run;
-  h.polls = &polls;
+  Trecording_host h;
+  h.on_process_events = [&](int calls) {
+    if (calls == 2) run.sb_stopClick();
+  };
   set_host(&h);
   run.sb_startClick();
   // only the power supply: no device steps, the scope samples every tick
@@ -221,13 +215,9 @@ TEST_F(RunControl, PendingOpenWaitsForTheEndOfTheRun) {
   std::vector<std::string> opened;
   run.on_open = [&](const std::string& f) { opened.push_back(f); };
   bool tried_during_run = false;
-  struct Topening_host : Trecording_host {
-    std::function<void()> f;
-    void process_events() override { f(); }
-  } h;
-  int calls = 0;
-  h.f = [&] {
-    if (++calls == 2) {
+  Trecording_host h;
+  h.on_process_events = [&](int calls) {
+    if (calls == 2) {
       run.request_open("other.jss");
       tried_during_run = run.timer_stop_step();  // the timer fires during the run
     }
@@ -285,13 +275,9 @@ TEST_F(RunControl, DownloadDuringARunStopsItLoadsAfterTheLoopAndRunsAgain) {
   std::vector<std::string> loaded;
   run.on_download = [&](const std::string& f) { loaded.push_back(f); };
   bool loaded_during_run = false;
-  struct Tdownloading_host : Trecording_host {
-    std::function<void()> f;
-    void process_events() override { f(); }
-  } h;
-  int calls = 0;
-  h.f = [&] {
-    if (++calls == 2) {
+  Trecording_host h;
+  h.on_process_events = [&](int calls) {
+    if (calls == 2) {
       run.request_download("prog.rcx");
       loaded_during_run = run.timer1_step() || !loaded.empty();  // Timer1 fires during the run
     }

@@ -90,14 +90,10 @@ TEST_F(RcxCircuit, TickLoopRunsTheProgramAndStopEndsAtTheNextMillisecond) {
   run.stop_at_tick = UINT64_MAX;
   step_request = false;
   brick->sources[26][3] = 0;
-  struct Tstopper : Ihost {
-    Trun_control* run;
-    int calls = 0;
-    void process_events() override {
-      if (++calls == 3) run->sb_stopClick();
-    }
-  } stopper;
-  stopper.run = &run;
+  Trecording_host stopper;
+  stopper.on_process_events = [&](int calls) {
+    if (calls == 3) run.sb_stopClick();
+  };
   set_host(&stopper);
   const uint64_t started = tick_count;
   run.sb_startClick();
