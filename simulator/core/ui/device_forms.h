@@ -17,6 +17,16 @@ void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_ma
 // The window made for the device, or null when its kind has none.
 QWidget* make_device_form(Tdevice& device, QMdiArea& area);
 
+// Registers the window class `Tform` (constructed from its device and the
+// area) for the device class `Tdev` of the types first..last.
+template <class Tdev, class Tform>
+void register_form_of(int32_t first_type, int32_t last_type) {
+  register_device_form(first_type, last_type, [](Tdevice& device, QMdiArea& area) -> QWidget* {
+    auto* d = dynamic_cast<Tdev*>(&device);
+    return d ? new Tform(*d, area) : nullptr;
+  });
+}
+
 // A kind whose window is not the simulator's own (full plug-ins) brings it
 // forward itself when the device's file tab is selected.
 using Tdevice_focus = std::function<void(Tdevice& device)>;

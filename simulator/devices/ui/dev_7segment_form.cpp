@@ -188,8 +188,5 @@ void TForm_dev_7SEGMENT::refresh() {
 }
 
 void register_7segment_form() {
-  register_device_form(28, 28, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_7segment*>(&device);
-    return d ? new TForm_dev_7SEGMENT(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_7segment, TForm_dev_7SEGMENT>(28, 28);
 }

@@ -136,8 +136,5 @@ void TForm_dev_ADS1211::refresh() {
 }
 
 void register_ads1211_form() {
-  register_device_form(13, 14, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_ADS1211*>(&device);
-    return d ? new TForm_dev_ADS1211(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_ADS1211, TForm_dev_ADS1211>(13, 14);
 }

@@ -84,8 +84,5 @@ void TForm_dev_analog_net::UpDown_rowsClick(int position) {
 void TForm_dev_analog_net::knop_helpClick() { show_help_page("Benchora_devices_analog.htm"); }
 
 void register_analog_net_form() {
-  register_device_form(19, 19, [](Tdevice& d, QMdiArea& area) -> QWidget* {
-    auto* n = dynamic_cast<Tdevice_analog_NET*>(&d);
-    return n ? new TForm_dev_analog_net(*n, area) : nullptr;
-  });
+  register_form_of<Tdevice_analog_NET, TForm_dev_analog_net>(19, 19);
 }

@@ -158,8 +158,5 @@ QSize TForm_dev_analog_RCV::sizeHint() const {
 }
 
 void register_analog_rcv_form() {
-  register_device_form(18, 18, [](Tdevice& d, QMdiArea& area) -> QWidget* {
-    auto* r = dynamic_cast<Tdevice_analog_RCV*>(&d);
-    return r ? new TForm_dev_analog_RCV(*r, area) : nullptr;
-  });
+  register_form_of<Tdevice_analog_RCV, TForm_dev_analog_RCV>(18, 18);
 }

@@ -81,8 +81,5 @@ void TForm_dev_byte4_conversion::refresh() {
 }
 
 void register_byte4_conversion_form() {
-  register_device_form(23, 23, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_byte4_conversion*>(&device);
-    return d ? new TForm_dev_byte4_conversion(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_byte4_conversion, TForm_dev_byte4_conversion>(23, 23);
 }

@@ -74,8 +74,5 @@ void TForm_dev_byte_LEDbar::refresh() {
 }
 
 void register_byte_ledbar_form() {
-  register_device_form(22, 22, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_byte_LEDbar*>(&device);
-    return d ? new TForm_dev_byte_LEDbar(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_byte_LEDbar, TForm_dev_byte_LEDbar>(22, 22);
 }

@@ -94,8 +94,5 @@ void TForm_dev_DAC1220::refresh() {
 }
 
 void register_dac1220_form() {
-  register_device_form(10, 10, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_DAC1220*>(&device);
-    return d ? new TForm_dev_DAC1220(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_DAC1220, TForm_dev_DAC1220>(10, 10);
 }

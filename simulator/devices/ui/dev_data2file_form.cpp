@@ -181,8 +181,5 @@ void TForm_dev_data2file::refresh() {
 }
 
 void register_data2file_form() {
-  register_device_form(15, 15, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_data2file*>(&device);
-    return d ? new TForm_dev_data2file(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_data2file, TForm_dev_data2file>(15, 15);
 }

@@ -121,8 +121,5 @@ void TForm_dev_DIPswitch::paintEvent(QPaintEvent*) {
 }
 
 void register_dipswitch_form() {
-  register_device_form(9, 9, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_DIPswitch*>(&device);
-    return d ? new TForm_dev_DIPswitch(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_DIPswitch, TForm_dev_DIPswitch>(9, 9);
 }

@@ -74,8 +74,5 @@ void TForm_dev_divider::refresh() {
 }
 
 void register_divider_form() {
-  register_device_form(1, 1, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_divider*>(&device);
-    return d ? new TForm_dev_divider(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_divider, TForm_dev_divider>(1, 1);
 }

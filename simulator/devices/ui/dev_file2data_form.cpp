@@ -143,8 +143,5 @@ void TForm_dev_file2data::refresh() {
 }
 
 void register_file2data_form() {
-  register_device_form(16, 16, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_file2data*>(&device);
-    return d ? new TForm_dev_file2data(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_file2data, TForm_dev_file2data>(16, 16);
 }

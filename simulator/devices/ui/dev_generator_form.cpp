@@ -82,8 +82,5 @@ void TForm_dev_Generator::refresh() {
 }
 
 void register_generator_form() {
-  register_device_form(4, 4, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_generator*>(&device);
-    return d ? new TForm_dev_Generator(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_generator, TForm_dev_Generator>(4, 4);
 }

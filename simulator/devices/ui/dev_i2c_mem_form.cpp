@@ -232,8 +232,5 @@ void TForm_dev_I2Cmem::refresh() {
 }
 
 void register_i2c_mem_form() {
-  register_device_form(29, 29, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_I2C_mem*>(&device);
-    return d ? new TForm_dev_I2Cmem(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_I2C_mem, TForm_dev_I2Cmem>(29, 29);
 }

@@ -193,8 +193,5 @@ void TForm_dev_KeyMatrix::refresh() {
 }
 
 void register_keymatrix_form() {
-  register_device_form(7, 7, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_Keymatrix*>(&device);
-    return d ? new TForm_dev_KeyMatrix(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_Keymatrix, TForm_dev_KeyMatrix>(7, 7);
 }

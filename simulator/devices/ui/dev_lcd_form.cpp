@@ -199,8 +199,5 @@ void TForm_dev_LCD::refresh() {
 }
 
 void register_lcd_form() {
-  register_device_form(8, 8, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_LCD*>(&device);
-    return d ? new TForm_dev_LCD(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_LCD, TForm_dev_LCD>(8, 8);
 }

@@ -83,8 +83,5 @@ void TForm_dev_LEDbar::refresh() {
 }
 
 void register_ledbar_form() {
-  register_device_form(6, 6, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_LEDbar*>(&device);
-    return d ? new TForm_dev_LEDbar(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_LEDbar, TForm_dev_LEDbar>(6, 6);
 }

@@ -222,8 +222,5 @@ void TForm_dev_PhotoSpectroMeter::knop_rstClick() {
 void TForm_dev_PhotoSpectroMeter::knop_helpClick() { show_help_page("Benchora_devices_photospectrometry.htm"); }
 
 void register_photospectrometer_form() {
-  register_device_form(17, 17, [](Tdevice& d, QMdiArea& area) -> QWidget* {
-    auto* p = dynamic_cast<Tdevice_photospectrometer*>(&d);
-    return p ? new TForm_dev_PhotoSpectroMeter(*p, area) : nullptr;
-  });
+  register_form_of<Tdevice_photospectrometer, TForm_dev_PhotoSpectroMeter>(17, 17);
 }

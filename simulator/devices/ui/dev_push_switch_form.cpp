@@ -125,8 +125,5 @@ void TForm_dev_PUSH_switch::refresh() {
 }
 
 void register_push_switch_form() {
-  register_device_form(30, 30, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_PUSH_switch*>(&device);
-    return d ? new TForm_dev_PUSH_switch(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_PUSH_switch, TForm_dev_PUSH_switch>(30, 30);
 }

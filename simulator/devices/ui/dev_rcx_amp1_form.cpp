@@ -95,8 +95,5 @@ bool TForm_dev_RCX_amp1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void register_rcx_amp1_form() {
-  register_device_form(21, 21, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* amp = dynamic_cast<Tdevice_RCX_amp1*>(&device);
-    return amp ? new TForm_dev_RCX_amp1(*amp, area) : nullptr;
-  });
+  register_form_of<Tdevice_RCX_amp1, TForm_dev_RCX_amp1>(21, 21);
 }

@@ -378,8 +378,5 @@ void TForm_dev_RS232::refresh() {
 }
 
 void register_rs232_form() {
-  register_device_form(5, 5, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_RS232*>(&device);
-    return d ? new TForm_dev_RS232(*d, area) : nullptr;
-  });
+  register_form_of<Tdevice_RS232, TForm_dev_RS232>(5, 5);
 }

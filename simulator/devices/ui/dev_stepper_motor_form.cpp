@@ -328,8 +328,5 @@ void TForm_dev_Stepper_Motor::Image_signalsMouseMove(int x) {
 }
 
 void register_stepper_motor_form() {
-  register_device_form(11, 11, [](Tdevice& d, QMdiArea& area) -> QWidget* {
-    auto* m = dynamic_cast<Tdevice_stepper_motor*>(&d);
-    return m ? new TForm_dev_Stepper_Motor(*m, area) : nullptr;
-  });
+  register_form_of<Tdevice_stepper_motor, TForm_dev_Stepper_Motor>(11, 11);
 }

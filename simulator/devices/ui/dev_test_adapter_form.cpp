@@ -109,8 +109,5 @@ bool TForm_dev_test_adapter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void register_test_adapter_form() {
-  register_device_form(20, 20, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* a = dynamic_cast<Tdevice_test_adapter*>(&device);
-    return a ? new TForm_dev_test_adapter(*a, area) : nullptr;
-  });
+  register_form_of<Tdevice_test_adapter, TForm_dev_test_adapter>(20, 20);
 }

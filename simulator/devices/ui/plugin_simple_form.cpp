@@ -122,8 +122,5 @@ QSize TForm_DLL_dev_simple::sizeHint() const {
 
 void register_plugin_simple_form() {
   install_dll_errors_window();
-  register_device_form(2001, 2999, [](Tdevice& d, QMdiArea& area) -> QWidget* {
-    auto* p = dynamic_cast<T_DLL_device_simple*>(&d);
-    return p ? new TForm_DLL_dev_simple(*p, area) : nullptr;
-  });
+  register_form_of<T_DLL_device_simple, TForm_DLL_dev_simple>(2001, 2999);
 }

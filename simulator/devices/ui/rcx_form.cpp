@@ -906,8 +906,5 @@ bool Tform_RCX::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void register_rcx_form() {
-  register_device_form(12, 12, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* rcx = dynamic_cast<tRCX_device*>(&device);
-    return rcx ? new Tform_RCX(*rcx, area) : nullptr;
-  });
+  register_form_of<tRCX_device, Tform_RCX>(12, 12);
 }

@@ -957,10 +957,6 @@ void Tform_PIC14::knop_trace_saveClick() {
 }
 
 void register_pic_forms() {
-  auto maker = [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* pic = dynamic_cast<tPIC_14_coreform*>(&device);
-    return pic ? new Tform_PIC14(*pic, area) : nullptr;
-  };
-  register_device_form(2, 3, maker);
-  register_device_form(24, 27, maker);
+  register_form_of<tPIC_14_coreform, Tform_PIC14>(2, 3);
+  register_form_of<tPIC_14_coreform, Tform_PIC14>(24, 27);
 }
