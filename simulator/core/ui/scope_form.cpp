@@ -46,13 +46,23 @@ enum { colour_background, colour_high, colour_low, colour_analog, colour_baselin
 
 int32_t round_int(double v) { return base::round_half_even_32(v); }
 
+// The x step before bit i (most significant first) of a signal of `bits`
+// bits: a wider gap starts each group of four.
+int bit_step(int bits, int i) { return (bits - i) % 4 == 0 ? 8 : 4; }
+
 // Width of a signal's column: its bits (or the analog trace) and the gap.
 int column_width(const tsignals& s) {
   if (s.analog()) return 61;
   const int bits = s.draw_bits();
   int x = 0;
-  for (int i = 0; i < bits; ++i) x += (bits - i) % 4 == 0 ? 8 : 4;
+  for (int i = 0; i < bits; ++i) x += bit_step(bits, i);
   return x + 10;
+}
+
+// A mark from row y0 to y1; one pixel when they are the same row.
+void mark(QPainter& p, int x, int y0, int y1) {
+  if (y0 == y1) p.drawPoint(x, y0);
+  else p.drawLine(x, y0, x, y1);
 }
 
 // The condition cell edits through its mask; every keystroke reaches the
@@ -588,12 +598,14 @@ void TForm_scope::draw_position_bar() {
   Image_pos->update();
 }
 
-void TForm_scope::draw_row(int y0, int sample, std::array<int32_t, scope_max_signals>& last_analog, int row_step) {
-  QPainter p(&image_);
-  const QColor high = pqt::to_qcolor(scope_.colours[colour_high]), low = pqt::to_qcolor(scope_.colours[colour_low]),
-               analog = pqt::to_qcolor(scope_.colours[colour_analog]),
-               baseline = pqt::to_qcolor(scope_.colours[colour_baseline]);
-  const int y1 = y0 + row_step;
+TForm_scope::Tpens TForm_scope::pens() const {
+  const auto& c = scope_.colours;
+  return {pqt::to_qcolor(c[colour_background]), pqt::to_qcolor(c[colour_high]), pqt::to_qcolor(c[colour_low]),
+          pqt::to_qcolor(c[colour_analog]), pqt::to_qcolor(c[colour_baseline])};
+}
+
+void TForm_scope::paint_sample(QPainter& p, const Tpens& c, int32_t sample, int from_y, int y0, int y1,
+                               std::array<int32_t, scope_max_signals>& last_analog) {
   const auto& hist = *scope_.histories;
   int x = 0;
   for (int32_t n = 0; n < scope_.signal_count; ++n) {
@@ -601,21 +613,21 @@ void TForm_scope::draw_row(int y0, int sample, std::array<int32_t, scope_max_sig
     const int32_t v = hist[size_t(n)][size_t(sample)];
     if (s.analog()) {
       const int32_t to = v / 20;
-      p.setPen(analog);
-      p.drawLine(x + last_analog[size_t(n)], y0, x + to, y1);
+      p.setPen(c.analog);
+      p.drawLine(x + last_analog[size_t(n)], from_y, x + to, y1);
       last_analog[size_t(n)] = to;
-      p.setPen(baseline);
-      p.drawLine(x + 25, y0, x + 25, y1);
-      x += 51;
-    } else {
-      const int bits = s.draw_bits();
-      const uint32_t mask = s.draw_mask();
-      const uint32_t value = uint16_t(v);
-      for (int i = 0; i < bits; ++i) {
-        x += (bits - i) % 4 == 0 ? 8 : 4;
-        p.setPen((value << i) & mask ? high : low);
-        p.drawLine(x, y0, x, y1);
-      }
+      p.setPen(c.baseline);
+      mark(p, x + 25, y0, y1);
+      x += 61;
+      continue;
+    }
+    const int bits = s.draw_bits();
+    const uint32_t mask = s.draw_mask();
+    const uint32_t value = uint16_t(v);
+    for (int i = 0; i < bits; ++i) {
+      x += bit_step(bits, i);
+      p.setPen((value << i) & mask ? c.high : c.low);
+      mark(p, x, y0, y1);
     }
     x += 10;
   }
@@ -636,10 +648,13 @@ void TForm_scope::redraw() {
     rows = h / step;
   }
   std::array<int32_t, scope_max_signals> last = scope_.last_analog;
+  const Tpens c = pens();
+  QPainter p(&image_);
   for (int row = 0; row < rows; ++row) {
-    draw_row(row * step, m, last, step);
+    paint_sample(p, c, m, row * step, row * step, row * step + step, last);
     m = (m + per_row) % scope_history;
   }
+  p.end();
   scope_.last_analog = last;
   Label1->setText(QString::number(ms_count));
   label_compression->setText(QString::fromStdString(scope_.compression_caption()));
@@ -653,38 +668,14 @@ void TForm_scope::paint_live_rows() {
   if (fresh == 0 || image_.isNull()) return;
   const int h = scope_.image_height;
   const int n = int(std::min<uint64_t>(fresh, uint64_t(h)));
-  const QColor background = pqt::to_qcolor(scope_.colours[colour_background]),
-               high = pqt::to_qcolor(scope_.colours[colour_high]), low = pqt::to_qcolor(scope_.colours[colour_low]),
-               analog = pqt::to_qcolor(scope_.colours[colour_analog]),
-               baseline = pqt::to_qcolor(scope_.colours[colour_baseline]);
-  const auto& hist = *scope_.histories;
+  const Tpens c = pens();
   QPainter p(&image_);
   for (int i = n - 1; i >= 0; --i) {
     const int row = ((scope_.live_row - 1 - i) % h + h) % h;
     const int32_t sample = scope_.row_sample[size_t(row) % scope_.row_sample.size()];
-    p.setPen(background);
+    p.setPen(c.background);
     p.drawLine(0, row, image_.width() - 1, row);
-    int x = 0;
-    for (int32_t k = 0; k < scope_.signal_count; ++k) {
-      const tsignals& s = scope_.table[size_t(k)];
-      const int32_t v = hist[size_t(k)][size_t(sample)];
-      if (s.analog()) {
-        p.setPen(analog);
-        p.drawLine(x + scope_.last_analog[size_t(k)], row - 1, x + v / 20, row);
-        scope_.last_analog[size_t(k)] = v / 20;
-        p.setPen(baseline);
-        p.drawPoint(x + 25, row);
-        x += 61;
-        continue;
-      }
-      const int bits = s.draw_bits();
-      for (int b = 0; b < bits; ++b) {
-        x += (bits - b) % 4 == 0 ? 8 : 4;
-        p.setPen((uint32_t(v) << b) & s.draw_mask() ? high : low);
-        p.drawPoint(x, row);
-      }
-      x += 10;
-    }
+    paint_sample(p, c, sample, row - 1, row, row, scope_.last_analog);
   }
   p.end();
   Image->update();

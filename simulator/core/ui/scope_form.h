@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QPainter;
 class QStatusBar;
 class QTabBar;
 class QTabWidget;
@@ -163,7 +164,14 @@ private:
   void build_scope_page(QWidget* page);
   void build_breakpoint_page(QWidget* page);
   void fill_background();
-  void draw_row(int y0, int sample, std::array<int32_t, scope_max_signals>& last_analog, int row_step);
+  struct Tpens {
+    QColor background, high, low, analog, baseline;
+  };
+  Tpens pens() const;
+  // One sample of every signal over rows y0..y1; each analog trace comes
+  // from its last position at row `from_y`.
+  void paint_sample(QPainter& p, const Tpens& c, int32_t sample, int from_y, int y0, int y1,
+                    std::array<int32_t, scope_max_signals>& last_analog);
   void paint_live_rows();
   void fill_break_list();
   void update_labels();
