@@ -46,8 +46,11 @@ void report_dll_errors(const std::vector<std::string>& lines) {
   host().show_message(text);
 }
 
-// The bytes go through a pipe: the kernel refuses to copy from an address
-// the program cannot read (EFAULT) where reading it directly would crash.
+// Each page is probed with one byte through a pipe: the kernel refuses to
+// copy from an address the program cannot read (EFAULT) where reading it
+// directly would crash. Within a page the bytes are all readable or none
+// are, so the rest of the page is then read up to the terminator and never
+// beyond it.
 std::string plugin_text(const char* text, size_t max_length) {
   std::string out;
   if (!text) return out;
@@ -55,24 +58,16 @@ std::string plugin_text(const char* text, size_t max_length) {
   if (pipe2(fds, O_CLOEXEC) != 0) return out;
   const long page_size = sysconf(_SC_PAGESIZE);
   const size_t page = page_size > 0 ? size_t(page_size) : 4096;
-  std::vector<char> buffer(page);
-  uintptr_t at = reinterpret_cast<uintptr_t>(text);
-  bool ended = false;
-  while (!ended && out.size() < max_length) {
-    // Within one page the bytes are all readable or none are.
-    const size_t chunk = std::min(page - at % page, max_length - out.size());
-    const ssize_t written = write(fds[1], reinterpret_cast<const void*>(at), chunk);
-    if (written <= 0) break;
-    size_t got = 0;
-    while (got < size_t(written)) {
-      const ssize_t n = read(fds[0], buffer.data() + got, size_t(written) - got);
-      if (n <= 0) break;
-      got += size_t(n);
-    }
-    const char* end = static_cast<const char*>(std::memchr(buffer.data(), 0, got));
-    ended = end != nullptr || got < size_t(written);
-    out.append(buffer.data(), end ? size_t(end - buffer.data()) : got);
-    at += got;
+  const char* at = text;
+  while (out.size() < max_length) {
+    char probe = 0;
+    if (write(fds[1], at, 1) != 1 || read(fds[0], &probe, 1) != 1) break;
+    const size_t in_page = page - reinterpret_cast<uintptr_t>(at) % page;
+    const size_t chunk = std::min(in_page, max_length - out.size());
+    const size_t length = strnlen(at, chunk);
+    out.append(at, length);
+    if (length < chunk) break;
+    at += chunk;
   }
   close(fds[0]);
   close(fds[1]);
