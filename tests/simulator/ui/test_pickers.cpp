@@ -221,7 +221,8 @@ TEST_F(Pickers, ProgramVariablesFromTheListing) {
   const std::vector<std::pair<std::string, int32_t>> want{
       {"$7F: breakpoint_", 0x7F}, {"$22:3 flag", 0x22}, {"$30: last", 0x30}};
   EXPECT_EQ(vars, want);
-  const Tpick_node& prog = *child(signal_tree(circuit())[0], "PROG vars");
+  const std::vector<Tpick_node> tree = signal_tree(circuit());
+  const Tpick_node& prog = *child(tree[0], "PROG vars");
   ASSERT_EQ(prog.children.size(), 3u);
   EXPECT_EQ(prog.children[1].text, "$22:3 flag");
   // A listing without "jal" in its name: the chip's own variable list.
