@@ -92,8 +92,8 @@ TForm_dev_file2data::TForm_dev_file2data(Tdevice_file2data& device, QMdiArea& ar
   const std::pair<QRadioButton*, int32_t> sources[] = {{rb_timelock, Tdevice_file2data::clock_timelock},
                                                        {rb_clock_internal, Tdevice_file2data::clock_internal},
                                                        {rb_clock_external, Tdevice_file2data::clock_external}};
-  for (auto [button, value] : sources)
-    connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
+  for (const auto& source : sources)
+    connect(source.first, &QRadioButton::toggled, this, [this, value = source.second](bool on) {
       if (on && player()) player()->clock_source = value;
     });
 
