@@ -1,6 +1,27 @@
-// The ini reader: any text parses, and what it writes reads back the same.
+// The ini reader: any text parses, and what it writes reads back the same,
+// except that a value ending in a carriage return loses that one character
+// (the reader takes a CR before the line feed as part of the line end).
 #include "base/ini.h"
 #include "fuzz_support.h"
+
+namespace {
+
+bool reads_back(const base::Tini_document& doc, const base::Tini_document& back) {
+  const auto& a = doc.all();
+  const auto& b = back.all();
+  if (a.size() != b.size()) return false;
+  for (size_t s = 0; s < a.size(); ++s) {
+    if (a[s].name != b[s].name || a[s].entries.size() != b[s].entries.size()) return false;
+    for (size_t e = 0; e < a[s].entries.size(); ++e) {
+      std::string value = a[s].entries[e].value;
+      if (!value.empty() && value.back() == '\r') value.pop_back();
+      if (a[s].entries[e].key != b[s].entries[e].key || value != b[s].entries[e].value) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   base::Tini_document doc;
@@ -12,12 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)doc.section_values(section);
   }
-  // A value read with a line end of its own loses it when written; from the
-  // second writing on, the text stays as it is.
-  base::Tini_document once;
-  once.parse(doc.text());
-  base::Tini_document twice;
-  twice.parse(once.text());
-  fuzz::check(twice.text() == once.text(), "an ini text reads back as written");
+  base::Tini_document back;
+  back.parse(doc.text());
+  fuzz::check(reads_back(doc, back), "an ini text reads back as written");
   return 0;
 }
