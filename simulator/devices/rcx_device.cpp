@@ -7,6 +7,7 @@
 #include "pin_levels.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -290,20 +291,14 @@ void tRCX_device::show_location(int32_t kind, int32_t number, int32_t position) 
 }
 
 int32_t tRCX_device::listing_line_of(int32_t task, int32_t cell) const {
-  // Listing n belongs to the task record whose number is n.
-  int32_t record = -1;
-  for (int32_t t = 0; t < task_count; ++t)
-    if (tasks[size_t(t)].number == task) record = t;
-  if (record < 0) return -1;
-  int32_t c = tasks[size_t(record)].start - 2;   // the start-of-task marker is line 0
-  if (c < 0) return -1;
-  for (int32_t line = 0; c < code_size && line < 100000; ++line) {
-    if (c == cell) return line;
-    if (c > cell) return -1;
-    const int32_t len = instruction_length[size_t(c)];
-    if (len == 0) return -1;
-    c += len;
-  }
+  // Lines start with their instruction's cell; a subroutine listed before a
+  // task's start marker is found as well as the task's own code.
+  if (task < 0 || task > 9 || cell < 0 || cell >= code_size) return -1;
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%04X\t", unsigned(cell));
+  const std::vector<std::string>& lines = listings[size_t(task)];
+  for (size_t line = 0; line < lines.size(); ++line)
+    if (lines[line].compare(0, 5, prefix) == 0) return int32_t(line);
   return -1;
 }
 

@@ -264,7 +264,7 @@ public:
   void press_run();
   void press_pulse(int32_t pin);
   // The line (0-based) of `task`'s listing holding the instruction at `cell`;
-  // -1 when the cell is not an instruction start of that task.
+  // -1 when that listing holds no instruction starting there.
   int32_t listing_line_of(int32_t task, int32_t cell) const;
   // The listing number shown for the task record at `task`, -1 for none.
   int32_t task_pc_cell(int32_t listing) const;

@@ -239,6 +239,16 @@ TEST_F(RcxBrick, ProcessorView) {
   EXPECT_EQ(brick->listing_line_of(0, brick->tasks[0].start + 4), 2);
   EXPECT_EQ(brick->listing_line_of(0, brick->tasks[0].start + 1), -1);
   EXPECT_EQ(brick->listing_line_of(5, 2), -1);
+  // A subroutine listed ahead of the task's start marker: a task stopped in
+  // it, or in its own code behind it, is found on its own line.
+  load("subs.rcx");
+  const std::vector<std::string>& main = brick->listings[0];
+  ASSERT_EQ(main[0], "0000\tcalls = calls + 1");   // nqc writes the subroutine first
+  for (const int32_t cell : {0, 5, brick->tasks[0].start, brick->tasks[0].start + 4}) {
+    const int32_t line = brick->listing_line_of(0, cell);
+    ASSERT_GE(line, 0) << cell;
+    EXPECT_EQ(std::stoi(main[size_t(line)].substr(0, 4), nullptr, 16), cell);
+  }
 }
 
 TEST_F(RcxBrick, LoadProgramFileAndTheFactory) {
