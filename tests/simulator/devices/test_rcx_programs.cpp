@@ -92,6 +92,8 @@ TEST_F(RcxPrograms, NegativeNumbersAndAnOverflowThatEndsOnlyItsTask) {
   const std::string line = error_line(1, "arithmetic overflow");
   EXPECT_EQ(brick->task_errors, std::vector<std::string>{line});
   EXPECT_EQ(brick->sound_lines, std::vector<std::string>{line});
+  brick->replay_sound_lines({0});   // "Play" on the line sounds nothing
+  EXPECT_TRUE(beeper.tones.empty());
 
   // Listings show constants signed and each test by the relation that jumps.
   const std::vector<std::string>& listing = brick->listings[0];
