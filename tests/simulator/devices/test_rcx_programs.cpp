@@ -4,10 +4,19 @@
 
 #include "base/numbers.h"
 #include "rcx_test_support.h"
+#include "support/test_dir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
+
+extern char** environ;
 
 using namespace rcx_test;
 
@@ -40,7 +49,55 @@ protected:
   }
 };
 
+std::vector<char> file_bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// nqc's exit status, or -1 when it could not be started.
+int run_nqc(std::vector<std::string> args) {
+  args.insert(args.begin(), "nqc");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const int started = posix_spawnp(&pid, "nqc", &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 }  // namespace
+
+// The committed images are what nqc makes of the committed sources, so the
+// tests need no compiler but cannot drift from the programs they describe.
+TEST(RcxFixtures, ImagesAreWhatNqcMakesOfTheirSources) {
+  if (run_nqc({"-help"}) < 0) GTEST_SKIP() << "nqc is not installed";
+  const auto dir = test_support::unique_test_dir("rcx_nqc");
+  struct Tremove {
+    std::filesystem::path dir;
+    ~Tremove() { std::filesystem::remove_all(dir); }
+  } cleanup{dir};
+  const struct {
+    const char *source, *image, *target;
+  } cases[] = {
+      {"arith", "arith", "-TRCX2"},     {"io", "io", "-TRCX2"},         {"touch", "touch", "-TRCX2"},
+      {"control", "control", "-TRCX2"}, {"counters", "counters", "-TRCX2"}, {"repeat", "repeat", "-TRCX2"},
+      {"repeat", "repeat_rcx1", "-TRCX"}, {"subs", "subs", "-TRCX2"},  {"negative", "negative", "-TRCX2"},
+      {"random", "random", "-TRCX2"},   {"calibrate", "calibrate", "-TRCX2"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = (dir / (std::string(c.image) + ".rcx")).string();
+    ASSERT_EQ(run_nqc({c.target, "-O" + out, fixture(std::string(c.source) + ".nqc")}), 0) << c.source;
+    EXPECT_EQ(file_bytes(out), file_bytes(fixture(std::string(c.image) + ".rcx"))) << c.image;
+  }
+}
 
 TEST_F(RcxPrograms, CompiledProgramsYieldTheValuesTheirSourceMeans) {
   const struct {
