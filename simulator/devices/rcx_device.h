@@ -127,7 +127,8 @@ public:
   std::array<int32_t, global_variable_count> variables{};
   std::array<Trcx_task, 11> tasks;
   int32_t task_count = 0;
-  // Variables 32..47 are read and written in this task record's copy.
+  // The task record whose own variables 32..47 an access reaches: the
+  // executing task, else task record 0.
   int32_t current_task = 0;
   std::array<int32_t, sub_count> sub_start{};   // -1 for a subroutine not loaded
 
