@@ -7,6 +7,8 @@ if(NOT rc EQUAL 0)
 endif()
 set(overflow "Task 1 \\(overflow\\) stopped at 0096: arithmetic overflow")
 foreach(expected
+        # the overflow of one task does not end the run
+        "stop=ticks" "ticks=500000"
         # negative.nqc: b, c, d, e, g, ge, big, after; the overflow task's line
         "dev1.var0=-7" "dev1.var1=-700" "dev1.var2=-233" "dev1.var3=700" "dev1.var5=-1" "dev1.var9=0"
         "dev1.var12=30000" "dev1.var13=0" "dev1.task0=stopped" "dev1.task1=stopped" "dev1.task1.name=overflow"
