@@ -10,8 +10,10 @@
 // broadcast: sends to every endpoint of the folder, this one included; the
 // wait is shared, so a dead or hung endpoint delays it by the timeout at most.
 //
-// Frames come from other programs: only peers of the same user are accepted,
-// frames have one fixed size and a bad frame ends the connection.
+// Frames come from other programs: only peers of the same user are accepted
+// or spoken to, frames have one fixed size and a bad frame ends the
+// connection. An endpoint that stops listening (accept failed for want of
+// descriptors) listens again under its name as soon as it can.
 
 #include <QObject>
 #include <QPointer>
@@ -64,7 +66,9 @@ public:
   // Returns the number of endpoints that handled it in time.
   int broadcast(uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 500);
 
-  // Called on the GUI thread for every message received, in arrival order.
+  // Called on the GUI thread for every message received, in arrival order,
+  // from the event loop (never inside a socket's signal). A handler may run a
+  // nested loop (a modal window): later messages are handled inside it.
   std::function<void(const Tlink_message&)> on_message;
 
 private:

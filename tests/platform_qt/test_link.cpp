@@ -195,7 +195,7 @@ TEST_F(Link, ListensAgainAfterAcceptFailed) {
   // A client whose connection comes when no descriptor is left to accept it.
   const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(client, 0);
-  const int lowest_free = ::dup(0);
+  const int lowest_free = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(lowest_free, 0);
   ::close(lowest_free);
   rlimit old{};
