@@ -181,10 +181,12 @@ uint32_t register_link_message(const QString& name) {
 
 Tlink_endpoint::Tlink_endpoint(QObject* parent) : QObject(parent) {
   folder_ = link_folder(&problem_);
-  if (!folder_.isEmpty() && listen()) {
-    local_endpoints()[handle_] = this;
-  } else if (problem_.isEmpty()) {
-    problem_ = "No endpoint could listen in the link folder \"" + folder_ + "\": this program links with no other program.";
+  if (!folder_.isEmpty()) {
+    if (listen())
+      local_endpoints()[handle_] = this;
+    else
+      problem_ += (problem_.isEmpty() ? "" : " ") + QString("No endpoint could listen in the link folder \"") + folder_ +
+                  "\": this program links with no other program.";
   }
   if (!problem_.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(problem_));
 }
