@@ -1,6 +1,8 @@
 #include "line_utils.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 QString trim_left_blanks(const QString& s) {
   int b = 0;
@@ -42,9 +44,9 @@ int char_class(char32_t c) {
 
 }  // namespace
 
-int compare_text_nocase(const QString& a, const QString& b) {
-  const QList<uint> ua = a.toLower().toUcs4();
-  const QList<uint> ub = b.toLower().toUcs4();
+namespace {
+
+int compare_keys(const QList<uint>& ua, const QList<uint>& ub) {
   const qsizetype n = std::min(ua.size(), ub.size());
   for (qsizetype i = 0; i < n; ++i) {
     const char32_t x = ua[i], y = ub[i];
@@ -57,6 +59,30 @@ int compare_text_nocase(const QString& a, const QString& b) {
   return ua.size() < ub.size() ? -1 : 1;
 }
 
+QList<uint> sort_key(const QString& s) { return s.toLower().toUcs4(); }
+
+}  // namespace
+
+int compare_text_nocase(const QString& a, const QString& b) { return compare_keys(sort_key(a), sort_key(b)); }
+
+void sort_unique_keep_first(QStringList& list) {
+  // Each key is made once, not at every comparison.
+  std::vector<std::pair<QList<uint>, qsizetype>> keyed;
+  keyed.reserve(size_t(list.size()));
+  for (qsizetype i = 0; i < list.size(); ++i) keyed.emplace_back(sort_key(list[i]), i);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return compare_keys(a.first, b.first) < 0; });
+  QStringList out;
+  out.reserve(list.size());
+  const QList<uint>* last = nullptr;
+  for (const auto& [key, index] : keyed) {
+    if (last && compare_keys(*last, key) == 0) continue;
+    out.push_back(list[index]);
+    last = &key;
+  }
+  list = out;
+}
+
 void SortUniqueStrings(QStringList& list) {
   QStringList r;
   r.reserve(list.size());
@@ -64,11 +90,7 @@ void SortUniqueStrings(QStringList& list) {
     const QString t = trim_blanks(s);
     if (!t.isEmpty()) r.push_back(t);
   }
-  std::stable_sort(r.begin(), r.end(),
-                   [](const QString& a, const QString& b) { return compare_text_nocase(a, b) < 0; });
-  r.erase(std::unique(r.begin(), r.end(),
-                      [](const QString& a, const QString& b) { return compare_text_nocase(a, b) == 0; }),
-          r.end());
+  sort_unique_keep_first(r);
   list = r;
 }
 
