@@ -132,6 +132,20 @@ TEST(line_utils, sorted_unique_insert_keeps_trailing_blanks_apart) {
   EXPECT_EQ(list, QStringList({"a", "x", "x "}));
 }
 
+TEST(line_utils, order_without_case_by_class_then_code_point) {
+  struct Tcase { const char* a; const char* b; int order; };
+  const Tcase cases[] = {
+      {"Byte", "bYTE", 0},  {" x", "!x", -1}, {"!", "0", -1},   {"9", "a", -1},  {"z", "\u00e4", -1},
+      {"ab", "abc", -1},    {"abc", "ab", 1}, {"\U0001F600", "\uFFEE", 1},  // a pair is one code point
+      {"x\U0001F600", "x\U0001F601", -1},  {"", "", 0},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int got = compare_text_nocase(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+    EXPECT_EQ((got > 0) - (got < 0), c.order);
+  }
+}
+
 TEST(line_utils, split_lines_at_every_line_end) {
   EXPECT_EQ(split_lines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
   EXPECT_EQ(split_lines("a\n"), QStringList({"a", ""}));
