@@ -31,8 +31,8 @@ import sys
 import tempfile
 
 # STATUS bits 4 (TO) and 3 (PD): the emulation's sleep and watchdog follow
-# their own rules (sleep does not halt, the watchdog steps only on the
-# millisecond flag), so these two bits are never compared.
+# their own rules (sleep does not halt, the watchdog's period is 8 ms, the
+# chip's 18 ms), so these two bits are never compared.
 STATUS_COMPARED = 0xE7
 
 CHIP_DEFINE = {
