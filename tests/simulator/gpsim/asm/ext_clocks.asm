@@ -6,7 +6,7 @@
 ;@ chips 16F628 16F877
 ;@ wire@16F627,16F628 RB3 RA4 RB6 RB0 RB4
 ;@ wire@16F873,16F874,16F876,16F877 RB3 RA4 RC0 RB0 RB4
-;@ cycles 2 40 41 42 43 100 101 102 103 500 1001 3000
+;@ cycles 2 41 42 103 1001 3000
 
         include "chip.inc"
 

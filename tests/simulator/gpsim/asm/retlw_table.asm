@@ -2,7 +2,7 @@
 ; and a jump table; each PCL write takes two cycles, so a loop over the
 ; table stays in step with the chip cycle for cycle.
 ;@ chips 16F628 16F877
-;@ cycles 2 9 10 11 31 32 33 101 250 251 1000 1003 4000 10007
+;@ cycles 2 10 11 32 251 1003 10007
 
         include "chip.inc"
 

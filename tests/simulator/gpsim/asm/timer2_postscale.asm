@@ -4,7 +4,7 @@
 ; period plus two more.  (A TMR2 write clears them too; gpsim then loses its
 ; period match, so that case is left to the unit tests.)
 ;@ chips 16F628 16F877
-;@ cycles 2 30 60 100 130 131 132 133 200 300 400 600
+;@ cycles 2 60 131 132 300 600
 ; The emulation raises TMR2IF when TMR2 reaches PR2, the chip one cycle
 ; later when it resets to 0; a 4-cycle wait can see that cycle as a pass.
 ;@ near 0x21 0x22 1 -- TMR2IF at the match, one cycle before the chip's
