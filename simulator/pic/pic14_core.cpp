@@ -26,12 +26,6 @@ struct Tplain_file {
     c.regs[a.write1] = v;
     c.regs[a.write2] = v;
   }
-  uint8_t write_read_back(uint8_t v) const {
-    write(v);
-    c.not_available = a.na;
-    c.shared = a.shared;
-    return v;
-  }
 };
 struct Tmodel_file {
   Tcore& c;
@@ -39,7 +33,6 @@ struct Tmodel_file {
   uint8_t f;
   uint8_t read() const { return c.file_read(i, f); }
   void write(uint8_t v) const { c.file_write(i, f, v); }
-  uint8_t write_read_back(uint8_t v) const { return c.file_write_read_back(i, f, v); }
 };
 
 // A file form `Form` (a struct with a template `run` over the two ways).
@@ -152,7 +145,8 @@ struct Tarith {
   }
 };
 
-// The logic and count forms: Z from the new W, or from f read back.
+// The logic and count forms: Z from the computed result in both forms, as
+// on the chip (a read-back of a port would see the old pin image).
 enum Tunary { u_dec, u_ior, u_and, u_xor, u_mov, u_com, u_inc };
 template <Tunary op>
 uint8_t unary(uint8_t f, uint8_t w) {
@@ -172,12 +166,9 @@ struct Tunary_form {
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t r = unary<op>(f.read(), c.W);
-    if (to_f) {
-      c.Z = f.write_read_back(r) == 0;
-    } else {
-      c.W = r;
-      c.Z = r == 0;
-    }
+    if (to_f) f.write(r);
+    else c.W = r;
+    c.Z = r == 0;
   }
 };
 
@@ -186,14 +177,9 @@ struct Tcount_skip {
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t r = uint8_t(f.read() + (increment ? 1 : -1));
-    bool zero;
-    if (to_f) {
-      zero = f.write_read_back(r) == 0;
-    } else {
-      c.W = r;
-      zero = r == 0;
-    }
-    if (zero) c.skip();
+    if (to_f) f.write(r);
+    else c.W = r;
+    if (r == 0) c.skip();
   }
 };
 
@@ -429,16 +415,6 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
   return read_register(current_bank, f);
 }
 
-uint8_t tPIC_14_core::file_peek_slow(uint8_t f) {
-  const Taccess& a = access[file_index(f)];
-  if (a.read < map_status) {
-    not_available = a.na;
-    shared = a.shared;
-    return regs[a.read & map_loc];
-  }
-  return peek_register(current_bank, f);
-}
-
 void tPIC_14_core::finish_access_maps() {
   for (size_t i = 0; i < access.size(); ++i) {
     const uint16_t r = read_map[i];
@@ -489,7 +465,16 @@ int32_t tPIC_14_core::signal_value(int32_t kind, int32_t number) {
 
 void tPIC_14_core::reload_program() {
   std::error_code ec;
-  if (hex_file.empty() || !std::filesystem::is_regular_file(hex_file, ec)) return;
+  hex_missing = false;
+  load_error.clear();
+  if (hex_file.empty()) return;
+  if (!std::filesystem::is_regular_file(hex_file, ec)) {
+    // The chip would otherwise run an erased program without a word.
+    hex_missing = true;
+    load_error = "Hex file " + hex_file + " not found";
+    host().show_message(load_error);
+    return;
+  }
   load_hex();
   predecode();
 }

@@ -77,6 +77,8 @@ public:
   std::string hex_file;
   // Why the last load stopped early; empty when it read the whole file.
   std::string load_error;
+  // The last load found no file of that name (program memory kept).
+  bool hex_missing = false;
   std::string version_text;
 
   // Lower-case names with bank x 128 + address (-1: not a number).
@@ -209,23 +211,7 @@ public:
     }
     file_write_slow(f, value);
   }
-  // A write and then the value the location reads back, without side
-  // effects beyond the flags: what the Z flag of the register forms tests.
-  uint8_t file_write_read_back(size_t i, uint8_t f, uint8_t value) {
-    const Taccess& a = access[i];
-    if (a.read & map_echo) [[likely]] {
-      regs[a.write1] = value;
-      regs[a.write2] = value;
-      not_available = a.na;
-      shared = a.shared;
-      return value;
-    }
-    file_write(i, f, value);
-    return file_peek_slow(f);
-  }
   [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
-  // Reads at the current bank, which a write may just have changed.
-  [[gnu::noinline]] uint8_t file_peek_slow(uint8_t f);
   [[gnu::noinline]] void file_write_slow(uint8_t f, uint8_t value);
 
   // Instruction helpers used by the handlers.
@@ -233,6 +219,11 @@ public:
   void pop();
   void skip() {
     ++pc;
+    second_cycle = true;
+  }
+  // A PCL write (a computed goto) jumps like GOTO and takes two cycles too.
+  void write_pcl(uint8_t value) {
+    pc = uint16_t(((regs[loc_PCLATH] & 0x1F) << 8) + value);
     second_cycle = true;
   }
   void jump(uint16_t k11) {

@@ -28,6 +28,7 @@ void tPIC_14_coreform::set_crystal(const std::string& text) {
   instruction_frequency = crystal < 4 ? 1 : uint32_t(crystal / 4);
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;
+  cycles_per_ms = std::max<uint32_t>(1, (instruction_frequency + 500) / 1000);
 }
 
 void tPIC_14_coreform::timing_changed() {
@@ -69,14 +70,23 @@ void tPIC_14_coreform::cycle_start() {
   }
 }
 
-void tPIC_14_coreform::held_cycle_ms() {
-  watchdog_tick();
-  if (write_countdown > 0 && --write_countdown == 0) complete_write();
+void tPIC_14_coreform::timed_event() {
+  if (cycle_count >= write_due) {
+    start_write_timer(never);
+    complete_write();
+  }
+  if (cycle_count >= watchdog_due) {
+    // Restarted before the step: a time-out's reset restarts it from 0.
+    restart_watchdog_timer();
+    watchdog_tick();
+  }
 }
 
 void tPIC_14_coreform::clear_watchdog() {
   watchdog_count = 0;
   if (regs[loc_OPTION] & 0x08) prescaler_count = 0;
+  // A full watchdog period from here on, whatever the phase of the last step.
+  restart_watchdog_timer();
 }
 
 void tPIC_14_coreform::enter_sleep() {
@@ -114,12 +124,12 @@ void tPIC_14_coreform::eecon1_unlock(uint8_t value, bool flash) {
     case 1:
     case 2:
       unlock_state = 0;
-      write_countdown = 0;
+      start_write_timer(never);
       break;
     case 3:
       if ((value & 0x06) == 0x06) {
         unlock_state = 4;
-        write_countdown = 8;
+        start_write_timer(cycle_count + uint64_t(write_time_ms) * cycles_per_ms);
         if (flash) flash_stall = true;
       }
       break;
@@ -130,6 +140,10 @@ void tPIC_14_coreform::eecon1_unlock(uint8_t value, bool flash) {
 
 void tPIC_14_coreform::eecon2_unlock(uint8_t value) {
   switch (unlock_state) {
+    case 0:
+      // WREN may still be set from the last write: 55h starts the sequence.
+      if (value == 0x55) unlock_state = 2;
+      break;
     case 1:
       if (value == 0x55) unlock_state = 2;
       break;
@@ -142,7 +156,7 @@ void tPIC_14_coreform::eecon2_unlock(uint8_t value) {
       break;
     default:
       unlock_state = 0;
-      write_countdown = 0;
+      start_write_timer(never);
       break;
   }
 }
@@ -185,12 +199,18 @@ void tPIC_14_coreform::reset(bool watchdog) {
   in_interrupt = interrupt_pending = sleeping = second_cycle = false;
   // A stall left behind would hold the chip for good: its countdown is gone.
   flash_stall = false;
-  unlock_state = write_countdown = 0;
+  unlock_state = 0;
   tx_bit_count = 0;
   tx_buffer_full = false;
   cycle_count = 0;
+  write_due = never;
+  restart_watchdog_timer();
   rebuild_connected_masks();
   if (watchdog) regs[loc_STATUS] &= uint8_t(~0x10);
+  // The pins show their reset level at once: a partner sampling them
+  // before the first cycle's drive would see a low glitch otherwise.
+  clock_fired = true;
+  execute2();
   pic_window->reset_finished();
   window->changed();
 }

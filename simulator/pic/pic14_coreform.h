@@ -6,6 +6,7 @@
 #include "pic14_core.h"
 #include "sim_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,7 +81,16 @@ public:
 
   int32_t watchdog_count = 0;
   int32_t prescaler_count = 0, prescaler_rate = 0;
-  int32_t unlock_state = 0, write_countdown = 0;
+  int32_t unlock_state = 0;
+  // The watchdog steps and the EEPROM/flash write run on the chip's own
+  // clock: cycle_count values at which they are due (never: none).
+  static constexpr uint64_t never = UINT64_MAX;
+  static constexpr int32_t write_time_ms = 4;
+  uint32_t cycles_per_ms = 5000;
+  uint64_t watchdog_due = never;
+  uint64_t write_due = never;
+  uint64_t next_timed = never;   // the earlier of the two
+  bool write_pending() const { return write_due != never; }
 
   // Timers (pic_timers.cpp).
   uint16_t tmr1_value = 0;
@@ -244,6 +254,7 @@ public:
   void tmr1_write_high(uint8_t value);
   void t1con_written(uint8_t value);
   void t2con_written(uint8_t value);
+  void tmr2_written();
   void txsta_written(uint8_t value);
   void spbrg_written();
   void rcsta_written(uint8_t old_value, uint8_t value);
@@ -287,6 +298,14 @@ protected:
            breakpoint_armed | step_request | own_stop_request;
   }
   void cycle_start();
-  // The watchdog step and the write countdown of a held cycle at flag_1ms.
-  void held_cycle_ms();
+  // A watchdog step or the end of a write fell due in this cycle.
+  void timed_event();
+  void start_write_timer(uint64_t due) {
+    write_due = due;
+    next_timed = std::min(write_due, watchdog_due);
+  }
+  void restart_watchdog_timer() {
+    watchdog_due = cycle_count + cycles_per_ms;
+    next_timed = std::min(write_due, watchdog_due);
+  }
 };

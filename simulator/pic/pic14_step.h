@@ -21,7 +21,7 @@ inline bool tPIC_14_coreform::step_as() {
   } else {
     fetch_and_execute_as<Model>();
   }
-  if ((second_cycle || flash_stall) && flag_1ms) held_cycle_ms();
+  if (cycle_count >= next_timed) [[unlikely]] timed_event();
   if (cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
   return true;
 }

@@ -121,7 +121,7 @@ void tPIC_16F628::build_access_maps() {
         case 0x06: plain = !(bank & 1); break;
         default:
           if (a >= 0x70) second = uint16_t(a);
-          else if (bank == 0) plain = !(a == 0x0C || a == 0x0E || a == 0x0F || a == 0x10 || a == 0x12 || (a >= 0x18 && a <= 0x1A));
+          else if (bank == 0) plain = !(a == 0x0C || (a >= 0x0E && a <= 0x12) || (a >= 0x18 && a <= 0x1A));
           else if (bank == 1) plain = !(a == 0x18 || a == 0x19 || a == 0x1C || a == 0x1D || a == 0x1F);
           break;
       }
@@ -182,7 +182,7 @@ void tPIC_16F628::write_register(int32_t bank, int32_t address, uint8_t value) {
       if (bank == 1) option_written(value);
       else tmr0_written();
       return;
-    case 0x02: pc = uint16_t(((regs[loc_PCLATH] & 0x1F) << 8) + value); return;
+    case 0x02: write_pcl(value); return;
     case 0x03:
       C = value & 1;
       DC = value & 2;
@@ -209,6 +209,7 @@ void tPIC_16F628::write_register(int32_t bank, int32_t address, uint8_t value) {
       case 0x0E: tmr1_write_low(value); break;
       case 0x0F: tmr1_write_high(value); break;
       case 0x10: t1con_written(value); break;
+      case 0x11: tmr2_written(); break;
       case 0x12: t2con_written(value); break;
       case 0x18: rcsta_written(old, value); break;
       case 0x19: txreg_written(); break;

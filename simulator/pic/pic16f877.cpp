@@ -74,7 +74,7 @@ enum : uint8_t {
 // What a write does after the value is stored.
 enum : uint8_t {
   w_none, w_option, w_tmr0, w_pcl, w_status, w_bank0, w_tris, w_pir1, w_eecon1, w_eecon2,
-  w_tmr1l, w_tmr1h, w_t1con, w_t2con, w_sspbuf, w_sspcon, w_txsta, w_rcsta, w_txreg, w_spbrg,
+  w_tmr1l, w_tmr1h, w_t1con, w_t2con, w_tmr2, w_sspbuf, w_sspcon, w_txsta, w_rcsta, w_txreg, w_spbrg,
   w_rcreg, w_adcon1,
 };
 
@@ -192,6 +192,7 @@ void tPIC_16F877::build_tables() {
           case 0x0E: w = w_tmr1l; break;
           case 0x0F: w = w_tmr1h; break;
           case 0x10: w = w_t1con; break;
+          case 0x11: w = w_tmr2; break;
           case 0x12: w = w_t2con; break;
           case 0x13: w = w_sspbuf; break;
           case 0x14: w = w_sspcon; break;
@@ -280,7 +281,7 @@ void tPIC_16F877::write_register(int32_t bank, int32_t address, uint8_t value) {
     case w_none: break;
     case w_option: option_written(value); break;
     case w_tmr0: tmr0_written(); break;
-    case w_pcl: pc = uint16_t(((regs[loc_PCLATH] & 0x1F) << 8) + value); break;
+    case w_pcl: write_pcl(value); break;
     case w_status:
       C = value & 1;
       DC = value & 2;
@@ -297,6 +298,7 @@ void tPIC_16F877::write_register(int32_t bank, int32_t address, uint8_t value) {
     case w_tmr1h: tmr1_write_high(value); break;
     case w_t1con: t1con_written(value); break;
     case w_t2con: t2con_written(value); break;
+    case w_tmr2: tmr2_written(); break;
     case w_sspbuf: sspbuf_written(); break;
     case w_sspcon: sspcon_written(value); break;
     case w_txsta:

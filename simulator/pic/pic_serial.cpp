@@ -30,6 +30,13 @@ void tPIC_14_coreform::spbrg_written() {
 }
 
 void tPIC_14_coreform::rcsta_written(uint8_t old_value, uint8_t value) {
+  // OERR is read-only; clearing CREN clears it and resets the receiver.
+  if (value & 0x10) {
+    regs[loc_RCSTA] = uint8_t((value & ~0x02) | (old_value & 0x02));
+  } else {
+    regs[loc_RCSTA] = uint8_t(value & ~0x02);
+    rx_state = 0;
+  }
   if (!(value & 0x80) || (old_value & 0x80) || usart_tx_pin < 0) return;
   if (regs[loc_TXSTA] & 0x10) {
     ck_line = 0;

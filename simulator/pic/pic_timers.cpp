@@ -17,6 +17,13 @@ void tPIC_14_coreform::t2con_written(uint8_t value) {
   static constexpr int32_t rates[4] = {1, 4, 16, 16};
   tmr2_rate = rates[value & 3];
   tmr2_postscale = ((value >> 3) & 0x0F) + 1;
+  tmr2_written();
+}
+
+void tPIC_14_coreform::tmr2_written() {
+  // A T2CON or TMR2 write clears the prescaler and postscaler counts.
+  tmr2_prescaler_count = tmr2_rate;
+  tmr2_postscaler_count = tmr2_postscale;
 }
 
 bool tPIC_14_coreform::tmr1_external_edge(uint8_t t1con) const {

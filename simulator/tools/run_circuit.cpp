@@ -4,8 +4,9 @@
 #include "host.h"
 #include "pic14_coreform.h"
 #include "run_chip.h"
-#include "run_rcx.h"
 #include "rcx_device.h"
+#include "run_rcx.h"
+#include "scope.h"
 #include "sim_session.h"
 
 #include <cstdlib>
@@ -93,6 +94,10 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   c.free_devices();
   Trun_control run(c);
   Tsim_session session(c, run);
+  // The scope model keeps the scope sections, so --save-jss writes them
+  // as the window's save does; it samples nothing here.
+  Tscope scope(c, &run);
+  session.set_scope_sections(&scope);
   session.create_device = [&c](int32_t type) { return create_device(c, type); };
   session.current_file = fs::absolute(o.circuit_file, ec).lexically_normal().string();
   session.load_simulation();
@@ -109,6 +114,10 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   }
   for (int32_t i = 1; i <= c.device_count; ++i) {
     auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i]);
+    if (pic && pic->hex_missing) {
+      err << "benchora-run: dev" << i << ": hex file " << pic->hex_file << " not found\n";
+      return finish(2);
+    }
     if (pic && !pic->load_error.empty()) recorder.messages.push_back("dev" + std::to_string(i) + ": " + pic->load_error);
   }
 

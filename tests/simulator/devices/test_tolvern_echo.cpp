@@ -6,6 +6,7 @@
 #include "device_factory.h"
 #include "host.h"
 #include "pic16f877.h"
+#include "pin_levels.h"
 #include "run_control.h"
 #include "sim_values.h"
 
@@ -44,13 +45,12 @@ protected:
     ASSERT_EQ(pic->load_error, "");
     ASSERT_EQ(pic->pins[22].name, "RC6-TX");
     ASSERT_EQ(pic->pins[23].name, "RC7-RX");
+    // Both wires from the first tick: until the firmware has set the USART
+    // up, RC6 is an input and shows its reset level (high), which the
+    // terminal must not take for a start bit.
     ASSERT_EQ(c.connect_input(pic->pins[23], 2, 1), Tcircuit::Tconnect::done);
-    // Until the firmware has set the USART up, RC6 is an undriven input and
-    // reads low, which the terminal would take for a start bit: RxD is
-    // wired once the line idles high.
-    run_ticks(1000);
-    ASSERT_EQ(pic->pins[22].state, 1);
     ASSERT_EQ(c.connect_input(term->pins[0], 1, 22), Tcircuit::Tconnect::done);
+    EXPECT_EQ(digital_input_level(term->pins[0]), 1);
     screen.device = term;
     term->terminal = &screen;
   }

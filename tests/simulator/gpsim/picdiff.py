@@ -14,6 +14,11 @@ lines that start with ";@":
     ;@ eeprom 0x00-0x0f 0x7f -- why  also compare these data EEPROM bytes
     ;@ gpsim COMMAND                extra gpsim command before the run
     ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
+    ;@ wire RB2 RB1                 a wire from an output pin to input pins:
+    ;@ wire@16F877 RC6 RC7          a circuit file on the project's side,
+                                    node and attach on gpsim's (@: chips)
+    ;@ crystals 4000000 20000000    run at each crystal (default 20 MHz)
+    ;@ variants - WATCHDOG          run once per gpasm define ("-": none)
 
 Every mask carries its reason after "--"; the masks are the places where
 the emulation differs from the real chip on purpose.
@@ -26,8 +31,8 @@ import sys
 import tempfile
 
 # STATUS bits 4 (TO) and 3 (PD): the emulation's sleep and watchdog follow
-# their own rules (sleep does not halt, the watchdog steps only on the
-# millisecond flag), so these two bits are never compared.
+# their own rules (sleep does not halt, the watchdog's period is 8 ms, the
+# chip's 18 ms), so these two bits are never compared.
 STATUS_COMPARED = 0xE7
 
 CHIP_DEFINE = {
@@ -69,6 +74,9 @@ class Plan:
         self.near = {}                  # address -> (lowest, highest) benchora - gpsim
         self.eeprom = set()             # data EEPROM addresses compared
         self.gpsim_lines = []
+        self.wires = []                 # (chips or None, from pin, [to pins])
+        self.crystals = []
+        self.variants = []              # gpasm defines, None for none
 
 
 def parse_number(text):
@@ -88,6 +96,15 @@ def parse_plan(source):
             chips = [c.upper() for c in word[6:].split(",")] if "@" in word else None
             plan.gpsim_lines.append((chips, rest))
             continue
+        if word == "wire" or word.startswith("wire@"):
+            chips = [c.upper() for c in word[5:].split(",")] if "@" in word else None
+            pins = rest.split("--")[0].split()
+            if len(pins) < 2:
+                raise Setup_error(f"line {number}: wire FROM TO [TO ...]")
+            for pin in pins:
+                parse_pin(pin)
+            plan.wires.append((chips, pins[0].upper(), [q.upper() for q in pins[1:]]))
+            continue
         what, _, reason = rest.partition("--")
         items = what.split()
         if word == "chips":
@@ -97,6 +114,10 @@ def parse_plan(source):
                 plan.chips.append(chip.upper())
         elif word == "cycles":
             plan.cycles.extend(parse_number(i) for i in items)
+        elif word == "crystals":
+            plan.crystals.extend(parse_number(i) for i in items)
+        elif word == "variants":
+            plan.variants.extend(None if i == "-" else i for i in items)
         elif word == "eeprom":
             if not reason.strip():
                 raise Setup_error(f"line {number}: say after -- which bytes the program sets")
@@ -131,7 +152,63 @@ def parse_plan(source):
     if any(c < 2 for c in plan.cycles):
         raise Setup_error("cycle counts start at 2")
     plan.cycles = sorted(set(plan.cycles))
+    plan.crystals = plan.crystals or [20000000]
+    plan.variants = plan.variants or [None]
     return plan
+
+
+# Port pins by name: "RB2" is port B bit 2.  Both models number their pins
+# port by port, eight to a port, from RA0 on.
+_PORT_BITS = {"16F627": {"A": 8, "B": 8}, "16F628": {"A": 8, "B": 8},
+              "16F873": {"A": 6, "B": 8, "C": 8}, "16F876": {"A": 6, "B": 8, "C": 8},
+              "16F874": {"A": 6, "B": 8, "C": 8, "D": 8, "E": 3},
+              "16F877": {"A": 6, "B": 8, "C": 8, "D": 8, "E": 3}}
+CHIP_TYPE = {"16F628": 2, "16F627": 3, "16F873": 24, "16F874": 25, "16F876": 26, "16F877": 27}
+
+
+def parse_pin(name, chip=None):
+    """(port letter, bit) of a name such as RB2."""
+    m = re.match(r"^R([A-E])([0-7])$", name.upper())
+    if not m:
+        raise Setup_error(f"not a port pin: {name}")
+    port, bit = m.group(1), int(m.group(2))
+    if chip and bit >= _PORT_BITS[chip].get(port, 0):
+        raise Setup_error(f"{chip} has no pin {name}")
+    return port, bit
+
+
+def pin_index(name, chip):
+    port, bit = parse_pin(name, chip)
+    return (ord(port) - ord("A")) * 8 + bit
+
+
+def gpsim_pin(name):
+    port, bit = parse_pin(name)
+    return f"port{port.lower()}{bit}"
+
+
+def wires_of(plan, chip):
+    return [(a, to) for chips, a, to in plan.wires if chips is None or chip in chips]
+
+
+def wire_commands(wires):
+    """gpsim's side of the wires: one node per wire."""
+    lines = []
+    for n, (a, to) in enumerate(wires):
+        lines += [f"node wire{n}", f"attach wire{n} " + " ".join(gpsim_pin(p) for p in [a] + to)]
+    return lines
+
+
+def circuit_text(chip, hex_path, crystal, wires):
+    """A simulation file with the one chip and its pins wired to each other."""
+    lines = ["[DEVICES]", "a=1", f"d1={CHIP_TYPE[chip]}", "s1=0",
+             f"p1=100,100,180,240,{os.path.abspath(hex_path)},{crystal},,,,,,,,,64,", "", "[D1]"]
+    sources = {}
+    for a, to in wires:
+        for q in to:
+            sources[pin_index(q, chip)] = pin_index(a, chip)
+    lines += [f"IO{q + 1}=1,{a}" for q, a in sorted(sources.items())]
+    return "\n".join(lines) + "\n"
 
 
 def run_tool(args, timeout=120):
@@ -144,12 +221,12 @@ def run_tool(args, timeout=120):
     return done
 
 
-def assemble(asm_path, chip, workdir, gpasm="gpasm"):
+def assemble(asm_path, chip, workdir, gpasm="gpasm", define=None):
     """Returns the path of the .cod file (the .hex lies beside it)."""
     stem = os.path.splitext(os.path.basename(asm_path))[0]
-    hex_path = os.path.join(workdir, f"{stem}_{chip}.hex")
+    hex_path = os.path.join(workdir, f"{stem}_{chip}{'_' + define if define else ''}.hex")
     done = run_tool([gpasm, "-p", CHIP_DEFINE[chip], "-I", os.path.dirname(os.path.abspath(asm_path)),
-                     "-o", hex_path, asm_path])
+                     *(["-D", define] if define else []), "-o", hex_path, asm_path])
     if done.returncode != 0:
         raise Setup_error(f"gpasm failed on {asm_path} for {chip}:\n{done.stdout}{done.stderr}")
     return os.path.splitext(hex_path)[0] + ".cod"
@@ -222,12 +299,14 @@ def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=200
     return states
 
 
-def parse_benchora(text):
+def parse_benchora(text, prefix=""):
     state = {"regs": {}, "eeprom": {}, "messages": [], "raw": {}}
     for line in text.splitlines():
         name, sep, value = line.partition("=")
         if not sep:
             continue
+        if prefix and name.startswith(prefix):
+            name = name[len(prefix):]
         if name == "message":
             state["messages"].append(value)
             continue
@@ -252,14 +331,22 @@ def parse_benchora(text):
     return state
 
 
-def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False):
-    done = run_tool([benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal),
-                     "--cycles", str(count), "--dump", "regs,eeprom" if with_eeprom else "regs"])
+def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False, wires=None):
+    """The chip alone, or, with wires, a circuit of the chip wired to itself."""
+    dump = ["--dump", "regs,eeprom" if with_eeprom else "regs"]
+    if wires:
+        jss = os.path.splitext(hex_path)[0] + f"_{crystal}.jss"
+        with open(jss, "w") as f:
+            f.write(circuit_text(chip, hex_path, crystal, wires))
+        args = [benchora, jss, "--cycles", str(count)] + dump
+    else:
+        args = [benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal), "--cycles", str(count)] + dump
+    done = run_tool(args)
     if done.returncode != 0 and "not part of this build" in done.stderr:
         raise Unsupported(done.stderr.strip())
     if done.returncode != 0:
         raise Setup_error(f"benchora-run failed (exit {done.returncode}):\n{done.stdout}{done.stderr}")
-    return parse_benchora(done.stdout)
+    return parse_benchora(done.stdout, "dev1." if wires else "")
 
 
 def compare_states(chip, plan, gp, bc):
@@ -320,27 +407,40 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
     failures = 0
     try:
         for chip in chips:
-            cod = assemble(asm_path, chip, workdir, gpasm)
-            hex_path = os.path.splitext(cod)[0] + ".hex"
-            extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
-            gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, with_eeprom=bool(plan.eeprom))
-            for count, gp in zip(plan.cycles, gp_states):
-                bc = run_benchora(benchora, chip, hex_path, count, with_eeprom=bool(plan.eeprom))
-                diffs = compare_states(chip, plan, gp, bc)
-                # --cycles N ends with the instruction that holds cycle N:
-                # at N, or at N + 1 when that is a two-cycle instruction.
-                if bc["cycles"] not in (count, count + 1):
-                    diffs.insert(0, f"  benchora-run stopped after {bc['cycles']} cycles"
-                                    f" (stop={bc['raw'].get('stop')})")
-                tag = f"{os.path.basename(asm_path)} {chip} after {count} cycles"
-                if diffs:
-                    failures += 1
-                    print(f"DIFFERENT {tag} (benchora stopped at {bc['cycles']}):", file=out)
-                    print("\n".join(diffs), file=out)
-                    for m in bc["messages"]:
-                        print(f"  benchora message: {m}", file=out)
-                else:
-                    print(f"same      {tag}", file=out)
+            wires = wires_of(plan, chip)
+            for a, to in wires:
+                for q in [a] + to:
+                    pin_index(q, chip)
+            for define in plan.variants:
+                cod = assemble(asm_path, chip, workdir, gpasm, define)
+                hex_path = os.path.splitext(cod)[0] + ".hex"
+                extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
+                extra += wire_commands(wires)
+                for crystal in plan.crystals:
+                    gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, crystal,
+                                          with_eeprom=bool(plan.eeprom))
+                    for count, gp in zip(plan.cycles, gp_states):
+                        bc = run_benchora(benchora, chip, hex_path, count, crystal, bool(plan.eeprom), wires)
+                        diffs = compare_states(chip, plan, gp, bc)
+                        # --cycles N ends with the instruction that holds cycle N:
+                        # at N, or at N + 1 when that is a two-cycle instruction.
+                        if bc["cycles"] not in (count, count + 1):
+                            diffs.insert(0, f"  benchora-run stopped after {bc['cycles']} cycles"
+                                            f" (stop={bc['raw'].get('stop')})")
+                        tag = f"{os.path.basename(asm_path)} {chip}"
+                        if define:
+                            tag += f" -D {define}"
+                        if len(plan.crystals) > 1:
+                            tag += f" at {crystal} Hz"
+                        tag += f" after {count} cycles"
+                        if diffs:
+                            failures += 1
+                            print(f"DIFFERENT {tag} (benchora stopped at {bc['cycles']}):", file=out)
+                            print("\n".join(diffs), file=out)
+                            for m in bc["messages"]:
+                                print(f"  benchora message: {m}", file=out)
+                        else:
+                            print(f"same      {tag}", file=out)
     finally:
         if owned:
             owned.cleanup()

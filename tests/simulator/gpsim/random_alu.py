@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Differential test: random straight-line ALU, bit and skip sequences.
+"""Differential test: random ALU, bit, skip and branch sequences.
 
 The program works on sixteen general-purpose registers (0x20-0x2F, with
-INDF pointing into them, and 0xA0-0xAF while RP0 is set) and is compared between gpsim and benchora-run
-after every few instructions.  The seed fixes the program; on a difference
-the seed and the program are printed so that the case can be replayed with
---seed and --keep.
+INDF pointing into them, and 0xA0-0xAF while RP0 is set) and on PORTB, all
+outputs; it jumps forward with GOTO and calls short subroutines that end in
+RETURN or RETLW.  It is compared between gpsim and benchora-run at a spread
+of cycle counts, on W, the flags, FSR, PC and the registers (PORTB through
+what the program reads from it).  Every run prints its seed; on a difference the program is
+printed too, so that the case can be replayed with --seed and --keep.
 """
 
 import argparse
@@ -27,12 +29,25 @@ BIT_OPS = ["bcf", "bsf"]
 SKIPS = ["btfsc", "btfss", "decfsz", "incfsz"]
 
 
+PORTB = 0x06
+
+
 def operand(rng):
-    # INDF now and then, so indirect reads and writes mix with direct ones.
-    return 0 if rng.random() < 0.1 else rng.choice(REGS)
+    # INDF now and then, so indirect reads and writes mix with direct ones;
+    # PORTB (outputs) for the port forms.
+    r = rng.random()
+    return 0 if r < 0.1 else PORTB if r < 0.2 else rng.choice(REGS)
 
 
-def instruction(rng):
+def bank1_unit(rng):
+    """A file operation on 0xA0-0xAF between BSF and BCF of RP0: a skip before
+    it may skip the BSF, and no jump lands inside, so the program is back in
+    bank 0 after it and PORTB never turns into TRISB."""
+    op = f"{rng.choice(FILE_OPS)} 0x{rng.choice(REGS):02X},{rng.choice('wf')}"
+    return "\n        ".join(["bsf STATUS,RP0", op, "bcf STATUS,RP0"])
+
+
+def instruction(rng, units=True):
     kind = rng.random()
     if kind < 0.45:
         return f"{rng.choice(FILE_OPS)} 0x{operand(rng):02X},{rng.choice('wf')}"
@@ -52,27 +67,55 @@ def instruction(rng):
         return f"{op} 0x{operand(rng):02X},{rng.choice('wf')}"
     if kind < 0.93:
         # bank 1 now and then: the same addresses then reach 0xA0-0xAF
-        return f"{rng.choice(BIT_OPS)} STATUS,RP0"
+        return bank1_unit(rng) if units else "nop"
     if kind < 0.96:
         return f"movwf 0x{operand(rng):02X}"
     return rng.choice([f"clrf 0x{operand(rng):02X}", "clrw", "nop"])
 
 
+SUBROUTINES = 4
+
+
+def subroutine(rng, n):
+    body = [f"sub{n}"] + ["        " + instruction(rng, units=False) for _ in range(rng.randrange(1, 5))]
+    # A skip as the last instruction skips the return: a NOP takes it.
+    body += ["        nop", "        return" if rng.random() < 0.5 else f"        retlw 0x{rng.randrange(256):02X}"]
+    return body
+
+
 def generate(seed, length):
     """Source text and the list of cycle counts to compare at."""
     rng = random.Random(seed)
-    lines = [f"; random ALU sequence, seed {seed}", '        include "chip.inc"', "        org 0"]
-    for r in REGS:
+    lines = [f"; random ALU, bit, skip and branch sequence, seed {seed}", '        include "chip.inc"',
+             "        org 0", "        bsf STATUS,RP0", "        clrf TRISB",
+             "        bcf STATUS,RP0"]
+    for r in REGS + [PORTB]:
         lines += [f"        movlw 0x{rng.randrange(256):02X}", f"        movwf 0x{r:02X}"]
     lines += [f"        movlw 0x{rng.choice(REGS):02X}", "        movwf FSR",
               f"        movlw 0x{rng.randrange(256):02X}",
               f"        {rng.choice(['bcf', 'bsf'])} STATUS,C"]
-    body = [instruction(rng) for _ in range(length)]
-    lines += ["        " + i for i in body]
+    body = []
+    labels = set()
+    for i in range(length):
+        kind = rng.random()
+        if kind < 0.05 and i + 2 < length:
+            # forward only, so every run reaches "done"
+            target = rng.randrange(i + 1, min(length, i + 12))
+            labels.add(target)
+            body.append(f"goto L{target}")
+        elif kind < 0.09:
+            body.append(f"call sub{rng.randrange(SUBROUTINES)}")
+        else:
+            body.append(instruction(rng))
+    for i, text in enumerate(body):
+        lines.append((f"L{i}" if i in labels else "") + "        " + text)
     # The NOP takes the skip of a last skip instruction, so that "done" is
     # always reached (gpsim does not run erased words as ADDLW 0xFF).
-    lines += ["        nop", "done    goto done", "        end"]
-    start = 2 * len(REGS) + 4
+    lines += ["        nop", "done    goto done"]
+    for n in range(SUBROUTINES):
+        lines += subroutine(rng, n)
+    lines += ["        end"]
+    start = 2 * len(REGS) + 9
     # Instructions take one or two cycles: compare at a spread of points
     # across the whole body and well after its end.
     cycles = sorted(set(rng.randrange(start, start + 2 * length) for _ in range(12))
@@ -80,17 +123,9 @@ def generate(seed, length):
     return "\n".join(lines) + "\n", cycles
 
 
-def main(argv):
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--benchora", required=True)
-    p.add_argument("--gpsim", default="gpsim")
-    p.add_argument("--gpasm", default="gpasm")
-    p.add_argument("--chip", default="16F628")
-    p.add_argument("--seed", type=int, default=None, help="default: a new one, printed")
-    p.add_argument("--length", type=int, default=200)
-    p.add_argument("--keep", help="folder to keep the program and its output in")
-    args = p.parse_args(argv)
-    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
+def run_seed(args, seed):
+    """0 when gpsim and benchora-run agree, 1 on a difference, 2 on a setup error."""
+    print(f"seed {seed}, {args.chip}")
     source, cycles = generate(seed, args.length)
     workdir = args.keep or tempfile.mkdtemp(prefix="picrandom-")
     os.makedirs(workdir, exist_ok=True)
@@ -101,11 +136,10 @@ def main(argv):
         shutil.copy(os.path.join(HERE, "asm", "chip.inc"), workdir)
         plan = picdiff.Plan()
         plan.cycles = cycles
+        plan.crystals = [20000000]
+        plan.variants = [None]
         failures = picdiff.compare_program(asm, args.benchora, [args.chip.upper()], workdir,
                                            args.gpsim, args.gpasm, plan=plan)
-    except picdiff.Unsupported as e:
-        print(f"SKIPPED: {e}")
-        return picdiff.SKIP_STATUS
     except picdiff.Setup_error as e:
         print(f"ERROR (seed {seed}): {e}", file=sys.stderr)
         return 2
@@ -117,6 +151,37 @@ def main(argv):
         return 1
     print(f"seed {seed}: {len(cycles)} comparisons agree")
     return 0
+
+
+def main(argv):
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--benchora", required=True)
+    p.add_argument("--gpsim", default="gpsim")
+    p.add_argument("--gpasm", default="gpasm")
+    p.add_argument("--chip", default="16F628")
+    p.add_argument("--seed", type=int, default=None, help="default: a new one, printed")
+    p.add_argument("--runs", type=int, default=1, help="programs from this many new seeds (without --seed)")
+    p.add_argument("--length", type=int, default=200)
+    p.add_argument("--keep", help="folder to keep the program and its output in")
+    args = p.parse_args(argv)
+    if args.seed is not None:
+        seeds = [args.seed]
+    else:
+        system = random.SystemRandom()
+        seeds = [system.randrange(1 << 30) for _ in range(max(args.runs, 1))]
+    worst, differing = 0, []
+    try:
+        for seed in seeds:
+            status = run_seed(args, seed)
+            if status == 1:
+                differing.append(seed)
+            worst = max(worst, status)
+    except picdiff.Unsupported as e:
+        print(f"SKIPPED: {e}")
+        return picdiff.SKIP_STATUS
+    if len(seeds) > 1:
+        print(f"{len(seeds)} programs, {len(differing)} differ" + (": seeds " + " ".join(map(str, differing)) if differing else ""))
+    return worst
 
 
 if __name__ == "__main__":

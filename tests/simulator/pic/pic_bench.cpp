@@ -19,6 +19,12 @@ Tpic_bench::~Tpic_bench() {
   flag_1ms = false;
 }
 
+void Tpic_bench::set_crystal(const std::string& crystal) {
+  chip.set_crystal(crystal);
+  simulation_dt = chip.clock_period * 1.5;
+  chip.reset();
+}
+
 void Tpic_bench::load(std::initializer_list<uint16_t> words, int32_t at) {
   for (uint16_t w : words) chip.program[size_t(at++)] = w;
   chip.predecode();

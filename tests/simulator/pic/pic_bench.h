@@ -32,6 +32,8 @@ public:
   Tpic_bench(const Tpic_bench&) = delete;
   Tpic_bench& operator=(const Tpic_bench&) = delete;
 
+  // Another crystal, with the simulation clocked one cycle a step again.
+  void set_crystal(const std::string& crystal);
   // Words from address `at` on, then the tables rebuilt.
   void load(std::initializer_list<uint16_t> words, int32_t at = 0);
   // n clock cycles, each with both tick phases.

@@ -74,14 +74,6 @@ TEST(PicFastPaths, AccessMapAgreesWithRegisterOperations) {
           fast->file_write(i, uint8_t(f), value);
           slow->write_register(bank, f, value);
           EXPECT_EQ(state_of(*fast), state_of(*slow)) << "write " << int(value) << ", " << where;
-
-          prepare(*fast, bank, f + 2);
-          prepare(*slow, bank, f + 2);
-          const uint8_t back_fast = fast->file_write_read_back(i, uint8_t(f), value);
-          slow->write_register(bank, f, value);
-          const uint8_t back_slow = slow->peek_register(slow->current_bank, f);
-          EXPECT_EQ(back_fast, back_slow) << "read-back " << int(value) << ", " << where;
-          EXPECT_EQ(state_of(*fast), state_of(*slow)) << "read-back " << int(value) << ", " << where;
         }
       }
   }

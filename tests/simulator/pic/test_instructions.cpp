@@ -104,6 +104,40 @@ TEST(Instructions, CallAndRetlwAcrossPages) {
   EXPECT_EQ(b.chip.regs[0x21], 0x5A);
 }
 
+// Every instruction that writes PCL jumps and takes two cycles, like GOTO;
+// a RETLW table look-up through ADDWF PCL,F then takes 2 + 2 + 2 cycles.
+TEST(Instructions, PclWritesTakeTwoCycles) {
+  struct Tcase {
+    const char* what;
+    uint16_t word;
+    uint16_t target;
+  };
+  const Tcase cases[] = {
+      {"addwf PCL,f", 0x0782, 0x315},
+      {"movwf PCL", 0x0082, 0x303},
+      {"incf PCL,f", 0x0A82, 0x313},
+      {"bsf PCL,7", 0x1782, 0x392},
+      {"clrf PCL", 0x0182, 0x300},
+  };
+  // PCL reads as the address after the instruction (0x12).
+  for (const Tcase& t : cases) {
+    Tpic_bench b;
+    b.load({op::nop, t.word}, 0x10);
+    b.chip.pc = 0x11;
+    b.chip.regs[loc_PCLATH] = 0x03;
+    b.chip.W = 0x03;
+    EXPECT_EQ(b.instruction(), 2) << t.what;
+    EXPECT_EQ(b.chip.pc, t.target) << t.what;
+  }
+  Tpic_bench b;
+  b.load({op::movlw(2), op::call(0x10), op::go_to(2)});
+  b.load({0x0782 /* addwf PCL,f */, op::retlw(0x11), op::retlw(0x22), op::retlw(0x44)}, 0x10);
+  b.instruction();
+  EXPECT_EQ(b.instruction() + b.instruction() + b.instruction(), 6);
+  EXPECT_EQ(b.chip.W, 0x44);
+  EXPECT_EQ(b.chip.pc, 2);
+}
+
 TEST(Instructions, EightCallsNestNinthOverflowsAndStops) {
   Tpic_bench b;
   // Each address calls the next one.
@@ -155,14 +189,39 @@ TEST(Instructions, ErasedWordIsAddlwFF) {
   EXPECT_TRUE(b.chip.Z);
 }
 
-TEST(Instructions, ZeroFlagOfAPortComesFromThePinImage) {
-  Tpic_bench b;
-  // PORTB is all inputs and unconnected: it reads 0xFF whatever the latch.
-  b.load({op::incf(0x06, 1)});
-  b.chip.regs[0x06] = 0xFF;
-  b.cycle();
-  EXPECT_EQ(b.chip.regs[0x06], 0x00);  // the latch got FF + 1 of the image
-  EXPECT_FALSE(b.chip.Z);             // the read-back sees the pins
+// Register forms with a port as destination: Z and the skips follow the
+// value computed, not the port read back (the old pin image).
+TEST(Instructions, ZeroFlagAndSkipsOfAPortComeFromTheComputedValue) {
+  struct Tcase {
+    const char* what;
+    uint8_t trisb, latch, w;
+    uint16_t word;
+    uint8_t latch_after;
+    bool z, skipped;
+  };
+  const Tcase cases[] = {
+      {"xorwf, outputs", 0x00, 0x11, 0x11, 0x0686, 0x00, true, false},
+      {"xorwf, outputs, not zero", 0x00, 0x11, 0x10, 0x0686, 0x01, false, false},
+      {"andwf, outputs", 0x00, 0xF0, 0x0F, 0x0586, 0x00, true, false},
+      {"incf, inputs reading FF", 0xFF, 0x00, 0x00, 0x0A86, 0x00, true, false},
+      {"comf, outputs", 0x00, 0xFF, 0x00, 0x0986, 0x00, true, false},
+      {"decfsz, outputs", 0x00, 0x01, 0x00, 0x0B86, 0x00, false, true},
+      {"incfsz, inputs reading FF", 0xFF, 0x00, 0x00, 0x0F86, 0x00, false, true},
+      {"decfsz, outputs, not zero", 0x00, 0x05, 0x00, 0x0B86, 0x04, false, false},
+  };
+  for (const Tcase& t : cases) {
+    Tpic_bench b;
+    b.load({t.word, op::nop, op::nop});
+    b.chip.regs[loc_TRISB] = t.trisb;
+    b.chip.regs[loc_PORTB] = t.latch;
+    b.chip.W = t.w;
+    b.chip.Z = !t.z;
+    b.instruction();
+    EXPECT_EQ(b.chip.regs[loc_PORTB], t.latch_after) << t.what;
+    const bool skip_form = t.word >> 8 == 0x0B || t.word >> 8 == 0x0F;
+    if (!skip_form) EXPECT_EQ(b.chip.Z, t.z) << t.what;
+    EXPECT_EQ(b.chip.pc, t.skipped ? 2 : 1) << t.what;
+  }
 }
 
 TEST(Listing, TextOfEachForm) {

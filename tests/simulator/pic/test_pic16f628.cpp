@@ -223,13 +223,13 @@ TEST(Pic16f628, DisplayReadsDoNotPopTheReceiveFifo) {
   EXPECT_EQ(b.chip.read_register(0, 0x1A), 0x32);
   EXPECT_EQ(b.chip.rx_fifo_count, 0);
   EXPECT_FALSE(b.chip.regs[loc_PIR1] & 0x20);
-  // A MOVF RCREG,F pops once; its Z read-back (which sees the next byte)
-  // does not pop again.
+  // A MOVF RCREG,F pops once; Z comes from the byte it read, not from the
+  // next byte that RCREG then holds.
   b.chip.rx_fifo_put(0x00);
   b.chip.rx_fifo_put(0x35);
   b.load({op::movf(0x1A, 1)});
   b.cycle();
-  EXPECT_FALSE(b.chip.Z);
+  EXPECT_TRUE(b.chip.Z);
   EXPECT_EQ(b.chip.rx_fifo_count, 1);
   EXPECT_EQ(b.chip.regs[loc_RCREG], 0x35);
 }

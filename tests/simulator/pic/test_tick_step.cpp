@@ -122,24 +122,26 @@ struct Twatchdog_case {
 
 class Watchdog : public ::testing::TestWithParam<Twatchdog_case> {};
 
-// With WDTE set, every watchdog step comes from a GOTO's first cycle in a
-// tick with flag_1ms up.
-TEST_P(Watchdog, EightStepsWithoutClrwdtTimeOut) {
+// With WDTE set the watchdog steps once per millisecond of the chip's own
+// clock, also in a program of one-cycle instructions only (the erased
+// words, ADDLW 0xFF everywhere).
+TEST_P(Watchdog, EightMillisecondsWithoutClrwdtTimeOut) {
   const Twatchdog_case& t = GetParam();
   Tpic_bench b;
-  b.load({op::nop, op::go_to(1)});
   b.chip.config_words[7] = 0x3FFF;
   b.chip.regs[loc_OPTION] = t.option;
   b.chip.eeprom[3] = 0x5A;
   b.chip.sleeping = t.asleep;
-  b.cycle();  // NOP: one-cycle instructions never step the watchdog
-  flag_1ms = true;
+  const int ms = int(b.chip.cycles_per_ms);
+  ASSERT_EQ(ms, 5000);  // 20 MHz crystal
+  b.cycle(ms - 1);
+  EXPECT_EQ(b.chip.watchdog_count, 0);
   b.cycle();
   EXPECT_EQ(b.chip.watchdog_count, 1);
-  b.cycle(2 * 7 - 1);
+  b.cycle(6 * ms);
   EXPECT_EQ(b.chip.watchdog_count, 7);
   b.chip.regs[0x20] = 0x99;
-  b.cycle(2);
+  b.cycle(ms);
   EXPECT_EQ(b.chip.watchdog_count, 0) << t.what;
   EXPECT_FALSE(b.chip.regs[loc_STATUS] & 0x10) << t.what;  // TO cleared
   EXPECT_FALSE(b.chip.sleeping) << t.what;
@@ -157,12 +159,11 @@ TEST(Watchdog, ClearedConfigurationBitDisablesIt) {
   Tpic_bench b;
   b.load({op::go_to(0)});
   b.chip.config_words[7] = 0x3FFB;
-  flag_1ms = true;
-  b.cycle(40);
+  b.cycle(int(b.chip.cycles_per_ms) * 20);
   EXPECT_EQ(b.chip.watchdog_count, 0);
 }
 
-TEST(Watchdog, ClrwdtAndSleepClearTheCount) {
+TEST(Watchdog, ClrwdtAndSleepClearTheCountAndRestartThePeriod) {
   Tpic_bench b;
   b.load({op::clrwdt, op::sleep});
   b.chip.watchdog_count = 5;
@@ -173,11 +174,27 @@ TEST(Watchdog, ClrwdtAndSleepClearTheCount) {
   b.cycle();
   EXPECT_EQ(b.chip.watchdog_count, 0);
   EXPECT_EQ(b.chip.prescaler_count, 0);  // PSA is set after reset
+
+  // A CLRWDT one cycle before a step was due: the next step is a whole
+  // millisecond after it.
+  Tpic_bench c;
+  c.chip.config_words[7] = 0x3FFF;
+  c.chip.regs[loc_OPTION] = 0x07;
+  const int ms = int(c.chip.cycles_per_ms);
+  c.load({op::clrwdt, op::go_to(1)}, 0);
+  c.chip.pc = 1;
+  c.cycle(ms - 2);
+  c.chip.pc = 0;
+  c.cycle();  // the CLRWDT
+  EXPECT_EQ(c.chip.cycle_count, uint64_t(ms - 1));
+  c.cycle(ms - 1);
+  EXPECT_EQ(c.chip.watchdog_count, 0);
+  c.cycle();
+  EXPECT_EQ(c.chip.watchdog_count, 1);
 }
 
-// EEDATA, EEADR, the unlock sequence, then a BTFSC/GOTO poll of WR.
+// EEDATA, EEADR and the unlock sequence as a program writes them.
 void start_eeprom_write(Tpic_bench& b, uint8_t address, uint8_t data, bool extra_eecon2 = false) {
-  b.load({op::btfsc(0x1C, 1), op::go_to(0), op::go_to(2)});
   b.chip.current_bank = 1;
   b.chip.write_register(1, 0x1A, data);
   b.chip.write_register(1, 0x1B, address);
@@ -188,23 +205,53 @@ void start_eeprom_write(Tpic_bench& b, uint8_t address, uint8_t data, bool extra
   if (extra_eecon2) b.chip.write_register(1, 0x1D, 0x55);
 }
 
-TEST(Eeprom, WriteCompletesAfterEightSteps) {
-  for (bool extra : {false, true}) {
-    Tpic_bench b;
-    start_eeprom_write(b, 5, 0xA7, extra);
-    EXPECT_EQ(b.chip.unlock_state, 4);
-    flag_1ms = true;
-    int steps = 0;
-    for (int i = 0; i < 200 && (b.chip.regs[0x9C] & 0x02); ++i) {
-      b.cycle();
-      if (b.chip.second_cycle) ++steps;
-    }
-    EXPECT_EQ(steps, 8) << "extra EECON2 write: " << extra;
-    EXPECT_EQ(b.chip.eeprom[5], 0xA7);
-    EXPECT_TRUE(b.chip.regs[loc_PIR1] & 0x80);
-    EXPECT_TRUE(b.chip.program_changed);
-    EXPECT_EQ(b.chip.unlock_state, 0);
-  }
+// A write takes 4 ms of the chip's clock, whatever code runs meanwhile:
+// polls of 3, 4, 6 and 7 cycles a pass and code of one-cycle instructions.
+TEST(Eeprom, WriteCompletesAfterFourMilliseconds) {
+  struct Tpoll {
+    const char* what;
+    std::vector<uint16_t> words;
+  };
+  const Tpoll polls[] = {
+      {"BTFSC/GOTO", {op::btfsc(0x1C, 1), op::go_to(0)}},
+      {"CLRWDT/BTFSC/GOTO", {op::clrwdt, op::btfsc(0x1C, 1), op::go_to(0)}},
+      {"6 cycles", {op::nop, op::nop, op::nop, op::btfsc(0x1C, 1), op::go_to(0)}},
+      {"7 cycles", {op::nop, op::nop, op::nop, op::nop, op::btfsc(0x1C, 1), op::go_to(0)}},
+      {"one-cycle code", {}},
+  };
+  for (const char* crystal : {"4000000", "20000000"})
+    for (const Tpoll& p : polls)
+      for (bool extra : {false, true}) {
+        const std::string what = std::string(p.what) + " at " + crystal + (extra ? ", extra EECON2 write" : "");
+        Tpic_bench b;
+        b.set_crystal(crystal);
+        for (size_t i = 0; i < p.words.size(); ++i) b.chip.program[i] = p.words[i];
+        b.chip.predecode();
+        start_eeprom_write(b, 5, 0xA7, extra);
+        EXPECT_EQ(b.chip.unlock_state, 4) << what;
+        const uint64_t start = b.chip.cycle_count;
+        while (b.chip.cycle_count - start < 100000 && (b.chip.regs[0x9C] & 0x02)) b.cycle();
+        EXPECT_EQ(b.chip.cycle_count - start, 4 * b.chip.cycles_per_ms) << what;
+        EXPECT_EQ(b.chip.eeprom[5], 0xA7) << what;
+        EXPECT_TRUE(b.chip.regs[loc_PIR1] & 0x80) << what;
+        EXPECT_TRUE(b.chip.program_changed) << what;
+        EXPECT_EQ(b.chip.unlock_state, 0) << what;
+      }
+}
+
+// With the watchdog at its shortest period, a write started right after
+// CLRWDT and polled without clearing it again completes before a time-out.
+TEST(Eeprom, WriteStartedAfterClrwdtOutlivesNoWatchdog) {
+  Tpic_bench b;
+  b.chip.config_words[7] = 0x3FFF;
+  b.chip.regs[loc_OPTION] = 0x07;   // PSA clear: 8 steps
+  b.load({op::clrwdt, op::btfsc(0x1C, 1), op::go_to(1), op::go_to(3)});
+  b.cycle();
+  start_eeprom_write(b, 9, 0x42);
+  b.cycle(int(b.chip.cycles_per_ms) * 5);
+  EXPECT_EQ(b.chip.eeprom[9], 0x42);
+  EXPECT_EQ(b.chip.current_address, 3);
+  EXPECT_GT(b.chip.watchdog_count, 0);
 }
 
 TEST(Eeprom, UnlockSequenceStates) {
@@ -217,17 +264,18 @@ TEST(Eeprom, UnlockSequenceStates) {
   struct Tcase {
     const char* what;
     std::vector<Tstep> steps;
-    int32_t countdown;
+    bool writing;
   };
   const Tcase cases[] = {
-      {"full sequence", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x06, 4}}, 8},
-      {"WR with WREN in state 0", {{0x1C, 0x06, 0}}, 0},
-      {"wrong bytes wait", {{0x1C, 0x04, 1}, {0x1D, 0x12, 1}, {0x1D, 0x55, 2}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}}, 0},
-      {"EECON1 in state 1", {{0x1C, 0x04, 1}, {0x1C, 0x04, 0}}, 0},
-      {"EECON1 in state 2", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1C, 0x06, 0}}, 0},
-      {"state 3 waits for WR", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x04, 3}}, 0},
-      {"EECON2 in state 3", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1D, 0xAA, 0}}, 0},
-      {"EECON2 in state 0", {{0x1D, 0x55, 0}}, 0},
+      {"full sequence", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x06, 4}}, true},
+      {"WREN left set: 55h, AAh, WR", {{0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x06, 4}}, true},
+      {"WR with WREN in state 0", {{0x1C, 0x06, 0}}, false},
+      {"wrong bytes wait", {{0x1C, 0x04, 1}, {0x1D, 0x12, 1}, {0x1D, 0x55, 2}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}}, false},
+      {"EECON1 in state 1", {{0x1C, 0x04, 1}, {0x1C, 0x04, 0}}, false},
+      {"EECON1 in state 2", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1C, 0x06, 0}}, false},
+      {"state 3 waits for WR", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x04, 3}}, false},
+      {"EECON2 in state 3", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1D, 0xAA, 0}}, false},
+      {"AAh in state 0", {{0x1D, 0xAA, 0}}, false},
   };
   for (const Tcase& t : cases) {
     Tpic_bench b;
@@ -235,15 +283,34 @@ TEST(Eeprom, UnlockSequenceStates) {
       b.chip.write_register(1, s.address, s.value);
       EXPECT_EQ(b.chip.unlock_state, s.state) << t.what;
     }
-    EXPECT_EQ(b.chip.write_countdown, t.countdown) << t.what;
+    EXPECT_EQ(b.chip.write_pending(), t.writing) << t.what;
   }
+}
+
+// Two writes in a row, the second with WREN still set from the first.
+TEST(Eeprom, SecondWriteWithWrenStillSetWrites) {
+  Tpic_bench b;
+  b.load({op::btfsc(0x1C, 1), op::go_to(0), op::go_to(2)});
+  start_eeprom_write(b, 1, 0x11);
+  b.cycle(int(b.chip.cycles_per_ms) * 5);
+  ASSERT_EQ(b.chip.regs[0x9C], 0x04);  // WREN left set
+  b.chip.write_register(1, 0x1A, 0x22);
+  b.chip.write_register(1, 0x1B, 2);
+  b.chip.write_register(1, 0x1D, 0x55);
+  b.chip.write_register(1, 0x1D, 0xAA);
+  b.chip.write_register(1, 0x1C, 0x06);
+  b.load({op::btfsc(0x1C, 1), op::go_to(0), op::go_to(2)});
+  b.chip.pc = 0;
+  b.cycle(int(b.chip.cycles_per_ms) * 5);
+  EXPECT_EQ(b.chip.eeprom[1], 0x11);
+  EXPECT_EQ(b.chip.eeprom[2], 0x22);
+  EXPECT_EQ(b.chip.regs[0x9C], 0x04);
 }
 
 TEST(Eeprom, WriteAboveTheEepromIsDropped) {
   Tpic_bench b;
   start_eeprom_write(b, 0x85, 0x11);
-  flag_1ms = true;
-  b.cycle(100);
+  b.cycle(int(b.chip.cycles_per_ms) * 5);
   EXPECT_FALSE(b.chip.regs[0x9C] & 0x02);
   for (uint8_t v : b.chip.eeprom) EXPECT_EQ(v, 0xFF);
 }

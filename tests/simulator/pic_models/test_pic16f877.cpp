@@ -254,13 +254,12 @@ protected:
     poke(3, 0x0D, 0xAA);
     poke(3, 0x0C, uint8_t(eecon1 | 0x06));
   }
-  // Runs a GOTO loop with the millisecond flag up: every fetch starts a
-  // second cycle, so the write countdown advances once per two cycles.
+  // Cycles of a write: 4 ms of the chip's clock.
+  int write_cycles() const { return 4 * int(chip->cycles_per_ms); }
+  // Runs a GOTO loop for that many cycles (one a tick).
   void run_write_out(int cycles) {
     program({op::goto_(0)});
-    flag_1ms = true;
     ticks(cycles);
-    flag_1ms = false;
   }
 };
 
@@ -270,9 +269,9 @@ TEST_F(Pic87x_memories, EepromWriteAndRead) {
   unlock_and_write(0x00);
   EXPECT_EQ(chip->unlock_state, 4);
   EXPECT_FALSE(chip->flash_stall);
-  run_write_out(12);
-  EXPECT_EQ(chip->unlock_state, 4) << "8 countdown steps are not over yet";
-  run_write_out(8);
+  run_write_out(write_cycles() - 1);
+  EXPECT_EQ(chip->unlock_state, 4) << "4 ms are not over yet";
+  run_write_out(1);
   EXPECT_EQ(chip->eeprom[5], 0x42);
   EXPECT_FALSE(loc(0x18C) & 0x02) << "WR cleared";
   EXPECT_TRUE(loc(loc_PIR2) & 0x10) << "EEIF";
@@ -291,7 +290,7 @@ TEST_F(Pic87x_memories, EepromAddressPastTheEndOfA128ByteChip) {
   poke(2, 0x0D, 0xC8);
   poke(2, 0x0C, 0x42);
   unlock_and_write(0x00);
-  run_write_out(20);
+  run_write_out(write_cycles());
   EXPECT_TRUE(loc(loc_PIR2) & 0x10);
   EXPECT_EQ(chip->eeprom.size(), 128u);
   poke(3, 0x0C, 0x01);
@@ -309,11 +308,10 @@ TEST_F(Pic87x_memories, FlashWriteStallsAtTheNextTwoCycleInstruction) {
   ticks(100);
   EXPECT_EQ(chip->current_address, 2) << "held at the GOTO";
   EXPECT_EQ(chip->program[0x123], 0x3FFF);
-  flag_1ms = true;
-  ticks(7);
+  ticks(write_cycles() - 101);
   EXPECT_TRUE(chip->flash_stall);
+  EXPECT_EQ(chip->current_address, 2);
   tick();
-  flag_1ms = false;
   EXPECT_FALSE(chip->flash_stall);
   EXPECT_EQ(chip->program[0x123], 0x1234);
   EXPECT_EQ(chip->decoded[0x123].cls, 0x1234 >> 7);
@@ -336,7 +334,7 @@ TEST_F(Pic87x_memories, FlashAddressesPastTheProgramSize) {
   poke(2, 0x0C, 0x00);
   poke(2, 0x0E, 0x00);
   unlock_and_write(0x80);
-  run_write_out(20);
+  run_write_out(write_cycles());
   EXPECT_FALSE(chip->flash_stall);
   EXPECT_EQ(chip->program[0x1800], 0x3FFF);
 }
@@ -348,9 +346,7 @@ TEST_F(Pic87x_memories, StallEndsEvenWhenEepgdChangesDuringTheWrite) {
   poke(2, 0x0E, 0x00);
   unlock_and_write(0x80);
   poke(3, 0x0C, 0x06);   // EEPGD cleared, WR still set
-  flag_1ms = true;
-  ticks(20);
-  flag_1ms = false;
+  ticks(write_cycles());
   EXPECT_FALSE(chip->flash_stall);
   EXPECT_EQ(chip->program[0x10], 0x0000) << "the flash word was written";
 }

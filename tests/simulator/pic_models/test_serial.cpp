@@ -146,7 +146,7 @@ TEST_F(Serial, AsyncReceiveReadsWeakLevelsThroughTheInputLevel) {
   EXPECT_EQ(peek(0, 0x1A), 0x3C);
 }
 
-TEST_F(Serial, ReceiveFifoKeepsTwoBytesAndFlagsOverrun) {
+TEST_F(Serial, ReceiveFifoKeepsTwoBytesFlagsOverrunAndRecovers) {
   Tdriver_device d;
   async_receiver(d);
   ticks(20);
@@ -163,9 +163,17 @@ TEST_F(Serial, ReceiveFifoKeepsTwoBytesAndFlagsOverrun) {
   EXPECT_TRUE(loc(loc_PIR1) & 0x20);
   EXPECT_EQ(chip->read_register(0, 0x1A), 0x22);
   EXPECT_FALSE(loc(loc_PIR1) & 0x20);
-  EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "OERR stays until RCSTA is written";
+  // OERR is read-only: a write with CREN set keeps it, clearing CREN clears
+  // it, and the data sheets' recovery then receives again.
   poke(0, 0x18, 0x90);
-  EXPECT_FALSE(loc(loc_RCSTA) & 0x02);
+  EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "a write with CREN set";
+  poke(0, 0x18, 0x80);
+  EXPECT_EQ(loc(loc_RCSTA), 0x80) << "CREN cleared";
+  poke(0, 0x18, 0x90);
+  EXPECT_EQ(loc(loc_RCSTA), 0x90);
+  send_frame(d, 0x44, 104);
+  ticks(60);
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x44);
 }
 
 TEST_F(Serial, FrameWithLowStopBitIsDropped) {
@@ -183,7 +191,7 @@ TEST_F(Serial, DisplayScopeAndReadBackReadsDoNotPopRcreg) {
   EXPECT_EQ(peek(0, 0x1A), 0x41);
   EXPECT_EQ(chip->signal_value(0, 0x1A), 0x41);
   EXPECT_EQ(chip->rx_fifo_count, 2);
-  // MOVF RCREG,F: one pop by the instruction, none by its Z read-back.
+  // MOVF RCREG,F: one pop by the instruction's read, none by its write.
   program({op::movf_f(0x1A), op::goto_(1)});
   tick();
   EXPECT_EQ(chip->rx_fifo_count, 1);

@@ -182,6 +182,36 @@ TEST_F(Timers, Tmr2PeriodPrescalerAndPostscaler) {
   }
 }
 
+// A T2CON or TMR2 write clears the prescaler and postscaler counts: the
+// first flag comes a whole postscale (and prescale) later, also when the
+// counts were part-way through. The flag rises at the match with PR2.
+TEST_F(Timers, Tmr2WritesClearThePrescalerAndPostscaler) {
+  struct Tcase {
+    const char* what;
+    uint8_t t2con;     // at the start
+    int32_t address;   // bank-0 register written after `ticks` cycles
+    uint8_t value;
+    int ticks;
+    int first_flag;    // cycles after that write
+  } const cases[] = {
+      {"T2CON, postscale 1:3 from the start", 0x14, 0x12, 0x14, 0, 29},
+      {"T2CON rewritten mid-period", 0x14, 0x12, 0x14, 25, 24},   // TMR2 at 5: 4 + 10 + 10
+      {"TMR2 cleared mid-period", 0x14, 0x11, 0x00, 25, 29},
+      {"TMR2 cleared, prescale 1:4", 0x15, 0x11, 0x00, 7, 116},
+  };
+  for (const Tcase& c : cases) {
+    make(27);
+    poke(1, 0x12, 9);
+    poke(0, 0x12, c.t2con);
+    for (int i = 0; i < c.ticks; ++i) chip->timers_tick();
+    poke(0, c.address, c.value);
+    chip->regs[loc_PIR1] = 0;
+    int cycle = 0;
+    while (++cycle < 1000 && !(chip->regs[loc_PIR1] & 0x02)) chip->timers_tick();
+    EXPECT_EQ(cycle - 1, c.first_flag) << c.what;
+  }
+}
+
 TEST_F(Timers, Tmr2CountsUpToPr2AndWraps) {
   poke(1, 0x12, 3);
   poke(0, 0x12, 0x04);

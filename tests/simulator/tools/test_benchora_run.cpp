@@ -1,9 +1,11 @@
 // benchora-run: its command line and what a run prints.
 #include "run_chip.h"
+#include "run_circuit.h"
 #include "run_options.h"
 
 #include <gtest/gtest.h>
 
+#include "base/ini.h"
 #include "support/test_dir.h"
 
 #include <filesystem>
@@ -185,6 +187,57 @@ TEST_F(BenchoraRunFiles, MessagesOfTheChipAreListedInOrder) {
   EXPECT_EQ(messages[0], "message=Address [$2008] too large for this PIC");
   EXPECT_EQ(messages[1], "message=Stack Overflow, simulation will be stopped");
   EXPECT_EQ(r.value("cycles"), "17");
+}
+
+// A simulation file run as benchora-run CIRCUIT.jss ... would run it.
+Trun_result run_circuit_file(const std::vector<std::string>& args, const fs::path& program_folder) {
+  Tcircuit_run_options o;
+  std::string error;
+  if (!parse_circuit_options(args, o, error)) return {2, "", error, {}};
+  std::ostringstream out, err;
+  Trun_result r;
+  r.status = run_circuit(o, program_folder.string() + "/", out, err);
+  r.out = out.str();
+  r.err = err.str();
+  std::istringstream lines(r.out);
+  for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+  return r;
+}
+
+std::string one_pic_circuit(const std::string& hex, const std::string& rest = "") {
+  return "[DEVICES]\na=1\nd1=2\ns1=0\np1=100,100,180,240," + hex + ",4000000,,,,,,,,,64,\n" + rest;
+}
+
+TEST_F(BenchoraRunFiles, CircuitWhosePicNamesAMissingHexFileExitsWithStatusTwo) {
+  const std::string missing = (dir / "absent.hex").string();
+  const std::string jss = write("c.jss", one_pic_circuit(missing));
+  const auto r = run_circuit_file({jss, "--cycles", "100"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not found"), std::string::npos) << r.err;
+}
+
+// --save-jss writes the scope's sections as the window's save does: those
+// of the circuit read come back unchanged.
+TEST_F(BenchoraRunFiles, SaveJssKeepsTheScopeSections) {
+  const std::string scope =
+      "[Scope Form]\nleft=12\ntop=34\nwidth=500\nheight=400\nEdit_compression_sampling=7\n"
+      "Edit_posttrigger=77\nspin_sample_reduction=2\n"
+      "[Scope Colors]\nbackground=1\nhigh=2\nlow=3\nanalog=4\nana_baseline=5\nleft_marker=6\nright_marker=7\n"
+      "[Scope_inputs]\naantal=1\nbreaks=1\nd1=1\np1=8\nbank1=0\nbitsize1=1\nk1=0\nd2a1=0\nb1a1=1\nbr1=1\nbi1=0\n";
+  const std::string jss = write("c.jss", one_pic_circuit(fixtures + "/count.hex", scope));
+  const std::string saved = (dir / "saved.jss").string();
+  const auto r = run_circuit_file({jss, "--cycles", "100", "--save-jss", saved}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  base::Tini_document in, out;
+  in.parse(scope);
+  out.parse(base::read_file(saved).value_or(""));
+  for (const char* section : {"Scope Form", "Scope Colors", "Scope_inputs"}) {
+    EXPECT_EQ(out.keys(section), in.keys(section)) << section;
+    for (const std::string& key : in.keys(section))
+      EXPECT_EQ(out.read_string(section, key, "(none)"), in.read_string(section, key, "")) << section << " " << key;
+  }
+  EXPECT_TRUE(out.section_exists("DEVICES"));
 }
 
 TEST_F(BenchoraRunFiles, BadFilesExitWithStatusTwo) {

@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "signal_close.h"
 #include "startup_windows.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,6 +147,23 @@ TEST_F(Main_window, LastOpenedCircuitComesFromTheSettings) {
   EXPECT_TRUE(window->close());
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("mniStatusbar=0\nFilenameHeader1=1\nLeftPanel1=1\nRightPanel1=0\n"), std::string::npos) << ini;
+}
+
+// A PIC whose hex file is gone: one message naming the file when the
+// circuit loads, answered as a user would.
+TEST_F(Main_window, APicWithoutItsHexFileSaysSoOnceAtLoad) {
+  test_support::Tinteractive_scope interactive;
+  ASSERT_TRUE(QFile::remove(home.filePath("examples/blink628.hex")));
+  auto first = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+  auto second = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok, 2000);
+  start({home.filePath("blink.jss")});
+  ASSERT_TRUE(test_support::wait_until([&] { return first->answered || second->answered; }));
+  // Until the second watcher has given up: a later box would be its.
+  wait_for([] { return false; }, 2100);
+  EXPECT_EQ(int(first->answered) + int(second->answered), 1);
+  const QString text = first->answered ? first->text : second->text;
+  EXPECT_TRUE(text.contains("blink628.hex")) << text.toStdString();
+  EXPECT_TRUE(text.contains("not found")) << text.toStdString();
 }
 
 TEST_F(Main_window, AFileReadInPartIsLeftAsItWas) {

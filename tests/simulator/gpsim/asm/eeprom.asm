@@ -3,11 +3,9 @@
 ; sequence that must change nothing.
 ;@ chips 16F628 16F877
 ;@ cycles 2 12 40 900000 1000000
-; A write completes after 8 steps of the emulation's watchdog rule: one step
-; per simulated millisecond that finds the chip in the second cycle of an
-; instruction, so about 24 ms with the 3-cycle BTFSC/GOTO poll; the chip
-; (and gpsim) take their own write time.  Only the start and the end, when
-; both wait at "done", are compared.
+; A write completes after 4 ms of the chip's clock, gpsim's after a few
+; cycles.  Only the start and the end, when both wait at "done", are
+; compared.
 ;@ eeprom 0x00-0x7F -- the program file presets all 128 bytes
 ; After the broken unlock sequence gpsim keeps WR set without writing and
 ; then ignores RD, so its last two reads return the stale EEDATA; the chip

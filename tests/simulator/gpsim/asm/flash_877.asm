@@ -3,10 +3,9 @@
 ; decoded program must follow the write), and read back.
 ;@ chips 16F877 16F876 16F873
 ;@ cycles 2 10 20 30 300000 350000
-; The write stalls the chip until 8 steps of the emulation's watchdog rule
-; have passed (one per simulated millisecond while stalled); the chip and
-; gpsim take their own write time.  Only the start and the end, when both
-; wait at "done", are compared.
+; The write stalls the chip for 4 ms of its clock; gpsim takes its own
+; write time.  Only the start and the end, when both wait at "done", are
+; compared.
 
         include "chip.inc"
 

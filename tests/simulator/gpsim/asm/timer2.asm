@@ -2,17 +2,15 @@
 ; TMR2IF, TMR2 read while running, then TMR2 interrupts.
 ;@ chips 16F628 16F877
 ;@ cycles 2 10 20 30 16000 20000
-; The emulation never clears the TMR2 prescaler and postscaler counts (the
-; chip clears them on a TMR2 or T2CON write), so the first periods after a
-; change differ; each setting is measured three times and only the last,
-; steady period is kept.  Between the first wait and "done" the two run a
-; few cycles apart, so only the end is compared.
+; Each setting is measured three times and only the last, steady period is
+; kept.  Between the first wait and "done" the two run a few cycles apart,
+; so only the end is compared.
 ; The emulation raises TMR2IF when TMR2 reaches PR2, the chip when it then
 ; resets to 0: a program that stops the timer right after the flag reads
 ; PR2 (or a count from it) where the chip reads 0.
 ;@ mask 0x27 0x28 0x29 -- TMR2 read right after its flag: flag set at the match
 ; The 4-cycle wait samples the 528-cycle period of the last setting, so its
-; count depends on the phase it started in, which the differences above move.
+; count depends on the phase it started in, which the flag's cycle moves.
 ;@ near 0x26 1 -- wait passes over a period that is not a multiple of 4
 ;@ near 0x30 1 -- the same count as 0x26
 
