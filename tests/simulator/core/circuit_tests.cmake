@@ -11,6 +11,6 @@ if(TARGET benchora-run)
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_circuit_check.cmake)
 endif()
 
-add_executable(test_scope test_scope.cpp)
+add_executable(test_scope test_scope.cpp test_scope_sampling.cpp)
 target_link_libraries(test_scope PRIVATE sim_scope sim_factory GTest::gtest_main)
 gtest_discover_tests(test_scope)
