@@ -303,7 +303,10 @@ int32_t Tscope::read_probe(const Tprobe& p) const {
     case Tread::zero: return 0;
     case Tread::stack: return p.pic->stack_depth;
     case Tread::peek: return p.pic->peek_register(p.a, p.b);
-    case Tread::mcu_value: return p.mcu->signal_value(p.a, p.b);
+    case Tread::mcu_value:
+      // A PIC's program counter is its field: no virtual call per sample.
+      if (p.pic && p.a == signal_pc) return p.pic->pc;
+      return p.mcu->signal_value(p.a, p.b);
   }
   return 0;
 }
