@@ -34,7 +34,7 @@ public:
   // the user's clicks) are processed when events_interval_ms have passed
   // since the last time, so that a fast run does not wait on the display.
   void process_events() override;
-  static constexpr int events_interval_ms = 20;
+  static constexpr int events_interval_ms = 50;
   void show_frequency(const std::string& text) override;
   void show_elapsed(const std::string& text) override;
   void open_url(const std::string& url) override;
