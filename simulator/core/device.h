@@ -15,6 +15,22 @@ enum : uint8_t { pin_digital_in = 0, pin_digital_out = 1, pin_tristate = 2, pin_
 enum : int32_t { state_low = 0, state_high = 1, state_weak_low = 2, state_weak_high = 3, state_released = 4, analog_full = 1024 };
 enum : uint8_t { speed_fast = 0, speed_slow = 1, speed_static = 2 };
 
+// The ticks in which a step phase of a device has work. The tick loop calls
+// the phase only in those ticks, so that a quiet device costs nothing in the
+// others; every phase that may act in any tick says `every`.
+enum class Tticks : uint8_t {
+  every,      // every tick
+  never,      // the phase does nothing
+  on_100us,   // only while flag_100us is up (it is also up with flag_1ms)
+  on_1ms,     // only while flag_1ms is up
+  on_wake,    // only in the tick that starts at tick_count == wake_tick, or
+              // the first tick of a run that starts later
+};
+struct Ttick_needs {
+  Tticks phase1 = Tticks::every;
+  Tticks phase2 = Tticks::every;
+};
+
 inline const char* const speed_names[3] = {"FAST", "SLOW", "STATIC"};
 
 class tio_pin {
@@ -77,6 +93,10 @@ public:
   // of first testing for these defaults.
   virtual bool execute1();
   virtual bool execute2();
+  // Asked at every run start and after every event processing inside a run.
+  virtual Ttick_needs tick_needs() const { return {}; }
+  // For phases that wake: the tick_count of the next tick that needs them.
+  uint64_t wake_tick = 0;
   virtual void stopped() {}
   virtual void show_help(const std::string& page);
 

@@ -8,6 +8,11 @@
 #include <cstdint>
 
 Trun_control::Trun_control(Tcircuit& c) : circuit_(c) {
+  // Filled again inside runs: reserved once, they never allocate there.
+  needs_.reserve(Tcircuit::max_devices);
+  every1_.reserve(Tcircuit::max_devices);
+  every2_.reserve(Tcircuit::max_devices);
+  wakers_.reserve(Tcircuit::max_devices);
   wall_clock_ms = [] {
     using namespace std::chrono;
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -53,6 +58,42 @@ void Trun_control::call_timing_changed() {
   for (int32_t i = 1; i <= circuit_.device_count; ++i) circuit_.devices[i]->timing_changed();
 }
 
+void Trun_control::collect_tick_needs() {
+  needs_.clear();
+  every1_.clear();
+  every2_.clear();
+  wakers_.clear();
+  for (int32_t i = 1; i <= circuit_.device_count; ++i) {
+    Tdevice* d = circuit_.devices[i];
+    const Ttick_needs n = d->tick_needs();
+    needs_.push_back({d, n});
+    if (n.phase1 == Tticks::every) every1_.push_back(d);
+    if (n.phase2 == Tticks::every) every2_.push_back(d);
+    if (n.phase1 == Tticks::on_wake || n.phase2 == Tticks::on_wake) wakers_.push_back(d);
+  }
+}
+
+uint64_t Trun_control::ticks_to_wake() const {
+  uint64_t d = UINT64_MAX;
+  for (const Tdevice* w : wakers_) d = std::min(d, w->wake_tick > tick_count ? w->wake_tick - tick_count : 0);
+  return d;
+}
+
+namespace {
+
+bool phase_due(Tticks t, const Tdevice& d) {
+  switch (t) {
+    case Tticks::every: return true;
+    case Tticks::never: return false;
+    case Tticks::on_100us: return flag_100us;
+    case Tticks::on_1ms: return flag_1ms;
+    case Tticks::on_wake: return d.wake_tick <= tick_count;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Trun_control::run_simulation() {
   apply_frequency();
   call_timing_changed();
@@ -66,10 +107,12 @@ void Trun_control::run_simulation() {
   scope_->set_running(true);
   const uint32_t started = wall_clock_ms();
 
-  // Most ticks only run the device phases and count. The others, which
-  // process messages, end a 100-microsecond step, lower the flags of the
-  // step before, reach the tick limit or wrap the low half of tick_count,
-  // are found ahead by a countdown, so that no tick divides.
+  // Most ticks only run the phases of the devices that step in every tick,
+  // and count. The others, which process messages, end a 100-microsecond
+  // step, lower the flags of the step before, wake a device, reach the tick
+  // limit or wrap the low half of tick_count, are found ahead by a
+  // countdown, so that no tick divides; they call every phase that is due,
+  // in index order, so each device sees what a call in every tick would.
   const uint32_t per_100us = uint32_t(ticks_per_100us);
   auto ticks_to_next_special = [&]() -> uint32_t {
     // The tick that starts at tick_count + d is special when:
@@ -80,28 +123,43 @@ void Trun_control::run_simulation() {
     uint32_t d = std::min({events, step, wrap});
     if (flag_100us || flag_1ms || flag_10ms) d = 0;                 // its flags go down
     if (stop_at_tick - tick_count - 1 < d) d = uint32_t(stop_at_tick - tick_count - 1);  // it reaches the limit
+    if (!wakers_.empty()) d = uint32_t(std::min<uint64_t>(d, ticks_to_wake()));  // a device wakes
     return d + 1;
   };
   tick_limit_reached = false;
   if (tick_count >= stop_at_tick) {
     tick_limit_reached = stop_request = true;
   }
+  collect_tick_needs();
   uint32_t countdown = stop_request ? 1 : ticks_to_next_special();
   // Without a scope window nothing samples; skip the call in every tick.
   Iscope_link* const sampler = scope_ == &no_scope ? nullptr : scope_;
-  Tdevice** const devs = circuit_.devices.data();
+  // A scope that records nothing gets the plain ticks passed in bulk.
+  bool sample_each_tick = sampler && sampler->needs_every_tick();
+  uint64_t passed_from = tick_count;
   try {
     while (!stop_request) {
-      // Devices join only while events are processed, so one read per phase
-      // sees every device that exists when the phase starts.
-      for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute1();
-      for (int32_t i = 1, n = circuit_.device_count; i <= n; ++i) devs[i]->execute2();
-      if (sampler) sampler->sample_tick();
-      if (--countdown != 0) [[likely]] {
+      if (countdown > 1) [[likely]] {
+        for (Tdevice* d : every1_) d->execute1();
+        for (Tdevice* d : every2_) d->execute2();
+        if (sample_each_tick) sampler->sample_tick();
+        --countdown;
         ++tick_count;
         continue;
       }
-      if (uint32_t(tick_count) % 10000u == 0) host().process_events();
+      for (const Tneeds_entry& e : needs_)
+        if (phase_due(e.needs.phase1, *e.device)) e.device->execute1();
+      for (const Tneeds_entry& e : needs_)
+        if (phase_due(e.needs.phase2, *e.device)) e.device->execute2();
+      if (sampler) {
+        if (!sample_each_tick) sampler->pass_ticks(tick_count - passed_from);
+        sampler->sample_tick();
+      }
+      if (uint32_t(tick_count) % 10000u == 0) {
+        host().process_events();
+        // Devices join, and windows change what devices need, only here.
+        collect_tick_needs();
+      }
       ++tick_count;
       if (uint32_t(tick_count) % per_100us == 0) {
         ++tick_100us_count;
@@ -116,6 +174,10 @@ void Trun_control::run_simulation() {
       } else {
         flag_100us = flag_1ms = flag_10ms = false;
       }
+      if (sampler) {
+        sample_each_tick = sampler->needs_every_tick();
+        passed_from = tick_count;
+      }
       if (tick_count == stop_at_tick) {
         tick_limit_reached = stop_request = true;
       } else {
@@ -125,6 +187,7 @@ void Trun_control::run_simulation() {
   } catch (...) {
     // Anything that escapes a tick ends the run without a message.
   }
+  if (sampler && !sample_each_tick) sampler->pass_ticks(tick_count - passed_from);
   host().show_elapsed(std::to_string(uint32_t(wall_clock_ms() - started)));
   simulation_running = false;
   scope_->set_running(false);

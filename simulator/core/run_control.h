@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum : int32_t { action_close = 0, action_open = 1, action_delete = 2 };
 
@@ -70,6 +71,18 @@ public:
 
 private:
   void start(bool step, bool loop);
+  // The devices' tick needs, read at run start and after event processing.
+  void collect_tick_needs();
+  // Ticks from tick_count until the first device wakes (0: in this tick).
+  uint64_t ticks_to_wake() const;
+
+  struct Tneeds_entry {
+    Tdevice* device;
+    Ttick_needs needs;
+  };
+  std::vector<Tneeds_entry> needs_;      // devices 1..n in index order
+  std::vector<Tdevice*> every1_, every2_;  // those that step in every tick
+  std::vector<Tdevice*> wakers_;           // those with a phase on_wake
 
   Tcircuit& circuit_;
   Iscope_link* scope_ = &no_scope;

@@ -99,8 +99,11 @@ int32_t sample_reduction_of(int32_t q) {
   return r;
 }
 
-Tscope::Tscope(Tcircuit& c, Trun_control* run)
-    : histories(std::make_unique<std::array<std::array<int32_t, scope_history>, scope_max_signals>>()), circuit_(c), run_(run) {}
+Tscope::Tscope(Tcircuit& c, Trun_control* run) : circuit_(c), run_(run) {}
+
+void Tscope::ensure_history(int32_t n) {
+  if (histories[size_t(n)].empty()) histories[size_t(n)].assign(scope_history, 0);
+}
 
 void Tscope::press_stop() {
   if (run_) run_->sb_stopClick();
@@ -114,6 +117,9 @@ bool Tscope::add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t b
     return false;
   }
   view_->table_changing();
+  ensure_history(signal_count);
+  probes_[size_t(signal_count)].last = histories[size_t(signal_count)][size_t(write_index)];
+  probes_[size_t(signal_count)].changes = 0;
   tsignals& s = table[size_t(signal_count++)];
   s = tsignals{};
   s.d = d;
@@ -134,6 +140,27 @@ void Tscope::bind_sources() {
     s.pin = dev && s.p >= 0 && s.p < dev->pin_count ? &dev->pins[size_t(s.p)] : nullptr;
     s.mcu = dynamic_cast<tMCU_device*>(dev);
     s.pic = dynamic_cast<tPIC_14_core*>(dev);
+    Tprobe& p = probes_[size_t(n)];
+    p.pin = s.pin;
+    p.pic = s.pic;
+    p.mcu = s.mcu;
+    p.ring = histories[size_t(n)].data();
+    switch (s.k) {
+      case signal_kind_analog: p.read = s.pin ? Tread::pin_state : Tread::zero; break;
+      case signal_kind_register:
+        p.read = s.pic ? Tread::register_byte : Tread::zero;
+        p.a = s.p / 128;
+        p.b = s.p % 128;
+        break;
+      case signal_kind_eeprom: p.read = Tread::zero; break;
+      case signal_kind_stack: p.read = s.pic ? Tread::stack : Tread::zero; break;
+      case signal_kind_mcu:
+        p.read = s.pic && s.bank >= 0 && s.bank < 4 ? Tread::peek : s.mcu ? Tread::mcu_value : Tread::zero;
+        p.a = s.bank;
+        p.b = s.p;
+        break;
+      default: p.read = s.pin ? Tread::pin_level : Tread::zero;
+    }
   }
 }
 
@@ -141,11 +168,13 @@ void Tscope::erase_signal(int32_t i, bool move_history) {
   for (int32_t j = i; j + 1 < signal_count; ++j) {
     table[size_t(j)] = std::move(table[size_t(j + 1)]);
     if (move_history) {
-      (*histories)[size_t(j)] = (*histories)[size_t(j + 1)];
+      histories[size_t(j)] = histories[size_t(j + 1)];
       last_analog[size_t(j)] = last_analog[size_t(j + 1)];
+      probes_[size_t(j)] = probes_[size_t(j + 1)];
     }
   }
   --signal_count;
+  bind_sources();
 }
 
 void Tscope::delete_signal(int32_t n) {
@@ -174,9 +203,11 @@ void Tscope::move_signal(int32_t from, int32_t to) {
   };
   rotate(table);
   if (!simulation_running) {
-    rotate(*histories);
+    rotate(histories);
     rotate(last_analog);
+    rotate(probes_);
   }
+  bind_sources();
   rebuild_header();
   if (!simulation_running) {
     redraw();
@@ -248,6 +279,12 @@ void Tscope::set_running(bool starting) {
     view_->run_starting();
     for (Tbreak_set& b : sets) b.fired = 0;
     bind_sources();
+    run_samples = 0;
+    for (int32_t n = 0; n < signal_count; ++n) {
+      Tprobe& p = probes_[size_t(n)];
+      p.last = p.ring[write_index];
+      p.changes = 0;
+    }
   }
   view_position = round_int(double(scope_history - image_height) * image_height / scope_history);
   if (simulation_running) {
@@ -258,42 +295,76 @@ void Tscope::set_running(bool starting) {
   }
 }
 
+int32_t Tscope::read_probe(const Tprobe& p) const {
+  switch (p.read) {
+    case Tread::pin_level: return digital_input_level(*p.pin);
+    case Tread::pin_state: return p.pin->state;
+    case Tread::register_byte: return p.pic->peek_register(p.a, p.b) & 255;
+    case Tread::zero: return 0;
+    case Tread::stack: return p.pic->stack_depth;
+    case Tread::peek: return p.pic->peek_register(p.a, p.b);
+    case Tread::mcu_value:
+      // A PIC's program counter is its field: no virtual call per sample.
+      if (p.pic && p.a == signal_pc) return p.pic->pc;
+      return p.mcu->signal_value(p.a, p.b);
+  }
+  return 0;
+}
+
+bool Tscope::draw_due() {
+  const uint32_t t = uint32_t(tick_count);
+  if (t == 0 || t != draw_tick_ + 1 || display_compression != draw_compression_) {
+    draw_compression_ = display_compression;
+    draw_phase_ = t % draw_compression_;
+  } else if (++draw_phase_ == draw_compression_) {
+    draw_phase_ = 0;
+  }
+  draw_tick_ = t;
+  return draw_phase_ == 0;
+}
+
 void Tscope::sample_tick() {
   if (--reduction_countdown > 0) return;
   reduction_countdown = sample_reduction;
   const int32_t nsets = break_count;
-  for (int32_t b = 0; b < nsets; ++b) candidate_[size_t(b)] = sets[size_t(b)].enabled;
-  const bool draw = uint32_t(tick_count) % display_compression == 0;
+  bool any_set = false;
+  for (int32_t b = 0; b < nsets; ++b) any_set |= candidate_[size_t(b)] = sets[size_t(b)].enabled;
+  const bool draw = draw_due();
   if (++write_index >= scope_history) write_index = 0;
-  auto& hist = *histories;
-  for (int32_t n = 0; n < signal_count; ++n) {
-    tsignals& s = table[size_t(n)];
-    int32_t v = 0;
-    switch (s.k) {
-      case signal_kind_analog: v = s.pin ? s.pin->state : 0; break;
-      case signal_kind_register: v = s.pic ? s.pic->peek_register(s.p / 128, s.p % 128) & 255 : 0; break;
-      case signal_kind_eeprom: break;
-      case signal_kind_stack: v = s.pic ? s.pic->stack_depth : 0; break;
-      case signal_kind_mcu:
-        if (s.pic && s.bank >= 0 && s.bank < 4) v = s.pic->peek_register(s.bank, s.p);
-        else if (s.mcu) v = s.mcu->signal_value(s.bank, s.p);
-        break;
-      default: v = s.pin ? digital_input_level(*s.pin) : 0;
+  ++run_samples;
+  const size_t w = size_t(write_index);
+  for (Tprobe *p = probes_.data(), *end = p + signal_count; p != end; ++p) {
+    int32_t v;
+    // The switch of read_probe, here so that the common reads stay inline.
+    switch (p->read) {
+      case Tread::pin_level: v = digital_input_level(*p->pin); break;
+      case Tread::pin_state: v = p->pin->state; break;
+      default: v = read_probe(*p);
     }
-    hist[size_t(n)][size_t(write_index)] = v;
-    if (s.k == signal_kind_analog) {
-      for (int32_t b = 0; b < nsets; ++b) {
-        if (!sets[size_t(b)].enabled) continue;
-        const int32_t m = s.cond_mask[size_t(b)];
-        if ((m == 0 && v < s.cond_value[size_t(b)]) || (m == 1 && v >= s.cond_value[size_t(b)])) candidate_[size_t(b)] = false;
-      }
-    } else {
-      for (int32_t b = 0; b < nsets; ++b) {
-        const Tbreak_set& set = sets[size_t(b)];
-        const int32_t m = s.cond_mask[size_t(b)];
-        if (!set.enabled || m == 0) continue;
-        const bool equal = (v & m) == s.cond_value[size_t(b)];
-        if (equal == set.inverted) candidate_[size_t(b)] = false;
+    p->ring[w] = v;
+    if (v != p->last) {
+      p->last = v;
+      ++p->changes;
+    }
+  }
+  if (any_set) {
+    for (int32_t n = 0; n < signal_count; ++n) {
+      const tsignals& s = table[size_t(n)];
+      const int32_t v = probes_[size_t(n)].ring[w];
+      if (s.k == signal_kind_analog) {
+        for (int32_t b = 0; b < nsets; ++b) {
+          if (!sets[size_t(b)].enabled) continue;
+          const int32_t m = s.cond_mask[size_t(b)];
+          if ((m == 0 && v < s.cond_value[size_t(b)]) || (m == 1 && v >= s.cond_value[size_t(b)])) candidate_[size_t(b)] = false;
+        }
+      } else {
+        for (int32_t b = 0; b < nsets; ++b) {
+          const Tbreak_set& set = sets[size_t(b)];
+          const int32_t m = s.cond_mask[size_t(b)];
+          if (!set.enabled || m == 0) continue;
+          const bool equal = (v & m) == s.cond_value[size_t(b)];
+          if (equal == set.inverted) candidate_[size_t(b)] = false;
+        }
       }
     }
   }
@@ -311,6 +382,50 @@ void Tscope::sample_tick() {
     }
   }
   if (scope_triggered && ++posttrigger_counter > posttrigger_count) press_stop();
+}
+
+bool Tscope::needs_every_tick() const {
+  if (signal_count > 0 || scope_triggered) return true;
+  for (int32_t b = 0; b < break_count; ++b)
+    if (sets[size_t(b)].enabled) return true;
+  return false;
+}
+
+void Tscope::pass_ticks(uint64_t n) {
+  // Ticks first .. first + n - 1 ended without a sample_tick. With nothing
+  // to record, a sample only moves the write index and, on a draw tick, the
+  // live row; the loop passes at most the ticks up to its next special
+  // tick, so the low half of tick_count does not wrap inside them.
+  if (n == 0) return;
+  const uint64_t first = tick_count - n;
+  const uint64_t r = uint64_t(std::max(sample_reduction, 1));
+  // The first of these ticks that samples, counted from `first`.
+  const uint64_t j0 = reduction_countdown > 1 ? uint64_t(reduction_countdown) - 1 : 0;
+  if (n <= j0) {
+    reduction_countdown -= int32_t(n);
+    return;
+  }
+  const uint64_t samples = 1 + (n - 1 - j0) / r;
+  const uint64_t last = j0 + (samples - 1) * r;
+  const int32_t index0 = write_index;
+  const uint32_t dc = std::max<uint32_t>(display_compression, 1);
+  // Draw ticks are those whose low half is a multiple of dc; of them, the
+  // ones that sample draw.
+  const uint32_t low0 = uint32_t(first + j0);
+  for (uint64_t j = j0 + (dc - low0 % dc) % dc; j <= last; j += dc) {
+    if ((j - j0) % r != 0) continue;
+    const int32_t index = int32_t((uint64_t(index0) + 1 + (j - j0) / r) % scope_history);
+    row_sample[size_t(live_row) % row_sample.size()] = index;
+    ++rows_drawn;
+    if (++live_row >= image_height) live_row = 0;
+  }
+  write_index = int32_t((uint64_t(index0) + samples) % scope_history);
+  run_samples += samples;
+  reduction_countdown = int32_t(r - (n - 1 - last));
+  // The next sample_tick follows on from the last tick passed.
+  draw_tick_ = uint32_t(tick_count - 1);
+  draw_compression_ = dc;
+  draw_phase_ = uint32_t(tick_count - 1) % dc;
 }
 
 void Tscope::remove_device_signals(int device_index) {
@@ -450,7 +565,7 @@ void Tscope::page(bool down) {
 
 std::string Tscope::values_line(int32_t index, bool left_line) {
   std::string line;
-  const auto& hist = *histories;
+  const auto& hist = histories;
   for (int32_t n = 0; n < signal_count; ++n) {
     tsignals& s = table[size_t(n)];
     const int32_t v = hist[size_t(n)][size_t(index)];
@@ -592,6 +707,7 @@ void Tscope::load_settings(const base::Tini_document& doc) {
   signal_count = 0;
   for (int32_t n = 1; n <= count; ++n) {
     const std::string i = std::to_string(n);
+    ensure_history(signal_count);
     tsignals& s = table[size_t(signal_count++)];
     s = tsignals{};
     s.d = int32_of(in, "d" + i, 1);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Trun_control;
 class tPIC_14_core;
@@ -93,8 +94,9 @@ public:
   // Signal table.
   int32_t signal_count = 0;
   std::array<tsignals, scope_max_signals> table;
-  // histories[n][i]: sample i of signal position n.
-  std::unique_ptr<std::array<std::array<int32_t, scope_history>, scope_max_signals>> histories;
+  // histories[n][i]: sample i of signal position n. A position's ring is
+  // made, all zero, when a signal first takes that position; it stays.
+  std::array<std::vector<int32_t>, scope_max_signals> histories;
   int32_t write_index = 0;
   std::array<int32_t, scope_max_signals> last_analog{};
   int32_t sample_reduction = 1;
@@ -129,6 +131,12 @@ public:
   // each row shows. The window repaints them from the histories.
   std::array<int32_t, 4096> row_sample{};
   uint64_t rows_drawn = 0;
+
+  // Since the run started: samples taken, and per signal position the
+  // samples that differ from the one before and the newest value.
+  uint64_t run_samples = 0;
+  uint64_t changes(int32_t n) const { return probes_[size_t(n)].changes; }
+  int32_t newest(int32_t n) const { return probes_[size_t(n)].last; }
 
   // Table operations.
   bool add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t bitsize, const std::string& name);
@@ -170,6 +178,8 @@ public:
   void resolve_signal_names() override;
   void set_running(bool starting) override;
   void sample_tick() override;
+  bool needs_every_tick() const override;
+  void pass_ticks(uint64_t ticks) override;
   void enable_sample_reduction(bool enabled) override { view_->enable_sample_reduction(enabled); }
   int trace_height() const override { return image_height; }
   double zoom() const override { return zoom_value; }
@@ -189,6 +199,25 @@ public:
   void rebuild_header() override { view_->header_changed(); }
 
 private:
+  // One signal as the per-tick sampling reads it: its source resolved by
+  // kind, its ring, and the change count since the run started.
+  enum class Tread : uint8_t { pin_level, pin_state, register_byte, zero, stack, peek, mcu_value };
+  struct Tprobe {
+    Tread read = Tread::zero;
+    const tio_pin* pin = nullptr;
+    tPIC_14_core* pic = nullptr;
+    tMCU_device* mcu = nullptr;
+    int32_t a = 0, b = 0;
+    int32_t* ring = nullptr;
+    int32_t last = 0;
+    uint64_t changes = 0;
+  };
+  int32_t read_probe(const Tprobe& p) const;
+  void ensure_history(int32_t n);
+  // The draw flag of the tick: tick_count's low half a multiple of the
+  // display compression, followed from tick to tick without dividing.
+  bool draw_due();
+
   void press_stop();
   void resolve_name(tsignals& s);
   void erase_signal(int32_t index0, bool move_history);
@@ -197,4 +226,6 @@ private:
   Trun_control* run_;
   Iscope_view* view_ = &no_scope_view;
   std::array<bool, scope_break_sets> candidate_{};
+  std::array<Tprobe, scope_max_signals> probes_{};
+  uint32_t draw_tick_ = 0, draw_phase_ = 0, draw_compression_ = 0;
 };

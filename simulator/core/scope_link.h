@@ -8,6 +8,14 @@ public:
   virtual void resolve_signal_names() {}
   virtual void set_running(bool running) { (void)running; }
   virtual void sample_tick() {}
+  // False while a tick's sample would only move the scope's counters (no
+  // signals, no enabled break set, no trigger): the tick loop then calls
+  // pass_ticks for the ticks it skipped, before the next sample_tick and
+  // at the end of the run. Asked at run start and after event processing.
+  virtual bool needs_every_tick() const { return true; }
+  // The same as `ticks` calls of sample_tick in the ticks that ended just
+  // before tick_count, when needs_every_tick is false.
+  virtual void pass_ticks(uint64_t ticks) { (void)ticks; }
   virtual void enable_sample_reduction(bool enabled) { (void)enabled; }
   // End of a run: the stop result, then the markers around the last samples.
   virtual int trace_height() const { return 0; }

@@ -44,5 +44,6 @@ public:
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
+  Ttick_needs tick_needs() const override { return {Tticks::on_100us, Tticks::never}; }
   void stopped() override { do_reset(); }
 };

@@ -32,5 +32,6 @@ public:
   void link_by_name(int32_t pin, int32_t processor_index, const std::string& variable) override;
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
+  Ttick_needs tick_needs() const override { return {Tticks::on_1ms, Tticks::never}; }
   void stopped() override;
 };

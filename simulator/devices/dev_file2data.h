@@ -36,6 +36,7 @@ public:
   void presets_from_file(const std::vector<std::string>& list) override;
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   bool execute1() override;
+  Ttick_needs tick_needs() const override { return {Tticks::never, Tticks::every}; }
 
 private:
   void close_file();

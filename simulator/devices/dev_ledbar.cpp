@@ -62,8 +62,9 @@ void Tdevice_LEDbar::device_deleted(int32_t deleted_index) {
 }
 
 bool Tdevice_LEDbar::execute1() {
-  if (--redraw_countdown > 0) return true;
-  redraw_countdown = redraw_ticks;
+  // The first step redraws, and then each step redraw_ticks ticks later.
+  if (tick_count < wake_tick) return true;
+  wake_tick = tick_count + redraw_ticks;
   bool any = false;
   for (int32_t k = 0; k < bar_length_; ++k) {
     const tio_pin& p = pins[size_t(k)];

@@ -25,13 +25,13 @@ public:
   int32_t bar_length() const { return bar_length_; }
   void set_bar_length(int32_t n);
   void set_colour(int32_t led, int32_t colour);
-  int32_t redraw_countdown = 0;
 
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
+  Ttick_needs tick_needs() const override { return {Tticks::on_wake, Tticks::never}; }
 
 private:
   int32_t bar_length_ = 1;

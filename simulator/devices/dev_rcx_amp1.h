@@ -30,4 +30,5 @@ public:
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   void device_deleted(int32_t deleted_index) override;
   bool execute2() override;
+  Ttick_needs tick_needs() const override { return {Tticks::never, Tticks::on_100us}; }
 };

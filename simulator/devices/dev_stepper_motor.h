@@ -83,6 +83,7 @@ public:
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
   bool execute2() override;
+  Ttick_needs tick_needs() const override { return {Tticks::on_1ms, Tticks::on_1ms}; }
 
 private:
   void step();

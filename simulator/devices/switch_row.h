@@ -24,6 +24,7 @@ public:
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
+  Ttick_needs tick_needs() const override { return {Tticks::on_1ms, Tticks::on_1ms}; }
 
 protected:
   // Output k (0-based) is named output_name + " " + (k + 1).

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     std::cerr << "benchora-run: " << error << '\n' << usage_text;
     return 2;
   }
+  if (options.dump_scope) {
+    std::cerr << "benchora-run: --dump scope needs a simulation file\n" << usage_text << circuit_usage_text;
+    return 2;
+  }
   try {
     return run_chip(options, std::cout, std::cerr);
   } catch (const std::exception& e) {

@@ -16,7 +16,8 @@
 
 const char* const circuit_usage_text =
     "       benchora-run CIRCUIT.jss (--cycles N | --ticks N | --until-stop [--max-ticks N])\n"
-    "         [--dump regs,eeprom,pins,rcx] [--save-jss OUT]\n";
+    "         [--dump regs,eeprom,pins,rcx,scope] [--save-jss OUT]\n"
+    "         scope: per signal of the circuit's scope its samples, changes and last value\n";
 
 namespace {
 
@@ -94,10 +95,11 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   c.free_devices();
   Trun_control run(c);
   Tsim_session session(c, run);
-  // The scope model keeps the scope sections, so --save-jss writes them
-  // as the window's save does; it samples nothing here.
+  // The scope samples what the file's scope sections name, as in the window.
   Tscope scope(c, &run);
+  session.set_scope(&scope);
   session.set_scope_sections(&scope);
+  run.set_scope(&scope);
   session.create_device = [&c](int32_t type) { return create_device(c, type); };
   session.current_file = fs::absolute(o.circuit_file, ec).lexically_normal().string();
   session.load_simulation();
@@ -131,11 +133,13 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   bool breakpoint = false;
   for (int32_t i = 1; i <= c.device_count; ++i)
     if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) breakpoint = breakpoint || pic->last_breakpoint_value >= 0;
-  const std::string reason =
+  std::string reason =
       stop_reason(o.run, run_needed, run,
                   first_pic && first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count,
                   breakpoint);
 
+  // A break pattern of the scope, or Loop's post-trigger count, pressed Stop.
+  if (reason == "program" && scope_triggered) reason = "scope";
   put_value(out, "devices", std::to_string(c.device_count));
   put_value(out, "ticks", std::to_string(tick_count - first_tick));
   put_value(out, "frequency", std::to_string(simulation_frequency));
@@ -162,6 +166,16 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
           put_value(out, prefix + "pin" + std::to_string(p.index + 1) + ".name", p.name);
         }
       }
+    }
+  }
+  if (o.run.dump_scope) {
+    put_value(out, "scope.signals", std::to_string(scope.signal_count));
+    for (int32_t n = 1; n <= scope.signal_count; ++n) {
+      const std::string prefix = "scope.signal" + std::to_string(n) + ".";
+      put_value(out, prefix + "name", scope.section_text(n));
+      put_value(out, prefix + "samples", std::to_string(scope.run_samples));
+      put_value(out, prefix + "changes", std::to_string(scope.changes(n - 1)));
+      put_value(out, prefix + "last", std::to_string(scope.newest(n - 1)));
     }
   }
   int status = 0;

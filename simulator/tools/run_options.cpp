@@ -79,8 +79,9 @@ bool parse_run_options(const std::vector<std::string>& args, Trun_options& o, st
         else if (part == "eeprom") o.dump_eeprom = true;
         else if (part == "pins") o.dump_pins = true;
         else if (part == "rcx") o.dump_rcx = true;
+        else if (part == "scope") o.dump_scope = true;
         else {
-          error = "--dump takes regs, eeprom, pins and rcx, not \"" + part + "\"";
+          error = "--dump takes regs, eeprom, pins, rcx and scope, not \"" + part + "\"";
           return false;
         }
         start = comma + 1;

@@ -16,7 +16,7 @@ struct Trun_options {
   Trun_mode mode = Trun_mode::none;
   uint64_t count = 0;      // cycles or ticks
   std::optional<uint64_t> max_ticks;
-  bool dump_regs = false, dump_eeprom = false, dump_pins = false;
+  bool dump_regs = false, dump_eeprom = false, dump_pins = false, dump_scope = false;
   bool dump_rcx = false;   // a brick's variables, tasks and log; also under regs
 };
 

@@ -52,6 +52,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -449,6 +450,21 @@ void TForm_Benchora::first_activate() {
   load_catalogue();
   if (!file.empty()) session_.load_simulation();
   else session_.refresh_circuit();
+  // BENCHORA_RUN_TICKS=N, for measuring the window's speed: once the window
+  // is up, run N ticks as Run does, print the ticks and the run's
+  // milliseconds (as Edit1 shows them) on stdout, and close.
+  if (const qulonglong ticks = qEnvironmentVariable("BENCHORA_RUN_TICKS").toULongLong(); ticks > 0) {
+    QTimer::singleShot(0, this, [this, ticks] {
+      const uint64_t first = tick_count;
+      run_.stop_at_tick = tick_count + ticks;
+      sb_startClick();
+      run_.stop_at_tick = UINT64_MAX;
+      std::printf("ticks=%llu\nelapsed_ms=%s\n", static_cast<unsigned long long>(tick_count - first),
+                  Edit1->text().toUtf8().constData());
+      std::fflush(stdout);
+      close();
+    });
+  }
 }
 
 void TForm_Benchora::load_catalogue() {

@@ -36,7 +36,11 @@ Tanswer Tqt_host::ask(const std::string& text, bool with_cancel, Tanswer def) {
   }
 }
 
-void Tqt_host::process_events() { QCoreApplication::processEvents(); }
+void Tqt_host::process_events() {
+  if (since_events_.isValid() && since_events_.elapsed() < events_interval_ms) return;
+  QCoreApplication::processEvents();
+  since_events_.start();
+}
 
 void Tqt_host::show_frequency(const std::string& text) {
   if (on_frequency) on_frequency(text);

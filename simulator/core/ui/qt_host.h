@@ -6,6 +6,8 @@
 
 #include "host.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +30,11 @@ public:
 
   void show_message(const std::string& text) override;
   Tanswer ask(const std::string& text, bool with_cancel, Tanswer def) override;
+  // The tick loop asks every 10000 ticks; the events (repaints, timers,
+  // the user's clicks) are processed when events_interval_ms have passed
+  // since the last time, so that a fast run does not wait on the display.
   void process_events() override;
+  static constexpr int events_interval_ms = 50;
   void show_frequency(const std::string& text) override;
   void show_elapsed(const std::string& text) override;
   void open_url(const std::string& url) override;
@@ -38,4 +44,5 @@ public:
 
 private:
   QWidget* parent_;
+  QElapsedTimer since_events_;
 };

@@ -9,8 +9,12 @@ if(TARGET benchora-run)
                    -DCIRCUIT=${CMAKE_SOURCE_DIR}/examples/blink628.jss
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/run_circuit_work
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_circuit_check.cmake)
+  add_test(NAME benchora_run_scope_dump
+           COMMAND ${CMAKE_COMMAND} -DRUN=$<TARGET_FILE:benchora-run>
+                   -DCIRCUIT=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/blink_scope.jss
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/scope_dump_check.cmake)
 endif()
 
-add_executable(test_scope test_scope.cpp)
+add_executable(test_scope test_scope.cpp test_scope_sampling.cpp)
 target_link_libraries(test_scope PRIVATE sim_scope sim_factory GTest::gtest_main)
 gtest_discover_tests(test_scope)

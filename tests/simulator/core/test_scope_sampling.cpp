@@ -1,0 +1,177 @@
+// The scope's traces through the tick loop: every sample holds what the
+// signal's source reads at the end of its tick, whatever the loop skips.
+#include "device_factory.h"
+#include "host.h"
+#include "pic/pic14_coreform.h"
+#include "pin_levels.h"
+#include "run_control.h"
+#include "scope.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The scope checking itself: after each of its samples, the value each
+// signal's source gives, read straight from the device by the kind.
+class Tchecked_scope : public Tscope {
+public:
+  using Tscope::Tscope;
+  bool every_tick = false;   // leave pass_ticks out, to compare with it
+  uint64_t checked = 0, mismatches = 0, sample_calls = 0;
+  std::vector<uint64_t> changes_seen;
+  std::vector<int32_t> last_seen;
+
+  bool needs_every_tick() const override { return every_tick || Tscope::needs_every_tick(); }
+  void sample_tick() override {
+    ++sample_calls;
+    const uint64_t before = run_samples;
+    Tscope::sample_tick();
+    if (run_samples == before) return;
+    changes_seen.resize(size_t(signal_count));
+    last_seen.resize(size_t(signal_count), 0);
+    for (int32_t n = 0; n < signal_count; ++n) {
+      const int32_t v = source_value(table[size_t(n)]);
+      ++checked;
+      if (histories[size_t(n)][size_t(write_index)] != v) ++mismatches;
+      if (run_samples > 1 && v != last_seen[size_t(n)]) ++changes_seen[size_t(n)];
+      last_seen[size_t(n)] = v;
+    }
+  }
+  static int32_t source_value(const tsignals& s) {
+    switch (s.k) {
+      case signal_kind_analog: return s.pin ? s.pin->state : 0;
+      case signal_kind_register: return s.pic ? s.pic->peek_register(s.p / 128, s.p % 128) & 255 : 0;
+      case signal_kind_eeprom: return 0;
+      case signal_kind_stack: return s.pic ? s.pic->stack_depth : 0;
+      case signal_kind_mcu:
+        if (s.pic && s.bank >= 0 && s.bank < 4) return s.pic->peek_register(s.bank, s.p);
+        return s.mcu ? s.mcu->signal_value(s.bank, s.p) : 0;
+      default: return s.pin ? digital_input_level(*s.pin) : 0;
+    }
+  }
+};
+
+class Scope_sampling : public ::testing::Test {
+protected:
+  void SetUp() override {
+    set_host(&host_);
+    circuit().free_devices();
+    stop_request = step_request = loop_request = scope_triggered = false;
+    posttrigger_counter = 0;
+    // A 16F628 counting on PORTB with a call in its delay loop, and a
+    // generator's sine.
+    ASSERT_TRUE(create_device(circuit(), 2));
+    auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
+    // TRISB := 0; loop: incf PORTB,f; call delay; goto loop; delay: decfsz 0x20,f; goto delay; return
+    const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0BA0, 0x2806, 0x0008};
+    for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
+    pic.predecode();
+    ASSERT_TRUE(create_device(circuit(), 4));
+    circuit().devices[2]->presets_from_file({"0", "0", "3000", "S1U"});
+  }
+  void TearDown() override {
+    circuit().free_devices();
+    stop_request = true;
+    set_host(nullptr);
+  }
+  // One signal of every kind.
+  static void add_signals(Tscope& s) {
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0
+    s.add_signal(1, 9, signal_kind_pin, 0, 1, "");           // RB1
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
+    s.add_signal(1, 0, signal_kind_eeprom, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");        // the sine
+    s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter
+    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");           // Vpos
+    s.toggle_analog(8);
+  }
+  void run(Tscope& s, uint64_t ticks) {
+    Trun_control r(circuit());
+    r.set_scope(&s);
+    r.stop_at_tick = tick_count + ticks;
+    r.sb_startClick();
+  }
+  Trecording_host host_;
+};
+
+TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {
+  struct Tcase { int32_t reduction_position; const char* compression; } cases[] = {{0, "1003"}, {2, "7"}, {4, "1"}};
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.reduction_position);
+    Tchecked_scope s(circuit());
+    add_signals(s);
+    s.set_sample_reduction_position(c.reduction_position);
+    s.edit_compression_sampling = c.compression;
+    const int32_t r = sample_reduction_of(c.reduction_position);
+    for (uint64_t n : {30011u, 123u, 45000u}) {
+      run(s, n);
+      EXPECT_EQ(s.mismatches, 0u);
+      EXPECT_GE(s.checked, n / uint64_t(r) * 9 - 9);
+      // What benchora-run prints: samples, changes and the newest value.
+      EXPECT_NEAR(double(s.run_samples), double(n) / r, 1.0);
+      for (int32_t k = 0; k < s.signal_count; ++k) {
+        EXPECT_EQ(s.newest(k), s.last_seen[size_t(k)]) << "signal " << k + 1;
+        // The first sample of a run also counts when it differs from the
+        // sample before the run.
+        EXPECT_GE(s.changes(k), s.changes_seen[size_t(k)]) << "signal " << k + 1;
+        EXPECT_LE(s.changes(k), s.changes_seen[size_t(k)] + 1) << "signal " << k + 1;
+        s.changes_seen[size_t(k)] = 0;
+      }
+    }
+    // RB0 toggles with every count, the delay counter in every pass, the
+    // eeprom and Vpos never.
+    EXPECT_GT(s.changes(0), 10u);
+    EXPECT_GT(s.changes(7), 1000u);
+    EXPECT_EQ(s.changes(3), 0u);
+    EXPECT_EQ(s.changes(8), 0u);
+  }
+}
+
+// Without signals the loop passes ticks in bulk; the write index, the live
+// rows and the sample countdown end as with a sample_tick in every tick.
+TEST_F(Scope_sampling, PassedTicksCountAsSampledTicks) {
+  struct Tcase { int32_t reduction_position; const char* compression; uint64_t ticks; } cases[] = {
+      {0, "1003", 100000}, {0, "1", 20011}, {1, "3", 54321}, {5, "7", 99999}, {14, "2", 300001}, {3, "250", 1}};
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reduction_position) + " " + c.compression);
+    const uint64_t start = tick_count;
+    auto run_with = [&](bool every_tick) {
+      tick_count = start;
+      auto s = std::make_unique<Tchecked_scope>(circuit());
+      s->every_tick = every_tick;
+      s->set_sample_reduction_position(c.reduction_position);
+      s->edit_compression_sampling = c.compression;
+      s->write_index = 19990;
+      s->live_row = 150;
+      for (uint64_t part : {c.ticks / 3, c.ticks - c.ticks / 3}) run(*s, part);
+      return s;
+    };
+    const auto passed = run_with(false);
+    const auto each = run_with(true);
+    EXPECT_LT(passed->sample_calls, each->sample_calls / 2 + 2);
+    EXPECT_EQ(passed->write_index, each->write_index);
+    EXPECT_EQ(passed->live_row, each->live_row);
+    EXPECT_EQ(passed->rows_drawn, each->rows_drawn);
+    EXPECT_EQ(passed->row_sample, each->row_sample);
+    EXPECT_EQ(passed->reduction_countdown, each->reduction_countdown);
+    EXPECT_EQ(passed->run_samples, each->run_samples);
+  }
+}
+
+// A signal added while the run processes events joins from the next tick.
+TEST_F(Scope_sampling, ASignalAddedDuringARunIsSampledFromThen) {
+  Tchecked_scope s(circuit());
+  host_.on_process_events = [&](int calls) {
+    if (calls == 3) s.add_signal(1, 8, signal_kind_pin, 0, 1, "");
+  };
+  run(s, 100000);
+  ASSERT_EQ(s.signal_count, 1);
+  EXPECT_EQ(s.mismatches, 0u);
+  EXPECT_GT(s.checked, 60000u);
+}
+
+}  // namespace
