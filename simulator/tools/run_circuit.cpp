@@ -11,10 +11,6 @@
 #include <ostream>
 #include <sstream>
 
-const char* const circuit_usage_text =
-    "       benchora-run CIRCUIT.jss (--cycles N | --ticks N | --until-stop [--max-ticks N])\n"
-    "         [--dump regs,eeprom,pins] [--save-jss OUT]\n";
-
 namespace {
 
 

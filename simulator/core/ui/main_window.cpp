@@ -15,6 +15,7 @@
 #define BENCHORA_RCX_BRICK 1
 #endif
 #include "base/paths.h"
+#include "base/settings_folder.h"
 #include "device_factory.h"
 #include "device_forms.h"
 #include "guarded.h"
@@ -71,6 +72,10 @@ QString program_folder() {
   QString folder = home.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath();
   if (!folder.endsWith('/')) folder += '/';
   return folder;
+}
+
+QString settings_folder() {
+  return qs(base::settings_folder(program_folder().toStdString(), "benchora", {"benchora.ini", "calculator.txt"}));
 }
 
 TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
@@ -377,15 +382,7 @@ void TForm_Benchora::set_project_manager(Tform_include_tree* form) {
   TreeView_available = form ? form->findChild<QTreeWidget*>("TreeView_available") : nullptr;
 }
 
-QString TForm_Benchora::settings_path() const {
-  const QString folder = program_folder();
-  const QString beside = folder + "benchora.ini";
-  const QFileInfo file(beside);
-  if (file.exists() ? file.isWritable() : QFileInfo(folder).isWritable()) return beside;
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/benchora";
-  QDir().mkpath(config);
-  return config + "/benchora.ini";
-}
+QString TForm_Benchora::settings_path() const { return settings_folder() + "benchora.ini"; }
 
 void TForm_Benchora::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -694,6 +691,11 @@ void TForm_Benchora::save_settings() {
     const QRect o = memo_->geometry();
     settings_.overview_form = {o.left(), o.top(), o.width(), o.height()};
   }
+  // Names of files that are not there (a mistyped argument, a circuit that
+  // was never written) are not kept for the next start.
+  const auto missing = [](const std::string& name) { return !QFileInfo(qs(absolute_path(name))).isFile(); };
+  if (!settings_.circuit.empty() && missing(settings_.circuit)) settings_.circuit.clear();
+  std::erase_if(settings_.simulation_files, missing);
   for (int i = 0; i < 8; ++i) settings_.toolbars[size_t(i)] = view_items_[i]->isChecked();
   if (Panel_left->isVisible()) settings_.panel_left = Panel_left->width();
   if (Panel_right->isVisible()) settings_.panel_right = Panel_right->width();
@@ -943,7 +945,7 @@ void TForm_Benchora::ProjectOverview1Click() {
 void TForm_Benchora::project_overview_closed() { ProjectOverview1->setChecked(false); }
 
 void TForm_Benchora::Help_Program1Click() {
-  guarded([&] { host().open_url(base::file_url(absolute_path(preferences().Edit_prog_doc))); });
+  guarded([&] { open_help_file(absolute_path(preferences().Edit_prog_doc)); });
 }
 
 void TForm_Benchora::help_DataSheets1Click() {
@@ -954,7 +956,16 @@ void TForm_Benchora::help_DataSheets1Click() {
   });
 }
 
-void TForm_Benchora::help_CorvixHomepage1Click() { guarded([&] { host().open_url(preferences().Edit_Benchora); }); }
+void TForm_Benchora::help_CorvixHomepage1Click() {
+  guarded([&] {
+    const std::string address = QString::fromStdString(preferences().Edit_Benchora).trimmed().toStdString();
+    if (address.empty())
+      host().show_message("No home page address is set. Enter one under File > Settings General ..., "
+                          "page Addresses, \"Benchora  Homepage\".");
+    else
+      host().open_url(address);
+  });
+}
 
 void TForm_Benchora::knop_rekenmClick() {
   guarded([&] {

@@ -43,6 +43,10 @@ class QTreeWidget;
 
 // Program folder: BENCHORA_HOME, else the executable's folder (with "/").
 QString program_folder();
+// Folder of the files the program writes (settings, calculator lines, crash
+// report): the program folder, or the user's configuration folder when the
+// program folder cannot be written (with "/").
+QString settings_folder();
 
 class TForm_Benchora : public QMainWindow {
   Q_OBJECT

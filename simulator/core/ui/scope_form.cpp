@@ -1035,7 +1035,7 @@ void TForm_scope::sb_stopClick() {
   if (actions_.stop) actions_.stop();
 }
 
-void TForm_scope::knop_helpClick() { host().open_url(base::file_url(doc_directory + "Benchora_devices_scope.htm")); }
+void TForm_scope::knop_helpClick() { open_help_file(doc_directory + "Benchora_devices_scope.htm"); }
 
 void TForm_scope::show_scope_colors() {
   TForm_scope_colors dialog(this);

@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "signal_close.h"
 #include "startup_windows.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,6 +301,25 @@ TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
   EXPECT_TRUE(window->close());
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
+}
+
+TEST_F(Main_window, ACircuitThatIsNotThereIsNotKeptForTheNextStart) {
+  // A stored group entry whose file has gone, and a circuit named in a
+  // folder that does not exist, so that not even the close can write it.
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Simulation Files]\naantal=2\nsf1=blink.jss\nsf2=gone.jss\n");
+  const QString nowhere = home.filePath("no-such-folder/typo.jss");
+  start({nowhere}, false);
+  test_support::Tinteractive_scope interactive;
+  // Whatever the close has to say about the file it cannot write, the user
+  // reads and confirms it.
+  auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok, 3000);
+  EXPECT_TRUE(window->close());
+  test_support::wait_until([&] { return !window->isVisible(); }, 3000);
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("[Opened Files]\ncircuit=\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("typo"), std::string::npos) << ini;
 }
 
 // A plain window for the PIC16F627 (type 3), as a device kind's window
