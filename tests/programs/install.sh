@@ -32,11 +32,13 @@ fi
 # Started from anywhere through PATH, with no override of the program folder.
 cd "$prefix"
 run() { env -u BENCHORA_HOME -u QUILLBAY_HOME PATH="$prefix/bin:$PATH" HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/config" "$@"; }
-out="$(run benchora-run lib/benchora-quillbay/bin/examples/blink_ledbar.jss --cycles 1000 --dump pins 2>&1)" ||
+# The circuit names its program relative to the program folder: the run
+# counts one change of RB0 only when the installed hex file was found.
+out="$(run benchora-run lib/benchora-quillbay/bin/examples/blink_ledbar.jss --cycles 5000000 --dump regs 2>&1)" ||
   fail "benchora-run on the installed example: $out"
 echo "$out" | grep -qx 'devices=2' || fail "the installed example did not load its devices: $out"
-echo "$out" | grep -q 'examples/blink628.hex' && echo "$out" | grep -qi 'not found\|missing' &&
-  fail "the installed example did not find its hex file: $out"
+echo "$out" | grep -qx 'dev1.r\[0x023\]=0x01' || fail "the installed example did not run its program: $out"
+echo "$out" | grep -q '^message=' && fail "the installed example reported: $out"
 run benchora-run --version | grep -qx 'benchora-run [0-9.]*' || fail "installed benchora-run --version"
 
 # The installed probe reads the installed word lists: its tokens match the

@@ -10,6 +10,7 @@
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
+#include "qt/window_fit.h"
 #if __has_include("rcx_device.h")
 #include "rcx_device.h"
 #define BENCHORA_RCX_BRICK 1
@@ -59,6 +60,9 @@ namespace {
 
 const char* const caption_prefix = "Benchora (V0.8)  ";
 const char* const open_filters = "Simulation Files (*.jss);;All files (*.*)";
+// Height of the main window at the first start: a PIC window and its
+// devices fit in the window area.
+constexpr int first_start_height = 640;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -86,6 +90,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
   set_host(&host_);
   install_pickers();
+  pqt::keep_modal_windows_uncovered();
 
   simulation_frequency = 100000;
   simulation_dt = 1.0 / 100000;
@@ -412,7 +417,16 @@ void TForm_Benchora::first_activate() {
   if (auto text = base::read_file(settings_path().toStdString())) doc.parse(*text);
   settings_ = read_settings(doc);
   const Tplacement& p = settings_.main_form;
-  setGeometry(p.left, p.top, p.width, p.height);
+  const bool placed_before = doc.value_exists("Main form", "width");
+  if (placed_before) {
+    pqt::place_window(*this, QRect(p.left, p.top, p.width, p.height));
+  } else {
+    // The first start: wide enough for the whole tool bar and tall enough
+    // for a PIC window beside its devices, at the screen's top left.
+    const QRect area = pqt::available_area(geometry());
+    pqt::place_window(*this, QRect(area.left(), area.top(), std::max(p.width, ToolBar->sizeHint().width() + 16),
+                                   std::max(p.height, first_start_height)));
+  }
   ProjectOverview1->setChecked(settings_.form_projectmanager);
   if (preferences_)
     preferences_->set_general(settings_.cb_projectmanager_stay_on_top, settings_.cb_projectmanager_shortnames,
@@ -432,7 +446,7 @@ void TForm_Benchora::first_activate() {
   }
   if (memo_) {
     const Tplacement& o = settings_.overview_form;
-    memo_->setGeometry(o.left, o.top, o.width, o.height);
+    pqt::place_window(*memo_, QRect(o.left, o.top, o.width, o.height));
   }
   std::string file = settings_.circuit;
   if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
@@ -446,6 +460,13 @@ void TForm_Benchora::first_activate() {
   load_catalogue();
   if (!file.empty()) session_.load_simulation();
   else session_.refresh_circuit();
+  // The scope, placed by the circuit file, goes beside this window rather
+  // than over it when the screen has room.
+  if (scope_window_) {
+    const QRect frame = scope_window_->frameGeometry();
+    const QRect moved = pqt::beside(frame, frameGeometry(), pqt::available_area(frameGeometry()));
+    if (moved != frame) scope_window_->move(moved.topLeft());
+  }
 }
 
 void TForm_Benchora::load_catalogue() {

@@ -61,6 +61,8 @@ public:
   void set_preferences(Tform_preferences* form) { preferences_ = form; }
   void set_circuit_memo(TForm_memo* form);
   void set_calculator(Tform_calculator* form);
+  // The scope window, which the first start places beside this one.
+  void set_scope_window(QWidget* form) { scope_window_ = form; }
   Tform_include_tree* project_manager() const { return project_manager_; }
 
   // The link to the partner programs and its endpoint.
@@ -184,6 +186,7 @@ private:
   Tform_preferences* preferences_ = nullptr;
   TForm_memo* memo_ = nullptr;
   Tform_calculator* calculator_ = nullptr;
+  QWidget* scope_window_ = nullptr;
   Tprogram_link link_{circuit()};
   pqt::Tlink_endpoint* link_endpoint_ = nullptr;
   pqt::TExecFile ExecFile1;

@@ -21,6 +21,7 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
 
   w.windows.emplace_back(create_scope_window(main_window));
   w.windows.back()->show();
+  main_window.set_scope_window(w.windows.back());
 
   auto* memo = new TForm_memo(&main_window);
   w.windows.emplace_back(memo);
