@@ -21,6 +21,10 @@ for f in bin/benchora bin/quillbay bin/benchora-run bin/quillbay-probe \
          lib/benchora-quillbay/Documentation/JAL/html/index.html; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
+for d in benchora quillbay; do
+  grep -qx "Exec=$prefix/bin/$d %F" "$prefix/share/applications/$d.desktop" ||
+    fail "$d.desktop does not start the installed program: $(grep Exec "$prefix/share/applications/$d.desktop")"
+done
 grep -q 'glob pattern="\*.jss"' "$prefix/share/mime/packages/benchora-quillbay.xml" || fail "no type for .jss"
 grep -q 'glob pattern="\*.jal"' "$prefix/share/mime/packages/benchora-quillbay.xml" || fail "no type for .jal"
 if command -v desktop-file-validate >/dev/null 2>&1; then
