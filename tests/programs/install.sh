@@ -7,7 +7,7 @@ set -u
 build="$1"
 jal="$2"
 prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -51,6 +51,37 @@ run quillbay-probe tokens "$jal" >"$prefix/installed.tokens" 2>&1 || fail "insta
 env -u QUILLBAY_HOME "$build/bin/quillbay-probe" tokens "$jal" >"$prefix/build.tokens" 2>&1
 cmp -s "$prefix/installed.tokens" "$prefix/build.tokens" || fail "the installed probe reads other word lists"
 [ -e "$prefix/config" ] && fail "the headless programs wrote settings: $(ls -R "$prefix/config")"
+
+# The installed program folder cannot be written by its user: the simulator
+# keeps its settings in the user's configuration folder instead. As root,
+# which may write anywhere, the program runs as another user.
+chmod -R a-w "$prefix/lib/benchora-quillbay/bin"
+chmod 755 "$prefix"
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null 2>&1 || { echo "setpriv is missing: the settings folder of a user is not checked"; exit $failures; }
+  as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+user_home="$prefix/user"
+mkdir -p "$user_home/runtime"
+chmod -R 777 "$user_home"
+$as_user env -u BENCHORA_HOME -u BENCHORA_NONINTERACTIVE HOME="$user_home" XDG_CONFIG_HOME="$user_home/config" \
+  XDG_RUNTIME_DIR="$user_home/runtime" BENCHORA_LINK_DIR="$user_home/link" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/benchora" >"$user_home/log" 2>&1 &
+pid=$!
+# The main window reads its settings at its first activation; a TERM closes
+# it through the normal close, which writes them.
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 1
+  [ -e "$user_home/config/benchora/calculator.txt" ] && break
+done
+kill -TERM $pid 2>/dev/null
+for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 1; done
+kill -KILL $pid 2>/dev/null
+[ -s "$user_home/config/benchora/benchora.ini" ] || fail "no settings in the user's folder: $(cat "$user_home/log")"
+ls "$prefix/lib/benchora-quillbay/bin" | grep -q '\.ini$' && ls "$prefix/lib/benchora-quillbay/bin/benchora.ini" 2>/dev/null &&
+  fail "settings were written into the installed program folder"
+chmod -R u+w "$prefix"
 
 [ $failures -eq 0 ] || exit 1
 echo "install: the installed copy runs from its prefix"
