@@ -357,12 +357,16 @@ TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   EXPECT_EQ(list->currentRow(), 0);   // the existing entry was selected
   list->setCurrentRow(1);
   pm->delete_selected_entry();
-  pqt::queue_text_answer(true, "/elsewhere/three.jss");
+  // A circuit outside the program folder, as a user picks it.
+  QTemporaryDir elsewhere;
+  const QString three = elsewhere.filePath("three.jss");
+  write_text(three, "[DEVICES]\na=0\n");
+  pqt::queue_text_answer(true, three);
   pm->add_existing();
   EXPECT_TRUE(window->close());
   const QString settings = ini();
   EXPECT_TRUE(settings.contains("aantal=2")) << settings.toStdString();
-  EXPECT_TRUE(settings.contains("sf2=" + QString::fromStdString(base::relative_path("/elsewhere/three.jss", home.path().toStdString()))));
+  EXPECT_TRUE(settings.contains("sf2=" + QString::fromStdString(base::relative_path(three.toStdString(), home.path().toStdString()))));
 }
 
 // --- preferences ---
