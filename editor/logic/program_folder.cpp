@@ -1,9 +1,10 @@
 #include "program_folder.h"
 
+#include "base/settings_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -15,11 +16,6 @@ QString& name_override() {
 QString executable_path() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
-
-bool folder_writable(const QString& folder) {
-  const QFileInfo info(folder);
-  return info.isDir() && info.isWritable();
 }
 
 }  // namespace
@@ -38,12 +34,10 @@ QString program_name() {
 void set_program_name(const QString& name) { name_override() = name; }
 
 QString settings_folder() {
-  const QString folder = program_folder();
-  if (folder_writable(folder)) return folder;
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString own = config + QLatin1Char('/') + program_name();
-  QDir().mkpath(own);
-  return own;
+  const std::string own = base::settings_folder(program_folder().toStdString(), "quillbay",
+                                                {(program_name() + QStringLiteral(".ini")).toStdString(),
+                                                 style_file_name().toStdString()});
+  return QDir::cleanPath(QString::fromStdString(own));
 }
 
 QString settings_file_path() { return writable_file_path(program_name() + QStringLiteral(".ini")); }

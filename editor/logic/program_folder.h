@@ -3,7 +3,8 @@
 // overrides it), with the settings file named after the executable plus
 // ".ini", the style file plus ".syn", and the word lists. When the program
 // folder is not writable, files that the program writes go to the user's XDG
-// config folder of the program, and are read from there once they exist.
+// config folder ("quillbay"), seeded with the program folder's settings and
+// style files, and are read from there once they exist.
 
 #include <QString>
 

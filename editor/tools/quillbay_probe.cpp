@@ -5,13 +5,17 @@
 #include "logic/jal_tokenizer.h"
 #include "logic/line_utils.h"
 #include "logic/program_folder.h"
+#include "logic/program_version.h"
 #include "logic/text_file.h"
+
+#include "base/command_line.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -69,16 +73,24 @@ const Tcommand commands[] = {
     {"explorer", "FILE", 1, cmd_explorer},
 };
 
-void usage() {
-  QString text = QStringLiteral("usage:");
+QString usage_text() {
+  QString text;
   for (const Tcommand& c : commands)
-    text += QStringLiteral("\n  quillbay-probe %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
-  fail(text);
+    text += QStringLiteral("%1 quillbay-probe %2 %3\n")
+                .arg(text.isEmpty() ? QStringLiteral("usage:") : QStringLiteral("      "), QLatin1String(c.name),
+                     QLatin1String(c.arguments));
+  return text + QStringLiteral("       quillbay-probe --help | --version\n"
+                               "Prints what the editor's highlighter and code explorer make of a JAL file.");
 }
+
+void usage() { fail(usage_text()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> raw(argv + 1, argv + argc);
+  const base::Tprogram_info program{"quillbay-probe", quillbay_version, usage_text().toStdString() + "\n"};
+  if (auto answered = base::answer_standard_options(raw, program, std::cout, std::cerr)) return *answered;
   QCoreApplication app(argc, argv);
   // The probe stands in for the editor: it reads the editor's data files.
   set_program_name(QStringLiteral("Quillbay"));

@@ -1,5 +1,7 @@
 #include "about_box.h"
 
+#include "logic/program_version.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,7 +10,7 @@
 
 QString program_file_version() {
   const QString v = QCoreApplication::applicationVersion();
-  return v.isEmpty() ? QStringLiteral("1.0.0.0") : v;
+  return v.isEmpty() ? QString::fromLatin1(quillbay_version) : v;
 }
 
 QString program_last_compiled() { return QStringLiteral(__DATE__ " " __TIME__); }

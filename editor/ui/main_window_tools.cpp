@@ -323,12 +323,18 @@ void TfrmSecMain::ShowHelp() {
     shell_open(file);
     return;
   }
-  const QString candidate = root + (format == QLatin1String("html") ? QStringLiteral("Documentation/JAL/html/index.html")
-                                                                    : QStringLiteral("Documentation/JAL/pjal_doc_a4.pdf"));
-  if (QFileInfo(candidate).isFile())
-    shell_open(candidate);
-  else
-    tell(this, QStringLiteral("No Help File found"));
+  const QString html = root + QStringLiteral("Documentation/JAL/html/index.html");
+  const QString pdf = root + QStringLiteral("Documentation/JAL/pjal_doc_a4.pdf");
+  QStringList candidates = {format == QLatin1String("html") ? html : pdf};
+  // The program ships the HTML pages only: without a PDF they stand in.
+  if (format != QLatin1String("html")) candidates << html;
+  for (const QString& candidate : candidates) {
+    if (QFileInfo(candidate).isFile()) {
+      shell_open(candidate);
+      return;
+    }
+  }
+  tell(this, QStringLiteral("No Help File found") + QStringLiteral("\n") + candidates.front());
 }
 
 void TfrmSecMain::ShowAbout() {

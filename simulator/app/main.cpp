@@ -13,14 +13,41 @@
 #include "qt/crash_report.h"
 #include "signal_close.h"
 #include "startup_windows.h"
+#include "base/command_line.h"
+#include "sim_values.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <clocale>
+#include <iostream>
+
+namespace {
+
+const base::Tprogram_info program{"benchora", benchora_version,
+                                  "usage: benchora [CIRCUIT.jss | PROGRAM.hex]\n"
+                                  "Opens the simulator's main window on the circuit, or on the last one.\n"
+                                  "A hex file opens the circuit of the same name beside it (\".jss\").\n"
+                                  "  --help     print this text\n"
+                                  "  --version  print the program's name and version\n"};
+
+std::vector<std::string> to_strings(const QStringList& list) {
+  std::vector<std::string> out;
+  for (const QString& s : list) out.push_back(s.toStdString());
+  return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt looks for a display, so that it works anywhere.
+  if (auto answered = base::answer_help_or_version({argv + 1, argv + argc}, program, std::cout)) return *answered;
   QApplication app(argc, argv);
+  // Qt has taken its own options (-platform ...) out of the list by now.
+  const std::vector<std::string> arguments = to_strings(app.arguments().mid(1));
+  if (auto answered = base::answer_standard_options(arguments, program, std::cout, std::cerr)) return *answered;
+  QStringList files;
+  for (const std::string& a : base::operands(arguments)) files << QString::fromStdString(a);
   // Qt hands the user's locale to the C library; files and the engine write
   // and read numbers with a decimal point whatever the desktop's language.
   std::setlocale(LC_NUMERIC, "C");
@@ -36,7 +63,7 @@ int main(int argc, char** argv) {
 #endif
   int result = 0;
   {
-    TForm_Benchora main_window(app.arguments().mid(1));
+    TForm_Benchora main_window(files);
     pqt::install_crash_report(QFileInfo(main_window.settings_path()).absolutePath() + "/bugreport.txt", "Benchora");
     Tstartup_windows others = create_startup_windows(main_window);
     QObject::connect(&stop_signals, &Tsignal_close::requested, &main_window, &QWidget::close);

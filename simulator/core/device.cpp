@@ -40,7 +40,7 @@ void Tdevice::update_connection(int32_t, int32_t, int32_t) {}
 void Tdevice::link_by_name(int32_t, int32_t, const std::string&) {}
 
 void Tdevice::show_help(const std::string& page) {
-  if (window->exists()) host().open_url(base::file_url(doc_directory + page));
+  if (window->exists()) open_help_file(doc_directory + page);
 }
 
 Tdevice_static_powersupply::Tdevice_static_powersupply(int32_t index_, int32_t type_number_)

@@ -63,3 +63,7 @@ public:
 Ihost& host();
 // Installs h as the program's host (nullptr restores the silent default).
 void set_host(Ihost* h);
+
+// Opens a help page (a full path) through the host, or tells the user which
+// file is missing when it is not there.
+void open_help_file(const std::string& path);

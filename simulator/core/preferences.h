@@ -10,7 +10,7 @@
 struct Tpreferences {
   std::string Edit_prog_doc = "Benchora_help/Benchora.htm";
   std::string Edit_datasheets = "datasheets/";
-  std::string Edit_Benchora = "https://example.org/benchora/";
+  std::string Edit_Benchora;  // no home page unless the user sets one
   // Program names without a folder are looked up on the PATH.
   std::string Edit_Corvix = "Corvix";
   std::string edit_bricxcc = "BricxCC";

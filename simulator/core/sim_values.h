@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr const char* benchora_version = "0.8";
+
 // Ticks per simulated second and seconds per tick.
 inline uint32_t simulation_frequency = 100000;
 inline double simulation_dt = 1.0 / 100000;

@@ -14,11 +14,6 @@
 #include <ostream>
 #include <sstream>
 
-const char* const circuit_usage_text =
-    "       benchora-run CIRCUIT.jss (--cycles N | --ticks N | --until-stop [--max-ticks N])\n"
-    "         [--dump regs,eeprom,pins,rcx,scope] [--save-jss OUT]\n"
-    "         scope: per signal of the circuit's scope its samples, changes and last value\n";
-
 namespace {
 
 

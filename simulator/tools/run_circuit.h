@@ -15,8 +15,6 @@ struct Tcircuit_run_options {
   Trun_options run;       // mode, counts and dumps; chip and hex unused
 };
 
-extern const char* const circuit_usage_text;
-
 // True when the command line names a simulation file first.
 bool is_circuit_command_line(const std::vector<std::string>& args);
 bool parse_circuit_options(const std::vector<std::string>& args, Tcircuit_run_options& options, std::string& error);

@@ -5,10 +5,31 @@
 
 #include <ostream>
 
+// The one usage text: an option added to either form gets its line here.
 const char* const usage_text =
-    "usage: benchora-run --chip MODEL --hex FILE [--crystal HZ]\n"
-    "         (--cycles N | --ticks N | --until-stop [--max-ticks N]) [--dump regs,eeprom,pins]\n"
-    "MODEL: 16F627, 16F628, 16F873, 16F874, 16F876 or 16F877\n";
+    "usage: benchora-run --chip MODEL --hex FILE [--crystal HZ] RUN [--dump WHAT]\n"
+    "       benchora-run CIRCUIT.jss RUN [--dump WHAT] [--save-jss OUT]\n"
+    "       benchora-run --help | --version\n"
+    "Runs one PIC program, or a simulation file with all its devices, without\n"
+    "windows and prints the state as name=value lines.\n"
+    "  --chip MODEL      16F627, 16F628, 16F873, 16F874, 16F876 or 16F877\n"
+    "  --hex FILE        the program (Intel HEX)\n"
+    "  --crystal HZ      the chip's clock, 20000000 when not given\n"
+    "RUN is one of:\n"
+    "  --cycles N        N instruction cycles\n"
+    "  --ticks N         N ticks of the tick loop\n"
+    "  --until-stop      until the program or a device stops the run\n"
+    "  --max-ticks N     with --until-stop: give up after N ticks\n"
+    "  --dump WHAT       comma-separated list of:\n"
+    "                      regs    the chip's registers\n"
+    "                      eeprom  the data EEPROM\n"
+    "                      pins    the pins\n"
+    "                      rcx     the RCX bricks of a circuit\n"
+    "                      scope   the scope's recorded samples\n"
+    "  --save-jss OUT    write the circuit afterwards as Save As writes it\n"
+    "  --help            print this text\n"
+    "  --version         print the program's name and version\n"
+    "Status: 0 after a run, 2 for a bad command line or file.\n";
 
 namespace {
 
@@ -87,7 +108,7 @@ bool parse_run_options(const std::vector<std::string>& args, Trun_options& o, st
         start = comma + 1;
       }
     } else {
-      error = "unknown argument \"" + a + "\"";
+      error = "unknown option \"" + a + "\"";
       return false;
     }
   }

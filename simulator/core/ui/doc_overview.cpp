@@ -150,6 +150,19 @@ TForm_doc_overview::TForm_doc_overview(const QString& settings_path, const std::
   sheet_folder_ = with_slash(absolute_path(base::folder_of(sheet_folder)));
   for (const std::string& item : datasheet_items(sheet_folder_, settings))
     clbox_files->addItem(new Tsorted_item(QString::fromStdString(item)));
+  // An empty list says why, and where the folder is set.
+  Label_empty = new QLabel(this);
+  Label_empty->setObjectName("Label_empty");
+  Label_empty->setWordWrap(true);
+  Label_empty->setContentsMargins(6, 6, 6, 0);
+  const QString folder = QString::fromStdString(sheet_folder_);
+  const QString where = " The folder is set under File > Settings General ..., page Addresses, \"Datasheet Directory\".";
+  if (!QFileInfo(folder).isDir())
+    Label_empty->setText("No datasheet folder: \"" + folder + "\" does not exist." + where);
+  else
+    Label_empty->setText("No datasheets (.htm, .html or .pdf files) in \"" + folder + "\"." + where);
+  Label_empty->setVisible(clbox_files->count() == 0);
+  layout->insertWidget(layout->indexOf(clbox_files) + 1, Label_empty);
   HeaderControl1SectionResize();
 }
 

@@ -4,6 +4,7 @@
 // a dialog to edit a description. Both dialogs exist only while shown.
 
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 
 #include <cstdint>
@@ -45,6 +46,7 @@ public:
   TForm_doc_overview(const QString& settings_path, const std::string& sheet_folder, QWidget* parent = nullptr);
 
   QString folder;   // carried through unchanged
+  QLabel* Label_empty = nullptr;  // shown while the list is empty
   Tcolumnedlistbox* list() const { return clbox_files; }
   QHeaderView* header() const { return HeaderControl1; }
 

@@ -10,11 +10,13 @@
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
+#include "qt/window_fit.h"
 #if __has_include("rcx_device.h")
 #include "rcx_device.h"
 #define BENCHORA_RCX_BRICK 1
 #endif
 #include "base/paths.h"
+#include "base/settings_folder.h"
 #include "device_factory.h"
 #include "device_forms.h"
 #include "guarded.h"
@@ -59,6 +61,9 @@ namespace {
 
 const char* const caption_prefix = "Benchora (V0.8)  ";
 const char* const open_filters = "Simulation Files (*.jss);;All files (*.*)";
+// Height of the main window at the first start: a PIC window and its
+// devices fit in the window area.
+constexpr int first_start_height = 640;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -74,6 +79,10 @@ QString program_folder() {
   return folder;
 }
 
+QString settings_folder() {
+  return qs(base::settings_folder(program_folder().toStdString(), "benchora", {"benchora.ini", "calculator.txt"}));
+}
+
 TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), run_(circuit()), session_(circuit(), run_) {
   setObjectName("Form_Benchora");
@@ -82,6 +91,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
   set_host(&host_);
   install_pickers();
+  pqt::keep_modal_windows_uncovered();
 
   simulation_frequency = 100000;
   simulation_dt = 1.0 / 100000;
@@ -378,15 +388,7 @@ void TForm_Benchora::set_project_manager(Tform_include_tree* form) {
   TreeView_available = form ? form->findChild<QTreeWidget*>("TreeView_available") : nullptr;
 }
 
-QString TForm_Benchora::settings_path() const {
-  const QString folder = program_folder();
-  const QString beside = folder + "benchora.ini";
-  const QFileInfo file(beside);
-  if (file.exists() ? file.isWritable() : QFileInfo(folder).isWritable()) return beside;
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/benchora";
-  QDir().mkpath(config);
-  return config + "/benchora.ini";
-}
+QString TForm_Benchora::settings_path() const { return settings_folder() + "benchora.ini"; }
 
 void TForm_Benchora::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -416,7 +418,16 @@ void TForm_Benchora::first_activate() {
   if (auto text = base::read_file(settings_path().toStdString())) doc.parse(*text);
   settings_ = read_settings(doc);
   const Tplacement& p = settings_.main_form;
-  setGeometry(p.left, p.top, p.width, p.height);
+  const bool placed_before = doc.value_exists("Main form", "width");
+  if (placed_before) {
+    pqt::place_window(*this, QRect(p.left, p.top, p.width, p.height));
+  } else {
+    // The first start: wide enough for the whole tool bar and tall enough
+    // for a PIC window beside its devices, at the screen's top left.
+    const QRect area = pqt::available_area(geometry());
+    pqt::place_window(*this, QRect(area.left(), area.top(), std::max(p.width, ToolBar->sizeHint().width() + 16),
+                                   std::max(p.height, first_start_height)));
+  }
   ProjectOverview1->setChecked(settings_.form_projectmanager);
   if (preferences_)
     preferences_->set_general(settings_.cb_projectmanager_stay_on_top, settings_.cb_projectmanager_shortnames,
@@ -436,7 +447,7 @@ void TForm_Benchora::first_activate() {
   }
   if (memo_) {
     const Tplacement& o = settings_.overview_form;
-    memo_->setGeometry(o.left, o.top, o.width, o.height);
+    pqt::place_window(*memo_, QRect(o.left, o.top, o.width, o.height));
   }
   std::string file = settings_.circuit;
   if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
@@ -450,6 +461,13 @@ void TForm_Benchora::first_activate() {
   load_catalogue();
   if (!file.empty()) session_.load_simulation();
   else session_.refresh_circuit();
+  // The scope, placed by the circuit file, goes beside this window rather
+  // than over it when the screen has room.
+  if (scope_window_) {
+    const QRect frame = scope_window_->frameGeometry();
+    const QRect moved = pqt::beside(frame, frameGeometry(), pqt::available_area(frameGeometry()));
+    if (moved != frame) scope_window_->move(moved.topLeft());
+  }
   // BENCHORA_RUN_TICKS=N, for measuring the window's speed: once the window
   // is up, run N ticks as Run does, print the ticks and the run's
   // milliseconds (as Edit1 shows them) on stdout, and close.
@@ -710,6 +728,11 @@ void TForm_Benchora::save_settings() {
     const QRect o = memo_->geometry();
     settings_.overview_form = {o.left(), o.top(), o.width(), o.height()};
   }
+  // Names of files that are not there (a mistyped argument, a circuit that
+  // was never written) are not kept for the next start.
+  const auto missing = [](const std::string& name) { return !QFileInfo(qs(absolute_path(name))).isFile(); };
+  if (!settings_.circuit.empty() && missing(settings_.circuit)) settings_.circuit.clear();
+  std::erase_if(settings_.simulation_files, missing);
   for (int i = 0; i < 8; ++i) settings_.toolbars[size_t(i)] = view_items_[i]->isChecked();
   if (Panel_left->isVisible()) settings_.panel_left = Panel_left->width();
   if (Panel_right->isVisible()) settings_.panel_right = Panel_right->width();
@@ -960,7 +983,7 @@ void TForm_Benchora::ProjectOverview1Click() {
 void TForm_Benchora::project_overview_closed() { ProjectOverview1->setChecked(false); }
 
 void TForm_Benchora::Help_Program1Click() {
-  guarded([&] { host().open_url(base::file_url(absolute_path(preferences().Edit_prog_doc))); });
+  guarded([&] { open_help_file(absolute_path(preferences().Edit_prog_doc)); });
 }
 
 void TForm_Benchora::help_DataSheets1Click() {
@@ -971,7 +994,16 @@ void TForm_Benchora::help_DataSheets1Click() {
   });
 }
 
-void TForm_Benchora::help_CorvixHomepage1Click() { guarded([&] { host().open_url(preferences().Edit_Benchora); }); }
+void TForm_Benchora::help_CorvixHomepage1Click() {
+  guarded([&] {
+    const std::string address = QString::fromStdString(preferences().Edit_Benchora).trimmed().toStdString();
+    if (address.empty())
+      host().show_message("No home page address is set. Enter one under File > Settings General ..., "
+                          "page Addresses, \"Benchora  Homepage\".");
+    else
+      host().open_url(address);
+  });
+}
 
 void TForm_Benchora::knop_rekenmClick() {
   guarded([&] {

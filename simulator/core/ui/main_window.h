@@ -43,6 +43,10 @@ class QTreeWidget;
 
 // Program folder: BENCHORA_HOME, else the executable's folder (with "/").
 QString program_folder();
+// Folder of the files the program writes (settings, calculator lines, crash
+// report): the program folder, or the user's configuration folder when the
+// program folder cannot be written (with "/").
+QString settings_folder();
 
 class TForm_Benchora : public QMainWindow {
   Q_OBJECT
@@ -57,6 +61,8 @@ public:
   void set_preferences(Tform_preferences* form) { preferences_ = form; }
   void set_circuit_memo(TForm_memo* form);
   void set_calculator(Tform_calculator* form);
+  // The scope window, which the first start places beside this one.
+  void set_scope_window(QWidget* form) { scope_window_ = form; }
   Tform_include_tree* project_manager() const { return project_manager_; }
 
   // The link to the partner programs and its endpoint.
@@ -180,6 +186,7 @@ private:
   Tform_preferences* preferences_ = nullptr;
   TForm_memo* memo_ = nullptr;
   Tform_calculator* calculator_ = nullptr;
+  QWidget* scope_window_ = nullptr;
   Tprogram_link link_{circuit()};
   pqt::Tlink_endpoint* link_endpoint_ = nullptr;
   pqt::TExecFile ExecFile1;

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "host.h"
+#include "qt/window_fit.h"
 #include "main_window.h"
 #include "pickers.h"
 #include "qt/qt_colour.h"
@@ -757,7 +758,7 @@ void TForm_scope::result_shown() {
 
 void TForm_scope::settings_loaded() {
   restoring_ = true;
-  setGeometry(scope_.left, scope_.top, std::max(scope_.width, 100), std::max(scope_.height, 100));
+  pqt::place_window(*this, QRect(scope_.left, scope_.top, std::max(scope_.width, 100), std::max(scope_.height, 100)));
   Edit_compression_sampling->setText(QString::fromStdString(scope_.edit_compression_sampling));
   Edit_posttrigger->setText(QString::fromStdString(scope_.edit_posttrigger));
   spin_sample_reduction->setValue(scope_.spin_sample_reduction);
@@ -1035,7 +1036,7 @@ void TForm_scope::sb_stopClick() {
   if (actions_.stop) actions_.stop();
 }
 
-void TForm_scope::knop_helpClick() { host().open_url(base::file_url(doc_directory + "Benchora_devices_scope.htm")); }
+void TForm_scope::knop_helpClick() { open_help_file(doc_directory + "Benchora_devices_scope.htm"); }
 
 void TForm_scope::show_scope_colors() {
   TForm_scope_colors dialog(this);

@@ -21,6 +21,7 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
 
   w.windows.emplace_back(create_scope_window(main_window));
   w.windows.back()->show();
+  main_window.set_scope_window(w.windows.back());
 
   auto* memo = new TForm_memo(&main_window);
   w.windows.emplace_back(memo);
@@ -31,7 +32,7 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
   register_number->setWindowTitle("Register");
   w.windows.emplace_back(register_number);
 
-  auto* calculator = new Tform_calculator(program_folder() + "calculator.txt");
+  auto* calculator = new Tform_calculator(settings_folder() + "calculator.txt");
   w.windows.emplace_back(calculator);
   main_window.set_calculator(calculator);
   return w;

@@ -88,7 +88,9 @@ TEST_F(Ttool_test, PromptStartsInTheMainFileFolderAndExplorerInTheActiveOne) {
 TEST_F(Ttool_test, HelpOpensTheStoredFileOrTheDocumentationPage) {
   start();
   action("acthelp")->trigger();
-  EXPECT_EQ(pqt::shown_messages(), QStringList{"No Help File found"});
+  // The message names the file that was looked for.
+  const QString pdf = QDir::cleanPath(program_folder() + "/..") + "/Documentation/JAL/pjal_doc_a4.pdf";
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"No Help File found\n" + pdf});
   EXPECT_TRUE(launches.empty());
 
   // The documentation folder sits above the program folder: a folder of our own there.
@@ -100,8 +102,13 @@ TEST_F(Ttool_test, HelpOpensTheStoredFileOrTheDocumentationPage) {
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
   page.close();
   qputenv("QUILLBAY_HOME", program.toLocal8Bit());
-  base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFormat", "HTML");
   start();
+  // Without a PDF the shipped HTML pages stand in.
+  action("acthelp")->trigger();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].opened, top.path() + "/Documentation/JAL/html/index.html");
+  launches.clear();
+  base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFormat", "HTML");
   ASSERT_TRUE(ActiveEditor);
   QTest::keyClick(document(0)->Form()->SynEditor, Qt::Key_F1);  // from the editing control too
   ASSERT_EQ(launches.size(), 1u);

@@ -2,7 +2,11 @@
 #include "pin_levels.h"
 #include "host.h"
 
+#include "support/test_dir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 TEST(Device, NewPinsAndNames) {
   Tdevice d(3, 9, 2);
@@ -86,7 +90,9 @@ TEST(Device, WindowIsToldOfHelpAndDestruction) {
   Trecording_host rec;
   set_host(&rec);
   Trecording_window w;
-  doc_directory = "/opt/Bench/doc/";
+  const auto docs = test_support::unique_test_dir("device_help");
+  doc_directory = docs.string() + "/";
+  std::ofstream(docs / "ledbar.htm") << "<html></html>";
   {
     Tdevice d(1, 6, 1);
     d.show_help("ledbar.htm");
@@ -94,8 +100,12 @@ TEST(Device, WindowIsToldOfHelpAndDestruction) {
     d.window = &w;
     d.show_help("ledbar.htm");
     d.presets_from_file({"1", "2"});
+    // A page that is not there is named to the user instead.
+    d.show_help("gone.htm");
   }
-  EXPECT_EQ(rec.urls, (std::vector<std::string>{"file:///opt/Bench/doc/ledbar.htm"}));
+  EXPECT_EQ(rec.urls, (std::vector<std::string>{"file://" + doc_directory + "ledbar.htm"}));
+  EXPECT_EQ(rec.messages, (std::vector<std::string>{"The help file \"" + doc_directory + "gone.htm\" is missing."}));
+  std::filesystem::remove_all(docs);
   EXPECT_EQ(w.changes, 1);
   EXPECT_TRUE(w.destroyed);
   set_host(nullptr);

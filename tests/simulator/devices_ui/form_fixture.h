@@ -10,6 +10,8 @@
 #include "shapemore.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -26,6 +28,7 @@ protected:
   int32_t answer_device = -2, answer_pin = 0;
   int32_t asked_device = -99, asked_pin = -99;
   const tio_pin* asked_for = nullptr;
+  QTemporaryDir docs_;
 
   void SetUp() override {
     set_host(&rec);
@@ -48,6 +51,7 @@ protected:
     area.reset();
     set_source_picker(nullptr);
     set_host(nullptr);
+    doc_directory.clear();
   }
   // A device of `type` with its window, as the main window makes them.
   template <typename D, typename F>
@@ -59,5 +63,12 @@ protected:
     return {d, f};
   }
   static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3)); }
+  // A documentation folder of the test's own that holds `page`; its path
+  // with "/".
+  std::string help_folder_with(const std::string& page) {
+    doc_directory = docs_.path().toStdString() + "/";
+    QFile(QString::fromStdString(doc_directory + page)).open(QIODevice::WriteOnly);
+    return doc_directory;
+  }
   static std::string hint(const QWidget* w) { return w->toolTip().toStdString(); }
 };

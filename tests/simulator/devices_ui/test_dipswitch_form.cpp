@@ -92,12 +92,12 @@ TEST_F(DIPswitchForm, MarkerClickConnectsCancelsAndDisconnects) {
 }
 
 TEST_F(DIPswitchForm, HelpOpensTheKeysPage) {
-  doc_directory = "/doc/";
+  const std::string docs = help_folder_with("Benchora_devices_keys.htm");
   auto [dev, form] = add<Tdevice_DIPswitch, TForm_dev_DIPswitch>(9);
   (void)dev;
   click(form->control("knop_help"));
   ASSERT_EQ(rec.urls.size(), 1u);
-  EXPECT_EQ(rec.urls[0], "file:///doc/Benchora_devices_keys.htm");
+  EXPECT_EQ(rec.urls[0], "file://" + docs + "Benchora_devices_keys.htm");
   doc_directory.clear();
 }
 

@@ -49,6 +49,7 @@ TEST_F(DisplayForms, SevenSegmentButtonsChangeTheDevice) {
   EXPECT_EQ(form->digit(1)->OffColor, QColor(128, 128, 128));
   click(form->findChild<QPushButton*>("knop_dot"));
   EXPECT_EQ(form->digit(2)->SegmentWidth, 3);
+  help_folder_with("Benchora_devices_displays.htm");
   click(form->findChild<QPushButton*>("knop_help"));
   ASSERT_EQ(rec.urls.size(), 1u);
   EXPECT_NE(rec.urls[0].find("Benchora_devices_displays.htm"), std::string::npos);

@@ -127,10 +127,18 @@ TEST_F(Pic_window, HelpOpensThePicPage) {
   add(2);
   Trecording_host recorder;
   set_host(&recorder);
-  doc_directory = "/doc/";
+  QTemporaryDir docs;
+  doc_directory = docs.path().toStdString() + "/";
+  const std::string page = doc_directory + "Benchora_devices_PIC.htm";
+  // A missing page is named to the user; a present one is opened.
+  child<QPushButton>(form_of(1), "knop_help")->click();
+  EXPECT_TRUE(recorder.urls.empty());
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0], "The help file \"" + page + "\" is missing.");
+  QFile(QString::fromStdString(page)).open(QIODevice::WriteOnly);
   child<QPushButton>(form_of(1), "knop_help")->click();
   ASSERT_EQ(recorder.urls.size(), 1u);
-  EXPECT_EQ(recorder.urls[0], "file:///doc/Benchora_devices_PIC.htm");
+  EXPECT_EQ(recorder.urls[0], "file://" + page);
 }
 
 TEST_F(Pic_window, FortyPinChip) {

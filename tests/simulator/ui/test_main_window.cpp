@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScreen>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -318,6 +320,70 @@ TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
   EXPECT_TRUE(window->close());
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
+}
+
+TEST_F(Main_window, TheScopeStaysOnTopButNeverCoversAModalBox) {
+  start({home.filePath("blink.jss")});
+  QWidget* scope = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "Form_scope") scope = w;
+  ASSERT_NE(scope, nullptr);
+  ASSERT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
+  const QRect placed = scope->geometry();
+  test_support::Tinteractive_scope interactive;
+  bool on_top_meanwhile = true, shown_meanwhile = false;
+  auto about = test_support::answer_modal("AboutBox", [&](QWidget* box) {
+    on_top_meanwhile = scope->windowFlags() & Qt::WindowStaysOnTopHint;
+    shown_meanwhile = scope->isVisible();
+    test_support::press_text(box, "OK");
+  });
+  window->AboutClick();
+  EXPECT_TRUE(about->answered);
+  EXPECT_FALSE(on_top_meanwhile);
+  EXPECT_TRUE(shown_meanwhile);
+  EXPECT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(scope->isVisible());
+  EXPECT_EQ(scope->geometry(), placed);
+}
+
+TEST_F(Main_window, PlacementsFitTheScreenAndTheFirstStartShowsTheWholeToolBar) {
+  // Stored far larger than any screen (as a placement from twice the scale).
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Main form]\nleft=-40\ntop=-40\nwidth=26800\nheight=15200\n");
+  start({home.filePath("blink.jss")});
+  const QRect area = window->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(window->geometry())) << window->geometry().width();
+  EXPECT_TRUE(window->close());
+  others.reset();
+  window.reset();
+
+  // No settings at all: the tool bar is not cut, unless the screen is
+  // narrower than the tool bar itself.
+  QFile::remove(home.filePath("benchora.ini"));
+  start({home.filePath("blink.jss")});
+  auto* tool_bar = window->findChild<QToolBar*>("ToolBar");
+  ASSERT_NE(tool_bar, nullptr);
+  EXPECT_GE(tool_bar->width(), std::min(tool_bar->sizeHint().width(), area.width() - 16));
+  EXPECT_TRUE(area.contains(window->geometry()));
+}
+
+TEST_F(Main_window, ACircuitThatIsNotThereIsNotKeptForTheNextStart) {
+  // A stored group entry whose file has gone, and a circuit named in a
+  // folder that does not exist, so that not even the close can write it.
+  base::write_file_atomic(home.filePath("benchora.ini").toStdString(),
+                          "[Simulation Files]\naantal=2\nsf1=blink.jss\nsf2=gone.jss\n");
+  const QString nowhere = home.filePath("no-such-folder/typo.jss");
+  start({nowhere}, false);
+  test_support::Tinteractive_scope interactive;
+  // Whatever the close has to say about the file it cannot write, the user
+  // reads and confirms it.
+  auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok, 3000);
+  EXPECT_TRUE(window->close());
+  test_support::wait_until([&] { return !window->isVisible(); }, 3000);
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("[Opened Files]\ncircuit=\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("typo"), std::string::npos) << ini;
 }
 
 // A plain window for the PIC16F627 (type 3), as a device kind's window

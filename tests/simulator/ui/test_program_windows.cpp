@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -41,6 +42,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include "support/modal_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -433,12 +436,16 @@ TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   EXPECT_EQ(list->currentRow(), 0);   // the existing entry was selected
   list->setCurrentRow(1);
   pm->delete_selected_entry();
-  pqt::queue_text_answer(true, "/elsewhere/three.jss");
+  // A circuit outside the program folder, as a user picks it.
+  QTemporaryDir elsewhere;
+  const QString three = elsewhere.filePath("three.jss");
+  write_text(three, "[DEVICES]\na=0\n");
+  pqt::queue_text_answer(true, three);
   pm->add_existing();
   EXPECT_TRUE(window->close());
   const QString settings = ini();
   EXPECT_TRUE(settings.contains("aantal=2")) << settings.toStdString();
-  EXPECT_TRUE(settings.contains("sf2=" + QString::fromStdString(base::relative_path("/elsewhere/three.jss", home.path().toStdString()))));
+  EXPECT_TRUE(settings.contains("sf2=" + QString::fromStdString(base::relative_path(three.toStdString(), home.path().toStdString()))));
 }
 
 // --- preferences ---
@@ -572,6 +579,7 @@ TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   TForm_doc_overview dialog(window->settings_path(), "datasheets/");
   dialog.resize(449, 282);
   dialog.show();
+  EXPECT_FALSE(dialog.Label_empty->isVisible());
   auto* list = dialog.list();
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(0)->text(), "\td.html");
@@ -686,14 +694,37 @@ TEST_F(Program_windows, ToolBarAndMenusCarryTheirTextsAndShortcutsAndTheViewItem
 
 // --- help, launcher and problem report ---
 
-TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPages) {
+TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPagesOrSayWhatIsMissing) {
   start({home.filePath("none.jss")});
+  {
+    // Nothing is there yet: each command tells the user what is missing.
+    test_support::Tinteractive_scope interactive;
+    auto page = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    window->Help_Program1Click();
+    EXPECT_EQ(page->text, "The help file \"" + home.filePath("Benchora_help/Benchora.htm") + "\" is missing.");
+    auto address = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    window->help_CorvixHomepage1Click();
+    EXPECT_TRUE(address->text.startsWith("No home page address is set.")) << address->text.toStdString();
+    QString shown;
+    auto sheets = test_support::answer_modal("Form_doc_overview", [&](QWidget* dialog) {
+      auto* label = dialog->findChild<QLabel*>("Label_empty");
+      if (label && label->isVisible()) shown = label->text();
+      test_support::press_text(dialog, "Close");
+    });
+    window->help_DataSheets1Click();
+    EXPECT_TRUE(sheets->answered);
+    EXPECT_TRUE(shown.startsWith("No datasheet folder: \"" + home.filePath("datasheets") + "/\" does not exist."))
+        << shown.toStdString();
+    EXPECT_TRUE(Tqt_host::opened_urls().empty());
+  }
+  QDir(home.path()).mkpath("Benchora_help");
+  write_text(home.filePath("Benchora_help/Benchora.htm"), "<html></html>");
+  find<Tform_preferences>("form_preferences")->findChild<QLineEdit*>("Edit_Benchora")->setText(" https://example.org/home ");
   window->Help_Program1Click();
   window->help_CorvixHomepage1Click();
-  window->help_DataSheets1Click();
   ASSERT_EQ(Tqt_host::opened_urls().size(), 2u);
   EXPECT_EQ(QString::fromStdString(Tqt_host::opened_urls()[0]), "file://" + home.filePath("Benchora_help/Benchora.htm"));
-  EXPECT_EQ(Tqt_host::opened_urls()[1], Tpreferences{}.Edit_Benchora);
+  EXPECT_EQ(Tqt_host::opened_urls()[1], "https://example.org/home");
   EXPECT_TRUE(ini().contains("[Datasheet Descriptions]"));
   EXPECT_TRUE(window->close());
 }

@@ -1,0 +1,87 @@
+#!/bin/sh
+# cmake --install into a scratch prefix: the installed programs run from there
+# and find their own data files, and the desktop finds entries, icons and
+# file types.
+# Usage: install.sh BUILD_FOLDER JAL_FILE
+set -u
+build="$1"
+jal="$2"
+prefix="$(mktemp -d)"
+trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; exit 1; }
+
+for f in bin/benchora bin/quillbay bin/benchora-run bin/quillbay-probe \
+         share/applications/benchora.desktop share/applications/quillbay.desktop \
+         share/icons/hicolor/scalable/apps/benchora.svg share/icons/hicolor/scalable/apps/quillbay.svg \
+         share/mime/packages/benchora-quillbay.xml \
+         lib/benchora-quillbay/bin/Benchora_help/Benchora.htm \
+         lib/benchora-quillbay/Documentation/JAL/html/index.html; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+for d in benchora quillbay; do
+  grep -qx "Exec=$prefix/bin/$d %F" "$prefix/share/applications/$d.desktop" ||
+    fail "$d.desktop does not start the installed program: $(grep Exec "$prefix/share/applications/$d.desktop")"
+done
+grep -q 'glob pattern="\*.jss"' "$prefix/share/mime/packages/benchora-quillbay.xml" || fail "no type for .jss"
+grep -q 'glob pattern="\*.jal"' "$prefix/share/mime/packages/benchora-quillbay.xml" || fail "no type for .jal"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  for d in benchora quillbay; do
+    desktop-file-validate "$prefix/share/applications/$d.desktop" || fail "$d.desktop is not valid"
+  done
+fi
+
+# Started from anywhere through PATH, with no override of the program folder.
+cd "$prefix"
+run() { env -u BENCHORA_HOME -u QUILLBAY_HOME PATH="$prefix/bin:$PATH" HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/config" "$@"; }
+# The circuit names its program relative to the program folder: the run
+# counts one change of RB0 only when the installed hex file was found.
+out="$(run benchora-run lib/benchora-quillbay/bin/examples/blink_ledbar.jss --cycles 5000000 --dump regs 2>&1)" ||
+  fail "benchora-run on the installed example: $out"
+echo "$out" | grep -qx 'devices=2' || fail "the installed example did not load its devices: $out"
+echo "$out" | grep -qx 'dev1.r\[0x023\]=0x01' || fail "the installed example did not run its program: $out"
+echo "$out" | grep -q '^message=' && fail "the installed example reported: $out"
+run benchora-run --version | grep -qx 'benchora-run [0-9.]*' || fail "installed benchora-run --version"
+
+# The installed probe reads the installed word lists: its tokens match the
+# build's.
+run quillbay-probe tokens "$jal" >"$prefix/installed.tokens" 2>&1 || fail "installed quillbay-probe: $(cat "$prefix/installed.tokens")"
+env -u QUILLBAY_HOME "$build/bin/quillbay-probe" tokens "$jal" >"$prefix/build.tokens" 2>&1
+cmp -s "$prefix/installed.tokens" "$prefix/build.tokens" || fail "the installed probe reads other word lists"
+[ -e "$prefix/config" ] && fail "the headless programs wrote settings: $(ls -R "$prefix/config")"
+
+# The installed program folder cannot be written by its user: the simulator
+# keeps its settings in the user's configuration folder instead. As root,
+# which may write anywhere, the program runs as another user.
+chmod -R a-w "$prefix/lib/benchora-quillbay/bin"
+chmod 755 "$prefix"
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null 2>&1 || { echo "setpriv is missing: the settings folder of a user is not checked"; exit $failures; }
+  as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+user_home="$prefix/user"
+mkdir -p "$user_home/runtime"
+chmod -R 777 "$user_home"
+$as_user env -u BENCHORA_HOME -u BENCHORA_NONINTERACTIVE HOME="$user_home" XDG_CONFIG_HOME="$user_home/config" \
+  XDG_RUNTIME_DIR="$user_home/runtime" BENCHORA_LINK_DIR="$user_home/link" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/benchora" >"$user_home/log" 2>&1 &
+pid=$!
+# The main window reads its settings at its first activation; a TERM closes
+# it through the normal close, which writes them.
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 1
+  [ -e "$user_home/config/benchora/calculator.txt" ] && break
+done
+kill -TERM $pid 2>/dev/null
+for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 1; done
+kill -KILL $pid 2>/dev/null
+[ -s "$user_home/config/benchora/benchora.ini" ] || fail "no settings in the user's folder: $(cat "$user_home/log")"
+ls "$prefix/lib/benchora-quillbay/bin" | grep -q '\.ini$' && ls "$prefix/lib/benchora-quillbay/bin/benchora.ini" 2>/dev/null &&
+  fail "settings were written into the installed program folder"
+chmod -R u+w "$prefix"
+
+[ $failures -eq 0 ] || exit 1
+echo "install: the installed copy runs from its prefix"
