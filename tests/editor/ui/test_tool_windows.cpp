@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFontDatabase>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,8 +44,11 @@ TEST_F(Teditor_test, AsciiChartClicksSizesAndHints) {
   chart.cbCopyNum->setChecked(true);
   chart.CellClicked(200);
   EXPECT_EQ(chart.eChars->text(), "200");
+  // The default font "Terminal" stands for a font there is, chosen in the list and stored with its index.
   chart.SetChartFont("Terminal");
-  EXPECT_EQ(chart.HoverCell(13), QString(QChar(13)) + " Carriage Return - Ctrl M");
+  EXPECT_TRUE(QFontDatabase::hasFamily(chart.ChartFontName())) << chart.ChartFontName().toStdString();
+  EXPECT_EQ(chart.cbxFontName->currentText().compare(chart.ChartFontName(), Qt::CaseInsensitive), 0);
+  EXPECT_TRUE(chart.HoverCell(13).endsWith("Carriage Return - Ctrl M"));
   chart.actShowHints->setChecked(false);
   EXPECT_TRUE(chart.HoverCell(65).isEmpty());
   EXPECT_TRUE(chart.HintTimer->isActive());
@@ -52,11 +56,15 @@ TEST_F(Teditor_test, AsciiChartClicksSizesAndHints) {
   chart.SaveSettings();
   EXPECT_EQ(ini_value("frmAsciiChart", "edFontSize_Text"), "14");
   EXPECT_EQ(ini_value("frmAsciiChart", "actShowHints_Checked"), "FALSE");
+  EXPECT_EQ(ini_value("frmAsciiChart", "cbxFontName_Text"), chart.cbxFontName->currentText().toStdString());
+  EXPECT_EQ(ini_value("frmAsciiChart", "cmboItemIndex"), std::to_string(chart.cbxFontName->currentIndex()));
+  EXPECT_GE(chart.cbxFontName->currentIndex(), 0);
   TfrmAsciiChart again(nullptr);
   again.LoadSettings();
   EXPECT_EQ(again.ChartFontSize(), 14);
   EXPECT_FALSE(again.ShowHints());
   EXPECT_EQ(again.eChars->text(), "200");
+  EXPECT_EQ(again.ChartFontName(), chart.ChartFontName());
 }
 
 TEST_F(Teditor_test, StrToJalConvertsAndKeepsTheNameList) {
