@@ -99,7 +99,11 @@ int text_line_height(QsciScintilla* e, QPainter& painter) {
   }
   const long extra = e->SendScintilla(QsciScintillaBase::SCI_GETEXTRAASCENT) +
                      e->SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT);
-  return int(ascent + descent) + int(qMax(0L, extra)) + 1;
+  // The control's own line height on the screen, scaled to the device: the
+  // larger of the two is one line wherever the control draws it.
+  const double scale = double(painter.device()->logicalDpiY()) / qMax(1, e->logicalDpiY());
+  const int on_screen = int(std::ceil(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) * scale));
+  return qMax(int(ascent + descent) + int(qMax(0L, extra)), on_screen) + 1;
 }
 
 }  // namespace
@@ -139,8 +143,9 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   // leave less room get one line's room all the same, into the margin.
   const int needed = text_line_height(owner_.SynEdit, painter);
   if (area.height() < needed) area.setHeight(needed);
-  // Should the measure ever fall short, a page per line is the most there can be.
-  if (owner_.SynEdit && pagenr > owner_.SynEdit->lines()) area.setBottom(painter.device()->height() - 1);
+  // Should the measure still fall short, the page after the last line takes the rest on the whole paper.
+  if (owner_.SynEdit && pagenr > owner_.SynEdit->lines())
+    area = QRect(QPoint(0, 0), pageLayout().fullRectPixels(resolution()).size());
 }
 
 TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent) {

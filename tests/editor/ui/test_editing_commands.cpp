@@ -233,6 +233,43 @@ TEST_F(Tediting_test, CancelledSearchDialogChangesNoSetting) {
   EXPECT_TRUE(gsSearchText.isEmpty());
 }
 
+// The confirmation is placed once shown, with its real size: a long found
+// text makes it grow, and it still keeps off the found word.
+TEST_F(Tediting_test, ReplaceConfirmationKeepsOffTheFoundText) {
+  const QString word = QString("w").repeated(90);
+  QByteArray text;
+  for (int i = 0; i < 60; ++i) text += "x\n";
+  auto d = open_text(text + word.toLatin1() + "\n");
+  window->resize(700, 500);
+  settle();
+  QsciScintilla& e = editor(d);
+  e.setCursorPosition(0, 0);
+  test_support::Tinteractive_scope interactive;
+  auto replace = test_support::answer_modal("TextReplaceDialog", [&](QWidget* w) {
+    auto* r = static_cast<TTextReplaceDialog*>(w);
+    r->SetSearchText(word);
+    r->SetReplaceText("y");
+    test_support::press(w, QDialogButtonBox::Ok);
+  });
+  QRect dialog_frame, found;
+  auto confirm = test_support::answer_modal("ConfirmReplaceDialog", [&](QWidget* w) {
+    QCoreApplication::processEvents();
+    dialog_frame = w->frameGeometry();
+    int line = 0, index = 0;
+    e.getCursorPosition(&line, &index);
+    const long pos = e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const int x = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const int h = int(e.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    found = QRect(e.viewport()->mapToGlobal(QPoint(x, y)), QSize(e.viewport()->width() - x, h));
+    static_cast<QDialog*>(w)->done(TConfirmReplaceDialog::Cancel);
+  });
+  d->Replace();
+  ASSERT_TRUE(replace->answered);
+  ASSERT_TRUE(confirm->answered);
+  EXPECT_FALSE(dialog_frame.intersects(found)) << dialog_frame.y() << "+" << dialog_frame.height() << " over " << found.y();
+}
+
 TEST_F(Tediting_test, ExportAndCopyAsRtfAndHtml) {
   auto d = open_text("var byte x -- note\n");
   const QString out = path("out.htm");

@@ -9,6 +9,8 @@
 #include "terminal_form.h"
 
 #include "../../support/test_dir.h"
+#include "support/modal_answer.h"
+
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +200,17 @@ TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
   t->btnSave->click();
   QByteArray expected = data;
   expected.replace("\r\n", "\n");
+  EXPECT_EQ(read(file), expected);
+
+  // A capture that cannot be written says so; the earlier capture is left whole.
+  {
+    test_support::Tinteractive_scope interactive;
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    const QString nowhere = path("no/such/folder/capture.log");
+    EXPECT_FALSE(t->SaveScreen(nowhere));
+    ASSERT_TRUE(box->answered);
+    EXPECT_TRUE(box->text.startsWith("Cannot save the screen to \"" + nowhere + "\"")) << box->text.toStdString();
+  }
   EXPECT_EQ(read(file), expected);
 
   t->done(QDialog::Accepted);
