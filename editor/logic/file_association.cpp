@@ -15,6 +15,8 @@
 namespace {
 
 const QString default_apps = QStringLiteral("[Default Applications]");
+// Kept in our own desktop entry: the default the association replaced, given back on removal.
+const QString previous_default_key = QStringLiteral("X-Quillbay-Previous-Default");
 
 void write_atomic(const QString& file, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(file).absolutePath());
@@ -94,7 +96,9 @@ QString default_of(const QString& list, const QString& mime) {
   return {};
 }
 
-QString with_default(const QString& list, const QString& mime, const QString& desktop_id) {
+// The list with the default of mime set to value (the text after "="), or
+// removed for an empty value; a section left without entries goes too.
+QString with_default(const QString& list, const QString& mime, const QString& value) {
   QStringList lines = list.isEmpty() ? QStringList() : split_lines(list);
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   int section = -1, end = int(lines.size());
@@ -107,7 +111,7 @@ QString with_default(const QString& list, const QString& mime, const QString& de
     }
     if (t == default_apps) section = i;
   }
-  const QString entry = desktop_id.isEmpty() ? QString() : mime + QLatin1Char('=') + desktop_id + QLatin1Char(';');
+  const QString entry = value.isEmpty() ? QString() : mime + QLatin1Char('=') + value;
   if (section < 0) {
     if (entry.isEmpty()) return list;
     lines << default_apps << entry;
@@ -117,14 +121,29 @@ QString with_default(const QString& list, const QString& mime, const QString& de
       const QString t = lines[i].trimmed();
       const int eq = int(t.indexOf(QLatin1Char('=')));
       if (eq > 0 && t.left(eq).trimmed() == mime) {
-        if (entry.isEmpty()) lines.removeAt(i);
-        else lines[i] = entry;
+        if (entry.isEmpty()) {
+          lines.removeAt(i);
+          --end;
+        } else {
+          lines[i] = entry;
+        }
         done = true;
         break;
       }
     }
     if (!done && !entry.isEmpty()) lines.insert(section + 1, entry);
+    bool empty = true;
+    for (int i = section + 1; i < end && empty; ++i) {
+      const QString t = lines[i].trimmed();
+      empty = t.isEmpty() || t.startsWith(QLatin1Char('#'));
+    }
+    if (empty) {
+      // The header and the blank lines after it; a blank line before it was the gap to the last section.
+      lines.erase(lines.begin() + section, lines.begin() + end);
+      if (section > 0 && section == lines.size() && lines[section - 1].trimmed().isEmpty()) lines.removeAt(section - 1);
+    }
   }
+  if (lines.isEmpty()) return {};
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -166,14 +185,19 @@ QString mime_type_of_extension(const QString& extension) {
 }
 
 QString desktop_exec_value(const QString& program_path, const QString& field_code) {
+  // Quoted only when the path holds a reserved character, as the desktop
+  // entry specification asks: a quoted program is refused by xdg-open.
+  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  bool needs_quotes = false;
+  for (QChar c : program_path) needs_quotes = needs_quotes || reserved.contains(c);
   QString arg;
   for (QChar c : program_path) {
-    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+    if (needs_quotes && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
       arg += QLatin1Char('\\');
     arg += c;
     if (c == QLatin1Char('%')) arg += QLatin1Char('%');
   }
-  QString exec = QLatin1Char('"') + arg + QLatin1Char('"');
+  QString exec = needs_quotes ? QLatin1Char('"') + arg + QLatin1Char('"') : arg;
   if (!field_code.isEmpty()) exec += QLatin1Char(' ') + field_code;
   return entry_escaped(exec);
 }
@@ -231,18 +255,30 @@ void RegisterFileAssociation(const QString& extension, const QString& class_name
                             "Terminal=false\n")
                             .arg(entry_escaped(QFileInfo(program_path).fileName()), entry_escaped(description),
                                  desktop_exec_value(program_path, QStringLiteral("%f")), mime);
-  write_atomic(applications_folder() + QLatin1Char('/') + class_name + QStringLiteral(".desktop"), entry.toUtf8());
+  const QString entry_file = applications_folder() + QLatin1Char('/') + class_name + QStringLiteral(".desktop");
+  const QString own_id = class_name + QStringLiteral(".desktop");
+  const QString list = read_all(mimeapps_file());
+  QString previous = default_of(list, mime);
+  // Registering again keeps what was there before the first time.
+  if (previous.section(QLatin1Char(';'), 0, 0).trimmed() == own_id)
+    previous = entry_unescaped(desktop_value(read_all(entry_file), previous_default_key));
+  write_atomic(entry_file,
+               (entry + (previous.isEmpty() ? QString() : previous_default_key + QLatin1Char('=') +
+                                                              entry_escaped(previous) + QLatin1Char('\n')))
+                   .toUtf8());
 
-  write_atomic(mimeapps_file(), with_default(read_all(mimeapps_file()), mime, class_name + ".desktop").toUtf8());
+  write_atomic(mimeapps_file(), with_default(list, mime, own_id + QLatin1Char(';')).toUtf8());
   if (notify) notify_desktop();
 }
 
 void RemoveFileAssociation(const QString& extension, const QString& class_name, bool notify) {
   const QString mime = mime_type_of_extension(extension);
+  const QString entry_file = applications_folder() + QLatin1Char('/') + class_name + QStringLiteral(".desktop");
+  const QString previous = entry_unescaped(desktop_value(read_all(entry_file), previous_default_key));
   remove_file(mime_folder() + QStringLiteral("/packages/") + class_name + QStringLiteral(".xml"));
-  remove_file(applications_folder() + QLatin1Char('/') + class_name + QStringLiteral(".desktop"));
+  remove_file(entry_file);
   const QString list = read_all(mimeapps_file());
-  if (!default_of(list, mime).isEmpty()) write_atomic(mimeapps_file(), with_default(list, mime, {}).toUtf8());
+  if (!default_of(list, mime).isEmpty()) write_atomic(mimeapps_file(), with_default(list, mime, previous).toUtf8());
   if (notify) notify_desktop();
 }
 

@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -74,7 +75,20 @@ QByteArray encode_text(const QString& text, TTextFormat& format) {
   return out;
 }
 
+QString source_file_problem(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {};
+  if (!info.isFile()) return QStringLiteral("\"%1\" is not a regular file and cannot be opened.").arg(path);
+  if (info.size() > max_source_file_bytes)
+    return QStringLiteral("\"%1\" is too large to be a JAL source (%2 MiB; at most %3 MiB).")
+        .arg(path)
+        .arg(info.size() >> 20)
+        .arg(max_source_file_bytes >> 20);
+  return {};
+}
+
 TTextFile read_text_file(const QString& path) {
+  if (const QString problem = source_file_problem(path); !problem.isEmpty()) throw Ttext_file_error(problem.toStdString());
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw Ttext_file_error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());

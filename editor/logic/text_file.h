@@ -26,7 +26,14 @@ struct Ttext_file_error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws Ttext_file_error when the file cannot be read.
+// No JAL source comes near this; a bigger file is no document.
+inline constexpr qint64 max_source_file_bytes = qint64(32) << 20;
+// Why an existing path cannot be opened as a document (not a regular file,
+// far too large); empty when it can.
+QString source_file_problem(const QString& path);
+
+// Throws Ttext_file_error when the file cannot be read, also for the
+// reasons of source_file_problem.
 TTextFile read_text_file(const QString& path);
 // Decoding and encoding without a file.
 TTextFile decode_text(const QByteArray& bytes);

@@ -1,7 +1,8 @@
-// Headless driver of the editor logic: prints what the highlighter and the
-// code explorer make of a JAL file.
+// Headless driver of the editor logic: prints what the highlighter, the
+// code explorer and the include lookup make of a JAL file.
 
 #include "logic/explorer_scan.h"
+#include "logic/include_resolution.h"
 #include "logic/jal_tokenizer.h"
 #include "logic/line_utils.h"
 #include "logic/program_folder.h"
@@ -11,11 +12,13 @@
 #include "base/command_line.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 
 namespace {
 
@@ -61,16 +64,36 @@ int cmd_explorer(const QStringList& args) {
   return 0;
 }
 
+// The closure the project backup takes: one line per file, and each name
+// found nowhere on a line of its own. Without --lib the settings' library
+// folders are searched.
+int cmd_includes(const QStringList& args) {
+  QStringList libraries;
+  bool own_libraries = false;
+  for (int i = 1; i < args.size(); ++i) {
+    if (args.at(i) != QLatin1String("--lib") || i + 1 == args.size())
+      throw std::runtime_error("expected --lib DIR, not \"" + args.at(i).toStdString() + "\"");
+    libraries << GetLibraryPaths(args.at(++i));
+    own_libraries = true;
+  }
+  if (!own_libraries) libraries = library_paths_of(settings_file_path());
+  if (!QFileInfo(args.at(0)).isFile()) throw std::runtime_error("cannot read \"" + args.at(0).toStdString() + "\"");
+  for (const QString& entry : CollectIncludeClosure(QFileInfo(args.at(0)).absoluteFilePath(), libraries))
+    out(entry + QLatin1Char('\n'));
+  return 0;
+}
+
 struct Tcommand {
   const char* name;
   const char* arguments;
-  int argument_count;
+  int argument_count;  // the least; more only where the arguments say "..."
   std::function<int(const QStringList&)> run;
 };
 
 const Tcommand commands[] = {
     {"tokens", "FILE", 1, cmd_tokens},
     {"explorer", "FILE", 1, cmd_explorer},
+    {"includes", "MAIN.jal [--lib DIR]...", 1, cmd_includes},
 };
 
 QString usage_text() {
@@ -103,7 +126,8 @@ int main(int argc, char** argv) {
   const QString name = args.takeFirst();
   for (const Tcommand& c : commands) {
     if (name != QLatin1String(c.name)) continue;
-    if (args.size() != c.argument_count) {
+    const bool more = QLatin1String(c.arguments).endsWith(QLatin1String("..."));
+    if (args.size() < c.argument_count || (!more && args.size() != c.argument_count)) {
       usage();
       return exit_usage;
     }

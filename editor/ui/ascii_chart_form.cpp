@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -197,8 +198,17 @@ void TfrmAsciiChart::SetHexadecimal(bool hex) {
 
 void TfrmAsciiChart::SetChartFont(const QString& name) {
   if (name.isEmpty()) return;
-  font_name_ = name;
-  eChars->setFont(QFont(name, eChars->font().pointSize()));
+  // The default "Terminal" is a Windows font; where there is none, the
+  // system's fixed-width font stands in, under its real name.
+  font_name_ = name == QLatin1String("Terminal") && !QFontDatabase::hasFamily(name)
+                   ? QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()
+                   : name;
+  if (const int found = cbxFontName->findText(font_name_, Qt::MatchFixedString);
+      found >= 0 && found != cbxFontName->currentIndex()) {
+    const QSignalBlocker b(cbxFontName);
+    cbxFontName->setCurrentIndex(found);
+  }
+  eChars->setFont(QFont(font_name_, eChars->font().pointSize()));
   Grid->update();
 }
 
@@ -273,11 +283,6 @@ void TfrmAsciiChart::LoadSettings() {
   cbCopyNum->setChecked(read_form_bool(ini, section, QStringLiteral("cbCopyNum_Checked"), false));
   actShowHints->setChecked(read_form_bool(ini, section, QStringLiteral("actShowHints_Checked"), true));
   show_hints_ = actShowHints->isChecked();
-  const int found = cbxFontName->findText(font_name_, Qt::MatchFixedString);
-  if (found >= 0) {
-    const QSignalBlocker b(cbxFontName);
-    cbxFontName->setCurrentIndex(found);
-  }
   restore_placement(*this, ini, section, false);
 }
 

@@ -1,6 +1,7 @@
 #include "backup_window.h"
 
 #include "logic/backup.h"
+#include "logic/include_resolution.h"
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
 #include "qt/message_box.h"
@@ -33,6 +34,17 @@ void success(QWidget* w) {
 void failure(QWidget* w) {
   pqt::message_box(w, application_title(), QStringLiteral("File Backup Failed"), QMessageBox::Critical, QMessageBox::Ok,
                    QMessageBox::Ok);
+}
+
+// Success only when every listed include was found and every found file copied.
+void report(QWidget* w, const QStringList& not_found, const QStringList& not_copied) {
+  QStringList parts;
+  if (!not_found.isEmpty()) parts << QStringLiteral("Include files not found:\n") + not_found.join(QLatin1Char('\n'));
+  if (!not_copied.isEmpty()) parts << QStringLiteral("Could not copy:\n") + not_copied.join(QLatin1Char('\n'));
+  if (parts.isEmpty())
+    success(w);
+  else
+    pqt::show_error(w, application_title(), parts.join(QStringLiteral("\n\n")));
 }
 
 QString ask_folder(QWidget* parent, const QString& start) {
@@ -138,10 +150,10 @@ void TfrmBackUp::BtnBackUpClick() {
       bool all = true;
       for (const QString& f : Files())
         if (!BackupBeforeSave(f, ini, QDateTime::currentDateTime()) && QFileInfo(f).isFile()) all = false;
-      if (all)
-        success(this);
-      else
+      if (!all)
         failure(this);
+      else
+        report(this, unresolved_includes(Files()), {});
     } catch (const std::exception& e) {
       pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
     }
@@ -172,10 +184,7 @@ void TfrmBackUp::BtnBackUpClick() {
       else
         failed << f;
     }
-    if (failed.isEmpty())
-      success(this);
-    else
-      pqt::show_error(this, application_title(), QStringLiteral("Could not copy:\n") + failed.join(QLatin1Char('\n')));
+    report(this, unresolved_includes(Files()), failed);
   }
   accept();
 }
@@ -197,7 +206,7 @@ void TfrmBackUp::BtnBackUpZipClick() {
       ProgressBar->setMaximum(total);
       ProgressBar->setValue(done);
     });
-    success(this);
+    report(this, unresolved_includes(Files()), {});
   } catch (const std::exception&) {
     failure(this);
   }

@@ -353,7 +353,14 @@ void attach_print(TEditor& doc, TfrmEditor& form) {
 void TEditor::Print() {
   if (!fForm) return;
   attach_print(*this, *fForm);
-  fForm->SynEditPrint->Print();
+  TSynEditPrint& p = *fForm->SynEditPrint;
+  if (!p.HasPrinter()) {
+    // Nothing to print on yet: the print dialog lets the user choose, a file among others.
+    QPrintDialog dialog(&p.Printer(), fForm);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (exec_dialog(dialog) != QDialog::Accepted) return;
+  }
+  if (p.Print() == 0 && !p.StartError().isEmpty()) pqt::show_error(fForm, application_title(), p.StartError());
 }
 
 void TEditor::PrintPreview() {
@@ -373,6 +380,7 @@ void TEditor::PageSetup() {
 void TEditor::PrinterSetup() {
   if (!fForm) return;
   QPrintDialog dialog(&fForm->SynEditPrint->Printer(), fForm);
+  dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
   dialog.setWindowTitle(QStringLiteral("Printer Setup.."));
   exec_dialog(dialog);
 }

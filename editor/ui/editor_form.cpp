@@ -117,6 +117,11 @@ TfrmEditor::TfrmEditor(QWidget* parent, TEditorKind kind) : QWidget(parent), fKi
   connect(SynEditor, &QsciScintilla::textChanged, this, [this] {
     if (fEditor) fEditor->TextChanged();
   });
+  // Save is enabled the moment there is something to save, not at the next
+  // idle update: Ctrl+S right after a keystroke must find it enabled.
+  connect(SynEditor, &QsciScintilla::modificationChanged, this, [] {
+    if (CommandsDataModule) CommandsDataModule->UpdateActions();
+  });
 }
 
 TfrmEditor::~TfrmEditor() {

@@ -12,6 +12,7 @@
 #include "logic/line_utils.h"
 #include "logic/main_window_rules.h"
 #include "logic/program_folder.h"
+#include "logic/text_file.h"
 #include "qt/message_box.h"
 
 #include <QAction>
@@ -79,6 +80,10 @@ TfrmSecMain::TfrmSecMain(QWidget* parent) : QMainWindow(parent), storage_(settin
 
 TfrmSecMain::~TfrmSecMain() {
   if (!shut_down_) Shutdown();
+  // The docks go with the base class, after this window's own parts: their
+  // hide must not reach this window's handlers then.
+  for (QObject* dock : {static_cast<QObject*>(frmCodeExplorer), static_cast<QObject*>(frmCompileResult)})
+    disconnect(dock, nullptr, this, nullptr);
   // Documents go before the module whose highlighter their lexers use.
   delete pctrlMain;
   delete Commands;
@@ -245,20 +250,45 @@ void TfrmSecMain::CreateMenus() {
 
 void TfrmSecMain::CreateToolBar() {
   TCommandsDataModule* c = Commands;
-  // Images for the buttons the desktop style has a picture for.
-  const auto icon = [this](QAction* a, QStyle::StandardPixmap p) { a->setIcon(style()->standardIcon(p)); };
-  icon(actFileNew, QStyle::SP_FileIcon);
-  icon(actFileOpen, QStyle::SP_DialogOpenButton);
-  icon(c->actFileSave, QStyle::SP_DialogSaveButton);
-  icon(c->actFileClose, QStyle::SP_DialogCloseButton);
-  icon(acnSetAsMain, QStyle::SP_DialogApplyButton);
-  icon(actShowCompResults, QStyle::SP_MessageBoxInformation);
-  icon(acnCodeExplorer, QStyle::SP_FileDialogListView);
-  icon(c->actSearchFind, QStyle::SP_FileDialogContentsView);
-  icon(c->actGoToLine, QStyle::SP_ArrowDown);
-  icon(c->actEditUndo, QStyle::SP_ArrowBack);
-  icon(c->actEditRedo, QStyle::SP_ArrowForward);
-  icon(actFileExit, QStyle::SP_DialogCancelButton);
+  // Every button has an image: a text button is wide, and at the usual window
+  // width the last commands would go behind the bar's extension arrow. The
+  // desktop's icon theme first, the style's own picture where it has none.
+  struct Timage {
+    const char* action;
+    const char* theme;
+    QStyle::StandardPixmap fallback;
+  };
+  static constexpr Timage images[] = {
+      {"actFileNew", "document-new", QStyle::SP_FileIcon},
+      {"actFileOpen", "document-open", QStyle::SP_DialogOpenButton},
+      {"actFileSave", "document-save", QStyle::SP_DialogSaveButton},
+      {"actFileClose", "document-close", QStyle::SP_DialogCloseButton},
+      {"actFilePrint", "document-print", QStyle::SP_ComputerIcon},
+      {"acnSetAsMain", "go-home", QStyle::SP_DialogApplyButton},
+      {"actShowCompResults", "dialog-information", QStyle::SP_MessageBoxInformation},
+      {"acnCodeExplorer", "view-list-tree", QStyle::SP_FileDialogListView},
+      {"actSearchFind", "edit-find", QStyle::SP_FileDialogContentsView},
+      {"actSearchReplace", "edit-find-replace", QStyle::SP_FileDialogDetailedView},
+      {"actGoToLine", "go-jump", QStyle::SP_ArrowDown},
+      {"actEditCut", "edit-cut", QStyle::SP_DialogDiscardButton},
+      {"actEditCopy", "edit-copy", QStyle::SP_FileLinkIcon},
+      {"actEditPaste", "edit-paste", QStyle::SP_DialogResetButton},
+      {"actEditUndo", "edit-undo", QStyle::SP_ArrowBack},
+      {"actEditRedo", "edit-redo", QStyle::SP_ArrowForward},
+      {"actComment", "format-indent-more", QStyle::SP_ArrowRight},
+      {"actUncomment", "format-indent-less", QStyle::SP_ArrowLeft},
+      {"actCompile", "system-run", QStyle::SP_MediaPlay},
+      {"actCompileprogram", "media-seek-forward", QStyle::SP_MediaSeekForward},
+      {"acnProgram", "media-flash", QStyle::SP_DriveHDIcon},
+      {"acnASCII", "accessories-character-map", QStyle::SP_FileDialogInfoView},
+      {"acnStrToJALCMD", "insert-text", QStyle::SP_FileDialogNewFolder},
+      {"acnTerminal", "utilities-terminal", QStyle::SP_DesktopIcon},
+      {"acnCalc", "accessories-calculator", QStyle::SP_DialogHelpButton},
+      {"actFileExit", "application-exit", QStyle::SP_DialogCancelButton},
+  };
+  for (const Timage& i : images)
+    if (auto* a = findChild<QAction*>(QLatin1String(i.action)))
+      a->setIcon(QIcon::fromTheme(QLatin1String(i.theme), style()->standardIcon(i.fallback)));
   ToolBar = addToolBar(QStringLiteral("ToolBar"));
   ToolBar->setObjectName(QStringLiteral("ToolBar"));
   ToolBar->addAction(actFileNew);
@@ -397,8 +427,10 @@ void TfrmSecMain::RestoreFormStorage() {
   const int width = read_form_integer(ini, main_section(), "Width", -1);
   const int height = read_form_integer(ini, main_section(), "Height", -1);
   if (width > 0 && height > 0) {
-    resize(width, height);
-    if (left >= 0 && top >= 0) move(left, top);
+    if (left >= 0 && top >= 0)
+      setGeometry(left, top, width, height);
+    else
+      resize(width, height);
   } else if (QScreen* s = screen()) {
     // First start: a size to work in, not the layout's minimum.
     setGeometry(default_window_placement(s->availableGeometry()));
@@ -510,6 +542,11 @@ void TfrmSecMain::DoOpenFile(const QString& file_name) {
   QString name = file_name;
   if (!name.isEmpty()) {
     name = QFileInfo(name).absoluteFilePath();
+    // A device, a folder or a huge file would read without end or fill the memory.
+    if (const QString problem = source_file_problem(name); !problem.isEmpty()) {
+      pqt::show_error(this, application_title(), problem);
+      return;
+    }
     Commands->RemoveRecentFile(name);
     if (EditorCollection->GetEditorCount() == 1) {
       const auto only = EditorCollection->GetEditor(0);
@@ -737,6 +774,7 @@ void TfrmSecMain::closeEvent(QCloseEvent* event) {
 void TfrmSecMain::SaveFormStorage() {
   guarded(this, [&] {
     storage_.update([&](base::Tini_document& ini) {
+      // The inner area, restored as the inner area (setGeometry), never as the frame's place.
       const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
       write_form_integer(ini, main_section(), "Left", g.x());
       write_form_integer(ini, main_section(), "Top", g.y());

@@ -100,8 +100,6 @@ void TfrmSecMain::CreateToolCommands() {
     ToolBar->insertSeparator(exit);
     if (program)
       if (QWidget* b = ToolBar->widgetForAction(program)) b->setObjectName(QStringLiteral("tbProgram"));
-    if (QAction* a = find_action(this, "actCompile")) a->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    if (program) program->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
   }
 
   // Tab menu: the copy-path items and the folder window before Set As Main.
@@ -186,8 +184,13 @@ void TfrmSecMain::Compile() {
     lines.clear();
   }
   QPlainTextEdit* memo = frmCompileResult->mCompileResults;
-  memo->setPlainText(ParseCompilerLog(lines).join(QLatin1Char('\n')));
-  memo->moveCursor(QTextCursor::Start);
+  const QStringList results = ParseCompilerLog(lines);
+  memo->setPlainText(results.join(QLatin1Char('\n')));
+  // The compiler's banner and other plain lines come first: the caret goes to the first message.
+  int first_message = 0;
+  while (first_message < results.size() && !result_target(results[first_message])) ++first_message;
+  if (first_message == results.size()) first_message = 0;
+  memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(first_message)));
   if (!frmCompileResult->isVisible()) {
     actShowCompResults->setChecked(true);
     actShowCompResults->setToolTip(QStringLiteral("Hide Compile Results"));
@@ -295,15 +298,31 @@ void TfrmSecMain::CopyPath(int tag) {
   QGuiApplication::clipboard()->setText(text);
 }
 
+namespace {
+
+// A tool that is not there or does not start says so, naming it.
+void cannot_start(QWidget* parent, const QString& what) {
+  pqt::show_error(parent, application_title(), QStringLiteral("Could not start %1.").arg(what));
+}
+
+void open_or_tell(QWidget* parent, const QString& path) {
+  if (!shell_open(path)) cannot_start(parent, QStringLiteral("the desktop's program for \"%1\"").arg(path));
+}
+
+}  // namespace
+
 void TfrmSecMain::RunCalculator() {
   const QString calc = find_calculator();
-  if (!calc.isEmpty()) start_program(calc, {});
+  if (calc.isEmpty())
+    cannot_start(this, QStringLiteral("a calculator: none of %1 is installed").arg(calculator_names().join(", ")));
+  else if (!start_program(calc, {}))
+    cannot_start(this, QStringLiteral("\"%1\"").arg(calc));
 }
 
 void TfrmSecMain::ExploreActiveFolder() {
   const auto doc = ActiveEditor;
   if (!doc) return;
-  shell_open(QFileInfo(doc->GetFileName()).absolutePath());
+  open_or_tell(this, QFileInfo(doc->GetFileName()).absolutePath());
 }
 
 void TfrmSecMain::CommandPrompt() {
@@ -311,7 +330,10 @@ void TfrmSecMain::CommandPrompt() {
   const QString main_file = GetMainJALFIle();
   const QString folder = main_file.isEmpty() ? QDir::currentPath() : QFileInfo(main_file).absolutePath();
   const QString terminal = find_terminal();
-  if (!terminal.isEmpty()) start_program(terminal, {}, folder);
+  if (terminal.isEmpty())
+    cannot_start(this, QStringLiteral("a terminal: none of %1 is installed").arg(terminal_names().join(", ")));
+  else if (!start_program(terminal, {}, folder))
+    cannot_start(this, QStringLiteral("\"%1\"").arg(terminal));
 }
 
 void TfrmSecMain::ShowHelp() {
@@ -320,7 +342,7 @@ void TfrmSecMain::ShowHelp() {
   const QString format = read_form_string(ini, keys::frmSecMain, keys::HelpFormat, {}).toLower();
   const QString file = read_form_string(ini, keys::frmSecMain, keys::HelpFile, {});
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
-    shell_open(file);
+    open_or_tell(this, file);
     return;
   }
   const QString html = root + QStringLiteral("Documentation/JAL/html/index.html");
@@ -330,7 +352,7 @@ void TfrmSecMain::ShowHelp() {
   if (format != QLatin1String("html")) candidates << html;
   for (const QString& candidate : candidates) {
     if (QFileInfo(candidate).isFile()) {
-      shell_open(candidate);
+      open_or_tell(this, candidate);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 QFont print_qfont(const TPrintFont& f) {
@@ -78,15 +79,31 @@ void draw_block(QPainter& painter, const THeaderFooter& hf, const QRect& box, bo
   }
 }
 
-// Height of the tallest text line the control prints, in device pixels.
-int text_line_height(const QsciScintilla* e, QPainter& painter) {
-  int h = 0;
-  if (!e) return h;
-  if (const QsciLexer* lexer = e->lexer()) {
-    for (int style = 0; style < 32; ++style)
-      h = qMax(h, QFontMetrics(lexer->font(style), painter.device()).lineSpacing());
+// Height of one printed text line as the control measures it: the largest
+// ascent plus descent of its styles' fonts, on the device printed on.
+int text_line_height(QsciScintilla* e, QPainter& painter) {
+  if (!e) return 0;
+  double ascent = 0, descent = 0;
+  constexpr unsigned long style_count = 40;  // the lexer's styles and the predefined ones
+  for (unsigned long style = 0; style < style_count; ++style) {
+    char family[256] = {};
+    e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, family);
+    const long size = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style);
+    QFont f(QString::fromUtf8(family));
+    if (size > 0) f.setPointSizeF(double(size) / QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER);
+    f.setBold(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style) >= QsciScintillaBase::SC_WEIGHT_BOLD);
+    f.setItalic(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0);
+    const QFontMetricsF m(f, painter.device());
+    ascent = qMax(ascent, std::ceil(m.ascent()));
+    descent = qMax(descent, std::ceil(m.descent()));
   }
-  return qMax(h, QFontMetrics(e->font(), painter.device()).lineSpacing());
+  const long extra = e->SendScintilla(QsciScintillaBase::SCI_GETEXTRAASCENT) +
+                     e->SendScintilla(QsciScintillaBase::SCI_GETEXTRADESCENT);
+  // The control's own line height on the screen, scaled to the device: the
+  // larger of the two is one line wherever the control draws it.
+  const double scale = double(painter.device()->logicalDpiY()) / qMax(1, e->logicalDpiY());
+  const int on_screen = int(std::ceil(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) * scale));
+  return qMax(int(ascent + descent) + int(qMax(0L, extra)), on_screen) + 1;
 }
 
 }  // namespace
@@ -123,9 +140,12 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   if (text_bottom > text_top) area.setCoords(area.left(), text_top, area.right(), text_bottom);
   // A page that cannot hold one line gets nothing printed on it, and the
   // printing loop would ask for pages without end: margins or a header that
-  // leave less room get a line's room all the same, into the margin.
-  const int needed = 2 * text_line_height(owner_.SynEdit, painter);
+  // leave less room get one line's room all the same, into the margin.
+  const int needed = text_line_height(owner_.SynEdit, painter);
   if (area.height() < needed) area.setHeight(needed);
+  // Should the measure still fall short, the page after the last line takes the rest on the whole paper.
+  if (owner_.SynEdit && pagenr > owner_.SynEdit->lines())
+    area = QRect(QPoint(0, 0), pageLayout().fullRectPixels(resolution()).size());
 }
 
 TSynEditPrint::TSynEditPrint(QObject* parent) : QObject(parent) {
@@ -162,6 +182,9 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   // Page count first, so that "$PAGECOUNT$" is right on every page.
   Printer().PageCount = CountPages();
   Prepare(p);
+  // A job that cannot start ends here, before a page is laid out on nothing.
+  QPainter painter;
+  if (!painter.begin(&p)) return 0;
   const long colour_mode = !Settings.Highlight  ? QsciScintillaBase::SC_PRINT_BLACKONWHITE
                            : Settings.Colors    ? QsciScintillaBase::SC_PRINT_COLOURONWHITE
                                                 : QsciScintillaBase::SC_PRINT_BLACKONWHITE;
@@ -170,13 +193,42 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   if (!Settings.LineNumbers) SynEdit->setMarginWidth(0, 0);
   const long tab = SynEdit->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
   SynEdit->setTabWidth(Settings.TabWidth);
-  const int count = q->printRange(SynEdit) ? printer_->PageCount : 0;
+  const int count = q->printRange(SynEdit, painter) ? printer_->PageCount : 0;
+  painter.end();
   SynEdit->setTabWidth(int(tab));
   SynEdit->setMarginWidth(0, margin);
   return count;
 }
 
-int TSynEditPrint::Print() { return PrintOn(Printer()); }
+bool TSynEditPrint::HasPrinter() {
+  TJALPrinter& p = Printer();
+  return p.outputFormat() == QPrinter::PdfFormat ? !p.outputFileName().isEmpty() : !p.printerName().isEmpty();
+}
+
+int TSynEditPrint::Print() {
+  start_error_.clear();
+  TJALPrinter& p = Printer();
+  const int pages = PrintOn(p);
+  if (pages > 0 || !SynEdit) return pages;
+  start_error_ = p.outputFormat() == QPrinter::PdfFormat
+                     ? QStringLiteral("Printing could not start: \"%1\" cannot be written.").arg(p.outputFileName())
+                     : QStringLiteral("Printing could not start: the printer \"%1\" does not answer.").arg(p.printerName());
+  RenewPrinter();
+  return 0;
+}
+
+void TSynEditPrint::RenewPrinter() {
+  // A printer whose job failed may stay busy and refuse a new set-up.
+  const std::unique_ptr<TJALPrinter> old = std::move(printer_);
+  TJALPrinter& p = Printer();
+  p.setPageLayout(old->pageLayout());
+  if (old->outputFormat() == QPrinter::PdfFormat) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(old->outputFileName());
+  } else {
+    p.setPrinterName(old->printerName());
+  }
+}
 
 int TSynEditPrint::CountPages() {
   if (!SynEdit) return 0;

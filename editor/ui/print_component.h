@@ -48,8 +48,14 @@ public:
   // Renders the whole text on p (the own printer or one of a preview).
   // Returns the number of pages; 0 when nothing could be printed.
   int PrintOn(QPrinter& p);
-  // Prints on the own printer (as set up), all pages.
+  // Prints on the own printer (as set up), all pages. A job that cannot
+  // start gives 0 and a fresh printer with the same settings, so that it can
+  // be set up and used again.
   int Print();
+  // Whether a printer or a file to print to is set up.
+  bool HasPrinter();
+  // Why the last print could not start, for the user.
+  QString StartError() const { return start_error_; }
   // Pages the text takes with the current settings.
   int CountPages();
 
@@ -57,5 +63,7 @@ private:
   friend class TJALPrinter;
   void Prepare(QPrinter& p);
   int PagesSoFar() const { return printer_ ? printer_->PageCount : 0; }
+  void RenewPrinter();
   std::unique_ptr<TJALPrinter> printer_;
+  QString start_error_;
 };

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -169,5 +170,31 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* parent) : QDialog(parent) 
 
 void TConfirmReplaceDialog::PrepareShow(const QRect& editor_rect, int x, int y1, int y2, const QString& found) {
   lblConfirmation->setText(confirm_replace_text(found));
-  move(confirm_dialog_position(editor_rect, x, y1, y2, frameGeometry().size()));
+  editor_rect_ = editor_rect;
+  caret_x_ = x;
+  caret_top_ = y1;
+  caret_bottom_ = y2;
+  placed_frame_ = {};
+  if (isVisible()) Place();
+}
+
+void TConfirmReplaceDialog::Place() {
+  // The whole window, title bar included, stays off the found text.
+  placed_frame_ = frameGeometry().size();
+  move(confirm_dialog_position(editor_rect_, caret_x_, caret_top_, caret_bottom_, placed_frame_));
+}
+
+bool TConfirmReplaceDialog::event(QEvent* e) {
+  const bool handled = QDialog::event(e);
+  switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+      // The frame arrives from the window manager after the show.
+      if (isVisible() && frameGeometry().size() != placed_frame_) Place();
+      break;
+    default: break;
+  }
+  return handled;
 }

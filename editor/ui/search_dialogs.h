@@ -65,11 +65,22 @@ class TConfirmReplaceDialog : public QDialog {
 public:
   enum TAnswer { Yes = 100, No, Cancel, YesToAll };
   explicit TConfirmReplaceDialog(QWidget* parent);
-  // Text and placement next to the found text (screen coordinates).
+  // Text and placement next to the found text (screen coordinates). The
+  // place is taken once shown, when the dialog's own size and its window
+  // frame are known, and again whenever the frame changes.
   void PrepareShow(const QRect& editor_rect, int x, int y1, int y2, const QString& found);
   QLabel* lblConfirmation;
   QPushButton* btnReplace;
   QPushButton* btnSkip;
   QPushButton* btnCancel;
   QPushButton* btnReplaceAll;
+
+protected:
+  bool event(QEvent* e) override;
+
+private:
+  void Place();
+  QRect editor_rect_;
+  int caret_x_ = 0, caret_top_ = 0, caret_bottom_ = 0;
+  QSize placed_frame_;
 };

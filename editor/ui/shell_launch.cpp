@@ -33,13 +33,18 @@ QString first_on_path(const QStringList& names) {
 
 }  // namespace
 
-QString find_calculator() {
-  return first_on_path({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
-                        QStringLiteral("qalculate-gtk"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")});
+QStringList calculator_names() {
+  return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+          QStringLiteral("qalculate-gtk"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
 }
 
-QString find_terminal() {
-  return first_on_path({qEnvironmentVariable("TERMINAL"), QStringLiteral("x-terminal-emulator"),
-                        QStringLiteral("gnome-terminal"), QStringLiteral("konsole"), QStringLiteral("xfce4-terminal"),
-                        QStringLiteral("mate-terminal"), QStringLiteral("xterm")});
+QStringList terminal_names() {
+  QStringList names{QStringLiteral("x-terminal-emulator"), QStringLiteral("gnome-terminal"), QStringLiteral("konsole"),
+                    QStringLiteral("xfce4-terminal"), QStringLiteral("mate-terminal"), QStringLiteral("xterm")};
+  if (const QString own = qEnvironmentVariable("TERMINAL"); !own.isEmpty()) names.prepend(own);
+  return names;
 }
+
+QString find_calculator() { return first_on_path(calculator_names()); }
+
+QString find_terminal() { return first_on_path(terminal_names()); }

@@ -27,3 +27,6 @@ bool shell_open(const QString& path);
 // none is installed. $TERMINAL names the user's own terminal first.
 QString find_calculator();
 QString find_terminal();
+// The names looked for, in order ($TERMINAL first when set).
+QStringList calculator_names();
+QStringList terminal_names();

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QTextBlock>
@@ -458,9 +459,14 @@ void TfrmTerminal::Flash(QLabel* led) {
 }
 
 bool TfrmTerminal::SaveScreen(const QString& file_name) {
-  QFile f(file_name);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ComTerminal->ScreenText().toLatin1()) < 0) {
-    pqt::show_error(this, windowTitle(), file_name + ": " + f.errorString());
+  // Written beside the old capture and renamed over it: a failed write
+  // (a full disk) leaves the old one whole and is reported.
+  QSaveFile f(file_name);
+  const QByteArray bytes = ComTerminal->ScreenText().toLatin1();
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    const QString why = f.errorString();
+    f.cancelWriting();
+    pqt::show_error(this, windowTitle(), QStringLiteral("Cannot save the screen to \"%1\": %2").arg(file_name, why));
     return false;
   }
   return true;

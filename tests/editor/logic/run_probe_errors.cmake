@@ -1,6 +1,7 @@
 # Bad arguments and unreadable files end with status 2 and a message on stderr.
 # Arguments of one case are separated by "|".
-set(cases "-" "tokens" "tokens|a|b" "nonsense|x" "tokens|/nonexistent/file.jal" "explorer|/nonexistent/file.jal")
+set(cases "-" "tokens" "tokens|a|b" "nonsense|x" "tokens|/nonexistent/file.jal" "explorer|/nonexistent/file.jal"
+  "includes" "includes|/nonexistent/file.jal" "includes|${PROBE}|--lib" "includes|${PROBE}|--bad|x")
 foreach(c IN LISTS cases)
   if(c STREQUAL "-")
     set(args "")

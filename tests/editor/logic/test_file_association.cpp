@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +30,21 @@ protected:
 
 }  // namespace
 
-TEST_F(FileAssociation, ExecValuesQuoteAndReadBackAnyPath) {
-  for (const QString p : {"/opt/Quillbay/quillbay", "/opt/my tools/q\"uo`te$/back\\slash/100%/quillbay"}) {
-    SCOPED_TRACE(p.toStdString());
-    const QString exec = desktop_exec_value(p, "%f");
-    EXPECT_TRUE(exec.endsWith("\" %f"));
-    EXPECT_EQ(program_of_exec_value(exec), p);
+TEST_F(FileAssociation, ExecValuesQuoteOnlyWhereNeededAndReadBackAnyPath) {
+  const struct {
+    QString path, exec;
+  } cases[] = {
+      {"/opt/Quillbay/quillbay", "/opt/Quillbay/quillbay %f"},
+      {"/opt/100%/quillbay", "/opt/100%%/quillbay %f"},
+      {"/a b/q", "\"/a b/q\" %f"},
+      {"/opt/my tools/q\"uo`te$/back\\slash/100%/quillbay",
+       "\"/opt/my tools/q\\\\\"uo\\\\`te\\\\$/back\\\\\\\\slash/100%%/quillbay\" %f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    EXPECT_EQ(desktop_exec_value(c.path, "%f").toStdString(), c.exec.toStdString());
+    EXPECT_EQ(program_of_exec_value(desktop_exec_value(c.path, "%f")).toStdString(), c.path.toStdString());
   }
-  EXPECT_EQ(desktop_exec_value("/a b/q", "%f"), "\"/a b/q\" %f");
   EXPECT_EQ(program_of_exec_value("/usr/bin/other %U"), "/usr/bin/other");
 }
 
@@ -66,6 +75,52 @@ TEST_F(FileAssociation, RegisterTwiceThenRemoveKeepsOtherEntries) {
             "# mine\n[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\nimage/png=view.desktop;\n");
 }
 
+TEST_F(FileAssociation, RemovalGivesBackTheDefaultThatWasThereAndLeavesNoEmptySection) {
+  QDir().mkpath(t.path("config"));
+  const struct {
+    QByteArray before;
+  } cases[] = {
+      {"[Default Applications]\ntext/x-jal=gedit.desktop;kate.desktop;\n"},
+      {"[Added Associations]\ntext/plain=ed.desktop;\n"},
+      {""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before.toStdString());
+    t.write("config/mimeapps.list", c.before);
+    for (int i = 0; i < 2; ++i) RegisterFileAssociation(".jal", "JALFile", "JAL File", false, 0, "/opt/q/quillbay");
+    EXPECT_EQ(AssociatedProgramOf("jal"), "/opt/q/quillbay");
+    RemoveFileAssociation(".jal", "JALFile", false);
+    EXPECT_EQ(read("config/mimeapps.list").toStdString(), c.before.toStdString());
+  }
+}
+
+// The desktop's own opener starts the program from the entry as written.
+TEST_F(FileAssociation, XdgOpenStartsTheRegisteredProgram) {
+  const QString xdg_open = QStandardPaths::findExecutable("xdg-open");
+  if (xdg_open.isEmpty() || QStandardPaths::findExecutable("update-mime-database").isEmpty())
+    GTEST_SKIP() << "xdg-open or update-mime-database is not installed (scripts/setup installs them)";
+  QDir().mkpath(t.path("bin"));
+  const QString program = t.write("bin/quillbay", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/opened\"\n");
+  QFile(program).setPermissions(QFile::permissions(program) | QFileDevice::ExeOwner);
+  QDir().mkpath(t.path("system"));
+  RegisterFileAssociation(".jal", "JALFile", "JAL File", true, 0, program);
+  const QString source = t.write("blink.jal", "include delay\n");
+
+  QProcessEnvironment env;
+  env.insert("PATH", qEnvironmentVariable("PATH"));
+  env.insert("HOME", t.path("home"));
+  env.insert("XDG_DATA_HOME", t.path("data"));
+  env.insert("XDG_CONFIG_HOME", t.path("config"));
+  env.insert("XDG_DATA_DIRS", t.path("system") + ":/usr/share");
+  env.insert("DISPLAY", ":0");  // the opener looks at a display only by its name
+  QProcess open;
+  open.setProcessEnvironment(env);
+  open.start(xdg_open, {source});
+  ASSERT_TRUE(open.waitForFinished(30000));
+  EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+  EXPECT_EQ(read("bin/opened").toStdString(), (source + "\n").toStdString());
+}
+
 TEST_F(FileAssociation, UntickingRemovesOnlyThisProgramsAssociation) {
   const QString mine = t.path("bin/quillbay");
   apply_shell_registrations(true, true, mine);
@@ -83,7 +138,7 @@ TEST_F(FileAssociation, RunEntryIsNamedByTheFileNameSoTheLastInstallationWins) {
   const QString file = t.path("data/applications/quillbay.desktop");
   EXPECT_EQ(app_path_entry_file("/opt/two/quillbay"), file);
   const QString entry = QString::fromUtf8(read("data/applications/quillbay.desktop"));
-  EXPECT_TRUE(entry.contains("Exec=\"/opt/two/quillbay\" %F\n"));
+  EXPECT_TRUE(entry.contains("Exec=/opt/two/quillbay %F\n"));
   EXPECT_TRUE(entry.contains("Path=/opt/two/\n"));
   EXPECT_TRUE(entry.contains("Name=quillbay\n"));
   apply_shell_registrations(false, false, "/opt/two/quillbay");

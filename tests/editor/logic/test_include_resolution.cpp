@@ -3,8 +3,15 @@
 #include "temp_folder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
 
 TEST(IncludeResolution, LibraryPathsFromTheSetting) {
   EXPECT_EQ(GetLibraryPaths(""), QStringList{"/"});
@@ -69,4 +76,57 @@ TEST(IncludeResolution, FullNameLooksInTheReferenceFolderThenTheLibraries) {
   EXPECT_EQ(GetFullJALFilename(libs, t.path("other/x.jal"), "sub/dir\\delay.jal"), t.path("lib1/delay.jal"));
   EXPECT_EQ(GetFullJALFilename(libs, ref, "only.inc"), t.path("lib2/only.inc"));
   EXPECT_EQ(GetFullJALFilename(libs, ref, "none"), "");
+}
+
+TEST(IncludeResolution, NamesMatchFilesWithoutRegardToLetterCase) {
+  Ttemp_folder t;
+  QDir().mkpath(t.path("lib"));
+  QDir().mkpath(t.path("src"));
+  const QString main = t.write("src/main.jal", "include MyLib\ninclude Serial_HW\ninclude both\ninclude gone\n");
+  const QString mylib = t.write("lib/MyLib.jal", "");
+  const QString serial = t.write("src/serial_hw.jal", "");
+  // The name as written wins over one that differs only in case.
+  const QString both = t.write("lib/both.jal", "");
+  const QString both_upper = t.write("lib/BOTH.jal", "");
+  const QStringList libs = GetLibraryPaths(t.path("lib"));
+
+  const struct {
+    QString reference, name, expected;
+  } lookups[] = {
+      {main, "mylib", mylib},           // the explorer's lower-case entry
+      {main, "SERIAL_HW", serial},      // open-at-cursor's upper-case name
+      {main, "Serial_Hw.jal", serial},
+      {main, "both", both},
+      {main, "Both", both_upper},       // no exact file: the first case-insensitive match by name
+      {main, "gone", ""},
+  };
+  for (const auto& l : lookups)
+    EXPECT_EQ(GetFullJALFilename(libs, l.reference, l.name), l.expected) << l.name.toStdString();
+
+  EXPECT_EQ(CollectIncludeClosure(main, libs), (QStringList{both, mylib, main, serial, "gone"}));
+  EXPECT_EQ(unresolved_includes(CollectIncludeClosure(main, libs)), QStringList{"gone"});
+}
+
+TEST(IncludeResolution, ClosureVisitsEachRealFileOnceThroughALinkLoop) {
+  Ttemp_folder t;
+  const QString main = t.write("main.jal", "include loop/a\n");
+  const QString a = t.write("a.jal", "include loop/a\ninclude loop/loop/b\n");
+  t.write("b.jal", "include a\n");
+  ASSERT_TRUE(QFile::link(".", t.path("loop")));
+  EXPECT_EQ(CollectIncludeClosure(main, {}), (QStringList{t.path("loop/a.jal"), t.path("loop/loop/loop/b.jal"), main}));
+}
+
+TEST(IncludeResolution, ProbePrintsTheClosureOneEntryALine) {
+  Ttemp_folder t;
+  QDir().mkpath(t.path("lib one"));
+  QDir().mkpath(t.path("lib2"));
+  const QString main = t.write("main.jal", "include Delay\ninclude nowhere\ninclude other\n");
+  const QString delay = t.write("lib one/delay.jal", "include Other\n");
+  const QString other = t.write("lib2/OTHER.jal", "");
+  QProcess probe;
+  probe.start(QUILLBAY_PROBE, {"includes", main, "--lib", t.path("lib one"), "--lib", t.path("lib2")});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  EXPECT_EQ(probe.readAllStandardOutput().toStdString(),
+            (delay + "\n" + other + "\n" + main + "\n" + "nowhere\n").toStdString());
 }

@@ -39,6 +39,9 @@ protected:
 }  // namespace
 
 TEST_F(Tbackup_test, CommandListsTheClosureAndZipsToTheBackupFolder) {
+  // Include names ignore case; the missing one is named and the backup is not called a success.
+  write("proj/main.jal", "include A\ninclude MyLib\ninclude gone\n");
+  const QString mylib = write("lib/MyLib.jal", "-- mine\n");
   set_ini("frmEditorPrefs", "cbUseBackupPrefs", "1");
   start({main_file});
   QStringList listed;
@@ -49,11 +52,10 @@ TEST_F(Tbackup_test, CommandListsTheClosureAndZipsToTheBackupFolder) {
     w->BtnBackUpZip->click();
   });
   window->findChild<QAction*>("acnBackUp")->trigger();
-  EXPECT_EQ(listed, (QStringList{a, main_file, "gone"}));
+  EXPECT_EQ(listed, (QStringList{a, mylib, main_file, "gone"}));
   EXPECT_FALSE(include_path);
-  EXPECT_EQ(zip_entries(path("proj/Backup/main.zip")),
-            (QStringList{a.mid(1), main_file.mid(1)}));
-  EXPECT_EQ(pqt::shown_messages(), QStringList{"File Backup Success"});
+  EXPECT_EQ(zip_entries(path("proj/Backup/main.zip")), (QStringList{a.mid(1), mylib.mid(1), main_file.mid(1)}));
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"Include files not found:\ngone"});
   EXPECT_EQ(ini_value("frmEditorPrefs", "cbUseBackupPrefs"), "1");
   EXPECT_EQ(ini_value("frmEditorPrefs", "cbIncludePathinZip"), "0");
 }
@@ -66,7 +68,7 @@ TEST_F(Tbackup_test, FolderBackupCopiesEveryFoundFile) {
   w.BtnBackUp->click();
   EXPECT_EQ(read(path("dest/new/a.jal")), "-- a\n");
   EXPECT_EQ(read(path("dest/new/main.jal")), read(main_file));
-  EXPECT_EQ(pqt::shown_messages().last(), "File Backup Success");
+  EXPECT_EQ(pqt::shown_messages().last(), "Include files not found:\ngone");
   EXPECT_FALSE(w.isVisible());
 
   // An existing copy is replaced only when the user agrees.
@@ -111,7 +113,7 @@ TEST_F(Tbackup_test, FolderBackupByThePreferencesReportsSuccessOnlyForRealCopies
     set_ini("frmEditorPrefs", "rgBackup_ItemIndex", c.rule);
     set_ini("frmEditorPrefs", "cbUseBackupPrefs", "1");
     TfrmBackUp w(nullptr, settings_file_path(), main_file);
-    w.SetFiles({a, main_file, "gone"});
+    w.SetFiles({a, main_file});
     w.show();
     w.BtnBackUp->click();
     EXPECT_EQ(pqt::shown_messages().last(), c.message);

@@ -51,7 +51,9 @@ TEST_F(Tcompile_test, CompileFillsResultsAndJumpsToTheFirstMessage) {
   window->frmCompileResult->hide();
   action("actCompile")->trigger();
 
-  EXPECT_EQ(results(), "[Warning] (main.jal) [Line 3]  assignment to smaller type; truncation possible\n"
+  // The compiler's banner stays as a plain line before the messages.
+  EXPECT_EQ(results(), "jal 2.4q6 (compiled Jan  1 2023)\n"
+                       "[Warning] (main.jal) [Line 3]  assignment to smaller type; truncation possible\n"
                        "[Error] (missing_in_lib.jal) [Line 2]  \"blink\" not defined\n"
                        "[Error] (helper.jal) [Line 2]  \"x\" not defined\n"
                        "2 errors, 1 warnings");
@@ -70,19 +72,19 @@ TEST_F(Tcompile_test, CompileFillsResultsAndJumpsToTheFirstMessage) {
 
   // A message of a file that is not open opens it from the library folders.
   QPlainTextEdit* memo = window->frmCompileResult->mCompileResults;
-  QTextCursor c(memo->document()->findBlockByNumber(2));
+  QTextCursor c(memo->document()->findBlockByNumber(3));
   memo->setTextCursor(c);
   window->LoadFileFromResults(memo);
   ASSERT_EQ(window->SheetCount(), 2);
   EXPECT_EQ(ActiveEditor->GetFileName(), helper);
   EXPECT_EQ(ActiveEditor->GetCaretPos().Line, 2);
   // A message of a file found nowhere opens nothing.
-  memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(1)));
+  memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(2)));
   window->LoadFileFromResults(memo);
   EXPECT_EQ(window->SheetCount(), 2);
   // A file beside the compiled document wins over the libraries.
   const QString beside = write("proj/helper.jal", "a\nb\nc\nd\n");
-  memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(2)));
+  memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(3)));
   document(1)->Close();
   settle();
   ASSERT_EQ(window->SheetCount(), 1);
@@ -97,7 +99,7 @@ TEST_F(Tcompile_test, DoubleClickInTheResultsJumps) {
   // Extra parameters replace the library folders and switches.
   EXPECT_EQ(lines_of(path("proj/args.txt")), (QStringList{path("proj"), "-s", "/x y", main_file}));
   QPlainTextEdit* memo = window->frmCompileResult->mCompileResults;
-  const QRect line = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(2)));
+  const QRect line = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(3)));
   QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, line.center());
   settle();
   EXPECT_EQ(ActiveEditor->GetFileName(), helper);
@@ -165,7 +167,7 @@ TEST_F(Tcompile_test, HangingCompilerCanBeTerminatedWhileTheWindowStaysLive) {
   action("actCompile")->trigger();
   EXPECT_LT(clock.elapsed(), 15000);
   EXPECT_GT(ticks, 20);  // the event loop ran all along
-  EXPECT_TRUE(results().startsWith("compiling "));
+  EXPECT_TRUE(results().contains("\ncompiling "));
   EXPECT_FALSE(QFileInfo::exists(path("proj/main.hex")));
   window->UpdateActions();
   EXPECT_FALSE(action("acnProgram")->isEnabled());
@@ -179,7 +181,7 @@ TEST_F(Tcompile_test, CompilerPastTheTimeLimitIsEnded) {
   clock.start();
   action("actCompile")->trigger();
   EXPECT_LT(clock.elapsed(), 15000);
-  EXPECT_TRUE(results().startsWith("compiling "));
+  EXPECT_TRUE(results().contains("\ncompiling "));
 }
 
 TEST_F(Tcompile_test, ShowLogOpensTheLogInATab) {
@@ -189,7 +191,7 @@ TEST_F(Tcompile_test, ShowLogOpensTheLogInATab) {
   start({main_file});
   action("actCompile")->trigger();
   EXPECT_EQ(lines_of(path("proj/args.txt")), (QStringList{path("proj"), "-s", path("inc"), "-Wno-truncate", main_file}));
-  EXPECT_EQ(results(), "");
+  EXPECT_EQ(results(), "jal 2.4q6 (compiled Jan  1 2023)");
   EXPECT_TRUE(window->IsFileInTab(writable_file_path("temp.log")));
 
   // The next compile's log replaces the earlier one in its tab.

@@ -8,6 +8,7 @@
 #include "search_dialogs.h"
 
 #include "../../support/test_dir.h"
+#include "support/modal_answer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QImage>
+#include <QRegularExpression>
 #include <QPainter>
 
 namespace {
@@ -231,6 +233,43 @@ TEST_F(Tediting_test, CancelledSearchDialogChangesNoSetting) {
   EXPECT_TRUE(gsSearchText.isEmpty());
 }
 
+// The confirmation is placed once shown, with its real size: a long found
+// text makes it grow, and it still keeps off the found word.
+TEST_F(Tediting_test, ReplaceConfirmationKeepsOffTheFoundText) {
+  const QString word = QString("w").repeated(90);
+  QByteArray text;
+  for (int i = 0; i < 60; ++i) text += "x\n";
+  auto d = open_text(text + word.toLatin1() + "\n");
+  window->resize(700, 500);
+  settle();
+  QsciScintilla& e = editor(d);
+  e.setCursorPosition(0, 0);
+  test_support::Tinteractive_scope interactive;
+  auto replace = test_support::answer_modal("TextReplaceDialog", [&](QWidget* w) {
+    auto* r = static_cast<TTextReplaceDialog*>(w);
+    r->SetSearchText(word);
+    r->SetReplaceText("y");
+    test_support::press(w, QDialogButtonBox::Ok);
+  });
+  QRect dialog_frame, found;
+  auto confirm = test_support::answer_modal("ConfirmReplaceDialog", [&](QWidget* w) {
+    QCoreApplication::processEvents();
+    dialog_frame = w->frameGeometry();
+    int line = 0, index = 0;
+    e.getCursorPosition(&line, &index);
+    const long pos = e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const int x = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const int h = int(e.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    found = QRect(e.viewport()->mapToGlobal(QPoint(x, y)), QSize(e.viewport()->width() - x, h));
+    static_cast<QDialog*>(w)->done(TConfirmReplaceDialog::Cancel);
+  });
+  d->Replace();
+  ASSERT_TRUE(replace->answered);
+  ASSERT_TRUE(confirm->answered);
+  EXPECT_FALSE(dialog_frame.intersects(found)) << dialog_frame.y() << "+" << dialog_frame.height() << " over " << found.y();
+}
+
 TEST_F(Tediting_test, ExportAndCopyAsRtfAndHtml) {
   auto d = open_text("var byte x -- note\n");
   const QString out = path("out.htm");
@@ -268,13 +307,22 @@ TEST_F(Tediting_test, PrintsToPdfWithHeaderLines) {
   EXPECT_EQ(p.CountPages(), 1);
 }
 
+// The page objects of a PDF that Qt wrote.
+int pdf_page_count(const QByteArray& pdf) {
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+  int count = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++count;
+  return count;
+}
+
 // Margins (or a header) that leave less than a line of room: Scintilla would
 // print nothing and the printer ask for pages without end. The text still
-// comes out, a line a page, and printing ends.
+// comes out and printing ends, on as many pages as counted.
 TEST_F(Tediting_test, MarginsThatLeaveNoRoomStillPrintAndEnd) {
   auto d = open_text("var byte x\nvar byte y\nvar byte z\n");
   const auto dir = test_support::unique_test_dir("print_tight");
   TSynEditPrint& p = *d->Form()->SynEditPrint;
+  p.Printer().setPageSize(QPageSize(QPageSize::A4));
   p.Settings.Margins.Top = 148.4;
   p.Settings.Margins.Bottom = 148.4;
   p.Settings.Header.AddLines({"a", "b", "c"}, {}, THFAlign::Center);
@@ -282,8 +330,50 @@ TEST_F(Tediting_test, MarginsThatLeaveNoRoomStillPrintAndEnd) {
   const QString pdf = QString::fromStdString((dir / "doc.pdf").string());
   p.Printer().setOutputFileName(pdf);
   d->Print();
+  const QByteArray bytes = read(pdf);
+  ASSERT_TRUE(bytes.startsWith("%PDF"));
+  const int pages = pdf_page_count(bytes);
+  EXPECT_EQ(pages, p.CountPages());
+  EXPECT_GE(pages, 1);
+  EXPECT_LE(pages, d->Form()->SynEditor->lines());
+  EXPECT_TRUE(pqt::shown_messages().isEmpty());
+}
+
+// Without a printer Ctrl+P offers the print dialog, where printing to a PDF
+// file works; a job that cannot start says why and leaves a printer that
+// can be set up and used again.
+TEST_F(Tediting_test, PrintWithoutAPrinterAsksAndAFailedJobCanBeRepeated) {
+  auto d = open_text("var byte x\n");
+  const auto dir = test_support::unique_test_dir("print_dialog");
+  TSynEditPrint& p = *d->Form()->SynEditPrint;
+  p.Printer().setPrinterName(QString());  // no printer set up, as on a machine without one
+  p.Printer().setPageSize(QPageSize(QPageSize::A4));
+  const QString pdf = QString::fromStdString((dir / "chosen.pdf").string());
+  window->UpdateActions();
+  test_support::Tinteractive_scope interactive;
+  auto dialog = test_support::answer_modal("PrintDialog", [&](QWidget* w) {
+    for (auto* combo : w->findChildren<QComboBox*>())
+      if (const int i = combo->findText("Print to File (PDF)"); i >= 0) combo->setCurrentIndex(i);
+    for (auto* edit : w->findChildren<QLineEdit*>())
+      if (edit->objectName() == "filename") edit->setText(pdf);
+    test_support::press(w, QDialogButtonBox::Ok);
+  });
+  QTest::keyClick(d->Form()->SynEditor, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(dialog->answered);
   EXPECT_TRUE(read(pdf).startsWith("%PDF"));
-  EXPECT_EQ(p.CountPages(), 3);
+
+  // A file that cannot be written: the message, then the same printer prints once set up anew.
+  p.Printer().setOutputFileName(QString::fromStdString((dir / "missing" / "x.pdf").string()));
+  auto message = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+  d->Print();
+  ASSERT_TRUE(message->answered);
+  EXPECT_TRUE(message->text.startsWith("Printing could not start")) << message->text.toStdString();
+  const QString again = QString::fromStdString((dir / "again.pdf").string());
+  p.Printer().setOutputFormat(QPrinter::PdfFormat);
+  p.Printer().setOutputFileName(again);
+  EXPECT_EQ(p.Printer().outputFileName(), again);
+  d->Print();
+  EXPECT_TRUE(read(again).startsWith("%PDF"));
 }
 
 TEST_F(Tediting_test, HeaderDrawsInItsMarginAndTheTextKeepsItsArea) {

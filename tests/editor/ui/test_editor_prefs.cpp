@@ -4,6 +4,7 @@
 #include "document_options.h"
 #include "editor_form.h"
 #include "editor_prefs_dialog.h"
+#include "support/modal_answer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -273,3 +274,24 @@ TEST_F(Tprefs_test, SmartTabsAndTheCompletionList) {
 }
 
 }  // namespace
+
+TEST_F(Tprefs_test, NewKeywordsShowInTheActiveTabRightAfterOk) {
+  QByteArray text;
+  for (int i = 0; i < 200; ++i) text += "zz_word x\n";
+  start({write("a.jal", text)});
+  QsciScintilla& e = *document(0)->Form()->SynEditor;
+  EXPECT_NE(int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL)), int(tkKey));
+  test_support::Tinteractive_scope interactive;
+  auto answered = test_support::answer_modal("frmEditorPrefs", [](QWidget* w) {
+    auto* p = static_cast<TfrmEditorPrefs*>(w);
+    p->ChooseItem(2);
+    p->mValues->setFocus();
+    p->mValues->setPlainText("zz_word\nvar\n");
+    QTest::mouseClick(p->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+  });
+  window->findChild<QAction*>("acnEditPrefs")->trigger();
+  ASSERT_TRUE(answered->answered);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL)), int(tkKey));
+  EXPECT_EQ(int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 10UL)), int(tkKey));
+}

@@ -1,6 +1,9 @@
 #include "editor_fixture.h"
 
 #include "editor_form.h"
+#include "support/modal_answer.h"
+
+#include <sys/stat.h>
 
 #include "logic/main_window_rules.h"
 
@@ -480,4 +483,67 @@ TEST_F(Teditor_test, SwitchingToAnUntitledTabMakesItsDocumentTheActiveOne) {
   EXPECT_TRUE(ActiveEditor == nullptr || ActiveEditor.get() == static_cast<IEditor*>(document(1).get()));
   window->UpdateActions();
   EXPECT_NE(window->windowTitle(), "Quillbay - " + a);
+}
+
+TEST_F(Teditor_test, CtrlSRightAfterAKeystrokeSaves) {
+  const QString f = write("quick.jal", "");
+  start({f});
+  window->activateWindow();
+  QsciScintilla* e = document(0)->Form()->SynEditor;
+  e->setFocus();
+  for (const char* key : {"a", "b", "c"}) {
+    // No idle update runs between the two keys.
+    QTest::keyClicks(e, key);
+    QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(document(0)->GetModified()) << key;
+  }
+  EXPECT_EQ(read(f), "abc");
+}
+
+TEST_F(Teditor_test, FilesThatCannotBeDocumentsAreRefusedWithAMessage) {
+  QDir().mkpath(path("folder"));
+  const QString fifo = path("pipe.jal");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  QFile sparse(path("huge.jal"));
+  ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(sparse.resize(qint64(2) << 30));  // holes: no disk space taken
+  sparse.close();
+  start({write("ok.jal", "var byte x\n")});
+  test_support::Tinteractive_scope interactive;
+  for (const QString& refused : {QStringLiteral("/dev/zero"), path("folder"), fifo, path("huge.jal")}) {
+    SCOPED_TRACE(refused.toStdString());
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    window->DoOpenFile(refused);
+    ASSERT_TRUE(box->answered);
+    EXPECT_TRUE(box->text.startsWith("\"" + refused + "\" is ")) << box->text.toStdString();
+    EXPECT_EQ(window->SheetCount(), 1);
+  }
+}
+
+TEST_F(Teditor_test, TheTextHasTheFocusAtStartAndAfterOpening) {
+  const QString a = write("a.jal", ""), b = write("b.jal", "");
+  start({a});
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), document(0)->Form()->SynEditor);
+  window->DoOpenFile(b);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), document(1)->Form()->SynEditor);
+  // Ctrl+Z reaches the document without a click first.
+  QTest::keyClicks(QApplication::focusWidget(), "x");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(read(b), "");
+  EXPECT_TRUE(document(1)->Form()->SynEditor->text().isEmpty());
+}
+
+TEST_F(Teditor_test, TheWindowComesBackWhereItWasPut) {
+  start();
+  window->move(140, 90);
+  QTest::qWaitFor([&] { return window->pos() == QPoint(140, 90); }, 2000);
+  const QPoint put = window->pos();
+  for (int run = 0; run < 2; ++run) {
+    start();  // closes the last one, which stores its placement
+    QTest::qWaitFor([&] { return window->pos() == put; }, 2000);
+    EXPECT_EQ(window->pos(), put) << "start " << run;
+  }
 }

@@ -4,6 +4,8 @@
 #include "about_box.h"
 #include "editor_form.h"
 #include "shell_launch.h"
+#include "logic/main_window_rules.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -131,4 +133,47 @@ TEST_F(Ttool_test, AboutBoxShowsNameVersionAndBuild) {
   about.show();
   QTest::keyClick(&about, Qt::Key_Escape);
   EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(Ttool_test, AToolThatIsNotThereSaysWhatCouldNotStart) {
+  const QString doc = write("doc.jal", "");
+  start({doc});
+  QTemporaryDir empty;  // a PATH without a calculator or a terminal
+  const QByteArray path_before = qgetenv("PATH");
+  qputenv("PATH", empty.path().toLocal8Bit());
+  const struct {
+    const char* action;
+    bool starts;  // whether the launcher manages to start something
+    const char* named;
+  } cases[] = {
+      {"acnCalc", true, "a calculator: none of gnome-calculator"},
+      {"acnDosPrompt", true, "a terminal: none of x-terminal-emulator"},
+      {"acnExplorer", false, "the desktop's program for \"%1\""},
+  };
+  test_support::Tinteractive_scope interactive;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    launch_recorder() = [&](const Tlaunch&) { return c.starts; };
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    action(c.action)->trigger();
+    ASSERT_TRUE(box->answered);
+    EXPECT_TRUE(box->text.startsWith("Could not start " + QString(c.named).arg(home.path())))
+        << box->text.toStdString();
+  }
+  qputenv("PATH", path_before);
+}
+
+TEST_F(Ttool_test, EveryToolBarButtonShowsAnImageAndAllFitTheUsualWidth) {
+  start();
+  // The window of a first start on a 1280 pixel wide screen.
+  window->setGeometry(default_window_placement(QRect(0, 0, 1280, 1024)));
+  settle();
+  for (QAction* a : window->ToolBar->actions()) {
+    if (a->isSeparator()) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_FALSE(a->icon().isNull());
+    QWidget* button = window->ToolBar->widgetForAction(a);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());  // not behind the bar's extension
+  }
 }

@@ -9,10 +9,13 @@
 #include "terminal_form.h"
 
 #include "../../support/test_dir.h"
+#include "support/modal_answer.h"
+
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFontDatabase>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,8 +46,11 @@ TEST_F(Teditor_test, AsciiChartClicksSizesAndHints) {
   chart.cbCopyNum->setChecked(true);
   chart.CellClicked(200);
   EXPECT_EQ(chart.eChars->text(), "200");
+  // The default font "Terminal" stands for a font there is, chosen in the list and stored with its index.
   chart.SetChartFont("Terminal");
-  EXPECT_EQ(chart.HoverCell(13), QString(QChar(13)) + " Carriage Return - Ctrl M");
+  EXPECT_TRUE(QFontDatabase::hasFamily(chart.ChartFontName())) << chart.ChartFontName().toStdString();
+  EXPECT_EQ(chart.cbxFontName->currentText().compare(chart.ChartFontName(), Qt::CaseInsensitive), 0);
+  EXPECT_TRUE(chart.HoverCell(13).endsWith("Carriage Return - Ctrl M"));
   chart.actShowHints->setChecked(false);
   EXPECT_TRUE(chart.HoverCell(65).isEmpty());
   EXPECT_TRUE(chart.HintTimer->isActive());
@@ -52,11 +58,15 @@ TEST_F(Teditor_test, AsciiChartClicksSizesAndHints) {
   chart.SaveSettings();
   EXPECT_EQ(ini_value("frmAsciiChart", "edFontSize_Text"), "14");
   EXPECT_EQ(ini_value("frmAsciiChart", "actShowHints_Checked"), "FALSE");
+  EXPECT_EQ(ini_value("frmAsciiChart", "cbxFontName_Text"), chart.cbxFontName->currentText().toStdString());
+  EXPECT_EQ(ini_value("frmAsciiChart", "cmboItemIndex"), std::to_string(chart.cbxFontName->currentIndex()));
+  EXPECT_GE(chart.cbxFontName->currentIndex(), 0);
   TfrmAsciiChart again(nullptr);
   again.LoadSettings();
   EXPECT_EQ(again.ChartFontSize(), 14);
   EXPECT_FALSE(again.ShowHints());
   EXPECT_EQ(again.eChars->text(), "200");
+  EXPECT_EQ(again.ChartFontName(), chart.ChartFontName());
 }
 
 TEST_F(Teditor_test, StrToJalConvertsAndKeepsTheNameList) {
@@ -190,6 +200,17 @@ TEST_F(Tterminal_test, CaptureKeepsEveryLineAndClosingReleasesThePort) {
   t->btnSave->click();
   QByteArray expected = data;
   expected.replace("\r\n", "\n");
+  EXPECT_EQ(read(file), expected);
+
+  // A capture that cannot be written says so; the earlier capture is left whole.
+  {
+    test_support::Tinteractive_scope interactive;
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    const QString nowhere = path("no/such/folder/capture.log");
+    EXPECT_FALSE(t->SaveScreen(nowhere));
+    ASSERT_TRUE(box->answered);
+    EXPECT_TRUE(box->text.startsWith("Cannot save the screen to \"" + nowhere + "\"")) << box->text.toStdString();
+  }
   EXPECT_EQ(read(file), expected);
 
   t->done(QDialog::Accepted);
