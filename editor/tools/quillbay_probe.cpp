@@ -103,7 +103,8 @@ QString usage_text() {
                 .arg(text.isEmpty() ? QStringLiteral("usage:") : QStringLiteral("      "), QLatin1String(c.name),
                      QLatin1String(c.arguments));
   return text + QStringLiteral("       quillbay-probe --help | --version\n"
-                               "Prints what the editor's highlighter and code explorer make of a JAL file.");
+                               "Prints what the editor's highlighter and code explorer make of a JAL file,\n"
+                               "or the include files a project backup takes with it.");
 }
 
 void usage() { fail(usage_text()); }
@@ -113,7 +114,7 @@ void usage() { fail(usage_text()); }
 int main(int argc, char** argv) {
   const std::vector<std::string> raw(argv + 1, argv + argc);
   const base::Tprogram_info program{"quillbay-probe", quillbay_version, usage_text().toStdString() + "\n"};
-  if (auto answered = base::answer_standard_options(raw, program, std::cout, std::cerr)) return *answered;
+  if (auto answered = base::answer_standard_options(raw, program, std::cout, std::cerr, {"--lib"})) return *answered;
   QCoreApplication app(argc, argv);
   // The probe stands in for the editor: it reads the editor's data files.
   set_program_name(QStringLiteral("Quillbay"));
