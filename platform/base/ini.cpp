@@ -320,7 +320,12 @@ Tini_document Tini_file::load() const {
 }
 
 void Tini_file::update(const std::function<void(Tini_document&)>& change) const {
-  Tini_document d = load();
+  // A file that is there but refused (too large, not a plain file) is not
+  // replaced by the change alone.
+  std::string error;
+  Tini_document d;
+  if (auto text = read_file(path_, &error)) d.parse(*text);
+  else if (struct stat st {}; ::stat(path_.c_str(), &st) == 0) throw std::runtime_error("Cannot read " + path_ + ": " + error);
   change(d);
   write_file_atomic(path_, d.text());
 }

@@ -82,7 +82,8 @@ public:
 
   // Snapshot of the file as it is now (empty when missing).
   Tini_document load() const;
-  // Re-read, apply, save atomically. Throws std::runtime_error on a write failure.
+  // Re-read, apply, save atomically. Throws std::runtime_error on a write
+  // failure, and when the file is there but cannot be read.
   void update(const std::function<void(Tini_document&)>& change) const;
 
   std::string read_string(std::string_view section, std::string_view key, std::string_view def) const;

@@ -1,6 +1,6 @@
 // The modal-window helper itself: a real message box and a real question are answered
 // inside their own event loops, as a user would answer them.
-#include "modal_answer.h"
+#include "support/modal_answer.h"
 
 #include "core/ui/qt_host.h"
 
