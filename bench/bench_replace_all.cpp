@@ -1,7 +1,8 @@
-// Replace all over a whole document in the editor: one JAL line per
-// occurrence, each line holding a two-byte character before the occurrence,
-// so that character and byte positions differ. Measured per run, with the
-// document's lines as the argument.
+// Replace all over a whole document in the editor, against its yardstick: replacing the whole
+// text of the same control once, inside one undo action. One line in five holds an occurrence,
+// each line a two-byte character before it, so that character and byte positions differ. The
+// argument is the document's lines. Run with --benchmark_enable_random_interleaving=true
+// --benchmark_repetitions=N to have the two alternate.
 
 #include "dialog_exec.h"
 #include "editor_document.h"
@@ -16,25 +17,66 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
-static void BM_replace_all(benchmark::State& state) {
-  QTemporaryDir home;
-  qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
-  set_program_name(QStringLiteral("quillbay"));
+namespace {
+
+QByteArray document(int lines, const char* word) {
   QByteArray text;
-  for (int i = 0; i < state.range(0); ++i) text += "var byte \xc3\xbc" "count = 0x23 -- a comment\n";
-  const QString file = home.path() + "/doc.jal";
-  {
+  for (int i = 0; i < lines; ++i)
+    text += i % 5 == 0 ? QByteArray("var ") + word + " \xc3\xbc" "count = 0x23 -- a comment\n"
+                       : QByteArray("   x = x + 1 -- \xc3\xbc" "nrelated line\n");
+  return text;
+}
+
+struct Topen_document {
+  QTemporaryDir home;
+  std::unique_ptr<TfrmSecMain> window;
+  std::shared_ptr<TEditor> doc;
+  explicit Topen_document(int lines) {
+    qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
+    set_program_name(QStringLiteral("quillbay"));
+    const QString file = home.path() + "/doc.jal";
     QFile f(file);
     f.open(QIODevice::WriteOnly);
-    f.write(text);
+    f.write(document(lines, "byte"));
+    f.close();
+    window = std::make_unique<TfrmSecMain>();
+    window->show();
+    window->FirstShow({file});
+    QCoreApplication::processEvents();
+    doc = std::static_pointer_cast<TEditor>(EditorCollection->GetEditor(0));
   }
-  TfrmSecMain window;
-  window.show();
-  window.FirstShow({file});
-  QCoreApplication::processEvents();
-  const auto doc = std::static_pointer_cast<TEditor>(EditorCollection->GetEditor(0));
+  ~Topen_document() {
+    // Replaced back and forth: nothing to save when the window closes.
+    doc->Form()->SynEditor->setModified(false);
+  }
+};
+
+}  // namespace
+
+static void BM_replace_whole_text(benchmark::State& state) {
+  Topen_document open(int(state.range(0)));
+  QsciScintilla& e = *open.doc->Form()->SynEditor;
+  const QByteArray texts[2] = {document(int(state.range(0)), "word"), document(int(state.range(0)), "byte")};
+  int which = 0;
+  for (auto _ : state) {
+    const QByteArray& text = texts[which];
+    which ^= 1;
+    e.beginUndoAction();
+    e.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
+    e.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(e.length()));
+    e.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    e.endUndoAction();
+  }
+}
+BENCHMARK(BM_replace_whole_text)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+static void BM_replace_all(benchmark::State& state) {
+  Topen_document open(int(state.range(0)));
+  const auto& doc = open.doc;
   bool forward = true;
   for (auto _ : state) {
     // Back and forth, so that every run has the same occurrences to replace.
@@ -50,11 +92,9 @@ static void BM_replace_all(benchmark::State& state) {
     doc->Replace();
   }
   clear_dialog_handlers();
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  // Replaced back and forth: nothing to save when the window closes.
-  doc->Form()->SynEditor->setModified(false);
+  state.SetItemsProcessed(state.iterations() * (state.range(0) / 5));
 }
-BENCHMARK(BM_replace_all)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_replace_all)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -86,19 +86,76 @@ void GetVariables(const QStringList& lines, QStringList& list) {
   scan_declarations(lines, list, QStringLiteral("var "));
 }
 
-TExplorerTree scan_explorer(const QStringList& lines) {
+namespace {
+
+constexpr const char* explorer_words[erCount] = {"include", "procedure", "function", "const", "var"};
+
+// Which of the explorer's words a line may hold, in one pass over its characters: the scans
+// themselves make a lower-cased copy of each line they look at, which most lines need not get.
+// Only a letter's ASCII case is folded: no other character lower-cases to a letter of these
+// words (the Turkish capital I with dot gives an i followed by a combining dot).
+template <class Char>
+unsigned words_in(const Char* c, qsizetype n) {
+  unsigned found = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    int w;
+    switch (char16_t(c[i]) | 0x20) {
+      case 'i': w = erIncludes; break;
+      case 'p': w = erProcedures; break;
+      case 'f': w = erFunctions; break;
+      case 'c': w = erConstants; break;
+      case 'v': w = erVariables; break;
+      default: continue;
+    }
+    const char* word = explorer_words[w];
+    qsizetype k = 1;
+    while (word[k] && i + k < n && (char16_t(c[i + k]) | 0x20) == char16_t(word[k])) ++k;
+    if (!word[k]) found |= 1u << w;
+  }
+  return found;
+}
+
+void add_candidate(std::array<QStringList, erCount>& candidates, unsigned found, const QString& line) {
+  for (int w = 0; w < erCount; ++w)
+    if (found & (1u << w)) candidates[size_t(w)].push_back(line);
+}
+
+TExplorerTree scan_candidates(const std::array<QStringList, erCount>& candidates) {
   TExplorerTree tree;
-  GetIncludes(lines, tree.groups[erIncludes]);
-  GetProcedures(lines, tree.groups[erProcedures]);
-  GetFunctions(lines, tree.groups[erFunctions]);
+  GetIncludes(candidates[erIncludes], tree.groups[erIncludes]);
+  GetProcedures(candidates[erProcedures], tree.groups[erProcedures]);
+  GetFunctions(candidates[erFunctions], tree.groups[erFunctions]);
   // Constants and variables pass through a sorted list that ignores repeats.
-  QStringList found;
-  GetConstants(lines, found);
-  for (const QString& s : found) add_sorted_unique(tree.groups[erConstants], s);
-  found.clear();
-  GetVariables(lines, found);
-  for (const QString& s : found) add_sorted_unique(tree.groups[erVariables], s);
+  GetConstants(candidates[erConstants], tree.groups[erConstants]);
+  sort_unique_keep_first(tree.groups[erConstants]);
+  GetVariables(candidates[erVariables], tree.groups[erVariables]);
+  sort_unique_keep_first(tree.groups[erVariables]);
   return tree;
+}
+
+}  // namespace
+
+TExplorerTree scan_explorer(const QStringList& lines) {
+  std::array<QStringList, erCount> candidates;
+  for (const QString& line : lines)
+    if (const unsigned found = words_in(reinterpret_cast<const char16_t*>(line.constData()), line.size()))
+      add_candidate(candidates, found, line);
+  return scan_candidates(candidates);
+}
+
+TExplorerTree scan_explorer_utf8(const char* text, qsizetype length) {
+  std::array<QStringList, erCount> candidates;
+  qsizetype start = 0;
+  // Lines end at CR LF, LF or CR, as split_lines has them; only lines that may hold a word are
+  // turned into text.
+  for (qsizetype i = 0; i <= length; ++i) {
+    if (i < length && text[i] != '\n' && text[i] != '\r') continue;
+    if (const unsigned found = words_in(text + start, i - start))
+      add_candidate(candidates, found, QString::fromUtf8(text + start, i - start));
+    if (i < length && text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return scan_candidates(candidates);
 }
 
 int declaration_line(const QStringList& lines, const QString& text) {

@@ -43,6 +43,8 @@ struct TExplorerTree {
   std::array<QStringList, erCount> groups;
 };
 TExplorerTree scan_explorer(const QStringList& lines);
+// The same from the text itself, in UTF-8, without splitting all of it into lines.
+TExplorerTree scan_explorer_utf8(const char* text, qsizetype length);
 
 // Line (0-based) of the last line whose lower-case text contains text in
 // lower case; -1 when no line does. GotoDeclaration moves the caret there

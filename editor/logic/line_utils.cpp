@@ -1,6 +1,8 @@
 #include "line_utils.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 QString trim_left_blanks(const QString& s) {
   int b = 0;
@@ -42,19 +44,54 @@ int char_class(char32_t c) {
 
 }  // namespace
 
-int compare_text_nocase(const QString& a, const QString& b) {
-  const QList<uint> ua = a.toLower().toUcs4();
-  const QList<uint> ub = b.toLower().toUcs4();
-  const qsizetype n = std::min(ua.size(), ub.size());
-  for (qsizetype i = 0; i < n; ++i) {
-    const char32_t x = ua[i], y = ub[i];
+namespace {
+
+// Lower-cased texts compared by code point: UTF-16 units order as code points except where
+// a surrogate pair meets a unit above it, so pairs are decoded.
+char32_t code_point_at(QStringView s, qsizetype& i) {
+  const char16_t u = s[i].unicode();
+  if (QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
+    return QChar::surrogateToUcs4(u, s[++i].unicode());
+  return QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : char32_t(u);
+}
+
+int compare_keys(QStringView a, QStringView b) {
+  qsizetype i = 0, j = 0;
+  for (; i < a.size() && j < b.size(); ++i, ++j) {
+    if (a[i] == b[j] && !a[i].isSurrogate()) continue;
+    const char32_t x = code_point_at(a, i), y = code_point_at(b, j);
     if (x == y) continue;
     const int cx = char_class(x), cy = char_class(y);
     if (cx != cy) return cx < cy ? -1 : 1;
     return x < y ? -1 : 1;
   }
-  if (ua.size() == ub.size()) return 0;
-  return ua.size() < ub.size() ? -1 : 1;
+  if (i == a.size() && j == b.size()) return 0;
+  return i == a.size() ? -1 : 1;
+}
+
+// A lower-case text is its own key and is shared, not copied.
+QString sort_key(const QString& s) { return s.toLower(); }
+
+}  // namespace
+
+int compare_text_nocase(const QString& a, const QString& b) { return compare_keys(sort_key(a), sort_key(b)); }
+
+void sort_unique_keep_first(QStringList& list) {
+  // Each key is made once, not at every comparison.
+  std::vector<std::pair<QString, qsizetype>> keyed;
+  keyed.reserve(size_t(list.size()));
+  for (qsizetype i = 0; i < list.size(); ++i) keyed.emplace_back(sort_key(list[i]), i);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return compare_keys(a.first, b.first) < 0; });
+  QStringList out;
+  out.reserve(list.size());
+  const QString* last = nullptr;
+  for (const auto& [key, index] : keyed) {
+    if (last && compare_keys(*last, key) == 0) continue;
+    out.push_back(list[index]);
+    last = &key;
+  }
+  list = out;
 }
 
 void SortUniqueStrings(QStringList& list) {
@@ -64,11 +101,7 @@ void SortUniqueStrings(QStringList& list) {
     const QString t = trim_blanks(s);
     if (!t.isEmpty()) r.push_back(t);
   }
-  std::stable_sort(r.begin(), r.end(),
-                   [](const QString& a, const QString& b) { return compare_text_nocase(a, b) < 0; });
-  r.erase(std::unique(r.begin(), r.end(),
-                      [](const QString& a, const QString& b) { return compare_text_nocase(a, b) == 0; }),
-          r.end());
+  sort_unique_keep_first(r);
   list = r;
 }
 

@@ -24,6 +24,10 @@ int compare_text_nocase(const QString& a, const QString& b);
 // compare_text_nocase and keeps one of each group that compares equal.
 void SortUniqueStrings(QStringList& list);
 
+// In place: sorts with compare_text_nocase and keeps the first of each group that compares
+// equal; the list that add_sorted_unique builds from the same entries in the same order.
+void sort_unique_keep_first(QStringList& list);
+
 // Adds s to a list kept sorted by compare_text_nocase unless an equal entry
 // is present (a sorted string list that ignores duplicates).
 void add_sorted_unique(QStringList& list, const QString& s);

@@ -11,6 +11,19 @@
 namespace {
 constexpr int root_images[erCount] = {0, 7, 7, 2, 3};
 constexpr int entry_images[erCount] = {8, 5, 5, 2, 3};
+
+// An entry shows its group's image without keeping a copy of it: a big file has thousands.
+class Tentry_item : public QTreeWidgetItem {
+public:
+  Tentry_item(const QString& text, const QIcon& icon) : QTreeWidgetItem(QStringList{text}), icon_(icon) {}
+  QVariant data(int column, int role) const override {
+    if (role == Qt::DecorationRole && column == 0) return icon_;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+private:
+  const QIcon& icon_;
+};
 }  // namespace
 
 TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral("Code Explorer"), parent) {
@@ -67,29 +80,49 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
     if (current) current->setExpanded(true);
   });
   connect(tvCodeExplorer, &QTreeWidget::itemDoubleClicked, this, &TfrmCodeExplorer::OnDoubleClick);
+  connect(tvCodeExplorer, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    for (int r = 0; r < erCount; ++r)
+      if (roots_[size_t(r)] == item) MakeEntries(r);
+  });
+}
+
+QTreeWidgetItem* TfrmCodeExplorer::Root(TExplorerRoot root) {
+  MakeEntries(root);
+  return roots_[root];
 }
 
 void TfrmCodeExplorer::SetEntries(TExplorerRoot root, const QStringList& entries) {
   QTreeWidgetItem* parent = roots_[root];
   qDeleteAll(parent->takeChildren());
-  for (const QString& entry : entries) {
-    auto* item = new QTreeWidgetItem(parent, QStringList{entry});
-    item->setIcon(0, images_[size_t(entry_images[root])]);
-  }
+  pending_[root] = entries;
+  made_[root] = false;
+  parent->setChildIndicatorPolicy(entries.isEmpty() ? QTreeWidgetItem::DontShowIndicatorWhenChildless
+                                                    : QTreeWidgetItem::ShowIndicator);
+  if (parent->isExpanded()) MakeEntries(root);
 }
 
-QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
-  QStringList out;
-  const QTreeWidgetItem* parent = roots_[root];
-  for (int i = 0; i < parent->childCount(); ++i) out << parent->child(i)->text(0);
-  return out;
+void TfrmCodeExplorer::MakeEntries(int root) {
+  if (made_[size_t(root)]) return;
+  made_[size_t(root)] = true;
+  QList<QTreeWidgetItem*> items;
+  const QStringList& entries = pending_[size_t(root)];
+  items.reserve(entries.size());
+  const QIcon& icon = images_[size_t(entry_images[root])];
+  for (const QString& entry : entries) items.push_back(new Tentry_item(entry, icon));
+  // Added in one step: one by one, the view is told of every single row.
+  roots_[size_t(root)]->addChildren(items);
 }
+
+QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const { return pending_[root]; }
 
 void TfrmCodeExplorer::ClearAll() {
-  for (QTreeWidgetItem* root : roots_) qDeleteAll(root->takeChildren());
+  for (int r = 0; r < erCount; ++r) SetEntries(TExplorerRoot(r), {});
 }
 
-void TfrmCodeExplorer::ExpandAll() { tvCodeExplorer->expandAll(); }
+void TfrmCodeExplorer::ExpandAll() {
+  for (int r = 0; r < erCount; ++r) MakeEntries(r);
+  tvCodeExplorer->expandAll();
+}
 void TfrmCodeExplorer::CollapseAll() { tvCodeExplorer->collapseAll(); }
 
 void TfrmCodeExplorer::OnDoubleClick(QTreeWidgetItem* item) {

@@ -23,7 +23,8 @@ public:
   QToolButton* sbExpandAll;
   QToolButton* sbCollapse;
 
-  QTreeWidgetItem* Root(TExplorerRoot root) const { return roots_[root]; }
+  // The root item with all its entries made.
+  QTreeWidgetItem* Root(TExplorerRoot root);
   // Replaces the children of one root with the entries in order.
   void SetEntries(TExplorerRoot root, const QStringList& entries);
   QStringList Entries(TExplorerRoot root) const;
@@ -37,6 +38,11 @@ signals:
 
 private:
   void OnDoubleClick(QTreeWidgetItem* item);
+  // Entries of a collapsed root are made when it opens: a big file has thousands, and a tab
+  // change would otherwise make them all again.
+  void MakeEntries(int root);
   std::array<QTreeWidgetItem*, erCount> roots_{};
+  std::array<QStringList, erCount> pending_;
+  std::array<bool, erCount> made_{};
   std::vector<QIcon> images_;  // ImgListTv, indices 0 to 8
 };

@@ -31,6 +31,31 @@ QString range_text(QsciScintilla& e, long start, long end) {
 
 }  // namespace
 
+// Margin texts are kept for the lines in view and a screen on either side, and renewed as the
+// view moves: one text per line of a big file would cost more than loading it, at every change
+// of the line count. A text is set only where it differs, as setting one repaints the margin.
+void ApplyGutterTexts(QsciScintilla& e, const TGutterOptions& g) {
+  if (!g.Visible || !(g.ZeroStart || g.LeadingZeros)) return;
+  const int lines = qMax(1, e.lines());
+  const int screen = qMax(1, int(e.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)));
+  const int first_visible = int(e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+  const int first = int(e.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(first_visible)));
+  const int from = qMax(0, first - screen);
+  const int to = qMin(lines, first + 2 * screen + 1);
+  char shown[32];
+  for (int i = from; i < to; ++i) {
+    const QByteArray t = gutter_line_text(g, i).toLatin1();
+    const long length = e.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(i));
+    if (length == t.size() && length < long(sizeof shown)) {
+      e.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(i), shown);
+      if (QByteArray(shown, int(length)) == t) continue;
+    }
+    e.SendScintilla(QsciScintillaBase::SCI_MARGINSETTEXT, static_cast<unsigned long>(i), t.constData());
+    e.SendScintilla(QsciScintillaBase::SCI_MARGINSETSTYLE, static_cast<unsigned long>(i),
+                    long(QsciScintillaBase::STYLE_LINENUMBER));
+  }
+}
+
 void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
   if (!g.Visible) {
     e.setMarginWidth(0, 0);
@@ -41,12 +66,7 @@ void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
   const bool own_texts = g.ZeroStart || g.LeadingZeros;
   if (own_texts) {
     e.setMarginType(0, QsciScintilla::TextMarginRightJustified);
-    for (int i = 0; i < lines; ++i) {
-      const QByteArray t = gutter_line_text(g, i).toLatin1();
-      e.SendScintilla(QsciScintillaBase::SCI_MARGINSETTEXT, static_cast<unsigned long>(i), t.constData());
-      e.SendScintilla(QsciScintillaBase::SCI_MARGINSETSTYLE, static_cast<unsigned long>(i),
-                      long(QsciScintillaBase::STYLE_LINENUMBER));
-    }
+    ApplyGutterTexts(e, g);
   } else {
     e.SendScintilla(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
     e.setMarginType(0, QsciScintilla::NumberMargin);

@@ -15,6 +15,8 @@ class QTimer;
 void ApplyViewOptions(QsciScintilla& e, const TEditorViewOptions& o);
 // The gutter alone (line texts follow the line count).
 void ApplyGutter(QsciScintilla& e, const TGutterOptions& g);
+// The own line-number texts of the lines in view (ZeroStart or LeadingZeros); run as the view moves.
+void ApplyGutterTexts(QsciScintilla& e, const TGutterOptions& g);
 
 // Owned by the editing control (its Qt parent); filters its key presses.
 class TTypingAids : public QObject {

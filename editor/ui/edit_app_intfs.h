@@ -3,6 +3,8 @@
 // document collection, and the active-document globals. Documents are
 // reference counted (shared_ptr); a document implements all four sets.
 
+#include "logic/explorer_scan.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,8 @@ public:
   virtual void GetFunctions(QStringList& list) = 0;
   virtual void GetConstants(QStringList& list) = 0;
   virtual void GetVariables(QStringList& list) = 0;
+  // The five groups of the code explorer; scanned again only after the text changed.
+  virtual const TExplorerTree& GetExplorerTree() = 0;
   virtual bool SaveFile() = 0;
   virtual void UpdateHighlighter() = 0;
   // Takes the preview editor's view options (gutter, right edge, tab width,

@@ -235,12 +235,14 @@ void TEditor::OpenFile(const QString& file_name) {
       pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));
     }
   }
+  // The lexer comes before the text: set after it, it would style the whole text at once instead
+  // of what is shown.
+  UpdateHighlighter();
   SetDocumentText(text);
   e->setModified(false);
   e->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   UpdateIsEmpty();
   fForm->DoUpdateCaption();
-  UpdateHighlighter();
   ApplyStoredOptions();
 }
 
@@ -258,6 +260,24 @@ void TEditor::GetConstants(QStringList& list) {
 }
 void TEditor::GetVariables(QStringList& list) {
   if (fForm) ::GetVariables(Lines(), list);
+}
+
+const TExplorerTree& TEditor::GetExplorerTree() {
+  if (!fExplorerTree) {
+    fExplorerTree = TExplorerTree{};
+    if (fForm) {
+      TSynEdit* e = fForm->SynEditor;
+      const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+      const auto* bytes = reinterpret_cast<const char*>(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+      if (bytes) fExplorerTree = scan_explorer_utf8(bytes, qsizetype(length));
+    }
+  }
+  return *fExplorerTree;
+}
+
+void TEditor::TextChanged() {
+  fExplorerTree.reset();
+  UpdateIsEmpty();
 }
 
 bool TEditor::SaveFile() {

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class TfrmEditor;
 
 class TEditor final : public IEditor,
@@ -41,6 +43,7 @@ public:
   void GetFunctions(QStringList& list) override;
   void GetConstants(QStringList& list) override;
   void GetVariables(QStringList& list) override;
+  const TExplorerTree& GetExplorerTree() override;
   bool SaveFile() override;
   void UpdateHighlighter() override;
   void ApplyEditorOptions(const TEditorViewOptions& preview) override;
@@ -105,6 +108,8 @@ public:
   void MakeActive();
   void ClearActive();
   void UpdateIsEmpty();
+  // Every change of the text: the empty state and the explorer's groups follow it.
+  void TextChanged();
   int UntitledNumber() const { return fUntitledNumber; }
   const TTextFormat& Format() const { return fFormat; }
 
@@ -125,4 +130,5 @@ private:
   bool fIsEmpty = true;
   int fUntitledNumber = -1;
   TTextFormat fFormat;
+  std::optional<TExplorerTree> fExplorerTree;
 };

@@ -105,6 +105,7 @@ TfrmEditor::TfrmEditor(QWidget* parent, TEditorKind kind) : QWidget(parent), fKi
   SetViewOptions(ViewOptions);
 
   connect(SynEditor, &QsciScintilla::linesChanged, this, &TfrmEditor::UpdateGutterWidth);
+  connect(SynEditor, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { ApplyGutterTexts(*SynEditor, ShownGutter()); });
   connect(SynEditor, &TSynEdit::FocusEntered, this, &TfrmEditor::MakeActive);
   connect(SynEditor, &TSynEdit::FocusLeftToControl, this, &TfrmEditor::ClearActive);
   connect(SynEditor, &TSynEdit::FilesDropped, this, &TfrmEditor::OnFilesDropped);
@@ -114,7 +115,7 @@ TfrmEditor::TfrmEditor(QWidget* parent, TEditorKind kind) : QWidget(parent), fKi
     pmnuEditor->popup(at);
   });
   connect(SynEditor, &QsciScintilla::textChanged, this, [this] {
-    if (fEditor) fEditor->UpdateIsEmpty();
+    if (fEditor) fEditor->TextChanged();
   });
 }
 
@@ -173,11 +174,13 @@ void TfrmEditor::ShowGutter(bool visible) {
   UpdateGutterWidth();
 }
 
-void TfrmEditor::UpdateGutterWidth() {
+TGutterOptions TfrmEditor::ShownGutter() const {
   TGutterOptions g = ViewOptions.Gutter;
   g.Visible = gutter_visible_;
-  ApplyGutter(*SynEditor, g);
+  return g;
 }
+
+void TfrmEditor::UpdateGutterWidth() { ApplyGutter(*SynEditor, ShownGutter()); }
 
 void TfrmEditor::SetViewOptions(const TEditorViewOptions& o) {
   ViewOptions = o;

@@ -81,6 +81,7 @@ private:
   void MakeActive();
   void ClearActive();
   void UpdateGutterWidth();
+  TGutterOptions ShownGutter() const;
   void OnFilesDropped(const QStringList& files);
   void BuildContextMenu();
   void NewEditWindow();

@@ -652,25 +652,8 @@ void TfrmSecMain::RefreshCodeExplorer() {
     }
     QTreeWidget* tree = frmCodeExplorer->tvCodeExplorer;
     tree->setUpdatesEnabled(false);
-    QStringList list;
-    doc->GetIncludes(list);
-    frmCodeExplorer->SetEntries(erIncludes, list);
-    doc->GetProcedures(list);
-    frmCodeExplorer->SetEntries(erProcedures, list);
-    doc->GetFunctions(list);
-    frmCodeExplorer->SetEntries(erFunctions, list);
-    // Constants and variables go through a sorted list that drops repeats.
-    const auto sorted = [](const QStringList& found) {
-      QStringList out;
-      for (const QString& s : found) add_sorted_unique(out, s);
-      return out;
-    };
-    list.clear();
-    doc->GetConstants(list);
-    frmCodeExplorer->SetEntries(erConstants, sorted(list));
-    list.clear();
-    doc->GetVariables(list);
-    frmCodeExplorer->SetEntries(erVariables, sorted(list));
+    const TExplorerTree& found = doc->GetExplorerTree();
+    for (int r = 0; r < erCount; ++r) frmCodeExplorer->SetEntries(TExplorerRoot(r), found.groups[size_t(r)]);
     tree->setUpdatesEnabled(true);
     switch (explorer_after_refresh(after)) {
       case TExplorerAfterRefresh::Collapse: frmCodeExplorer->CollapseAll(); break;

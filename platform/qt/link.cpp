@@ -4,16 +4,21 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QTimer>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -47,18 +52,28 @@ bool peer_is_same_user(QLocalSocket* socket) {
   return cred.uid == getuid();
 }
 
-QString socket_path(uint32_t handle) { return link_folder() + "/w" + QString::number(handle); }
-
 QByteArray encode(const Tlink_message& m, uint32_t flags) {
   const Tframe f{frame_magic, flags, m.message, m.sender, m.wparam, m.lparam};
   return QByteArray(reinterpret_cast<const char*>(&f), frame_size);
 }
 
+bool is_socket(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// A socket file nobody listens on is left by a program that died; any other
+// entry of that name is not ours to remove.
+void remove_stale_socket(const QString& path) {
+  if (is_socket(path)) ::unlink(QFile::encodeName(path).constData());
+}
+
 // Handles named by the socket files of the folder.
-std::vector<uint32_t> listed_endpoints() {
+std::vector<uint32_t> listed_endpoints(const QString& folder) {
   std::vector<uint32_t> handles;
-  for (const QString& name : QDir(link_folder()).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-    if (!name.startsWith('w')) continue;
+  if (folder.isEmpty()) return handles;
+  for (const QString& name : QDir(folder).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    if (!name.startsWith('w') || !is_socket(folder + "/" + name)) continue;
     bool ok = false;
     const uint32_t h = name.mid(1).toUInt(&ok);
     if (ok && h != 0) handles.push_back(h);
@@ -66,38 +81,82 @@ std::vector<uint32_t> listed_endpoints() {
   return handles;
 }
 
+QString system_error() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Why `folder` cannot hold endpoints ("" when it can). Anyone who may enter
+// it could listen under a partner's name or read what is said, so it must
+// be a real directory (not a link to one) of this user, closed to all
+// others. A missing one is made so.
+QString unusable_reason(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    if (errno != ENOENT) return system_error();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(path.constData(), 0700) == 0) {
+      // Whatever the umask took away.
+      const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fchmod(fd, 0700);
+        ::close(fd);
+      }
+    } else if (errno != EEXIST) {
+      return "cannot be made (" + system_error() + ")";
+    }
+    if (::lstat(path.constData(), &st) != 0) return system_error();
+  }
+  if (S_ISLNK(st.st_mode)) return "is a symbolic link";
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != getuid()) return "belongs to another user";
+  if ((st.st_mode & 0777) != 0700) return QString("has mode %1, not 0700").arg(st.st_mode & 0777, 4, 8, QChar('0'));
+  return {};
+}
+
 }  // namespace
 
-QString link_folder() {
+QString link_folder(QString* problem) {
+  const auto say = [problem](const QString& text) {
+    if (problem) *problem = text;
+  };
+  say({});
   const QByteArray env = qgetenv("BENCHORA_LINK_DIR");
   if (!env.isEmpty()) {
     const QString folder = QString::fromLocal8Bit(env);
-    if (!QDir(folder).exists()) {
-      QDir().mkpath(folder);
-      ::chmod(QFile::encodeName(folder).constData(), 0700);
-    }
-    return folder;
+    const QString why = unusable_reason(folder);
+    if (why.isEmpty()) return folder;
+    say("The link folder \"" + folder + "\" (BENCHORA_LINK_DIR) " + why + ": this program links with no other program.");
+    return {};
   }
   const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
   const QString runtime = !xdg.isEmpty() && QDir(QString::fromLocal8Bit(xdg)).exists() ? QString::fromLocal8Bit(xdg)
                                                                                        : QDir::tempPath();
-  QString folder = runtime + "/dralvey-link-" + QString::number(getuid());
-  const QByteArray name = QFile::encodeName(folder);
-  ::mkdir(name.constData(), 0700);
-  struct stat st {};
-  // A folder that another user made (in a shared temporary folder) is not
-  // ours to listen in: this program then links with nobody.
-  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-    folder += "-" + QString::number(getpid());
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-  } else if ((st.st_mode & 077) != 0) {
-    ::chmod(name.constData(), 0700);
+  const QString folder = runtime + "/dralvey-link-" + QString::number(getuid());
+  const QString why = unusable_reason(folder);
+  if (why.isEmpty()) return folder;
+  // A folder of this process only: safe, but no partner looks there.
+  const QString own = folder + "-" + QString::number(getpid());
+  const QString why_own = unusable_reason(own);
+  if (why_own.isEmpty()) {
+    say("The link folder \"" + folder + "\" " + why + ": this program uses \"" + own +
+        "\", where no other program finds it.");
+    return own;
   }
-  return folder;
+  say("The link folder \"" + folder + "\" " + why + " and \"" + own + "\" " + why_own +
+      ": this program links with no other program.");
+  return {};
 }
 
 uint32_t register_link_message(const QString& name) {
-  const QString table = link_folder() + "/messages";
+  const QString folder = link_folder();
+  if (folder.isEmpty()) {
+    // Nobody to share the table with: ids of this process only.
+    static std::map<QString, uint32_t> own;
+    const QString key = name.toCaseFolded();
+    auto it = own.find(key);
+    if (it == own.end()) it = own.emplace(key, uint32_t(0xC000 + own.size())).first;
+    return it->second;
+  }
+  const QString table = folder + "/messages";
   QLockFile lock(table + ".lock");
   lock.setStaleLockTime(2000);
   lock.tryLock(2000);
@@ -121,7 +180,15 @@ uint32_t register_link_message(const QString& name) {
 }
 
 Tlink_endpoint::Tlink_endpoint(QObject* parent) : QObject(parent) {
-  if (listen()) local_endpoints()[handle_] = this;
+  folder_ = link_folder(&problem_);
+  if (!folder_.isEmpty()) {
+    if (listen())
+      local_endpoints()[handle_] = this;
+    else
+      problem_ += (problem_.isEmpty() ? "" : " ") + QString("No endpoint could listen in the link folder \"") + folder_ +
+                  "\": this program links with no other program.";
+  }
+  if (!problem_.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(problem_));
 }
 
 Tlink_endpoint::~Tlink_endpoint() {
@@ -143,11 +210,31 @@ bool Tlink_endpoint::listen() {
     if (QFile::exists(path)) continue;
     if (server_->listen(path)) {
       handle_ = h;
+      auto* watch = new QTimer(this);
+      watch->setInterval(500);
+      connect(watch, &QTimer::timeout, this, &Tlink_endpoint::keep_listening);
+      watch->start();
       return true;
     }
   }
   return false;
 }
+
+void Tlink_endpoint::keep_listening() {
+  // When accepting fails (no descriptor left), the server closes and removes
+  // its socket file: partners would find nobody from then on. The same name
+  // comes back once descriptors are free again.
+  if (server_->isListening()) return;
+  if (!listen_lost_) {
+    listen_lost_ = true;
+    std::fprintf(stderr, "link: endpoint w%u stopped listening; it listens again as soon as it can\n", handle_);
+  }
+  if (!server_->listen(socket_path(handle_))) return;
+  listen_lost_ = false;
+  std::fprintf(stderr, "link: endpoint w%u listens again\n", handle_);
+}
+
+QString Tlink_endpoint::socket_path(uint32_t handle) const { return folder_ + "/w" + QString::number(handle); }
 
 void Tlink_endpoint::accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
@@ -175,24 +262,30 @@ void Tlink_endpoint::read_frames(QLocalSocket* socket) {
     if (f.flags & flag_reply) in.reply_to = socket;
     queue_.push_back(in);
   }
-  dispatch();
+  // Handlers run later, outside this socket's signal: one that opens a
+  // modal window runs a nested loop, which may free the socket of a sender
+  // that has gone.
+  if (!queue_.empty() && !dispatch_posted_) {
+    dispatch_posted_ = true;
+    QMetaObject::invokeMethod(this, &Tlink_endpoint::dispatch, Qt::QueuedConnection);
+  }
 }
 
 void Tlink_endpoint::dispatch() {
-  // A handler that processes events may receive further frames: they wait
-  // in the queue, so the order stays the order of arrival.
-  if (dispatching_) return;
-  dispatching_ = true;
+  dispatch_posted_ = false;
+  // Frames that come while a handler waits in a nested loop are handled
+  // there, in the order of arrival.
+  const QPointer<Tlink_endpoint> alive(this);
   while (!queue_.empty()) {
-    Tincoming in = queue_.front();
+    const Tincoming in = queue_.front();
     queue_.pop_front();
     deliver(in.m);
+    if (!alive) return;
     if (in.reply_to && in.reply_to->state() == QLocalSocket::ConnectedState) {
       in.reply_to->write(reinterpret_cast<const char*>(&reply_magic), sizeof reply_magic);
       in.reply_to->flush();
     }
   }
-  dispatching_ = false;
 }
 
 void Tlink_endpoint::deliver(const Tlink_message& m) {
@@ -206,15 +299,26 @@ QLocalSocket* Tlink_endpoint::connection_to(uint32_t target) {
     delete it->second;
     outgoing_.erase(it);
   }
-  auto* socket = new QLocalSocket;
-  socket->connectToServer(socket_path(target));
-  if (!socket->waitForConnected(200)) {
-    // A socket file nobody listens on is left by a program that died.
-    if (socket->error() == QLocalSocket::ConnectionRefusedError) QLocalServer::removeServer(socket_path(target));
-    delete socket;
+  std::unique_ptr<QLocalSocket> socket = connect_to(target, 200);
+  if (!socket) return nullptr;
+  outgoing_[target] = socket.get();
+  return socket.release();
+}
+
+std::unique_ptr<QLocalSocket> Tlink_endpoint::connect_to(uint32_t target, int timeout_ms) {
+  if (folder_.isEmpty()) return nullptr;
+  const QString path = socket_path(target);
+  auto socket = std::make_unique<QLocalSocket>();
+  socket->connectToServer(path);
+  if (!socket->waitForConnected(timeout_ms)) {
+    if (socket->error() == QLocalSocket::ConnectionRefusedError) remove_stale_socket(path);
     return nullptr;
   }
-  outgoing_[target] = socket;
+  // What this program says goes to programs of its own user only.
+  if (!peer_is_same_user(socket.get())) {
+    socket->abort();
+    return nullptr;
+  }
   return socket;
 }
 
@@ -235,13 +339,12 @@ bool Tlink_endpoint::send(uint32_t target, uint32_t message, uint32_t wparam, in
     local->second->deliver(m);
     return true;
   }
-  QLocalSocket socket;
-  socket.connectToServer(socket_path(target));
-  if (!socket.waitForConnected(timeout_ms)) return false;
-  socket.write(encode(m, flag_reply));
+  std::unique_ptr<QLocalSocket> socket = connect_to(target, timeout_ms);
+  if (!socket) return false;
+  socket->write(encode(m, flag_reply));
   QDeadlineTimer deadline(timeout_ms);
-  while (socket.bytesAvailable() < qint64(sizeof reply_magic)) {
-    if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
+  while (socket->bytesAvailable() < qint64(sizeof reply_magic)) {
+    if (deadline.hasExpired() || !socket->waitForReadyRead(int(deadline.remainingTime()))) return false;
   }
   return true;
 }
@@ -252,14 +355,10 @@ int Tlink_endpoint::broadcast(uint32_t message, uint32_t wparam, int32_t lparam,
   // Every other endpoint gets the frame first; then the answers are awaited
   // within one deadline.
   std::vector<std::unique_ptr<QLocalSocket>> waiting;
-  for (uint32_t h : listed_endpoints()) {
+  for (uint32_t h : listed_endpoints(folder_)) {
     if (local_endpoints().count(h)) continue;
-    auto socket = std::make_unique<QLocalSocket>();
-    socket->connectToServer(socket_path(h));
-    if (!socket->waitForConnected(50)) {
-      if (socket->error() == QLocalSocket::ConnectionRefusedError) QLocalServer::removeServer(socket_path(h));
-      continue;
-    }
+    std::unique_ptr<QLocalSocket> socket = connect_to(h, 50);
+    if (!socket) continue;
     socket->write(encode(m, flag_reply));
     socket->flush();
     waiting.push_back(std::move(socket));

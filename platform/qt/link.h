@@ -10,8 +10,10 @@
 // broadcast: sends to every endpoint of the folder, this one included; the
 // wait is shared, so a dead or hung endpoint delays it by the timeout at most.
 //
-// Frames come from other programs: only peers of the same user are accepted,
-// frames have one fixed size and a bad frame ends the connection.
+// Frames come from other programs: only peers of the same user are accepted
+// or spoken to, frames have one fixed size and a bad frame ends the
+// connection. An endpoint that stops listening (accept failed for want of
+// descriptors) listens again under its name as soon as it can.
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
@@ -35,8 +38,12 @@ struct Tlink_message {
 };
 
 // The per-user folder of the endpoints and the name table:
-// $BENCHORA_LINK_DIR when set, else a private folder in the runtime folder.
-QString link_folder();
+// $BENCHORA_LINK_DIR when set, else a private folder in the runtime folder
+// (or, when that one is not usable, one of this process). A folder is used
+// only when it is a real directory of this user with mode 0700; a missing
+// one is made so. Empty when none is usable: `problem` then says why, and
+// this program links with nobody.
+QString link_folder(QString* problem = nullptr);
 // The id of a message name: the same name gives the same id in every program
 // (0xC000 upwards, kept in the folder's table).
 uint32_t register_link_message(const QString& name);
@@ -49,6 +56,8 @@ public:
 
   // This endpoint's window handle (never 0); 0 when it could not listen.
   uint32_t handle() const { return handle_; }
+  // Why it could not listen ("" when it could).
+  QString problem() const { return problem_; }
 
   // False when no endpoint has that handle.
   bool post(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam);
@@ -57,7 +66,9 @@ public:
   // Returns the number of endpoints that handled it in time.
   int broadcast(uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 500);
 
-  // Called on the GUI thread for every message received, in arrival order.
+  // Called on the GUI thread for every message received, in arrival order,
+  // from the event loop (never inside a socket's signal). A handler may run a
+  // nested loop (a modal window): later messages are handled inside it.
   std::function<void(const Tlink_message&)> on_message;
 
 private:
@@ -66,17 +77,24 @@ private:
     QPointer<QLocalSocket> reply_to;   // set when the sender waits
   };
   bool listen();
+  void keep_listening();
   void accept();
   void read_frames(QLocalSocket* socket);
   void dispatch();
   void deliver(const Tlink_message& m);
+  QString socket_path(uint32_t handle) const;
   QLocalSocket* connection_to(uint32_t target);
+  // A connected socket to the endpoint `target`, or null.
+  std::unique_ptr<QLocalSocket> connect_to(uint32_t target, int timeout_ms);
 
+  QString folder_;
+  QString problem_;
   uint32_t handle_ = 0;
   QLocalServer* server_ = nullptr;
+  bool listen_lost_ = false;
   std::map<uint32_t, QLocalSocket*> outgoing_;
   std::deque<Tincoming> queue_;
-  bool dispatching_ = false;
+  bool dispatch_posted_ = false;
 };
 
 }  // namespace pqt

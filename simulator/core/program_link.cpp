@@ -120,10 +120,31 @@ void Tprogram_link::handle(int32_t code, uint32_t w) {
   if (w == link_select_tab) {
     if (select_tab) select_tab(code / 256);
   } else if (w == link_pick_source) {
-    const int32_t d = code / 256, p = code % 256;
-    if (code >= 0 && circuit_.pin_of(d, p) && pick_source) pick_source(d, p);
+    pick_requested(code);
   } else {
     forget_opcodes();
+  }
+}
+
+void Tprogram_link::pick_requested(int32_t code) {
+  held_picks_.push_back(code);
+  // The picker is modal: a request that comes while one is open waits for
+  // it to close, everything else is handled meanwhile.
+  if (picking_) return;
+  picking_ = true;
+  struct Tdone {
+    Tprogram_link& link;
+    ~Tdone() {
+      link.picking_ = false;
+      link.held_picks_.clear();
+    }
+  } done{*this};
+  while (!held_picks_.empty() && !closing_down) {
+    const int32_t next = held_picks_.front();
+    held_picks_.pop_front();
+    // Only pins of devices 1..n can be connected; the power supply is none.
+    const int32_t d = next / 256, p = next % 256;
+    if (next >= 0 && d >= 1 && d <= circuit_.device_count && circuit_.pin_of(d, p) && pick_source) pick_source(d, p);
   }
 }
 

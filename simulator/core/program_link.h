@@ -7,6 +7,7 @@
 #include "circuit.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -96,10 +97,13 @@ public:
   std::function<void(const std::string& file)> unreadable;
 
 private:
+  void pick_requested(int32_t code);
   void forget_opcodes();
   void hand_off();
   void link_ide(uint32_t w, int32_t reply);
   Tcircuit& circuit_;
+  bool picking_ = false;
+  std::deque<int32_t> held_picks_;
 };
 
 // First line of a text file (CR LF or LF); nullopt-like false when unreadable.

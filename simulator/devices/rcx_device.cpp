@@ -7,6 +7,7 @@
 #include "pin_levels.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -55,6 +56,7 @@ tRCX_device::tRCX_device(int32_t index_, int32_t type_number_) : tMCU_device(ind
     }
   }
   code.fill(16383);
+  sub_start.fill(-1);
   lcd_text = "00.00";
   slot_text.clear();
   trace_height = graph_height / 7;
@@ -195,7 +197,7 @@ bool tRCX_device::execute1() {
       Trcx_task& task = tasks[size_t(t)];
       if (task.state == rcx_task_running) {
         pc = uint16_t(task.pc);
-        execute_instruction(t);
+        run_task_instruction(t);
         // A stop or end inside the instruction already placed the counter.
         task.pc = pc;
       } else if (task.state == rcx_task_waiting) {
@@ -204,7 +206,7 @@ bool tRCX_device::execute1() {
     }
     if (direct_command_start < direct_command_end) {
       pc = uint16_t(direct_command_start);
-      execute_instruction(10);
+      run_task_instruction(10);
       direct_command_end = direct_command_start;
     }
   }
@@ -227,6 +229,15 @@ bool tRCX_device::execute1() {
     drive_sensor_pins();
   }
   return true;
+}
+
+// An overflow ends only the task that computed it.
+void tRCX_device::run_task_instruction(int32_t task) {
+  try {
+    execute_instruction(task);
+  } catch (const base::Toverflow&) {
+    end_task_on_error(task, "arithmetic overflow");
+  }
 }
 
 // ---------------------------------------------------------------- connections
@@ -280,20 +291,14 @@ void tRCX_device::show_location(int32_t kind, int32_t number, int32_t position) 
 }
 
 int32_t tRCX_device::listing_line_of(int32_t task, int32_t cell) const {
-  // Listing n belongs to the task record whose number is n.
-  int32_t record = -1;
-  for (int32_t t = 0; t < task_count; ++t)
-    if (tasks[size_t(t)].number == task) record = t;
-  if (record < 0) return -1;
-  int32_t c = tasks[size_t(record)].start - 2;   // the start-of-task marker is line 0
-  if (c < 0) return -1;
-  for (int32_t line = 0; c < code_size && line < 100000; ++line) {
-    if (c == cell) return line;
-    if (c > cell) return -1;
-    const int32_t len = instruction_length[size_t(c)];
-    if (len == 0) return -1;
-    c += len;
-  }
+  // Lines start with their instruction's cell; a subroutine listed before a
+  // task's start marker is found as well as the task's own code.
+  if (task < 0 || task > 9 || cell < 0 || cell >= code_size) return -1;
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%04X\t", unsigned(cell));
+  const std::vector<std::string>& lines = listings[size_t(task)];
+  for (size_t line = 0; line < lines.size(); ++line)
+    if (lines[line].compare(0, 5, prefix) == 0) return int32_t(line);
   return -1;
 }
 
@@ -326,11 +331,13 @@ void tRCX_device::update_display() {
     lcd_text = std::to_string(m.power);
     view_marker = m.forwards ? display_mode - 1 : display_mode + 2;
   } else {
-    std::string t = std::to_string(get_source_value(user_display_kind, user_display_index));
+    // A negative value keeps its digits and point and gets the sign in front.
+    const int32_t v = get_source_value(user_display_kind, user_display_index);
+    std::string t = std::to_string(v < 0 ? -int64_t(v) : int64_t(v));
     while (t.size() < 4) t.insert(t.begin(), '0');
     const int32_t p = user_display_point;
     if (p >= 1 && p <= 3) t.insert(size_t(4 - p), 1, '.');
-    lcd_text = t;
+    lcd_text = v < 0 ? "-" + t : t;
   }
   power_down_gauge = power_down_minutes == -1 ? 150 : power_down_minutes * 10;
   slot_text = std::to_string(program_slot + 1);

@@ -60,8 +60,14 @@ enum : int32_t { rcx_task_never = 0, rcx_task_stopped = 1, rcx_task_running = 2,
 enum : int32_t { rcx_motor_float = 0, rcx_motor_off = 1, rcx_motor_on = 2 };
 
 struct Trcx_task {
+  static constexpr int32_t loop_depth_max = 4;
+  static constexpr int32_t local_count = 16;   // variables 32..47
   int32_t start = 0, length = 0, number = 0, state = rcx_task_never;
   int32_t pc = 0, wait_count = 0, wait_reload = 0, priority = 0;
+  int32_t return_cell = -1;   // behind the pending GoSub; -1 none
+  std::array<int32_t, loop_depth_max> loop_counters{};
+  int32_t loop_depth = 0;
+  std::array<int32_t, local_count> locals{};
 };
 
 struct Trcx_motor {
@@ -88,6 +94,8 @@ public:
   static constexpr int32_t max_image_bytes = 16383;
   static constexpr int32_t source_kinds = 37;
   static constexpr int32_t variable_count = 48;
+  static constexpr int32_t global_variable_count = 32;   // 32..47 belong to each task
+  static constexpr int32_t sub_count = 8;
   static constexpr int32_t graph_max_width = 1024;
 
   tRCX_device(int32_t index, int32_t type_number);
@@ -116,9 +124,13 @@ public:
   bool mute = false;
 
   std::array<std::array<int32_t, 6>, source_kinds> sources{};
-  std::array<int32_t, variable_count> variables{};
+  std::array<int32_t, global_variable_count> variables{};
   std::array<Trcx_task, 11> tasks;
   int32_t task_count = 0;
+  // The task record whose own variables 32..47 an access reaches: the
+  // executing task, else task record 0.
+  int32_t current_task = 0;
+  std::array<int32_t, sub_count> sub_start{};   // -1 for a subroutine not loaded
 
   std::array<uint16_t, code_size> code;
   std::array<uint8_t, code_size> instruction_length{};
@@ -165,7 +177,9 @@ public:
   std::array<int32_t, 3> test_resistance{{10000, 10000, 10000}};
   std::array<int32_t, 2> listing_selector{{0, 0}};
   int32_t listing_selector_max = 9;
+  // The brick's log: tones played and tasks that ended on an error.
   std::vector<std::string> sound_lines;
+  std::vector<std::string> task_errors;   // the error lines alone, in order
   int32_t selected_sound_line = -1;
   int32_t window_width = 0, window_height = 0;   // 0: the window's own size
   int32_t labels_refreshed = 0;
@@ -203,11 +217,18 @@ public:
 
   // Interpreter.
   bool execute_instruction(int32_t task);
+  // The same inside the tick step, where an overflow ends only that task.
+  void run_task_instruction(int32_t task);
   int32_t fetch_byte();
   int32_t fetch_word();
   int32_t get_source_value(int32_t kind, int32_t index);
   void set_source_value(int32_t kind, int32_t index, int32_t value);
-  int32_t random_value();   // 1..65534
+  int32_t random_value(int32_t limit);   // 0..limit
+  // Variable `index` as the current task sees it; nullptr outside 0..47.
+  int32_t* variable_slot(int32_t index);
+  // Ends the task on a fault of the current instruction: the counter stays on
+  // it, calls and loops are dropped, and a line goes to the log.
+  void end_task_on_error(int32_t task, const std::string& reason);
 
   // Sensors, motors, sound.
   void process_sensors();
@@ -244,7 +265,7 @@ public:
   void press_run();
   void press_pulse(int32_t pin);
   // The line (0-based) of `task`'s listing holding the instruction at `cell`;
-  // -1 when the cell is not an instruction start of that task.
+  // -1 when that listing holds no instruction starting there.
   int32_t listing_line_of(int32_t task, int32_t cell) const;
   // The listing number shown for the task record at `task`, -1 for none.
   int32_t task_pc_cell(int32_t listing) const;

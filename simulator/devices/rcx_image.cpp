@@ -34,6 +34,8 @@ Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
   new_code.fill(16383);
   std::array<Trcx_task, 11> new_tasks{};
   int32_t new_count = 0;
+  std::array<int32_t, sub_count> new_subs;
+  new_subs.fill(-1);
   std::array<std::string, variable_count> names[3];
 
   size_t pos = 0;
@@ -72,6 +74,8 @@ Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
       t.state = number == 0 ? rcx_task_running : rcx_task_stopped;
       t.pc = cell;
       t.wait_count = 0;
+    } else if (type == 1 && number < sub_count) {
+      new_subs[number] = cell;
     }
     for (int32_t i = 0; i < n; ++i) new_code[size_t(cell++)] = all[pos + size_t(i)];
     new_code[size_t(cell++)] = 240;
@@ -95,6 +99,7 @@ Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
   code = new_code;
   tasks = new_tasks;
   task_count = new_count;
+  sub_start = new_subs;
   task_names = names[0];
   sub_names = names[1];
   variable_names = names[2];

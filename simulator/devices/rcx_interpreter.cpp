@@ -16,6 +16,16 @@ std::string hex(int32_t v, int digits) {
 
 bool in_table(int32_t index) { return index >= 0 && index < 6; }
 
+// Results leave the brick as signed 16-bit words; beyond them is an overflow.
+int32_t word(int64_t v) { return base::checked_cast<int16_t>(v); }
+
+// Relative jumps count from the cell of their first offset byte.
+uint16_t short_target(int32_t at, int32_t d) { return uint16_t((d & 128) ? at - (d & 127) : at + (d & 127)); }
+uint16_t long_target(int32_t at, int32_t lo, int32_t hi) {
+  const int32_t dist = hi * 128 + (lo & 127);
+  return uint16_t((lo & 128) ? at - dist : at + dist);
+}
+
 const char* const direction_names[3] = {" = Backwards", " = Reverse", " = Forwards"};
 
 }  // namespace
@@ -31,12 +41,41 @@ int32_t tRCX_device::fetch_word() {
   return lo + 256 * fetch_byte();
 }
 
-int32_t tRCX_device::random_value() {
-  // xorshift32; 1..65534 from the high bits.
+int32_t tRCX_device::random_value(int32_t limit) {
+  // xorshift32; the high bits spread over 0..limit.
   random_state ^= random_state << 13;
   random_state ^= random_state >> 17;
   random_state ^= random_state << 5;
-  return int32_t(1 + (random_state >> 8) % 65534);
+  if (limit <= 0) return 0;
+  // The result must stay a 16-bit number.
+  const uint32_t n = uint32_t(limit < 32767 ? limit : 32767);
+  return int32_t((random_state >> 8) % (n + 1));
+}
+
+int32_t* tRCX_device::variable_slot(int32_t index) {
+  if (index >= 0 && index < global_variable_count) return &variables[size_t(index)];
+  if (index >= global_variable_count && index < variable_count) {
+    const int32_t t = current_task >= 0 && current_task <= 10 ? current_task : 0;
+    return &tasks[size_t(t)].locals[size_t(index - global_variable_count)];
+  }
+  return nullptr;
+}
+
+void tRCX_device::end_task_on_error(int32_t task, const std::string& reason) {
+  Trcx_task& t = tasks[size_t(task >= 0 && task <= 10 ? task : 10)];
+  pc = uint16_t(instruction_start);
+  t.pc = instruction_start;
+  t.state = rcx_task_stopped;
+  t.return_cell = -1;
+  t.loop_depth = 0;
+  std::string who = task == 10 ? std::string("Direct command") : "Task " + std::to_string(t.number);
+  if (task != 10 && t.number >= 0 && t.number < variable_count && !task_names[size_t(t.number)].empty())
+    who += " (" + task_names[size_t(t.number)] + ")";
+  const std::string line = who + " stopped at " + hex(instruction_start, 4) + ": " + reason;
+  task_errors.push_back(line);
+  sound_lines.push_back(line);
+  selected_sound_line = int32_t(sound_lines.size()) - 1;
+  window->changed();
 }
 
 int32_t tRCX_device::sensor_raw(int32_t n) {
@@ -59,10 +98,13 @@ void tRCX_device::sensor_boolean(int32_t n, int32_t raw) {
 
 int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
   switch (kind) {
-    case 0: return index >= 0 && index < variable_count ? variables[size_t(index)] : 0;
-    case 2: return index;
+    case 0: {
+      const int32_t* v = variable_slot(index);
+      return v ? *v : 0;
+    }
+    case 2: return int16_t(index);   // the compiler writes -7 as F9 FF
     case 3: return motor_status(index);
-    case 4: return random_value();
+    case 4: return random_value(index);
     case 8: return program_slot;
     case 9:
     case 12:
@@ -80,8 +122,9 @@ int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
     case 17: return index >= 0 && index <= 2 ? motors[size_t(index)].max_power - 1 : 0;
     case 35: return firmware_version;
     case 36: {
-      const int32_t v = index >= 0 && index < variable_count ? variables[size_t(index)] : -1;
-      return v >= 0 && v < variable_count ? variables[size_t(v)] : 0;
+      const int32_t* at = variable_slot(index);
+      const int32_t* v = at ? variable_slot(*at) : nullptr;
+      return v ? *v : 0;
     }
     case 1: case 10: case 11: case 15: case 21: case 23: case 25: case 26: case 27:
     case 28: case 29: case 30: case 31: case 33: case 34:
@@ -93,7 +136,7 @@ int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
 void tRCX_device::set_source_value(int32_t kind, int32_t index, int32_t value) {
   switch (kind) {
     case 0:
-      if (index >= 0 && index < variable_count) variables[size_t(index)] = value;
+      if (int32_t* v = variable_slot(index)) *v = value;
       return;
     case 1:
       if (!in_table(index)) return;
@@ -132,8 +175,8 @@ void tRCX_device::set_source_value(int32_t kind, int32_t index, int32_t value) {
       sources[1][size_t(index)] = value / 10;
       return;
     case 36: {
-      const int32_t v = index >= 0 && index < variable_count ? variables[size_t(index)] : -1;
-      if (v >= 0 && v < variable_count) variables[size_t(v)] = value;
+      const int32_t* at = variable_slot(index);
+      if (int32_t* v = at ? variable_slot(*at) : nullptr) *v = value;
       return;
     }
     case 9: case 10: case 11: case 12: case 13: case 15: case 21: case 23: case 25: case 27:
@@ -152,7 +195,7 @@ std::string tRCX_device::var_text(int32_t index) {
 
 std::string tRCX_device::source_text(int32_t kind, int32_t index) {
   if (kind == 0) return var_text(index);
-  if (kind == 2) return std::to_string(index);
+  if (kind == 2) return std::to_string(int16_t(index));
   return "par(" + std::to_string(kind) + "," + std::to_string(index) + ")";
 }
 
@@ -191,7 +234,14 @@ bool tRCX_device::execute_instruction(int32_t task) {
   const int32_t raw_opcode = fetch_byte();
   opcode = uint8_t(raw_opcode & 0xF7);
   const bool run = !listing_mode;
-  Trcx_task& me = tasks[size_t(task >= 0 && task <= 10 ? task : 10)];
+  if (task < 0 || task > 10) task = 10;
+  Trcx_task& me = tasks[size_t(task)];
+  // Variables 32..47 are this task's own while it executes.
+  current_task = task;
+  struct Trestore {
+    int32_t& t;
+    ~Trestore() { t = 0; }
+  } restore{current_task};
   auto skip = [&](int n) {
     for (int i = 0; i < n; ++i) fetch_byte();
   };
@@ -262,25 +312,21 @@ bool tRCX_device::execute_instruction(int32_t task) {
         }
         return true;
       }
-      const int32_t v = get_source_value(k, i);
-      const int32_t x = get_source_value(0, var);
-      int32_t r = 0;
+      const int64_t v = get_source_value(k, i);
+      const int64_t x = get_source_value(0, var);
+      int64_t r = 0;
       switch (opcode) {
         case 0x14: r = v; break;
-        case 0x24: r = base::checked_add(x, v); break;
-        case 0x34: r = base::checked_sub(x, v); break;
-        case 0x44:
-          if (v == 0) r = 0;
-          else if (v == -1) r = base::checked_sub(0, x);
-          else r = x / v;
-          break;
-        case 0x54: r = base::checked_mul(x, v); break;
+        case 0x24: r = x + v; break;
+        case 0x34: r = x - v; break;
+        case 0x44: r = v == 0 ? 0 : x / v; break;
+        case 0x54: r = x * v; break;
         case 0x64: r = v < 0 ? -1 : v > 0 ? 1 : 0; break;
-        case 0x74: r = v < 0 ? base::checked_sub(0, v) : v; break;
+        case 0x74: r = v < 0 ? -v : v; break;
         case 0x84: r = x & v; break;
         default: r = x | v; break;
       }
-      set_source_value(0, var, r);
+      set_source_value(0, var, word(r));
       return true;
     }
     case 0x15:
@@ -323,7 +369,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0x27: {
       const int32_t at = pc, d = fetch_byte();
-      const uint16_t target = uint16_t((d & 128) ? at - (d & 127) : at + (d & 127));
+      const uint16_t target = short_target(at, d);
       LIST("ShortJump " + hex(target, 4));
       if (run) pc = target;
       return true;
@@ -435,8 +481,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0x72: {
       const int32_t at = pc, lo = fetch_byte(), hi = fetch_byte();
-      const int32_t dist = hi * 128 + (lo & 127);
-      const uint16_t target = uint16_t((lo & 128) ? at - dist : at + dist);
+      const uint16_t target = long_target(at, lo, hi);
       LIST("LongJump " + hex(target, 4));
       if (run) pc = target;
       return true;
@@ -469,11 +514,12 @@ bool tRCX_device::execute_instruction(int32_t task) {
       const int32_t r = (c1 >> 6) & 3;
       if (listing_mode) {
         auto operand = [&](int32_t k, int32_t i) -> std::string {
-          if (k == 2) return std::to_string(i);
+          if (k == 2) return std::to_string(int16_t(i));
           if (k == 9) return "Sens_" + std::to_string(i + 1);
           return "";
         };
-        static const char* const rel[4] = {"<", ">", "=", "<>"};
+        // The relation under which the jump is taken.
+        static const char* const rel[4] = {"<=", ">=", "<>", "="};
         LIST("if " + operand(c1 & 63, i1) + rel[r] + operand(c2 & 63, i2) +
              (opcode == 0x85 ? " short " + hex(target, 2) : " far " + hex(target, 4)));
         return true;
@@ -503,7 +549,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       LIST(opcode == 0x97 ? "Inc_Counter" : opcode == 0xA7 ? "Dec_Counter" : "ClearCounter");
       if (run && c >= 0 && c < 6) {
         int32_t& v = sources[21][size_t(c)];
-        v = opcode == 0x97 ? base::checked_add(v, 1) : opcode == 0xA7 ? base::checked_sub(v, 1) : 0;
+        v = opcode == 0x97 ? word(int64_t(v) + 1) : opcode == 0xA7 ? word(int64_t(v) - 1) : 0;
       }
       return true;
     }
@@ -592,6 +638,12 @@ bool tRCX_device::execute_instruction(int32_t task) {
                                       ? task_names[size_t(listing_number)]
                                       : std::string()));
       if (run) {
+        // The end of a subroutine's code returns from its call.
+        if (me.return_cell >= 0) {
+          pc = uint16_t(me.return_cell);
+          me.return_cell = -1;
+          return true;
+        }
         pc = uint16_t(instruction_start);
         me.pc = instruction_start;
         me.state = rcx_task_stopped;
@@ -611,29 +663,84 @@ bool tRCX_device::execute_instruction(int32_t task) {
       if (run) sources[15][0] = v;
       return true;
     }
+    case 0x17: {
+      const int32_t n = fetch_byte();
+      LIST("GoSub " + (n < variable_count && !sub_names[size_t(n)].empty() ? sub_names[size_t(n)] : std::to_string(n)));
+      if (!run) return true;
+      if (me.return_cell >= 0) end_task_on_error(task, "GoSub inside a subroutine");
+      else if (n >= sub_count || sub_start[size_t(n)] < 0)
+        end_task_on_error(task, "GoSub to subroutine " + std::to_string(n) + ", which the program does not hold");
+      else {
+        me.return_cell = pc;
+        pc = uint16_t(sub_start[size_t(n)]);
+      }
+      return true;
+    }
+    case 0xF6:
+      LIST("EndOfSub");
+      if (!run) return true;
+      if (me.return_cell < 0) {
+        end_task_on_error(task, "EndOfSub without a GoSub");
+      } else {
+        pc = uint16_t(me.return_cell);
+        me.return_cell = -1;
+      }
+      return true;
+    case 0x82: {
+      const int32_t k = fetch_byte(), i = fetch_byte();
+      LIST("SetLoopCounter " + source_text(k, i));
+      if (!run) return true;
+      if (me.loop_depth >= Trcx_task::loop_depth_max)
+        end_task_on_error(task, "more than " + std::to_string(Trcx_task::loop_depth_max) + " nested loop counters");
+      else me.loop_counters[size_t(me.loop_depth++)] = get_source_value(k, i);
+      return true;
+    }
+    case 0x37:
+    case 0x92: {
+      // Leaves the loop when its counter is used up, else counts one pass.
+      const int32_t at = pc, off = opcode == 0x37 ? fetch_byte() : fetch_word();
+      const uint16_t target = uint16_t(at + off);
+      LIST(std::string(opcode == 0x37 ? "CheckLoopCounter " : "LCheckLoopCounter ") + hex(target, 4));
+      if (!run) return true;
+      if (me.loop_depth <= 0) {
+        end_task_on_error(task, "CheckLoopCounter without SetLoopCounter");
+      } else if (int32_t& c = me.loop_counters[size_t(me.loop_depth - 1)]; c <= 0) {
+        --me.loop_depth;
+        pc = target;
+      } else {
+        --c;
+      }
+      return true;
+    }
+    case 0xF2:
+    case 0xF3: {
+      const int32_t var = fetch_byte(), at = pc, lo = fetch_byte();
+      const uint16_t target = opcode == 0xF2 ? short_target(at, lo) : long_target(at, lo, fetch_byte());
+      LIST(std::string(opcode == 0xF2 ? "SDecVarJumpLTZero " : "LDecVarJumpLTZero ") + var_text(var) + " " +
+           hex(target, 4));
+      if (!run) return true;
+      if (int32_t* v = variable_slot(var)) {
+        *v = word(int64_t(*v) - 1);
+        if (*v < 0) pc = target;
+      }
+      return true;
+    }
     // Listed only; their operands are skipped so that the listing stays aligned.
-    case 0x17: skip(1); LIST("**** GoSub"); return true;
-    case 0x37: skip(1); LIST("***** CheckLoopCounter"); return true;
     case 0x60: LIST("**** TurnOff"); return true;
     case 0x61: skip(1); LIST("**** DeleteTask"); return true;
     case 0x62: skip(2); LIST("**** DataLogNext"); return true;
     case 0x73: skip(3); LIST("**** EnterAccessControl"); return true;
-    case 0x82: skip(2); LIST("**** SetLoopCounter"); return true;
     case 0x90: LIST("**** ClearMessage"); return true;
-    case 0x92: skip(2); LIST("**** LCheckLoopCounter"); return true;
     case 0xA0: LIST("**** ExitAccessControl"); return true;
     case 0xC1: skip(1); LIST("**** DeleteSub"); return true;
     case 0xC2: skip(2); LIST("**** SendUartData"); return true;
     case 0xD7: skip(1); LIST("**** SetPriority"); return true;
-    case 0xF2: skip(2); LIST("**** SDecVarJumpLTZero"); return true;
-    case 0xF3: skip(3); LIST("**** LDecVarJumpLTZero"); return true;
-    case 0xF6: LIST("**** EndOfSub"); return true;
     case 0x25:
     case 0x35:
     case 0x45: LIST(""); return true;
     case 0x80: LIST("ClearSound"); return true;
     case 0x03: skip(3); LIST("DirectEvent"); return true;
-    case 0x04: skip(1); LIST("CalibrateEvent"); return true;
+    case 0x04: skip(4); LIST("CalibrateEvent"); return true;
     case 0x06: LIST("ClearAllEevents"); return true;
     case 0x93: skip(3); LIST("SetEvent"); return true;
     case 0xB0: LIST("ExitEventCheck"); return true;

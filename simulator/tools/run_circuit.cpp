@@ -4,6 +4,8 @@
 #include "host.h"
 #include "pic14_coreform.h"
 #include "run_chip.h"
+#include "run_rcx.h"
+#include "rcx_device.h"
 #include "sim_session.h"
 
 #include <cstdlib>
@@ -13,7 +15,7 @@
 
 const char* const circuit_usage_text =
     "       benchora-run CIRCUIT.jss (--cycles N | --ticks N | --until-stop [--max-ticks N])\n"
-    "         [--dump regs,eeprom,pins] [--save-jss OUT]\n";
+    "         [--dump regs,eeprom,pins,rcx] [--save-jss OUT]\n";
 
 namespace {
 
@@ -138,6 +140,10 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     if (pic) put_value(out, prefix + "cycles", std::to_string(pic->cycle_count - first_cycles[size_t(i)]));
     if (pic && o.run.dump_regs) prefixed(out, prefix, [&](std::ostream& s) { print_registers(s, *pic); });
     if (pic && o.run.dump_eeprom) prefixed(out, prefix, [&](std::ostream& s) { print_eeprom(s, *pic); });
+    auto* brick = dynamic_cast<tRCX_device*>(&d);
+    if (brick && (o.run.dump_rcx || o.run.dump_regs)) print_rcx(out, *brick, prefix);
+    if (brick)
+      for (const std::string& line : brick->task_errors) recorder.messages.push_back("dev" + std::to_string(i) + ": " + line);
     if (o.run.dump_pins) {
       if (pic) {
         prefixed(out, prefix, [&](std::ostream& s) { print_pins(s, *pic); });

@@ -78,8 +78,9 @@ bool parse_run_options(const std::vector<std::string>& args, Trun_options& o, st
         if (part == "regs") o.dump_regs = true;
         else if (part == "eeprom") o.dump_eeprom = true;
         else if (part == "pins") o.dump_pins = true;
+        else if (part == "rcx") o.dump_rcx = true;
         else {
-          error = "--dump takes regs, eeprom and pins, not \"" + part + "\"";
+          error = "--dump takes regs, eeprom, pins and rcx, not \"" + part + "\"";
           return false;
         }
         start = comma + 1;

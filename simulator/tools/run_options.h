@@ -17,6 +17,7 @@ struct Trun_options {
   uint64_t count = 0;      // cycles or ticks
   std::optional<uint64_t> max_ticks;
   bool dump_regs = false, dump_eeprom = false, dump_pins = false;
+  bool dump_rcx = false;   // a brick's variables, tasks and log; also under regs
 };
 
 extern const char* const usage_text;

@@ -782,6 +782,7 @@ void TForm_Benchora::build_link() {
   register_inter_program_message();
   link_endpoint_ = new pqt::Tlink_endpoint;
   link_.own_window = link_endpoint_->handle();
+  if (!link_endpoint_->problem().isEmpty()) Memo1->appendPlainText(link_endpoint_->problem());
   link_endpoint_->on_message = [this](const pqt::Tlink_message& m) { link_message(m); };
   link_.post = [this](uint32_t target, int32_t code, uint32_t w) {
     return link_endpoint_->post(target, InterProgramMessageId, w, code);

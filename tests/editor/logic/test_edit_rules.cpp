@@ -125,6 +125,58 @@ TEST(text_search, replace_all_in_the_selection_keeps_the_rest) {
   }
 }
 
+// "Yes to all" rebuilds the rest of the text in one pass and hands it over as one replacement;
+// the result is what answering "Yes" at every occurrence gives, also where a replacement makes
+// or breaks a whole word next to the following occurrence.
+TEST(text_search, yes_to_all_is_one_replacement_with_the_one_by_one_result) {
+  struct Tmirror : Ttarget {
+    QString text;
+    int replacements = 0;
+    void ReplaceRange(int start, int length, const QString& with) override {
+      text.replace(start, length, with);
+      ++replacements;
+    }
+  };
+  struct Tcase { const char* text; const char* pattern; const char* replacement; bool backwards, whole, sensitive, selected; };
+  const Tcase cases[] = {
+      {"aa aa aaa", "a", "b", false, false, false, false},   {"aa aa aaa", "a", "b", true, false, false, false},
+      {"aa aa aaa", "aa", "", false, false, false, false},   {"aa aa aaa", "aa", "", true, false, false, false},
+      {"x.x x_x xx", "x", "y", false, true, false, false},   {"x.x x_x xx", "x", "y", true, true, false, false},
+      {"ab ab-ab", "ab", "", false, true, false, false},     {"ab ab-ab", "ab", "", true, true, false, false},
+      {"a.a.a", "a", "_", false, true, false, false},        {"a.a.a", "a", "_", true, true, false, false},
+      {"a..a..a", "a", ".", false, true, false, false},      {"Byte byte BYTE", "byte", "word", false, false, true, false},
+      {"Byte byte BYTE", "BYTE", "w", true, false, false, false}, {"a [a a a] a", "a", "XYZ", false, false, false, true},
+      {"a [a a a] a", "a", "XYZ", true, false, false, true},
+      {" .a.a", ".a", "-", false, true, false, false},       {" .a.a", ".a", "", false, true, false, false},
+      {"a.a. ", "a.", "-", true, true, false, false},        {"a.a. ", "a.", "", true, true, false, false},  {"\u00fc\u00fcx \u00fc", "\u00fc", "ue", false, false, false, false},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSearchOptions o;
+    o.Replace = true;
+    o.Backwards = c.backwards;
+    o.WholeWords = c.whole;
+    o.CaseSensitive = c.sensitive;
+    o.SelectedOnly = c.selected;
+    o.EntireScope = true;
+    const int sel_start = c.selected ? 3 : 0, sel_end = c.selected ? 8 : 0;
+    QString one_by_one = QString::fromUtf8(c.text);
+    Tmirror each;
+    each.answers.assign(100, TReplaceAnswer::Yes);
+    const int found_each = run_search(one_by_one, c.pattern, c.replacement, sel_start, sel_end, o, each);
+    QString all = QString::fromUtf8(c.text);
+    Tmirror batch;
+    batch.text = all;
+    batch.answers = {TReplaceAnswer::YesToAll};
+    EXPECT_EQ(run_search(all, c.pattern, c.replacement, sel_start, sel_end, o, batch), found_each);
+    EXPECT_EQ(all, one_by_one);
+    EXPECT_EQ(batch.text, one_by_one);  // what the control was told
+    EXPECT_EQ(batch.replacements, 1);
+    EXPECT_EQ(batch.sel_start, each.sel_start);
+    EXPECT_EQ(batch.sel_end, each.sel_end);
+  }
+}
+
 TEST(text_search, replacing_a_text_by_itself_never_asks) {
   QString text = "Aa aa";
   Ttarget t;

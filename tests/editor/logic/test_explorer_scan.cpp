@@ -68,6 +68,35 @@ TEST(explorer_scan, includes_cut_at_comments_and_blanks) {
   EXPECT_EQ(list, QStringList({"a_lib", "b", "c"}));
 }
 
+// The whole-text scan skips lines that cannot hold a group's word; it finds exactly what each
+// group's own scan of every line finds, whatever the case, blanks, comments or characters.
+TEST(explorer_scan, whole_text_scan_matches_the_line_scans) {
+  const QStringList lines = {"INCLUDE Lib_A", "Procedure\tStep(byte in x) IS", "  FUNCTION twice(byte in x) return word is",
+                             "CONST byte LIMIT = 3", "vAr\tword total", "var byte \u00fc = 1 -- var x",
+                             "\u0130nclude b", "\u212Aonst k", "x = 1 ; var y", "procedures_list = 2",
+                             "const", "fUnCtIoN", "-- include c", "var var var", "variable z"};
+  const TExplorerTree tree = scan_explorer(lines);
+  QStringList expected;
+  GetIncludes(lines, expected);
+  EXPECT_EQ(tree.groups[erIncludes], expected);
+  GetProcedures(lines, expected);
+  EXPECT_EQ(tree.groups[erProcedures], expected);
+  GetFunctions(lines, expected);
+  EXPECT_EQ(tree.groups[erFunctions], expected);
+  for (const auto& [root, scan] : {std::pair{erConstants, &GetConstants}, std::pair{erVariables, &GetVariables}}) {
+    QStringList found, sorted;
+    scan(lines, found);
+    for (const QString& s : found) add_sorted_unique(sorted, s);
+    EXPECT_EQ(tree.groups[root], sorted);
+  }
+  // Straight from the document's bytes, with every kind of line end.
+  QString text;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; i < lines.size(); ++i) text += lines[i] + ends[i % 3];
+  const QByteArray utf8 = text.toUtf8();
+  EXPECT_EQ(scan_explorer_utf8(utf8.constData(), utf8.size()).groups, tree.groups);
+}
+
 TEST(explorer_scan, empty_document_gives_empty_groups) {
   const TExplorerTree tree = scan_explorer({});
   for (const QStringList& g : tree.groups) EXPECT_TRUE(g.isEmpty());
@@ -101,6 +130,20 @@ TEST(line_utils, sorted_unique_insert_keeps_trailing_blanks_apart) {
   QStringList list;
   for (const char* s : {"x ", "x", "X", "a"}) add_sorted_unique(list, QString::fromLatin1(s));
   EXPECT_EQ(list, QStringList({"a", "x", "x "}));
+}
+
+TEST(line_utils, order_without_case_by_class_then_code_point) {
+  struct Tcase { const char* a; const char* b; int order; };
+  const Tcase cases[] = {
+      {"Byte", "bYTE", 0},  {" x", "!x", -1}, {"!", "0", -1},   {"9", "a", -1},  {"z", "\u00e4", -1},
+      {"ab", "abc", -1},    {"abc", "ab", 1}, {"\U0001F600", "\uFFEE", 1},  // a pair is one code point
+      {"x\U0001F600", "x\U0001F601", -1},  {"", "", 0},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int got = compare_text_nocase(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+    EXPECT_EQ((got > 0) - (got < 0), c.order);
+  }
 }
 
 TEST(line_utils, split_lines_at_every_line_end) {

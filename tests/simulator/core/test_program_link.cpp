@@ -188,10 +188,40 @@ TEST_F(Program_link, RequestValuesSelectATabOrPickASourceOfAnExistingPinOnly) {
   link.handle(1 * 256 + 5, 1021);   // device 1 has pins 0..4
   link.handle(7 * 256 + 0, 1021);
   link.handle(-256, 1021);
+  link.handle(0 * 256 + 0, 1021);   // the power supply is no pin to connect
   EXPECT_EQ(picked, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}}));
   EXPECT_EQ(b.forgotten, 0);
   link.handle(1000, 0x4321);   // any other value
   EXPECT_EQ(b.forgotten, 1);
+}
+
+TEST_F(Program_link, WhileAPickerIsOpenASecondPickWaitsForItAndTheRestIsHandledAtOnce) {
+  ASSERT_TRUE(create_test_device(circuit(), test_type_device));
+  Tlink_brick& b = add_brick();
+  // The picker is modal: requests arrive while it is open.
+  link.pick_source = [&](int32_t d, int32_t p) {
+    picked.emplace_back(d, p);
+    if (picked.size() > 1) return;
+    link.handle(1 * 256 + 2, 1021);
+    link.handle(2083, 0x155);
+    link.handle(2000, 0x77);
+    EXPECT_EQ(picked.size(), 1u);
+    EXPECT_EQ(b.ring, std::vector<uint8_t>{0x55});
+    EXPECT_EQ(link.peer_window, 0x77u);
+  };
+  link.handle(1 * 256 + 4, 1021);
+  EXPECT_EQ(picked, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {1, 2}}));
+  // A close while the first is open drops the waiting ones.
+  picked.clear();
+  link.pick_source = [&](int32_t d, int32_t p) {
+    picked.emplace_back(d, p);
+    link.handle(1 * 256 + 2, 1021);
+    closing_down = true;
+  };
+  link.handle(1 * 256 + 4, 1021);
+  closing_down = false;
+  link.handle(1 * 256 + 3, 1021);
+  EXPECT_EQ(picked, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {1, 3}}));
 }
 
 TEST_F(Program_link, NothingIsHandledOrLoggedWhileClosingAndBytesGoOutLogged) {

@@ -33,6 +33,22 @@ inline std::vector<uint8_t> bytes(std::initializer_list<int> list) {
   return v;
 }
 
+// A program image of code chunks (type 0 task, 1 subroutine) without names.
+struct Tchunk {
+  int type, number;
+  std::vector<uint8_t> code;
+};
+inline std::vector<uint8_t> image_of(const std::vector<Tchunk>& chunks) {
+  std::vector<uint8_t> image = bytes({'R', 'C', 'X', 'I', 2, 1, int(chunks.size()), 0, 0, 0, 0, 0});
+  for (const Tchunk& c : chunks) {
+    image.insert(image.end(), {uint8_t(c.type), uint8_t(c.number), uint8_t(c.code.size() & 0xFF),
+                               uint8_t(c.code.size() >> 8)});
+    image.insert(image.end(), c.code.begin(), c.code.end());
+    while (image.size() % 4) image.push_back(0);
+  }
+  return image;
+}
+
 class Tbrick_test : public ::testing::Test {
 protected:
   Trecording_link link;
@@ -75,12 +91,7 @@ protected:
   }
   // Code bytes placed as a one-task program at cell 0 (marker, number, code, end).
   void program(const std::vector<uint8_t>& code_bytes) {
-    std::vector<uint8_t> image = bytes({'R', 'C', 'X', 'I', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0});
-    image.push_back(uint8_t(code_bytes.size() & 0xFF));
-    image.push_back(uint8_t(code_bytes.size() >> 8));
-    image.insert(image.end(), code_bytes.begin(), code_bytes.end());
-    while (image.size() % 4) image.push_back(0);
-    ASSERT_EQ(brick->load_image(image), Trcx_image_result::ok);
+    ASSERT_EQ(brick->load_image(image_of({{0, 0, code_bytes}})), Trcx_image_result::ok);
     brick->pc = 0;
     brick->tasks[0].priority = 1;
   }

@@ -79,7 +79,8 @@ TEST_F(RcxBrick, CompiledProgramForDisplayWatchAndSensors) {
   load("io.rcx");
   run_ms(200);
   EXPECT_EQ(brick->variables[0], 7);    // touch sensor open (0) plus 7
-  EXPECT_EQ(brick->variables[1], 13);   // the subroutine call is listed only
+  EXPECT_EQ(brick->variables[1], 16);   // n = 3, doubled by the subroutine, then + 10
+  EXPECT_EQ(brick->variables[2], 2);    // the closing repeat (2) ends
   EXPECT_EQ(brick->sources[10][0], 1);
   EXPECT_EQ(brick->sources[11][0], 32);
   EXPECT_EQ(brick->sources[10][1], 3);
@@ -95,7 +96,7 @@ TEST_F(RcxBrick, CompiledProgramForDisplayWatchAndSensors) {
   EXPECT_EQ(uint8_t(link.sent[0][5]), 5);
   EXPECT_EQ(brick->display_mode, 7);
   brick->update_display();
-  EXPECT_EQ(brick->lcd_text, "001.3");
+  EXPECT_EQ(brick->lcd_text, "001.6");
   // The light sensor's value follows its pin: unconnected, 1020 reads 0 %.
   EXPECT_EQ(brick->sources[9][1], 0);
 }
@@ -104,7 +105,8 @@ TEST_F(RcxBrick, UserDisplayAndViews) {
   const struct {
     int value, point;
     const char* text;
-  } cases[] = {{5, 2, "00.05"}, {12345, 1, "123.45"}, {7, 0, "0007"}, {42, 3, "0.042"}, {-3, 4, "00-3"}};
+  } cases[] = {{5, 2, "00.05"}, {12345, 1, "123.45"}, {7, 0, "0007"}, {42, 3, "0.042"},
+               {-3, 4, "-0003"},  {-5, 2, "-00.05"}, {-700, 0, "-0700"}, {-32768, 1, "-327.68"}};
   brick->display_mode = 7;
   brick->user_display_kind = 0;
   for (const auto& c : cases) {
@@ -237,6 +239,16 @@ TEST_F(RcxBrick, ProcessorView) {
   EXPECT_EQ(brick->listing_line_of(0, brick->tasks[0].start + 4), 2);
   EXPECT_EQ(brick->listing_line_of(0, brick->tasks[0].start + 1), -1);
   EXPECT_EQ(brick->listing_line_of(5, 2), -1);
+  // A subroutine listed ahead of the task's start marker: a task stopped in
+  // it, or in its own code behind it, is found on its own line.
+  load("subs.rcx");
+  const std::vector<std::string>& main = brick->listings[0];
+  ASSERT_EQ(main[0], "0000\tcalls = calls + 1");   // nqc writes the subroutine first
+  for (const int32_t cell : {0, 5, brick->tasks[0].start, brick->tasks[0].start + 4}) {
+    const int32_t line = brick->listing_line_of(0, cell);
+    ASSERT_GE(line, 0) << cell;
+    EXPECT_EQ(std::stoi(main[size_t(line)].substr(0, 4), nullptr, 16), cell);
+  }
 }
 
 TEST_F(RcxBrick, LoadProgramFileAndTheFactory) {

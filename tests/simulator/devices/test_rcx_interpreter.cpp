@@ -63,7 +63,8 @@ TEST_F(RcxInterpreter, CompiledProgramComputesItsVariablesTimersAndMotors) {
 }
 
 TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
-  for (const char* name : {"arith", "io", "touch", "control", "counters"}) {
+  for (const char* name :
+       {"arith", "io", "touch", "control", "counters", "repeat", "repeat_rcx1", "subs", "negative", "random", "calibrate"}) {
     load(std::string(name) + ".rcx");
     const auto expected = compiler_offsets(fixture(std::string(name) + ".lst"));
     ASSERT_FALSE(expected.empty()) << name;
@@ -136,8 +137,8 @@ TEST_F(RcxInterpreter, CompiledProgramUsesCountersTimersToneWatchAndRandom) {
   EXPECT_EQ(brick->sources[26][1] / 10, brick->sources[1][1]);
   EXPECT_EQ(brick->get_source_value(0, 3), 150);   // 2:30 as minutes
   const int32_t r = brick->get_source_value(0, 2);
-  EXPECT_GE(r, 1);
-  EXPECT_LE(r, 65534);
+  EXPECT_GE(r, 0);   // Random(10)
+  EXPECT_LE(r, 10);
   EXPECT_TRUE(brick->transmitter_power);
   ASSERT_EQ(brick->sound_lines.size(), 1u);
   EXPECT_EQ(brick->sound_lines[0].substr(0, 8), "660\t300\t");
@@ -166,8 +167,8 @@ TEST_F(RcxInterpreter, ListingTexts) {
       {bytes({0x27, 0x86}), "ShortJump FFFD"},
       {bytes({0x27, 0x05}), "ShortJump 0008"},
       {bytes({0x72, 0x05, 0x01}), "LongJump 0088"},
-      {bytes({0x85, 0x42, 0x09, 0x32, 0, 0, 6}), "if 50>Sens_1 short 0E"},
-      {bytes({0x95, 0xC2, 0x00, 4, 0, 3, 0xF5, 0xFF}), "if 4<> far FFFD"},
+      {bytes({0x85, 0x42, 0x09, 0x32, 0, 0, 6}), "if 50>=Sens_1 short 0E"},
+      {bytes({0x95, 0xC2, 0x00, 4, 0, 3, 0xF5, 0xFF}), "if 4= far FFFD"},
       {bytes({0x21, 0x45}), "OnOffFloat-AC = off"},
       {bytes({0x32, 1, 3}), "SetSensorType 1 = Light"},
       {bytes({0x42, 0, 0xA5}), "SetSensorMode0 = Celcius slope=5"},
@@ -282,16 +283,25 @@ TEST_F(RcxInterpreter, SourcesOutsideTheirTablesReadZeroAndIgnoreWrites) {
   EXPECT_EQ(brick->get_source_value(14, 0), 195);
 }
 
-TEST_F(RcxInterpreter, RandomStaysInsideItsRange) {
-  int32_t lo = 65535, hi = 0;
-  for (int i = 0; i < 100000; ++i) {
-    const int32_t r = brick->get_source_value(4, 0);
-    lo = std::min(lo, r);
-    hi = std::max(hi, r);
+TEST_F(RcxInterpreter, RandomLiesInZeroToItsLimitAndReachesBothEnds) {
+  // The limit is the source index, as the compiler writes Random(n).
+  for (int32_t limit : {0, 1, 5, 50, 1000, 32767}) {
+    int32_t lo = 65535, hi = -1;
+    for (int i = 0; i < 20000; ++i) {
+      const int32_t r = brick->get_source_value(4, limit);
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+    }
+    EXPECT_GE(lo, 0);
+    EXPECT_LE(hi, limit);
+    if (limit <= 1000) {
+      EXPECT_EQ(lo, 0) << limit;
+      EXPECT_EQ(hi, limit);
+    } else {
+      EXPECT_LT(lo, limit / 100);
+      EXPECT_GT(hi, limit - limit / 100);
+    }
   }
-  EXPECT_GE(lo, 1);
-  EXPECT_LE(hi, 65534);
-  EXPECT_GT(hi - lo, 60000);
 }
 
 TEST_F(RcxInterpreter, RunningPastTheProgramReadsMessages) {
@@ -314,15 +324,9 @@ TEST_F(RcxInterpreter, WaitResumesAfterItsTime) {
 
 TEST_F(RcxInterpreter, TaskStartStopAndEnd) {
   // Task 0 starts task 1 and waits; task 1 counts once and ends.
-  std::vector<uint8_t> image = bytes({'R', 'C', 'X', 'I', 2, 1, 2, 0, 0, 0, 0, 0});
-  const auto add = [&](int number, std::vector<uint8_t> code) {
-    image.insert(image.end(), {0, uint8_t(number), uint8_t(code.size()), 0});
-    image.insert(image.end(), code.begin(), code.end());
-    while (image.size() % 4) image.push_back(0);
-  };
-  add(0, bytes({0x71, 1, 0x71, 5, 0x43, 2, 1, 0, 0x81, 1}));
-  add(1, bytes({0x97, 0}));
-  ASSERT_EQ(brick->load_image(image), Trcx_image_result::ok);
+  ASSERT_EQ(brick->load_image(image_of({{0, 0, bytes({0x71, 1, 0x71, 5, 0x43, 2, 1, 0, 0x81, 1})},
+                                        {0, 1, bytes({0x97, 0})}})),
+            Trcx_image_result::ok);
   run_ms(1);
   EXPECT_EQ(brick->tasks[1].state, rcx_task_running);
   run_ms(2);

@@ -15,6 +15,7 @@
 #include "qt/link.h"
 #include "qt/message_box.h"
 #include "startup_windows.h"
+#include "support/modal_answer.h"
 
 #include "support/modal_answer.h"
 
@@ -211,6 +212,84 @@ TEST_F(Program_windows, RequestsSelectATabOrAreIgnoredAndCodeOneCloses) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(closing_down);
 }
+
+#ifdef LINK_SENDER
+// A partner program that posts its frames and is gone before they are handled.
+void post_and_exit(uint32_t to, std::initializer_list<std::pair<int32_t, uint32_t>> frames) {
+  QStringList args{QString::number(to)};
+  for (const auto& [code, w] : frames) args << QString::number(code) << QString::number(w);
+  QProcess sender;
+  sender.setProcessChannelMode(QProcess::ForwardedChannels);
+  sender.start(LINK_SENDER, args);
+  ASSERT_TRUE(sender.waitForFinished(10000));
+  EXPECT_EQ(sender.exitCode(), 0);
+}
+QWidget* open_picker() { return test_support::find_modal("Form_output_list"); }
+
+TEST_F(Program_windows, AWindowARequestOpensIsAnsweredAfterItsSenderIsGone) {
+  QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("a,b.hex"));
+  write_text(home.filePath("Benchora.hfn"), home.filePath("a,b.hex") + "\n");
+  start({home.filePath("blink.jss")});
+  const uint32_t own = window->link_endpoint()->handle();
+  const std::string hex_before = circuit().pic_list[0]->hex_file;
+  test_support::Tinteractive_scope interactive;
+  struct Tcase {
+    int32_t code;
+    uint32_t w;
+    const char* window;
+    std::function<void(QWidget*)> answer;
+    const char* shown;
+  };
+  const Tcase cases[] = {
+      {1 * 256 + 0, 1021, "Form_output_list", [](QWidget* w) { test_support::press_text(w, "Cancel"); }, "Available Outputs"},
+      {1210, 0, "QMessageBox", [](QWidget* w) { test_support::press(w, QDialogButtonBox::Ok); }, "comma"},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.window);
+    auto answered = test_support::answer_modal(c.window, c.answer);
+    post_and_exit(own, {{c.code, c.w}});
+    ASSERT_TRUE(test_support::wait_until([&] { return answered->answered && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(answered->text.contains(c.shown)) << answered->text.toStdString();
+    // The program goes on, and so does its link.
+    wait_for([] { return false; }, 200);
+    post_and_exit(own, {{1 * 256, 1020}});
+    EXPECT_TRUE(test_support::wait_until([&] { return link_log().endsWith("$0100  $03FC"); }, 5000)) << link_log().toStdString();
+  }
+  EXPECT_EQ(circuit().pic_list[0]->hex_file, hex_before);
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, WhileAPickerIsOpenTheLinkGoesOnAndASecondPickerWaitsItsTurn) {
+  start({home.filePath("blink.jss")});
+  const uint32_t own = window->link_endpoint()->handle();
+  Tpartner partner;
+  test_support::Tinteractive_scope interactive;
+  bool second_waited = false, handled_meanwhile = false, closed_by_request = false;
+  // The second picker: code 1 closes it and the program, with nobody pressing anything.
+  std::shared_ptr<test_support::Tmodal_result> second;
+  auto first = test_support::answer_modal("Form_output_list", [&](QWidget* picker) {
+    post_and_exit(own, {{2083, 0x155}, {1 * 256 + 2, 1021}});
+    partner.post(own, 2000, partner.endpoint.handle());
+    handled_meanwhile = test_support::wait_until(
+        [&] { return link_log().contains("$0823  $0155") && partner.count(2001) == 1 && link_log().contains("$0102  $03FD"); },
+        5000);
+    second_waited = open_picker() == picker;
+    second = test_support::answer_modal("Form_output_list", [&](QWidget* next) {
+      post_and_exit(own, {{1, 0}});
+      closed_by_request = test_support::wait_until([&] { return !next->isVisible(); }, 5000);
+    });
+    test_support::press_text(picker, "Cancel");
+  });
+  post_and_exit(own, {{1 * 256 + 0, 1021}});
+  EXPECT_TRUE(test_support::wait_until([&] { return !window->isVisible(); }, 15000));
+  EXPECT_TRUE(first->answered);
+  EXPECT_TRUE(handled_meanwhile) << link_log().toStdString();
+  EXPECT_TRUE(second_waited);
+  EXPECT_TRUE(second && second->answered);
+  EXPECT_TRUE(closed_by_request);
+  EXPECT_TRUE(closing_down);
+}
+#endif
 
 #ifdef BENCHORA_BINARY
 TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {

@@ -1,0 +1,161 @@
+// Opening a big JAL file in the editor, against its yardstick: the same file read as text into a
+// bare editing control with a stock lexer, shown and painted. The argument is the file's lines. Also
+// a tab change between two such files. Run with --benchmark_enable_random_interleaving=true
+// --benchmark_repetitions=N so that the editor and its yardstick alternate; compare CPU times.
+
+#include "editor_factory.h"
+#include "main_window.h"
+
+#include "logic/program_folder.h"
+
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// A JAL source of the given length with the usual mix of declarations, code and comments.
+QByteArray jal_source(int lines) {
+  QByteArray text;
+  int n = 0;
+  const auto add = [&](const QByteArray& line) {
+    text += line;
+    text += '\n';
+    ++n;
+  };
+  for (int block = 0; n < lines; ++block) {
+    const QByteArray b = QByteArray::number(block);
+    add("-- block " + b + ": what this part of the program does");
+    if (block % 50 == 0) add("include lib_" + b);
+    add("const byte LIMIT_" + b + " = " + QByteArray::number(block % 250));
+    add("var byte count_" + b + " = 0");
+    add("var word total_" + b);
+    add("procedure step_" + b + "(byte in value) is");
+    add("   if value > LIMIT_" + b + " then");
+    add("      count_" + b + " = count_" + b + " + 1   ; counted");
+    add("   else");
+    add("      total_" + b + " = total_" + b + " + value");
+    add("   end if");
+    add("end procedure");
+    add("function twice_" + b + "(byte in x) return word is");
+    add("   return word(x) * 2");
+    add("end function");
+    add("");
+  }
+  return text;
+}
+
+struct Tfiles {
+  QTemporaryDir dir;
+  std::map<int, QString> made;
+  QString file(int lines, int copy = 0) {
+    const int key = lines * 4 + copy;
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    const QString name = dir.path() + QStringLiteral("/big_%1_%2.jal").arg(lines).arg(copy);
+    QFile f(name);
+    f.open(QIODevice::WriteOnly);
+    f.write(jal_source(lines));
+    return made[key] = name;
+  }
+};
+
+Tfiles& files() {
+  static Tfiles f;
+  return f;
+}
+
+std::unique_ptr<TfrmSecMain> window;
+
+TfrmSecMain& editor_window() {
+  if (!window) {
+    window = std::make_unique<TfrmSecMain>();
+    window->show();
+    window->FirstShow({});
+    QCoreApplication::processEvents();
+  }
+  return *window;
+}
+
+void close_all_documents() {
+  EditorCollection->CloseAll();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+static void BM_open_plain_control(benchmark::State& state) {
+  const QString file = files().file(int(state.range(0)));
+  for (auto _ : state) {
+    QsciScintilla e;
+    QsciLexerPascal lexer;
+    e.setLexer(&lexer);
+    e.setUtf8(true);
+    e.setMarginLineNumbers(0, true);
+    e.resize(800, 600);
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    e.setText(QString::fromUtf8(f.readAll()));
+    e.show();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_open_plain_control)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+static void BM_open_in_editor(benchmark::State& state) {
+  const QString file = files().file(int(state.range(0)));
+  TfrmSecMain& window = editor_window();
+  for (auto _ : state) {
+    window.DoOpenFile(file);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    close_all_documents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_open_in_editor)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+static void BM_tab_change(benchmark::State& state) {
+  TfrmSecMain& window = editor_window();
+  window.DoOpenFile(files().file(int(state.range(0)), 0));
+  window.DoOpenFile(files().file(int(state.range(0)), 1));
+  QCoreApplication::processEvents();
+  int tab = 0;
+  for (auto _ : state) {
+    window.pctrlMain->setCurrentIndex(tab);
+    tab ^= 1;
+    QCoreApplication::processEvents();
+  }
+  close_all_documents();
+}
+BENCHMARK(BM_tab_change)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QUILLBAY_NONINTERACTIVE", "1");
+  QTemporaryDir home;
+  qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  set_program_name(QStringLiteral("quillbay"));
+  EditorCollection = std::make_unique<TEditorFactory>();
+  // Files and window are made before anything is measured.
+  for (const int lines : {50000, 200000}) {
+    files().file(lines, 0);
+    files().file(lines, 1);
+  }
+  editor_window();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  close_all_documents();
+  window.reset();
+  EditorCollection.reset();
+  return 0;
+}

@@ -1,0 +1,290 @@
+// Programs as nqc compiles them: counted loops, subroutines, signed 16-bit
+// numbers, Random and CalibrateEvent give the values the source means; faults
+// end only the task that made them, with a line in the brick's log.
+
+#include "base/numbers.h"
+#include "rcx_test_support.h"
+#include "support/test_dir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+extern char** environ;
+
+using namespace rcx_test;
+
+namespace {
+
+class RcxPrograms : public Tbrick_test {
+protected:
+  int32_t var(const std::string& name) {
+    const auto& names = brick->variable_names;
+    const auto it = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(it, names.end()) << name;
+    return it == names.end() ? -99999 : brick->get_source_value(0, int32_t(it - names.begin()));
+  }
+  bool all_tasks_ended() const {
+    for (int32_t t = 0; t < brick->task_count; ++t) {
+      const Trcx_task& task = brick->tasks[size_t(t)];
+      if (task.state != rcx_task_stopped || brick->code[size_t(task.pc)] != 240 || task.return_cell != -1 ||
+          task.loop_depth != 0)
+        return false;
+    }
+    return true;
+  }
+  std::string error_line(int32_t record, const std::string& reason) {
+    const Trcx_task& t = brick->tasks[size_t(record)];
+    std::string who = "Task " + std::to_string(t.number);
+    if (!brick->task_names[size_t(t.number)].empty()) who += " (" + brick->task_names[size_t(t.number)] + ")";
+    char cell[8];
+    std::snprintf(cell, sizeof cell, "%04X", unsigned(t.pc));
+    return who + " stopped at " + cell + ": " + reason;
+  }
+};
+
+std::vector<char> file_bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// nqc's exit status, or -1 when it could not be started.
+int run_nqc(std::vector<std::string> args) {
+  args.insert(args.begin(), "nqc");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const int started = posix_spawnp(&pid, "nqc", &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// The committed images are what nqc makes of the committed sources, so the
+// tests need no compiler but cannot drift from the programs they describe.
+TEST(RcxFixtures, ImagesAreWhatNqcMakesOfTheirSources) {
+  if (run_nqc({"-help"}) < 0) GTEST_SKIP() << "nqc is not installed";
+  const auto dir = test_support::unique_test_dir("rcx_nqc");
+  struct Tremove {
+    std::filesystem::path dir;
+    ~Tremove() { std::filesystem::remove_all(dir); }
+  } cleanup{dir};
+  const struct {
+    const char *source, *image, *target;
+  } cases[] = {
+      {"arith", "arith", "-TRCX2"},     {"io", "io", "-TRCX2"},         {"touch", "touch", "-TRCX2"},
+      {"control", "control", "-TRCX2"}, {"counters", "counters", "-TRCX2"}, {"repeat", "repeat", "-TRCX2"},
+      {"repeat", "repeat_rcx1", "-TRCX"}, {"subs", "subs", "-TRCX2"},  {"negative", "negative", "-TRCX2"},
+      {"random", "random", "-TRCX2"},   {"calibrate", "calibrate", "-TRCX2"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = (dir / (std::string(c.image) + ".rcx")).string();
+    ASSERT_EQ(run_nqc({c.target, "-O" + out, fixture(std::string(c.source) + ".nqc")}), 0) << c.source;
+    EXPECT_EQ(file_bytes(out), file_bytes(fixture(std::string(c.image) + ".rcx"))) << c.image;
+  }
+}
+
+TEST_F(RcxPrograms, CompiledProgramsYieldTheValuesTheirSourceMeans) {
+  const struct {
+    const char* image;
+    int32_t ms;
+    std::map<std::string, int32_t> values;
+  } cases[] = {
+      // repeat after repeat, nested in while, with a variable count, and in
+      // a second task at the same time; -TRCX2 counts in each task's own
+      // variable, -TRCX on each task's loop counter.
+      {"repeat.rcx", 2000, {{"n", 6}, {"m", 2}, {"k", 12}, {"j", 6}, {"other_count", 5}, {"done", 1}}},
+      {"repeat_rcx1.rcx", 2000, {{"n", 6}, {"m", 2}, {"k", 12}, {"j", 6}, {"other_count", 5}, {"done", 1}}},
+      // 1 -> 3 -> 7; 60 -> 120 returns early; then 3 and 4 calls from two tasks.
+      {"subs.rcx", 2000, {{"a", 7}, {"b", 120}, {"calls", 10}, {"main_passes", 3}, {"other_passes", 4}}},
+      {"random.rcx", 5000, {{"lo", 0}, {"hi", 5}, {"zero_hi", 0}, {"done", 1}}},
+      {"calibrate.rcx", 100, {{"a", 3}, {"b", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    load(c.image);
+    run_ms(c.ms);
+    for (const auto& [name, value] : c.values) EXPECT_EQ(var(name), value) << name;
+    EXPECT_TRUE(all_tasks_ended());
+    EXPECT_TRUE(brick->sound_lines.empty());   // no stray tone, no error
+    brick->variables.fill(0);
+  }
+  // CalibrateEvent's operands did not run as instructions.
+  load("calibrate.rcx");
+  run_ms(100);
+  for (int32_t v = 2; v < tRCX_device::global_variable_count; ++v) EXPECT_EQ(brick->variables[size_t(v)], 0) << v;
+}
+
+TEST_F(RcxPrograms, NegativeNumbersAndAnOverflowThatEndsOnlyItsTask) {
+  load("negative.rcx");
+  run_ms(200);
+  const std::map<std::string, int32_t> expected = {
+      {"b", -7}, {"c", -700}, {"d", -233}, {"e", 700}, {"f", 7},   {"g", -1},      {"lt", 1},
+      {"le", 1}, {"gt", 1},   {"ge", 0},   {"eq", 1},  {"ne", 1}, {"big", 30000}, {"after", 0}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(var(name), value) << name;
+  brick->update_display();
+  EXPECT_EQ(brick->lcd_text, "-0700");
+
+  // Task "overflow" stopped on its 30000 + 30000; main ran to its end.
+  const Trcx_task &main = brick->tasks[0], &over = brick->tasks[1];
+  EXPECT_EQ(main.state, rcx_task_stopped);
+  EXPECT_EQ(brick->code[size_t(main.pc)], 240);
+  EXPECT_EQ(over.state, rcx_task_stopped);
+  EXPECT_EQ(brick->code[size_t(over.pc)], 0x24);   // resting on the addition
+  const std::string line = error_line(1, "arithmetic overflow");
+  EXPECT_EQ(brick->task_errors, std::vector<std::string>{line});
+  EXPECT_EQ(brick->sound_lines, std::vector<std::string>{line});
+  brick->replay_sound_lines({0});   // "Play" on the line sounds nothing
+  EXPECT_TRUE(beeper.tones.empty());
+
+  // Listings show constants signed and each test by the relation that jumps.
+  const std::vector<std::string>& listing = brick->listings[0];
+  for (const char* text : {"\tb = -7", "\tif 0<= short", "\tif -8>= short", "\tif -7<> short", "\tif 7= short"})
+    EXPECT_TRUE(std::any_of(listing.begin(), listing.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }))
+        << text;
+}
+
+TEST_F(RcxPrograms, ArithmeticOnSixteenBits) {
+  const struct {
+    int op, x, value, result;
+    bool overflows;
+  } cases[] = {
+      {0x24, 32767, 1, 0, true},   {0x34, -32768, 1, 0, true},     {0x54, 200, 200, 0, true},
+      {0x54, -181, 181, -32761, false}, {0x44, -32768, -1, 0, true}, {0x74, 0, -32768, 0, true},
+      {0x74, 0, -32767, 32767, false},  {0x84, -1, 0x0F0F, 0x0F0F, false}, {0x94, -256, 0x0F, -241, false},
+  };
+  for (const auto& c : cases) {
+    brick->variables[0] = c.x;
+    brick->variables[1] = c.value;
+    program(bytes({c.op, 0, 0, 1, 0}));
+    brick->pc = 2;
+    if (c.overflows) {
+      EXPECT_THROW(brick->execute_instruction(0), base::Toverflow) << std::hex << c.op;
+      EXPECT_EQ(brick->variables[0], c.x);
+    } else {
+      brick->execute_instruction(0);
+      EXPECT_EQ(brick->variables[0], c.result) << std::hex << c.op;
+    }
+  }
+  // The 16-bit index of a constant is signed; the counters overflow too.
+  program(bytes({0x14, 0, 2, 0x00, 0x80}));
+  brick->pc = 2;
+  brick->execute_instruction(0);
+  EXPECT_EQ(brick->variables[0], -32768);
+  brick->sources[21][0] = 32767;
+  program(bytes({0x97, 0}));
+  run_ms(1);
+  EXPECT_EQ(brick->tasks[0].state, rcx_task_stopped);
+  EXPECT_EQ(brick->sources[21][0], 32767);
+  EXPECT_EQ(brick->task_errors.back(), error_line(0, "arithmetic overflow"));
+}
+
+TEST_F(RcxPrograms, SubroutineCallsAndTheirFaults) {
+  // Task 0 calls, then adds 10 to var 0; task 1 counts var 1 all along, and
+  // must not be disturbed by task 0's fault.
+  const std::vector<uint8_t> counting = bytes({0x24, 1, 2, 1, 0, 0x27, 0x86});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> sub, task;
+    int32_t var0;
+    const char* reason;   // "" when the task ends normally
+  } cases[] = {
+      {"EndOfSub returns", bytes({0x24, 0, 2, 1, 0, 0xF6, 0x24, 0, 2, 100, 0}), bytes({0x17, 0, 0x24, 0, 2, 10, 0}),
+       11, ""},
+      {"end of the code returns", bytes({0x24, 0, 2, 1, 0}), bytes({0x17, 0, 0x17, 0, 0x24, 0, 2, 10, 0}), 12, ""},
+      {"call inside a call", bytes({0x24, 0, 2, 1, 0, 0x17, 0}), bytes({0x17, 0, 0x24, 0, 2, 10, 0}), 1,
+       "GoSub inside a subroutine"},
+      {"return without a call", bytes({0x24, 0, 2, 1, 0}), bytes({0xF6, 0x24, 0, 2, 10, 0}), 0,
+       "EndOfSub without a GoSub"},
+      {"missing subroutine", bytes({0x24, 0, 2, 1, 0}), bytes({0x17, 3, 0x24, 0, 2, 10, 0}), 0,
+       "GoSub to subroutine 3, which the program does not hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    brick->variables.fill(0);
+    brick->task_errors.clear();
+    ASSERT_EQ(brick->load_image(image_of({{1, 0, c.sub}, {0, 0, c.task}, {0, 1, counting}})), Trcx_image_result::ok);
+    brick->tasks[1].state = rcx_task_running;
+    run_ms(40);
+    EXPECT_EQ(brick->variables[0], c.var0);
+    const Trcx_task& t = brick->tasks[0];
+    EXPECT_EQ(t.state, rcx_task_stopped);
+    EXPECT_EQ(t.return_cell, -1);
+    if (*c.reason) {
+      EXPECT_EQ(brick->task_errors, std::vector<std::string>{error_line(0, c.reason)});
+      EXPECT_NE(brick->code[size_t(t.pc)], 240);   // resting on the faulty instruction
+    } else {
+      EXPECT_TRUE(brick->task_errors.empty());
+      EXPECT_EQ(brick->code[size_t(t.pc)], 240);
+    }
+    EXPECT_EQ(brick->tasks[1].state, rcx_task_running);
+    EXPECT_EQ(brick->variables[1], 20);   // one count every two milliseconds
+  }
+}
+
+TEST_F(RcxPrograms, LoopCountersNestPerTaskAndTheirFaults) {
+  // Outer SetLoopCounter 3 around inner SetLoopCounter 2 around var 0 += 1.
+  const std::vector<uint8_t> nested = bytes({0x82, 2, 3, 0x37, 15, 0x82, 2, 2, 0x37, 8, 0x24, 0, 2, 1, 0, 0x27, 0x88,
+                                             0x27, 0x8F});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> code;
+    int32_t var0;
+    const char* reason;
+  } cases[] = {
+      {"nested", nested, 6, ""},
+      {"long check", bytes({0x82, 2, 2, 0x92, 9, 0, 0x24, 0, 2, 1, 0, 0x27, 0x89}), 2, ""},
+      {"counter from a variable", bytes({0x14, 1, 2, 4, 0, 0x82, 0, 1, 0x37, 8, 0x24, 0, 2, 1, 0, 0x27, 0x88}), 4, ""},
+      {"check without a counter", bytes({0x37, 4, 0x24, 0, 2, 1, 0}), 0, "CheckLoopCounter without SetLoopCounter"},
+      {"five deep", bytes({0x82, 2, 1, 0x82, 2, 1, 0x82, 2, 1, 0x82, 2, 1, 0x82, 2, 1}), 0,
+       "more than 4 nested loop counters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    brick->variables.fill(0);
+    brick->task_errors.clear();
+    // The same code in two tasks at once: each counts on its own counters.
+    ASSERT_EQ(brick->load_image(image_of({{0, 0, c.code}, {0, 1, c.code}})), Trcx_image_result::ok);
+    brick->tasks[1].state = rcx_task_running;
+    run_ms(100);
+    EXPECT_EQ(brick->variables[0], 2 * c.var0);
+    for (int32_t t = 0; t < 2; ++t) {
+      EXPECT_EQ(brick->tasks[size_t(t)].state, rcx_task_stopped);
+      EXPECT_EQ(brick->tasks[size_t(t)].loop_depth, 0);
+    }
+    if (*c.reason)
+      EXPECT_EQ(brick->task_errors, (std::vector<std::string>{error_line(0, c.reason), error_line(1, c.reason)}));
+    else
+      EXPECT_TRUE(brick->task_errors.empty());
+  }
+}
+
+TEST_F(RcxPrograms, ListingNamesTheLoopAndCallInstructions) {
+  load("subs.rcx");
+  const std::vector<std::string>& main = brick->listings[0];
+  for (const char* text : {"\tGoSub bump", "\tSDecVarJumpLTZero var(47) ", "\tif 100>= short"})
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }))
+        << text;
+  load("repeat_rcx1.rcx");
+  const std::vector<std::string>& rcx = brick->listings[0];
+  for (const char* text : {"\tSetLoopCounter 3", "\tCheckLoopCounter "})
+    EXPECT_TRUE(std::any_of(rcx.begin(), rcx.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }))
+        << text;
+  for (const auto& l : rcx) EXPECT_EQ(l.find("****"), std::string::npos) << l;
+}
