@@ -74,10 +74,10 @@ bool TExecFile::start(const QString& program, const QStringList& arguments) {
 bool TExecFile::Execute() {
   last_error_ = 0;
   error_text_.clear();
-  for (const auto& [text, what] : {std::pair{&CommandLine, "command line"}, std::pair{&Parameters, "parameters"}}) {
+  for (const auto& [text, what] : {std::pair{&CommandLine, "The command line is"}, std::pair{&Parameters, "The parameters are"}}) {
     if (text->size() <= max_text_length) continue;
     last_error_ = E2BIG;
-    error_text_ = QString("The %1 is longer than %2 characters").arg(what).arg(max_text_length);
+    error_text_ = QString("%1 longer than %2 characters").arg(what).arg(max_text_length);
     if (OnFail) OnFail();
     return false;
   }

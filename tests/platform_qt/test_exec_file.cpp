@@ -142,7 +142,8 @@ TEST_F(Exec_file, OverLongTextsAreRefusedUnstarted) {
 
 TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDevice) {
   const auto streams = dir / "streams";
-  std::ofstream(streams) << "#!/bin/sh\nreadlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 > \"" << (dir / "out").string()
+  std::ofstream(streams) << "#!/bin/sh\ns=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                         << "echo \"$s\" > \"" << (dir / "out").string()
                          << ".part\"\nmv \"" << (dir / "out").string() << ".part\" \"" << (dir / "out").string() << "\"\n";
   std::filesystem::permissions(streams, std::filesystem::perms::owner_all);
   for (bool wait : {true, false}) {
@@ -153,7 +154,7 @@ TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDevice) {
     e.WaitStyle = TWaitStyle::wSuspend;
     ASSERT_TRUE(e.Execute());
     for (int i = 0; i < 500 && !std::filesystem::exists(dir / "out"); ++i) ::usleep(20000);
-    EXPECT_EQ(slurp(dir / "out"), "/dev/null\n/dev/null\n/dev/null\n") << wait;
+    EXPECT_EQ(slurp(dir / "out"), "/dev/null /dev/null /dev/null\n") << wait;
   }
 }
 
