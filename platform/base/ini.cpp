@@ -2,12 +2,15 @@
 
 #include "numbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <stdexcept>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace base {
@@ -166,31 +169,145 @@ void Tini_document::delete_key(std::string_view section, std::string_view key) {
     }
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+long long write_fault_after_bytes = -1;
+
+namespace {
+
+std::string limit_text(size_t limit) {
+  return limit % (size_t(1) << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+}
+
+void fail(const std::string& path, const std::string& reason) {
+  throw std::runtime_error("Cannot write " + path + ": " + reason);
+}
+
+// The file a name stands for: symbolic links followed (relative ones against
+// their own folder); a dangling link names the file it would create.
+std::string link_target(const std::string& path) {
+  std::filesystem::path p = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p.string();
+    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) return p.string();
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  fail(path, "too many levels of symbolic links");
+  return {};
+}
+
+bool process_alive(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// "NAME.tmp" + the id of a process that is gone: what a killed save left.
+void remove_stale_temporaries(const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp";
+  std::error_code ec;
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::stol(digits);
+    std::error_code ec2;
+    if ((pid == ::getpid() || !process_alive(pid)) && entry.is_regular_file(ec2) && !entry.is_symlink(ec2))
+      std::filesystem::remove(entry.path(), ec2);
+  }
+}
+
+bool write_all(int fd, std::string_view content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    size_t chunk = content.size() - done;
+    if (write_fault_after_bytes >= 0) {
+      if (done >= size_t(write_fault_after_bytes)) {
+        errno = ENOSPC;
+        return false;
+      }
+      chunk = std::min(chunk, size_t(write_fault_after_bytes) - done);
+    }
+    const ssize_t n = ::write(fd, content.data() + done, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::string& path, std::string* error, size_t limit) {
+  const auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
+    if (error) *error = reason;
+    return std::nullopt;
+  };
+  // Non-blocking, so that a pipe or a device never holds up the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse("not a regular file");
+  }
+  if (uint64_t(st.st_size) > limit) {
+    ::close(fd);
+    return refuse("larger than " + limit_text(limit));
+  }
+  std::string text;
+  text.resize(size_t(st.st_size));
+  size_t got = 0;
+  // The file may grow while it is read: read at most one byte past the limit.
+  for (;;) {
+    if (got == text.size()) text.resize(std::min(limit + 1, std::max<size_t>(text.size() * 2, 4096)));
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return refuse(std::strerror(err));
+    }
+    if (n == 0) break;
+    got += size_t(n);
+    if (got > limit) {
+      ::close(fd);
+      return refuse("larger than " + limit_text(limit));
+    }
+  }
+  ::close(fd);
+  text.resize(got);
+  if (error) error->clear();
+  return text;
 }
 
 void write_file_atomic(const std::string& path, std::string_view content) {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw std::runtime_error("Cannot write " + path + ": " + std::strerror(errno));
-  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(fileno(f)) == 0) && ok;
+  const std::string target = link_target(path);
+  struct stat old {};
+  const bool replaces = ::stat(target.c_str(), &old) == 0;
+  // Only a plain file is replaced: a device or a folder under the name stays.
+  if (replaces && !S_ISREG(old.st_mode)) fail(path, "not a regular file");
+  remove_stale_temporaries(target);
+  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+  if (fd < 0) fail(path, std::strerror(errno));
+  bool ok = write_all(fd, content);
   int err = errno;
-  ok = (std::fclose(f) == 0) && ok;
+  if (ok && replaces && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false, err = errno;
+  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error("Cannot write " + path + ": " + std::strerror(err));
+    ::unlink(tmp.c_str());
+    fail(path, std::strerror(err));
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+  // The rename itself reaches the disk with the folder.
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
     err = errno;
-    std::remove(tmp.c_str());
-    throw std::runtime_error("Cannot write " + path + ": " + std::strerror(err));
+    ::close(dir);
+    if (!synced) fail(path, std::strerror(err));
   }
 }
 
@@ -203,7 +320,12 @@ Tini_document Tini_file::load() const {
 }
 
 void Tini_file::update(const std::function<void(Tini_document&)>& change) const {
-  Tini_document d = load();
+  // A file that is there but refused (too large, not a plain file) is not
+  // replaced by the change alone.
+  std::string error;
+  Tini_document d;
+  if (auto text = read_file(path_, &error)) d.parse(*text);
+  else if (struct stat st {}; ::stat(path_.c_str(), &st) == 0) throw std::runtime_error("Cannot read " + path_ + ": " + error);
   change(d);
   write_file_atomic(path_, d.text());
 }

@@ -3,6 +3,7 @@
 // section and key names compare without case, order is kept, values are the
 // raw text after the first "=" (no quoting, no escaping, commas kept).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,12 +53,25 @@ private:
   std::vector<Tsection> sections_;
 };
 
-// Reads a whole file; nullopt when it cannot be opened.
-std::optional<std::string> read_file(const std::string& path);
-// Writes through a temporary file in the same folder and renames it over the
-// target, so a crash leaves either the old or the new file, never half of one.
+// Files of the programs' own kinds (circuits, settings, hex files, listings,
+// device data) stay far below this; anything larger is refused unread.
+constexpr size_t text_file_limit = size_t(8) << 20;
+
+// Reads a whole regular file of at most `limit` bytes; nullopt when it is
+// missing, cannot be opened, is no regular file (a device, a pipe, a folder)
+// or is larger. `error` then gets the reason in the user's words.
+std::optional<std::string> read_file(const std::string& path, std::string* error = nullptr,
+                                     size_t limit = text_file_limit);
+// Writes through a temporary file ("NAME.tmp" + process id) in the target's
+// folder, flushed and synced, renamed over the target and the folder synced,
+// so a crash leaves either the old or the new file, never half of one. A
+// symbolic link is written through to its target; the target keeps its mode;
+// temporaries left by a killed save of the same file are removed first.
 // Throws std::runtime_error with the reason on failure.
 void write_file_atomic(const std::string& path, std::string_view content);
+// Tests only: when not negative, the writer's data writes fail as on a full
+// disk once this many bytes have been written.
+extern long long write_fault_after_bytes;
 
 // An ini file on disk. Every change re-reads the file first, so two writers of
 // one file keep each other's sections.
@@ -68,7 +82,8 @@ public:
 
   // Snapshot of the file as it is now (empty when missing).
   Tini_document load() const;
-  // Re-read, apply, save atomically. Throws std::runtime_error on a write failure.
+  // Re-read, apply, save atomically. Throws std::runtime_error on a write
+  // failure, and when the file is there but cannot be read.
   void update(const std::function<void(Tini_document&)>& change) const;
 
   std::string read_string(std::string_view section, std::string_view key, std::string_view def) const;

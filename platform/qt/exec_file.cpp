@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <utility>
+
 #include <sys/resource.h>
 
 namespace pqt {
@@ -24,15 +27,16 @@ int nice_of(TPriorityClass p) {
 
 QString desktop_opener() { return QStandardPaths::findExecutable("xdg-open"); }
 
-QStringList TExecFile::arguments_of(const QString& parameters) { return QProcess::splitCommand(parameters.left(255)); }
+QStringList TExecFile::arguments_of(const QString& parameters) { return QProcess::splitCommand(parameters); }
 
 bool TExecFile::start(const QString& program, const QStringList& arguments) {
   if (program.isEmpty()) return false;
   QProcess process;
   process.setProgram(program);
   process.setArguments(arguments);
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.setInputChannelMode(QProcess::ForwardedInputChannel);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
   if (!Wait) {
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
@@ -68,9 +72,17 @@ bool TExecFile::start(const QString& program, const QStringList& arguments) {
 }
 
 bool TExecFile::Execute() {
-  const QString program = CommandLine.left(255).trimmed();
-  const QStringList arguments = arguments_of(Parameters);
   last_error_ = 0;
+  error_text_.clear();
+  for (const auto& [text, what] : {std::pair{&CommandLine, "The command line is"}, std::pair{&Parameters, "The parameters are"}}) {
+    if (text->size() <= max_text_length) continue;
+    last_error_ = E2BIG;
+    error_text_ = QString("%1 longer than %2 characters").arg(what).arg(max_text_length);
+    if (OnFail) OnFail();
+    return false;
+  }
+  const QString program = CommandLine.trimmed();
+  const QStringList arguments = arguments_of(Parameters);
   if (start(program, arguments)) return true;
   const int first_error = last_error_;
   if (Associate) {

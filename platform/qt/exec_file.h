@@ -2,6 +2,8 @@
 // Starts another program: a program name and its parameters, a priority
 // and optionally a wait for its end. The parameters are split into an
 // argument vector (quotes group words); nothing passes through a shell.
+// The started program's standard streams are the null device: it shares
+// neither input nor output with this program.
 
 #include <QObject>
 #include <QString>
@@ -17,8 +19,10 @@ enum class TWindowStyle { wsNorm, wsMinimize, wsMaximize, wsHide, wsMinNoActivat
 class TExecFile {
 public:
   bool Associate = false;
-  QString CommandLine;    // at most 255 characters are used
-  QString Parameters;     // at most 255 characters are used
+  // Each at most max_text_length characters; a longer one is refused unstarted.
+  static constexpr int max_text_length = 255;
+  QString CommandLine;
+  QString Parameters;
   TPriorityClass Priority = TPriorityClass::pcNormal;
   bool Wait = false;
   TWaitStyle WaitStyle = TWaitStyle::wRegular;
@@ -40,6 +44,8 @@ public:
   const QString& associated_program() const { return associated_; }
   bool busy() const { return busy_; }
   int exit_code() const { return exit_code_; }
+  // Why the last start failed, for the user; "" when nothing more is known.
+  const QString& error_text() const { return error_text_; }
 
   // The argument vector of a start: program, then the parameters split.
   static QStringList arguments_of(const QString& parameters);
@@ -52,6 +58,7 @@ private:
   QString associated_;
   bool busy_ = false;
   int exit_code_ = 0;
+  QString error_text_;
 };
 
 // The desktop's opener for documents ("xdg-open" on the path), "" when absent.

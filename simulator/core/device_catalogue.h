@@ -25,11 +25,15 @@ struct Tdevice_catalogue {
   std::string library_of(int32_t type) const;
 
   base::Tini_document doc;
+  // What the user is told once about the file ("" when all is well): the
+  // sections that name themselves or an ancestor, or why it was not read.
+  std::string problem;
 };
 
 // Reads the tree from section "main" down. A section that names itself or
 // one of its ancestors is not read again (the entry is a leaf there), so a
-// looping file ends.
+// looping file ends; `problem` names each such section once.
 Tdevice_catalogue read_catalogue(const base::Tini_document& doc);
-// From a file; a missing file gives the root alone and no definitions.
+// From a file; a missing file gives the root alone and no definitions, an
+// unreadable one the same with the reason in `problem`.
 Tdevice_catalogue load_catalogue(const std::string& path);

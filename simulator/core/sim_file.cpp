@@ -22,7 +22,14 @@ std::string join_parameters(const std::vector<std::string>& items) {
   return text;
 }
 
+bool file_name_fits_settings(const std::string& file) {
+  if (file.find_first_of("\r\n") == std::string::npos) return true;
+  host().show_message("The file name contains a line end, which a circuit or settings file cannot keep:\n" + file);
+  return false;
+}
+
 bool file_name_fits_parameters(const std::string& file) {
+  if (!file_name_fits_settings(file)) return false;
   if (file.find(',') == std::string::npos) return true;
   host().show_message("The file name contains a comma, which a circuit file cannot keep:\n" + file);
   return false;

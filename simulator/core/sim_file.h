@@ -31,7 +31,13 @@ std::string join_parameters(const std::vector<std::string>& items);
 // A file name kept in a parameter list cannot hold a ",": it would split
 // and shift every later item. Shows "The file name contains a comma, which a
 // circuit file cannot keep:" with the name and returns false for such a name.
+// A line end in a name would start new lines, even sections, in the file:
+// refused the same way, with "The file name contains a line end, which a
+// circuit or settings file cannot keep:".
 bool file_name_fits_parameters(const std::string& file);
+// For a name kept as a whole ini value (the circuit's own name in the
+// settings and the project group): only line ends are refused.
+bool file_name_fits_settings(const std::string& file);
 
 // Writes the circuit's sections into doc, erasing each one first; sections
 // "D" + i beyond the circuit stay as they are.

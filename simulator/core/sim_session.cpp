@@ -13,7 +13,10 @@ Tsim_session::Tsim_session(Tcircuit& c, Trun_control& r) : circuit_(c), run_(r) 
 
 bool Tsim_session::save_simulation(bool on_command) {
   if (current_file.empty()) return false;
-  if (read_incomplete && !on_command) return false;
+  if (read_incomplete && !on_command) {
+    changed_since_read_ = true;
+    return false;
+  }
   try {
     base::Tini_file(current_file).update([this](base::Tini_document& doc) {
       write_circuit(doc, circuit_);
@@ -24,19 +27,21 @@ bool Tsim_session::save_simulation(bool on_command) {
     return false;
   }
   read_incomplete = false;
+  changed_since_read_ = false;
   return true;
 }
 
 void Tsim_session::load_simulation() {
   base::Tini_document doc;
   Tcircuit_read result;
-  if (auto text = base::read_file(current_file)) {
+  std::string error;
+  if (auto text = base::read_file(current_file, &error)) {
     doc.parse(*text);
   } else {
     std::error_code ec;
     if (std::filesystem::exists(current_file, ec)) {
       result.complete = false;
-      result.problems.push_back("the file cannot be opened");
+      result.problems.push_back("the file cannot be opened: " + error);
     }
   }
   try {
@@ -58,6 +63,7 @@ void Tsim_session::load_simulation() {
   scope_sections_->commit_breakpoint_grid();
   scope_sections_->load_settings(doc);
   scope_sections_->rebuild_header();
+  changed_since_read_ = false;
   if (on_file_named) on_file_named(current_file);
 }
 
@@ -68,6 +74,7 @@ void Tsim_session::clear_circuit() {
 }
 
 void Tsim_session::open_file(const std::string& file) {
+  if (!file_name_fits_settings(file)) return;
   if (simulation_running) run_.request_open(file);
   else do_open(file);
 }
@@ -81,10 +88,15 @@ void Tsim_session::do_open(const std::string& file) {
 
 bool Tsim_session::save_as(const std::string& file) {
   if (simulation_running) run_.sb_stopClick();
+  if (!file_name_fits_settings(file)) return false;
+  const std::string old_file = current_file;
   current_file = file;
-  const bool written = save_simulation(true);
+  if (!save_simulation(true)) {
+    current_file = old_file;
+    return false;
+  }
   if (on_file_named) on_file_named(current_file);
-  return written;
+  return true;
 }
 
 void Tsim_session::connect_input(tio_pin& pin, int32_t d, int32_t p) {
@@ -106,6 +118,7 @@ void Tsim_session::delete_device(int32_t i, bool restart) {
 }
 
 void Tsim_session::refresh_circuit() {
+  changed_since_read_ = true;
   if (on_circuit_changed) on_circuit_changed();
   run_.apply_frequency();
   run_.call_timing_changed();

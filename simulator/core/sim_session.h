@@ -25,6 +25,9 @@ public:
   // the automatic saves leave it alone so that nothing of it is lost;
   // Save and Save As still write it on the user's command.
   bool read_incomplete = false;
+  // Such a file's circuit changed since it was read (wiring, a link, a
+  // device added or deleted): closing now would lose that without a word.
+  bool unsaved_changes() const { return read_incomplete && changed_since_read_; }
 
   // Makes a device of a type as the circuit's next entry (the factory).
   std::function<bool(int32_t type)> create_device;
@@ -46,7 +49,9 @@ public:
   // and queues the open.
   void open_file(const std::string& file);
   void do_open(const std::string& file);
-  // Stops a run (without waiting) and writes the circuit under `file`.
+  // Stops a run (without waiting) and writes the circuit under `file`. A
+  // name the files cannot keep, or a failed write, leaves the old name in
+  // place (caption, project group, later saves).
   bool save_as(const std::string& file);
 
   void connect_input(tio_pin& pin, int32_t d, int32_t p);
@@ -64,4 +69,5 @@ private:
   Iscope_link* scope_ = &no_scope;
   Iscope_file_sections* scope_sections_ = &no_scope_sections;
   bool closed_ = false;
+  bool changed_since_read_ = false;
 };

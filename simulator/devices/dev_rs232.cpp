@@ -95,7 +95,9 @@ void Tdevice_RS232::deviation_step(bool up) {
 void Tdevice_RS232::show_deviation() {
   const double bit = 1.0 / baud_rate;
   const double deviation = (double(ticks_per_bit) / simulation_frequency - bit) * 100 / bit;
-  deviation_text = format_real(deviation) + " %";
+  // The division leaves noise in the last digits (-0.400000000000005); a
+  // whole tick moves the value by far more than a billionth of a percent.
+  deviation_text = format_real(std::nearbyint(deviation * 1e9) / 1e9) + " %";
   window->changed();
 }
 

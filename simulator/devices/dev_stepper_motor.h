@@ -43,7 +43,9 @@ public:
   int32_t reduction = 9;
   int32_t start_position = 180;
   std::array<int32_t, 6> limits{};  // max1 max2 mid1 mid2 min1 min2
-  bool active_high = true;
+  // Clear until the settings are first applied: a new motor's switches
+  // read active low although the window shows "high".
+  bool active_high = false;
 
   // Motion.
   double output_angle = 180;

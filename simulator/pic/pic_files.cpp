@@ -6,7 +6,8 @@
 #include "host.h"
 #include "pic_text.h"
 
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 #include <optional>
 
 namespace {
@@ -63,12 +64,14 @@ void tPIC_14_core::bad_line(int32_t line_number) {
 
 void tPIC_14_core::load_hex() {
   load_error.clear();
-  std::ifstream in(hex_file, std::ios::binary);
-  if (!in) {
-    load_error = "Cannot open hex file " + hex_file;
+  std::string error;
+  const auto text = base::read_file(hex_file, &error);
+  if (!text) {
+    load_error = "Cannot open hex file " + hex_file + ": " + error;
     host().show_message(load_error);
     return;
   }
+  std::istringstream in(*text);
   std::fill(program.begin(), program.end(), uint16_t(0x3FFF));
   highest_loaded = 0;
   std::string line;
@@ -169,8 +172,13 @@ std::string tPIC_14_core::hex_text() const {
 void tPIC_14_core::read_variable_map(std::map<std::string, int32_t>& list) const {
   list.clear();
   if (hex_file.empty()) return;
-  std::ifstream in(base::change_extension(hex_file, ".asm"), std::ios::binary);
-  if (!in) return;
+  const std::string listing = base::change_extension(hex_file, ".asm");
+  std::string error;
+  const auto text = base::read_file(listing, &error);
+  std::error_code ec;
+  if (!text && std::filesystem::exists(listing, ec)) host().show_message("Cannot read listing " + listing + ": " + error);
+  if (!text) return;
+  std::istringstream in(*text);
   // Locations beyond the register file name nothing the chip has.
   auto enter = [&list](const std::string& name, int32_t number) {
     if (name.empty() || number > 511) return;

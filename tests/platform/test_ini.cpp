@@ -4,6 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using base::Tini_document;
 using base::Tini_file;
@@ -59,7 +64,7 @@ TEST(Ini, EraseSectionAndDeleteKey) {
 
 class IniFile : public ::testing::Test {
 protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -87,4 +92,77 @@ TEST_F(IniFile, SaveLeavesNoTemporaryAndFailsLoudly) {
   // The old file stays whole when the target cannot be replaced.
   std::filesystem::create_directories(dir / "blocked.ini");
   EXPECT_THROW(base::write_file_atomic((dir / "blocked.ini").string(), "x"), std::runtime_error);
+}
+
+TEST_F(IniFile, ReplacingKeepsTheModeWritesThroughLinksAndRemovesStaleTemporaries) {
+  namespace fs = std::filesystem;
+  const fs::path file = dir / "c.jss";
+  base::write_file_atomic(file.string(), "old\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  base::write_file_atomic(file.string(), "new\n");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // Through a relative link the target changes and the link stays a link.
+  fs::create_directories(dir / "links");
+  fs::create_symlink("../c.jss", dir / "links" / "l.jss");
+  base::write_file_atomic((dir / "links" / "l.jss").string(), "linked\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "l.jss"));
+  EXPECT_EQ(*base::read_file(file.string()), "linked\n");
+
+  // A killed save's temporary goes at the next save; a running one's stays.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path stale = dir / ("c.jss.tmp" + std::to_string(child));
+  const fs::path running = dir / ("c.jss.tmp" + std::to_string(::getppid()));
+  for (const fs::path& p : {stale, running}) base::write_file_atomic(p.string(), "half");
+  base::write_file_atomic(file.string(), "again\n");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(*base::read_file(file.string()), "again\n");
+}
+
+TEST_F(IniFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+  namespace fs = std::filesystem;
+  const std::string path = (dir / "note.txt").string();
+  base::write_file_atomic(path, std::string(3000, 'a'));
+  base::write_fault_after_bytes = 4096;
+  EXPECT_THROW(base::write_file_atomic(path, std::string(8000, 'b')), std::runtime_error);
+  base::write_fault_after_bytes = -1;
+  EXPECT_EQ(*base::read_file(path), std::string(3000, 'a'));
+  size_t files = 0;
+  for (auto& e : fs::directory_iterator(dir)) { (void)e; ++files; }
+  EXPECT_EQ(files, 1u);
+  // Nothing but a plain file is replaced.
+  ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+  EXPECT_THROW(base::write_file_atomic((dir / "pipe.ini").string(), "x"), std::runtime_error);
+  EXPECT_EQ(fs::status(dir / "pipe.ini").type(), fs::file_type::fifo);
+}
+
+TEST_F(IniFile, ReadsOnlyRegularFilesOfABoundedSize) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo((dir / "pipe.jss").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.jss");
+  fs::create_directories(dir / "folder.jss");
+  {
+    std::ofstream big(dir / "big.hex");
+  }
+  fs::resize_file(dir / "big.hex", uint64_t(2) << 30);   // sparse: takes no room
+  base::write_file_atomic((dir / "small.ini").string(), "[a]\nb=1\n");
+  struct Tcase { const char* name; size_t limit; bool read; std::string error; };
+  const Tcase cases[] = {
+      {"pipe.jss", base::text_file_limit, false, "not a regular file"},
+      {"zero.jss", base::text_file_limit, false, "not a regular file"},
+      {"folder.jss", base::text_file_limit, false, "not a regular file"},
+      {"big.hex", base::text_file_limit, false, "larger than 8 MiB"},
+      {"missing.jss", base::text_file_limit, false, "No such file or directory"},
+      {"small.ini", 8, true, ""},
+      {"small.ini", 7, false, "larger than 7 bytes"},
+  };
+  for (const Tcase& c : cases) {
+    std::string error = "unset";
+    const auto text = base::read_file((dir / c.name).string(), &error, c.limit);
+    EXPECT_EQ(text.has_value(), c.read) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
 }

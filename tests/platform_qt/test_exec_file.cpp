@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 using pqt::TExecFile;
 using pqt::TWaitStyle;
 
@@ -108,6 +110,52 @@ TEST_F(Exec_file, AFailedStartCallsOnFailAndADocumentStartsItsRegisteredProgram)
   // Without Associate the document is not opened.
   d.Associate = false;
   EXPECT_FALSE(d.Execute());
+}
+
+TEST_F(Exec_file, OverLongTextsAreRefusedUnstarted) {
+  const QString script_path = QString::fromStdString(script.string());
+  const QString padded_program = script_path + QString(256 - script_path.size(), ' ');
+  struct Tcase { QString command, parameters; bool starts; const char* error; };
+  const Tcase cases[] = {
+      {script_path, QString(255, 'x'), true, ""},
+      {script_path, QString(256, 'x'), false, "The parameters are longer than 255 characters"},
+      {padded_program, "", false, "The command line is longer than 255 characters"},
+  };
+  for (const Tcase& c : cases) {
+    std::filesystem::remove(dir / "out");
+    TExecFile e;
+    e.CommandLine = c.command;
+    e.Parameters = c.parameters;
+    e.Wait = true;
+    e.WaitStyle = TWaitStyle::wSuspend;
+    int failed = 0;
+    e.OnFail = [&] { ++failed; };
+    EXPECT_EQ(e.Execute(), c.starts) << c.error;
+    EXPECT_EQ(e.error_text().toStdString(), c.error);
+    EXPECT_EQ(failed, c.starts ? 0 : 1);
+    EXPECT_EQ(std::filesystem::exists(dir / "out"), c.starts) << c.error;
+    if (c.starts) {
+      EXPECT_EQ(slurp(dir / "out"), std::string(255, 'x') + "|");
+    }
+  }
+}
+
+TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDevice) {
+  const auto streams = dir / "streams";
+  std::ofstream(streams) << "#!/bin/sh\ns=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                         << "echo \"$s\" > \"" << (dir / "out").string()
+                         << ".part\"\nmv \"" << (dir / "out").string() << ".part\" \"" << (dir / "out").string() << "\"\n";
+  std::filesystem::permissions(streams, std::filesystem::perms::owner_all);
+  for (bool wait : {true, false}) {
+    std::filesystem::remove(dir / "out");
+    TExecFile e;
+    e.CommandLine = QString::fromStdString(streams.string());
+    e.Wait = wait;
+    e.WaitStyle = TWaitStyle::wSuspend;
+    ASSERT_TRUE(e.Execute());
+    for (int i = 0; i < 500 && !std::filesystem::exists(dir / "out"); ++i) ::usleep(20000);
+    EXPECT_EQ(slurp(dir / "out"), "/dev/null /dev/null /dev/null\n") << wait;
+  }
 }
 
 }  // namespace

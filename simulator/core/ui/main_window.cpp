@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "sim_file.h"
 #include "about_box.h"
 #include "calculator_form.h"
 #include "circuit_overview.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,7 +417,10 @@ void TForm_Benchora::activated() {
 void TForm_Benchora::first_activate() {
   first_activation_ = false;
   base::Tini_document doc;
-  if (auto text = base::read_file(settings_path().toStdString())) doc.parse(*text);
+  std::string error;
+  if (auto text = base::read_file(settings_path().toStdString(), &error)) doc.parse(*text);
+  else if (QFileInfo::exists(settings_path()))
+    host().show_message("The settings file \"" + settings_path().toStdString() + "\" could not be read: " + error);
   settings_ = read_settings(doc);
   const Tplacement& p = settings_.main_form;
   const bool placed_before = doc.value_exists("Main form", "width");
@@ -451,6 +456,7 @@ void TForm_Benchora::first_activate() {
   }
   std::string file = settings_.circuit;
   if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
+  if (!file_name_fits_settings(file)) file.clear();
   session_.current_file = file;
   restoring_view_ = true;
   for (int i = 0; i < 8; ++i) {
@@ -487,6 +493,7 @@ void TForm_Benchora::first_activate() {
 
 void TForm_Benchora::load_catalogue() {
   catalogue_ = ::load_catalogue(app_directory + "devices.ini");
+  if (!catalogue_.problem.empty()) host().show_message(catalogue_.problem);
   if (!TreeView_available) return;
   TreeView_available->clear();
   auto* root = new QTreeWidgetItem(TreeView_available, QStringList(qs(catalogue_.root.name)));
@@ -630,19 +637,40 @@ void TForm_Benchora::knop_newClick() { guarded([&] { choose_and_open(QString());
 void TForm_Benchora::knop_openClick() { guarded([&] { choose_and_open(qs(session_.current_file)); }); }
 void TForm_Benchora::knop_saveClick() { guarded([&] { session_.save_simulation(true); }); }
 
+QString TForm_Benchora::choose_save_name() {
+  if (Tqt_host::noninteractive()) return {};
+  const QString current = qs(session_.current_file);
+  QFileDialog dialog(this, "Save Current File", current.isEmpty() ? program_folder() : QFileInfo(current).absolutePath());
+  dialog.setObjectName("SaveDialog1");
+  dialog.setNameFilter("Simulation Files (*.jss);;All files (*)");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("jss");
+  if (!current.isEmpty()) dialog.selectFile(QFileInfo(current).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
 void TForm_Benchora::SaveAs1Click() {
   guarded([&] {
-    if (Tqt_host::noninteractive()) return;
-    const QString current = qs(session_.current_file);
-    QFileDialog dialog(this, "Save Current File", current.isEmpty() ? program_folder() : QFileInfo(current).absolutePath());
-    dialog.setObjectName("SaveDialog1");
-    dialog.setNameFilter("Simulation Files (*.jss);;All files (*)");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("jss");
-    if (!current.isEmpty()) dialog.selectFile(QFileInfo(current).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    session_.save_as(dialog.selectedFiles().front().toStdString());
+    const QString name = choose_save_name();
+    if (!name.isEmpty()) session_.save_as(name.toStdString());
   });
+}
+
+void TForm_Benchora::ask_before_losing_changes() {
+  while (session_.unsaved_changes() && !Tqt_host::noninteractive()) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    "The simulation file \"" + qs(session_.current_file) +
+                        "\" was read only in part and is not rewritten automatically; the circuit has changed "
+                        "since.\nSave it under another name, or discard the changes?",
+                    QMessageBox::Save | QMessageBox::Discard, this);
+    box.setObjectName("Box_read_in_part");
+    box.button(QMessageBox::Save)->setText("Save As...");
+    box.setEscapeButton(QMessageBox::Discard);
+    if (box.exec() != QMessageBox::Save) return;
+    const QString name = choose_save_name();
+    if (!name.isEmpty()) session_.save_as(name.toStdString());
+  }
 }
 
 void TForm_Benchora::Exit1Click() { close(); }
@@ -703,6 +731,7 @@ void TForm_Benchora::finish_close() {
   // A window that never came up has read no settings and no circuit:
   // writing them would only replace what the files hold with defaults.
   if (!first_activation_) {
+    guarded([&] { ask_before_losing_changes(); });
     guarded([&] { session_.close(); });
     guarded([&] { save_settings(); });
   }
@@ -869,7 +898,9 @@ bool TForm_Benchora::launch(const QString& program, const QString& parameters, b
   ExecFile1.WaitStyle = pqt::TWaitStyle::wSuspend;
   ExecFile1.Associate = false;
   if (ExecFile1.Execute()) return true;
-  host().show_message("Could not start \"" + program.toStdString() + "\"");
+  const QString reason = ExecFile1.error_text();
+  host().show_message("Could not start \"" + program.toStdString() + "\"" +
+                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()));
   return false;
 }
 

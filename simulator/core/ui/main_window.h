@@ -153,6 +153,10 @@ private:
   void save_settings();
   void finish_close();
   void choose_and_open(const QString& name);
+  // The "Save Current File" dialog; "" when cancelled.
+  QString choose_save_name();
+  // A file read only in part whose circuit changed: Save As or Discard.
+  void ask_before_losing_changes();
   void build_link();
   void link_message(const pqt::Tlink_message& m);
   // Processes events for at most ms or until done; a close, open or delete

@@ -1,5 +1,6 @@
 #include "pick_lists.h"
 
+#include "base/ini.h"
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "circuit.h"
@@ -9,8 +10,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -248,8 +249,10 @@ std::string variable_label(const Tcircuit& c, int32_t d, const std::string& name
 
 std::vector<std::pair<std::string, int32_t>> listing_variables(const std::string& listing_file) {
   std::vector<std::pair<std::string, int32_t>> out;
-  std::ifstream in(listing_file, std::ios::binary);
-  if (!in) return out;
+  // The chip's own reading of the listing reports a refused file.
+  const auto text = base::read_file(listing_file);
+  if (!text) return out;
+  std::istringstream in(*text);
   bool in_map = false;
   std::string name;
   int32_t address = -1, bit = 0;

@@ -1,5 +1,6 @@
 #include "preferences_form.h"
 
+#include "sim_file.h"
 #include "base/paths.h"
 #include "guarded.h"
 #include "pin_levels.h"
@@ -236,6 +237,7 @@ void Tform_preferences::browse(Tbrowse which) {
     chosen = dialog.selectedFiles().front();
   }
   std::string name = chosen.toStdString();
+  if (!file_name_fits_settings(name)) return;
   if (which == browse_datasheets) name = base::folder_of(name);
   std::string shown = name.empty() ? name : relative_path(name);
   if (which == browse_datasheets && !shown.empty() && shown.back() != '/') shown += '/';

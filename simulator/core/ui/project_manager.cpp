@@ -1,7 +1,7 @@
 #include "project_manager.h"
 
 #include "qt/window_fit.h"
-
+#include "sim_file.h"
 #include "base/ini.h"
 #include "base/numbers.h"
 #include "base/paths.h"
@@ -185,6 +185,7 @@ void Tform_include_tree::add_existing() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     chosen = dialog.selectedFiles().front();
   }
+  if (!file_name_fits_settings(chosen.toStdString())) return;
   add_or_select(relative_path(chosen.toStdString()));
 }
 
@@ -217,13 +218,12 @@ void Tform_include_tree::insert_selected() {
 
 void Tform_include_tree::save_note() {
   if (Memo1->document()->isModified() && !note_file_.isEmpty()) {
-    QFile file(note_file_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-      QString text = Memo1->toPlainText();
-      if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-      file.write(text.toUtf8());
-    } else {
-      host().show_message("The note \"" + note_file_.toStdString() + "\" could not be written");
+    QString text = Memo1->toPlainText();
+    if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
+    try {
+      base::write_file_atomic(note_file_.toStdString(), text.toUtf8().toStdString());
+    } catch (const std::exception& e) {
+      host().show_message("The note \"" + note_file_.toStdString() + "\" could not be written:\n" + e.what());
     }
   }
   Memo1->clear();
@@ -238,11 +238,13 @@ void Tform_include_tree::catalogue_selection_changed(QTreeWidgetItem* current) {
   // put its note outside the program folder, so it has none.
   if (current->text(0).contains('/')) return;
   note_file_ = qs(app_directory) + current->text(0) + ".txt";
-  QFile file(note_file_);
-  if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    QString text = QString::fromUtf8(file.readAll());
+  std::string error;
+  if (const auto note = base::read_file(note_file_.toStdString(), &error)) {
+    QString text = QString::fromUtf8(note->data(), qsizetype(note->size()));
     if (text.endsWith('\n')) text.chop(1);
     Memo1->setPlainText(text);
+  } else if (QFileInfo::exists(note_file_)) {
+    host().show_message("The note \"" + note_file_.toStdString() + "\" could not be read:\n" + error);
   }
   Memo1->document()->setModified(false);
 }

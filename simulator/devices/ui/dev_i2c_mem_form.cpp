@@ -1,5 +1,6 @@
 #include "dev_i2c_mem_form.h"
 
+#include "sim_file.h"
 #include "dev_i2c_mem.h"
 #include "device_forms.h"
 #include "pin_levels.h"
@@ -188,7 +189,7 @@ void TForm_dev_I2Cmem::knop_browse_prog_docClick() {
   QString path;
   const QString current = QString::fromStdString(absolute_path(d->file_name));
   if (!d->file_name.empty() && QFileInfo::exists(current)) path = current;
-  if (!choose_file(path)) return;
+  if (!choose_file(path) || !file_name_fits_parameters(path.toStdString())) return;
   d->file_name = relative_path(path.toStdString());
   Edit_filnam->setText(QString::fromStdString(d->file_name));
 }

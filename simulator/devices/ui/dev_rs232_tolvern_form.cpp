@@ -1,5 +1,6 @@
 #include "dev_rs232_tolvern_form.h"
 
+#include "sim_file.h"
 #include "base/ini.h"
 #include "base/paths.h"
 #include "circuit.h"
@@ -401,6 +402,7 @@ bool Tform_tolvern::load_program(const std::string& stored) {
 }
 
 bool Tform_tolvern::save_program(const QString& file) {
+  if (!file_name_fits_parameters(file.toStdString())) return false;
   try {
     base::write_file_atomic(file.toStdString(), Editor_main->text().toStdString());
   } catch (const std::exception& e) {

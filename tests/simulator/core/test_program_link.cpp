@@ -147,16 +147,25 @@ TEST_F(Program_link, HandOffFileLoadsTheSelectedPicOnlyWithANameAndAPic) {
   EXPECT_EQ(handed[0], std::make_pair(2, std::string("/work/prog.hex")));
 }
 
-TEST_F(Program_link, HandedHexNameWithACommaIsRefusedWithAMessage) {
+TEST_F(Program_link, HandedHexNameWithACommaOrALineEndIsRefusedWithAMessage) {
   Trecording_host rec;
   set_host(&rec);
   ASSERT_TRUE(create_test_device(circuit(), test_type_pic));
   selected = 1;
-  write("Benchora.hfn", "/work/a,b.hex\r\n");
-  link.handle(1210, 0);
-  EXPECT_TRUE(handed.empty());
-  ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_EQ(rec.messages[0], "The file name contains a comma, which a circuit file cannot keep:\n/work/a,b.hex");
+  struct Tcase { const char* name; const char* message; };
+  const Tcase cases[] = {
+      {"/work/a,b.hex", "The file name contains a comma, which a circuit file cannot keep:\n/work/a,b.hex"},
+      {"/work/a\r[D1]\rb.hex",
+       "The file name contains a line end, which a circuit or settings file cannot keep:\n/work/a\r[D1]\rb.hex"},
+  };
+  for (const Tcase& c : cases) {
+    rec.messages.clear();
+    write("Benchora.hfn", std::string(c.name) + "\r\n");
+    link.handle(1210, 0);
+    EXPECT_TRUE(handed.empty());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], c.message);
+  }
   set_host(nullptr);
 }
 

@@ -114,11 +114,18 @@ TEST(Catalogue, LeavesOnlyAndLoops) {
   Tdevice_catalogue c = read_catalogue(parse("[main]\nn=0\na=2\nt1=LED bar\nt2=Switches\n"));
   ASSERT_EQ(c.root.children.size(), 2u);
   EXPECT_TRUE(c.root.children[0].children.empty());
-  // A section naming itself or an ancestor ends.
-  c = read_catalogue(parse("[main]\nn=1\na=1\nt1=A\n[A]\nn=1\na=2\nt1=A\nt2=main\n"));
-  ASSERT_EQ(c.root.children.size(), 1u);
+  EXPECT_EQ(c.problem, "");
+  // A section naming itself or an ancestor ends, and is reported once.
+  c = read_catalogue(parse("[main]\nn=1\na=2\nt1=A\nt2=B\n[A]\nn=1\na=2\nt1=A\nt2=main\n[B]\nn=1\na=1\nt1=a\n"));
+  ASSERT_EQ(c.root.children.size(), 2u);
   ASSERT_EQ(c.root.children[0].children.size(), 2u);
   EXPECT_TRUE(c.root.children[0].children[0].children.empty());
+  EXPECT_EQ(c.problem,
+            "The device catalogue includes itself: the sections \"A\", \"main\" name themselves or a section above "
+            "them; the tree is cut there.");
+  c = read_catalogue(parse("[main]\nn=1\na=1\nt1=main\n"));
+  EXPECT_EQ(c.problem, "The device catalogue includes itself: the section \"main\" names itself or a section above it; "
+                       "the tree is cut there.");
   EXPECT_TRUE(load_catalogue("/nonexistent/devices.ini").root.children.empty());
 }
 

@@ -216,7 +216,9 @@ TEST_F(Session_file, HalfReadFileIsNotRewrittenAutomatically) {
   EXPECT_TRUE(session.read_incomplete);
   ASSERT_FALSE(rec.messages.empty());
   EXPECT_NE(rec.messages.back().find("read only in part"), std::string::npos);
+  EXPECT_FALSE(session.unsaved_changes());
   session.connect_input(test_device(1).pins[1], 0, 0);
+  EXPECT_TRUE(session.unsaved_changes());   // the close asks before this is lost
   session.clear_circuit();
   EXPECT_EQ(contents(path), original);
   // Save on the user's command writes what there is.
@@ -253,6 +255,52 @@ TEST_F(Session_file, SaveAsWritesUnderTheNewName) {
   EXPECT_EQ(session.current_file, path);
   EXPECT_EQ(named, path);
   EXPECT_NE(contents(path).find("d1=50"), std::string::npos);
+}
+
+TEST_F(Session_file, ACircuitThatIsNoPlainFileIsRefusedAndNeverWritten) {
+  const std::string path = file("z.jss");
+  fs::create_symlink("/dev/zero", path);
+  session.do_open(path);
+  EXPECT_TRUE(session.read_incomplete);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].find("the file cannot be opened: not a regular file"), std::string::npos) << rec.messages[0];
+  ASSERT_TRUE(session.create_device(test_type_device));
+  EXPECT_FALSE(session.save_simulation(true));
+  EXPECT_EQ(rec.messages.size(), 2u);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+}
+
+TEST_F(Session_file, ARefusedOrFailedSaveAsKeepsTheOldName) {
+  ASSERT_TRUE(session.create_device(test_type_device));
+  const std::string path = file("c.jss");
+  ASSERT_TRUE(session.save_as(path));
+  int named = 0;
+  session.on_file_named = [&](const std::string&) { ++named; };
+  fs::create_directories(dir / "folder.jss");
+  struct Tcase { std::string name, message; };
+  const Tcase cases[] = {
+      {file("a\n[DEVICES]\na=0\nb.jss"), "The file name contains a line end, which a circuit or settings file cannot keep:"},
+      {file("a\rb.jss"), "The file name contains a line end, which a circuit or settings file cannot keep:"},
+      {file("folder.jss"), "The simulation file \"" + file("folder.jss") + "\" could not be written:"},
+  };
+  for (const Tcase& c : cases) {
+    rec.messages.clear();
+    EXPECT_FALSE(session.save_as(c.name));
+    EXPECT_EQ(session.current_file, path);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind(c.message, 0), 0u) << rec.messages[0];
+    // Opening such a name is refused the same way; the circuit stays.
+    if (c.name.find('\n') != std::string::npos) {
+      session.open_file(c.name);
+      EXPECT_EQ(session.current_file, path);
+      EXPECT_EQ(circuit().device_count, 1);
+    }
+  }
+  EXPECT_EQ(named, 0);
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(dir)) (void)e, ++entries;
+  EXPECT_EQ(entries, 2);   // c.jss and the folder
 }
 
 }  // namespace

@@ -34,17 +34,18 @@ protected:
       out.push_back(term->ring[size_t(i)]);
     return out;
   }
-  double deviation() const { return std::strtod(term->deviation_text.c_str(), nullptr); }
   Tdevice_RS232* term = nullptr;
 };
 
 TEST_F(Rs232_terminal, BitLengthAndDeviation) {
   EXPECT_EQ(term->ticks_per_bit, 83);
-  EXPECT_NEAR(deviation(), -0.4, 1e-9);
-  EXPECT_EQ(term->deviation_text.substr(term->deviation_text.size() - 2), " %");
+  EXPECT_EQ(term->deviation_text, "-0.4 %");
+  std::vector<std::string> list;
+  term->presets_to_file(list);
+  EXPECT_EQ(list[5], "-0.4");
   term->deviation_step(true);
   EXPECT_EQ(term->ticks_per_bit, 84);
-  EXPECT_NEAR(deviation(), 0.8, 1e-9);
+  EXPECT_EQ(term->deviation_text, "0.8 %");
   term->deviation_text = "2 %";
   term->deviation_entered();
   EXPECT_EQ(term->ticks_per_bit, 85);

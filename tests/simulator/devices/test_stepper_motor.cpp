@@ -111,9 +111,18 @@ TEST_F(StepperTest, PositionSwitchWindowsAreInclusive) {
   }
 }
 
-TEST_F(StepperTest, SwitchesFollowTheShownActiveLevelFromTheStart) {
+TEST_F(StepperTest, ANewMotorsSwitchesReadActiveLowUntilItsSettingsApply) {
   // A new motor's limits are 0; at 180 degrees every switch is outside its
-  // window, so active high (as shown) gives 0 on each.
+  // window, which reads 1 while the level is still active low.
+  drive(0b0001);
+  for (int p = 7; p <= 9; ++p) EXPECT_EQ(motor->pins[p].state, 1) << p;
+  // A file that stores the level "high" keeps it.
+  std::vector<std::string> list;
+  motor->presets_to_file(list);
+  ASSERT_EQ(list[14], "0");
+  motor->presets_from_file(list);
+  EXPECT_TRUE(motor->active_high);
+  motor->output_angle = 180;
   drive(0b0001);
   for (int p = 7; p <= 9; ++p) EXPECT_EQ(motor->pins[p].state, 0) << p;
 }

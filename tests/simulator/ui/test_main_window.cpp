@@ -1,6 +1,7 @@
 #include "circuit.h"
 #include "device_forms.h"
 #include "main_window.h"
+#include "support/modal_answer.h"
 #include "signal_close.h"
 #include "startup_windows.h"
 #include "support/modal_answer.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -384,6 +386,78 @@ TEST_F(Main_window, ACircuitThatIsNotThereIsNotKeptForTheNextStart) {
   EXPECT_NE(ini.find("[Opened Files]\ncircuit=\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos) << ini;
   EXPECT_EQ(ini.find("typo"), std::string::npos) << ini;
+}
+
+// The user types a name into the real save dialog and confirms it.
+std::shared_ptr<test_support::Tmodal_result> save_dialog_answers(const QString& file) {
+  return test_support::answer_modal("SaveDialog1", [file](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();   // the dialog's own check of the name runs
+  });
+}
+
+TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
+  test_support::Tinteractive_scope interactive;
+  start({home.filePath("blink.jss")});
+  const std::string blink = home.filePath("blink.jss").toStdString();
+  // The system refuses to create files in /proc, whoever runs the test.
+  auto dialog = save_dialog_answers("/proc/benchora_cannot_write.jss");
+  auto failure = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+  window->findChild<QAction*>("SaveAs1")->trigger();
+  EXPECT_TRUE(dialog->answered);
+  EXPECT_TRUE(failure->answered);
+  EXPECT_NE(failure->text.indexOf("/proc/benchora_cannot_write.jss\" could not be written"), -1)
+      << failure->text.toStdString();
+  EXPECT_EQ(window->session().current_file, blink);
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  blink.jss");
+
+  // Later saves and the close use the old name, and no box comes back.
+  QFile::remove(home.filePath("blink.jss"));
+  auto at_close = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok, 1000);
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(at_close->answered);
+  EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+  const std::string ini = read(home.filePath("benchora.ini"));
+  EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("proc"), std::string::npos) << ini;
+}
+
+TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
+  // Type 32 names no device kind: the rest loads, the file is left alone.
+  const std::string original =
+      "[DEVICES]\na=2\nd1=32\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
+      "[D1]\nIO1=2,9\n";
+  struct Tcase { bool change; const char* answer; bool saved; };
+  const Tcase cases[] = {{true, "Save As...", true}, {true, "Discard", false}, {false, nullptr, false}};
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.answer ? c.answer : "no change");
+    test_support::Tinteractive_scope interactive;
+    base::write_file_atomic(home.filePath("part.jss").toStdString(), original);
+    QFile::remove(home.filePath("saved.jss"));
+    auto read_in_part = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    start({home.filePath("part.jss")});
+    EXPECT_TRUE(read_in_part->answered);
+    ASSERT_EQ(circuit().device_count, 1);
+    if (c.change) {
+      window->request_delete_device(1);
+      wait_for([] { return circuit().device_count == 0; }, 2000);
+    }
+    auto question = test_support::answer_modal("Box_read_in_part", [&c](QWidget* w) {
+      if (c.answer) test_support::press_text(w, c.answer);
+    }, c.change ? 10000 : 1000);
+    auto dialog = save_dialog_answers(home.filePath("saved.jss"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(question->answered, c.change);
+    EXPECT_EQ(read(home.filePath("part.jss")), original);
+    EXPECT_EQ(QFile::exists(home.filePath("saved.jss")), c.saved);
+    if (c.saved) {
+      EXPECT_NE(read(home.filePath("saved.jss")).find("[DEVICES]\na=0\n"), std::string::npos);
+    }
+    others.reset();
+    window.reset();
+    closing_down = false;
+  }
 }
 
 // A plain window for the PIC16F627 (type 3), as a device kind's window

@@ -17,6 +17,8 @@
 #include "startup_windows.h"
 #include "support/modal_answer.h"
 
+#include "support/modal_answer.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -398,6 +400,29 @@ TEST_F(Program_windows, CatalogueNotesAreKeptPerEntry) {
   catalogue->setCurrentItem(root->child(2));
   EXPECT_EQ(read_text(home.filePath("PIC16F628.txt")), "needs a crystal\n");
   EXPECT_EQ(memo->toPlainText(), "old note");
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, ANoteThatCannotBeWrittenSaysSoAndTheOldNoteStays) {
+  const std::string old_note(2999, 'o');
+  write_text(home.filePath("PIC16F628.txt"), QString::fromStdString(old_note + "\n"));
+  start({home.filePath("none.jss")});
+  Tform_include_tree* pm = manager();
+  auto* catalogue = pm->findChild<QTreeWidget*>("TreeView_available");
+  auto* memo = pm->findChild<QPlainTextEdit*>("Memo1");
+  QTreeWidgetItem* root = catalogue->topLevelItem(0);
+  catalogue->setCurrentItem(root->child(0));
+  memo->setPlainText(QString(7999, 'n'));
+  memo->document()->setModified(true);
+  test_support::Tinteractive_scope interactive;
+  auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+  base::write_fault_after_bytes = 4096;   // the disk is full after 4096 bytes
+  catalogue->setCurrentItem(root->child(2));
+  base::write_fault_after_bytes = -1;
+  EXPECT_TRUE(box->answered);
+  EXPECT_TRUE(box->text.startsWith("The note \"" + home.filePath("PIC16F628.txt") + "\" could not be written:"))
+      << box->text.toStdString();
+  EXPECT_EQ(read_text(home.filePath("PIC16F628.txt")).toStdString(), old_note + "\n");
   EXPECT_TRUE(window->close());
 }
 
