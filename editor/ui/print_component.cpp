@@ -90,7 +90,7 @@ int text_line_height(QsciScintilla* e, QPainter& painter) {
     e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, family);
     const long size = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style);
     QFont f(QString::fromUtf8(family));
-    if (size > 0) f.setPointSizeF(double(size) / QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER);
+    if (size > 0) f.setPointSizeF(double(size) / double(int(QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER)));
     f.setBold(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style) >= QsciScintillaBase::SC_WEIGHT_BOLD);
     f.setItalic(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0);
     const QFontMetricsF m(f, painter.device());

@@ -219,7 +219,9 @@ TEST(Instructions, ZeroFlagAndSkipsOfAPortComeFromTheComputedValue) {
     b.instruction();
     EXPECT_EQ(b.chip.regs[loc_PORTB], t.latch_after) << t.what;
     const bool skip_form = t.word >> 8 == 0x0B || t.word >> 8 == 0x0F;
-    if (!skip_form) EXPECT_EQ(b.chip.Z, t.z) << t.what;
+    if (!skip_form) {
+      EXPECT_EQ(b.chip.Z, t.z) << t.what;
+    }
     EXPECT_EQ(b.chip.pc, t.skipped ? 2 : 1) << t.what;
   }
 }
