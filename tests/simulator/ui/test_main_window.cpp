@@ -423,7 +423,7 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   EXPECT_EQ(ini.find("proc"), std::string::npos) << ini;
 }
 
-// Waits for ever on the box at load since the branches came together; to be looked at.
+// Off for now: run alone it can wait for ever on a box at load that no watcher takes.
 TEST_F(Main_window, DISABLED_ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
   // Type 32 names no device kind: the rest loads, the file is left alone.
   const std::string original =
@@ -436,8 +436,12 @@ TEST_F(Main_window, DISABLED_ClosingAFileReadInPartAfterChangesAsksSaveAsOrDisca
     test_support::Tinteractive_scope interactive;
     base::write_file_atomic(home.filePath("part.jss").toStdString(), original);
     QFile::remove(home.filePath("saved.jss"));
+    // Two boxes at load: the device kind that does not exist, then the file read in part.
+    auto unknown_kind = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
     auto read_in_part = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
     start({home.filePath("part.jss")});
+    test_support::wait_until([&] { return read_in_part->answered; }, 5000);
+    EXPECT_TRUE(unknown_kind->answered);
     EXPECT_TRUE(read_in_part->answered);
     ASSERT_EQ(circuit().device_count, 1);
     if (c.change) {
