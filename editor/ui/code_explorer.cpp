@@ -81,8 +81,12 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   });
   connect(tvCodeExplorer, &QTreeWidget::itemDoubleClicked, this, &TfrmCodeExplorer::OnDoubleClick);
   connect(tvCodeExplorer, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    for (int r = 0; r < erCount; ++r)
-      if (roots_[size_t(r)] == item) MakeEntries(r);
+    // A failed scan leaves the group empty.
+    try {
+      for (int r = 0; r < erCount; ++r)
+        if (roots_[size_t(r)] == item) MakeEntries(r);
+    } catch (...) {
+    }
   });
 }
 
@@ -91,21 +95,25 @@ QTreeWidgetItem* TfrmCodeExplorer::Root(TExplorerRoot root) {
   return roots_[root];
 }
 
-void TfrmCodeExplorer::SetEntries(TExplorerRoot root, const QStringList& entries) {
-  QTreeWidgetItem* parent = roots_[root];
-  qDeleteAll(parent->takeChildren());
-  pending_[root] = entries;
-  made_[root] = false;
-  parent->setChildIndicatorPolicy(entries.isEmpty() ? QTreeWidgetItem::DontShowIndicatorWhenChildless
-                                                    : QTreeWidgetItem::ShowIndicator);
-  if (parent->isExpanded()) MakeEntries(root);
+void TfrmCodeExplorer::SetSource(std::shared_ptr<TExplorerSource> source) {
+  source_ = std::move(source);
+  for (int r = 0; r < erCount; ++r) {
+    QTreeWidgetItem* parent = roots_[size_t(r)];
+    qDeleteAll(parent->takeChildren());
+    made_[size_t(r)] = false;
+    parent->setChildIndicatorPolicy(source_ && source_->HasEntries(TExplorerRoot(r))
+                                        ? QTreeWidgetItem::ShowIndicator
+                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (parent->isExpanded()) MakeEntries(r);
+  }
 }
 
 void TfrmCodeExplorer::MakeEntries(int root) {
   if (made_[size_t(root)]) return;
   made_[size_t(root)] = true;
+  if (!source_) return;
+  const QStringList& entries = source_->Tree().groups[size_t(root)];
   QList<QTreeWidgetItem*> items;
-  const QStringList& entries = pending_[size_t(root)];
   items.reserve(entries.size());
   const QIcon& icon = images_[size_t(entry_images[root])];
   for (const QString& entry : entries) items.push_back(new Tentry_item(entry, icon));
@@ -113,11 +121,11 @@ void TfrmCodeExplorer::MakeEntries(int root) {
   roots_[size_t(root)]->addChildren(items);
 }
 
-QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const { return pending_[root]; }
-
-void TfrmCodeExplorer::ClearAll() {
-  for (int r = 0; r < erCount; ++r) SetEntries(TExplorerRoot(r), {});
+QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
+  return source_ ? source_->Tree().groups[root] : QStringList();
 }
+
+void TfrmCodeExplorer::ClearAll() { SetSource(nullptr); }
 
 void TfrmCodeExplorer::ExpandAll() {
   for (int r = 0; r < erCount; ++r) MakeEntries(r);
