@@ -1,8 +1,9 @@
 // Opening a big JAL file in the editor, against its yardstick: the same file read as text into a
 // bare editing control with a stock lexer, shown and painted. The argument is the file's lines. Also
-// a tab change between two such files. Run with --benchmark_enable_random_interleaving=true
+// the open with one of the code explorer's groups open, and a tab change between two such files. Run with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N so that the editor and its yardstick alternate; compare CPU times.
 
+#include "code_explorer.h"
 #include "editor_factory.h"
 #include "main_window.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +124,23 @@ static void BM_open_in_editor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_open_in_editor)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The same with the explorer's "Procedures" open, which lists the groups at once.
+static void BM_open_with_explorer_group_open(benchmark::State& state) {
+  const QString file = files().file(int(state.range(0)));
+  TfrmSecMain& window = editor_window();
+  QTreeWidgetItem* procedures = window.frmCodeExplorer->tvCodeExplorer->topLevelItem(erProcedures);
+  procedures->setExpanded(true);
+  for (auto _ : state) {
+    window.DoOpenFile(file);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    close_all_documents();
+    state.ResumeTiming();
+  }
+  procedures->setExpanded(false);
+}
+BENCHMARK(BM_open_with_explorer_group_open)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 static void BM_tab_change(benchmark::State& state) {
   TfrmSecMain& window = editor_window();

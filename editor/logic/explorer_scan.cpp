@@ -201,17 +201,20 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
   unsigned found = 0;
   // Lines end at CR LF, LF or CR, as split_lines has them; a last line without a line end is
   // ended by the text's end.
-  for (size_t i = 0; wanted; ++i) {
+  // Kept apart from wanted, which add may change, so that the loop need not read it at each byte.
+  unsigned want = wanted;
+  for (size_t i = 0; want; ++i) {
     unsigned char kind = line_feed;
     if (i < n) {
       kind = byte_kind[unit(text[i])];
       if (kind == 0) continue;
       if (kind <= erCount) {
-        if (word_at(text + i, n - i, kind - 1)) found |= 1u << (kind - 1);
+        const unsigned group = 1u << (kind - 1);
+        if ((want & group) && word_at(text + i, n - i, kind - 1)) found |= group;
         continue;
       }
     }
-    if ((found &= wanted)) {
+    if (found) {
       const std::string_view line(text + start, i - start);
       if (std::any_of(line.begin(), line.end(), [](char c) { return unit(c) >= 0x80; })) {
         add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
@@ -222,6 +225,7 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
         add_entries(found, low, strip, add);
       }
       found = 0;
+      want = wanted;
     }
     if (i >= n) break;
     if (kind == carriage_return && i + 1 < n && text[i + 1] == '\n') ++i;
@@ -229,25 +233,26 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
   }
 }
 
-// Collects the groups: includes, constants and variables end sorted without repeats, as the tree
-// shows them.
+// A group as the tree shows it: includes, constants and variables sorted without repeats.
+void finish_group(TExplorerRoot root, QStringList& list) {
+  if (root == erIncludes) SortUniqueStrings(list);
+  if (root == erConstants || root == erVariables) sort_unique_keep_first(list);
+}
+
+// Collects the groups.
 class Tgroups {
 public:
   template <class Char>
   void operator()(TExplorerRoot root, Tview<Char> entry) {
-    groups_[size_t(root)].push_back(line_view::text(entry));
+    tree_.groups[size_t(root)].push_back(line_view::text(entry));
   }
   TExplorerTree finish() {
-    SortUniqueStrings(groups_[erIncludes]);
-    sort_unique_keep_first(groups_[erConstants]);
-    sort_unique_keep_first(groups_[erVariables]);
-    TExplorerTree tree;
-    for (int r = 0; r < erCount; ++r) tree.groups[size_t(r)] = std::move(groups_[size_t(r)]);
-    return tree;
+    for (int r = 0; r < erCount; ++r) finish_group(TExplorerRoot(r), tree_.groups[size_t(r)]);
+    return std::move(tree_);
   }
 
 private:
-  std::array<QStringList, erCount> groups_;
+  TExplorerTree tree_;
 };
 
 }  // namespace
@@ -279,12 +284,21 @@ unsigned explorer_groups_present(const char* text, qsizetype length) {
 TExplorerSource::TExplorerSource(QByteArray utf8)
     : text_(std::move(utf8)), present_(explorer_groups_present(text_.constData(), text_.size())) {}
 
-const TExplorerTree& TExplorerSource::Tree() {
-  if (!tree_) {
-    tree_ = scan_explorer_utf8(text_.constData(), text_.size());
-    text_ = QByteArray();
+const QStringList& TExplorerSource::Group(TExplorerRoot root) {
+  std::optional<QStringList>& group = groups_[size_t(root)];
+  if (!group) {
+    QStringList list;
+    if (HasEntries(root)) {
+      unsigned wanted = 1u << root;
+      scan_utf8(text_.constData(), size_t(text_.size()), wanted, [&list](TExplorerRoot, auto entry) {
+        list.push_back(line_view::text(entry));
+      });
+      finish_group(root, list);
+    }
+    group = std::move(list);
+    if (std::all_of(groups_.begin(), groups_.end(), [](const auto& g) { return g.has_value(); })) text_ = QByteArray();
   }
-  return *tree_;
+  return *group;
 }
 
 int declaration_line(const QStringList& lines, const QString& text) {

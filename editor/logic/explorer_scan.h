@@ -50,18 +50,18 @@ TExplorerTree scan_explorer_utf8(const char* text, qsizetype length);
 // The groups (bit 1 << root) that have at least one entry; scans only as far as it must.
 unsigned explorer_groups_present(const char* text, qsizetype length);
 
-// The groups of one text, as they were when the source was made, scanned when first asked for:
-// a big text's groups cost more than showing the text, and a collapsed group shows none of them.
+// The groups of one text, as they were when the source was made, each scanned when first asked
+// for: a big text's groups cost more than showing the text, and a collapsed group shows none.
 class TExplorerSource {
 public:
   explicit TExplorerSource(QByteArray utf8 = {});
   bool HasEntries(TExplorerRoot root) const { return present_ & (1u << root); }
-  const TExplorerTree& Tree();
+  const QStringList& Group(TExplorerRoot root);
 
 private:
-  QByteArray text_;  // until the groups are made
+  QByteArray text_;  // until every group is made
   unsigned present_;
-  std::optional<TExplorerTree> tree_;
+  std::array<std::optional<QStringList>, erCount> groups_;
 };
 
 // Line (0-based) of the last line whose lower-case text contains text in

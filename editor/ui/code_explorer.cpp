@@ -112,7 +112,7 @@ void TfrmCodeExplorer::MakeEntries(int root) {
   if (made_[size_t(root)]) return;
   made_[size_t(root)] = true;
   if (!source_) return;
-  const QStringList& entries = source_->Tree().groups[size_t(root)];
+  const QStringList& entries = source_->Group(TExplorerRoot(root));
   QList<QTreeWidgetItem*> items;
   items.reserve(entries.size());
   const QIcon& icon = images_[size_t(entry_images[root])];
@@ -122,7 +122,7 @@ void TfrmCodeExplorer::MakeEntries(int root) {
 }
 
 QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
-  return source_ ? source_->Tree().groups[root] : QStringList();
+  return source_ ? source_->Group(root) : QStringList();
 }
 
 void TfrmCodeExplorer::ClearAll() { SetSource(nullptr); }

@@ -113,8 +113,11 @@ void expect_scans_agree(const QByteArray& utf8) {
     if (!tree.groups[size_t(r)].isEmpty()) present |= 1u << r;
   EXPECT_EQ(explorer_groups_present(utf8.constData(), utf8.size()), present);
   TExplorerSource source(utf8);
-  for (int r = 0; r < erCount; ++r) EXPECT_EQ(source.HasEntries(TExplorerRoot(r)), bool(present & (1u << r))) << r;
-  EXPECT_EQ(source.Tree().groups, tree.groups);
+  // Groups asked for in any order.
+  for (const int r : {erVariables, erIncludes, erFunctions, erConstants, erProcedures}) {
+    EXPECT_EQ(source.HasEntries(TExplorerRoot(r)), bool(present & (1u << r))) << r;
+    EXPECT_EQ(source.Group(TExplorerRoot(r)), tree.groups[size_t(r)]) << r;
+  }
 }
 
 TEST(explorer_scan, whole_text_scans_match_the_line_scans) {
