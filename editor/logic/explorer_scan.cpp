@@ -3,6 +3,9 @@
 #include "line_utils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -190,6 +193,45 @@ std::string_view fold_ascii(std::string_view line, const std::array<char, 128>& 
   return buffer;
 }
 
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Finds the next byte that may begin a word of the wanted groups, or ends a line, sixteen bytes
+// at a time.
+class Tmark_finder {
+public:
+  explicit Tmark_finder(unsigned want) {
+    for (int w = 0; w < erCount; ++w)
+      if (want & (1u << w)) letters_[count_++] = (unsigned char)(explorer_words[w][0]);
+  }
+  // The first such byte at or after i; n when there is none.
+  size_t next(const char* text, size_t n, size_t i) const {
+    for (; i + 16 <= n; i += 16) {
+      Tbytes v;
+      std::memcpy(&v, text + i, 16);
+      const Tbytes folded = v | 0x20;
+      Tbytes hit = Tbytes(v == '\n') | Tbytes(v == '\r');
+      for (int k = 0; k < count_; ++k) hit |= Tbytes(folded == letters_[k]);
+      uint64_t half[2];
+      std::memcpy(half, &hit, 16);
+      for (int h = 0; h < 2; ++h)
+        if (half[h])
+          return i + size_t(8 * h) +
+                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h]) : std::countl_zero(half[h])) / 8;
+    }
+    for (; i < n; ++i) {
+      const unsigned char kind = byte_kind[unit(text[i])];
+      if (kind > erCount || (kind && std::find(letters_, letters_ + count_, (unsigned char)(unit(text[i]) | 0x20)) != letters_ + count_))
+        return i;
+    }
+    return n;
+  }
+
+private:
+  using Tbytes = unsigned char __attribute__((vector_size(16)));
+  unsigned char letters_[erCount]{};
+  int count_ = 0;
+};
+
 // The whole text's entries of the groups in wanted, in text order, each to add(root, entry); stops
 // once add has cleared every bit of wanted. Only lines that hold a group's word are looked at, an
 // ASCII line (most are) byte by byte without any copy as text.
@@ -199,20 +241,18 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
   std::string lowered, stripped;
   size_t start = 0;
   unsigned found = 0;
+  // Kept apart from wanted, which add may change, so that the search need not read it at each byte.
+  unsigned want = wanted;
+  Tmark_finder marks(want);
   // Lines end at CR LF, LF or CR, as split_lines has them; a last line without a line end is
   // ended by the text's end.
-  // Kept apart from wanted, which add may change, so that the loop need not read it at each byte.
-  unsigned want = wanted;
-  for (size_t i = 0; want; ++i) {
-    unsigned char kind = line_feed;
-    if (i < n) {
-      kind = byte_kind[unit(text[i])];
-      if (kind == 0) continue;
-      if (kind <= erCount) {
-        const unsigned group = 1u << (kind - 1);
-        if ((want & group) && word_at(text + i, n - i, kind - 1)) found |= group;
-        continue;
-      }
+  for (size_t i = 0;;) {
+    i = marks.next(text, n, i);
+    if (i < n && !is_line_end(text[i])) {
+      const int w = byte_kind[unit(text[i])] - 1;
+      if (word_at(text + i, n - i, w)) found |= 1u << w;
+      ++i;
+      continue;
     }
     if (found) {
       const std::string_view line(text + start, i - start);
@@ -225,11 +265,14 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
         add_entries(found, low, strip, add);
       }
       found = 0;
-      want = wanted;
+      if (wanted != want) {
+        if (!wanted) return;
+        marks = Tmark_finder(want = wanted);
+      }
     }
-    if (i >= n) break;
-    if (kind == carriage_return && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = i + 1;
+    if (i >= n) return;
+    if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+    start = ++i;
   }
 }
 

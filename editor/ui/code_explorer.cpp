@@ -12,16 +12,19 @@ namespace {
 constexpr int root_images[erCount] = {0, 7, 7, 2, 3};
 constexpr int entry_images[erCount] = {8, 5, 5, 2, 3};
 
-// An entry shows its group's image without keeping a copy of it: a big file has thousands.
+// An entry shows its text and its group's image without a list of column values and without a
+// copy of the image: a big file has thousands.
 class Tentry_item : public QTreeWidgetItem {
 public:
-  Tentry_item(const QString& text, const QIcon& icon) : QTreeWidgetItem(QStringList{text}), icon_(icon) {}
+  Tentry_item(const QString& text, const QIcon& icon) : text_(text), icon_(icon) {}
   QVariant data(int column, int role) const override {
-    if (role == Qt::DecorationRole && column == 0) return icon_;
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return text_;
+    if (column == 0 && role == Qt::DecorationRole) return icon_;
     return QTreeWidgetItem::data(column, role);
   }
 
 private:
+  const QString text_;
   const QIcon& icon_;
 };
 }  // namespace

@@ -107,7 +107,11 @@ void expect_scans_agree(const QByteArray& utf8) {
     for (const QString& s : found) add_sorted_unique(sorted, s);
     EXPECT_EQ(tree.groups[root], sorted);
   }
-  EXPECT_EQ(scan_explorer_utf8(utf8.constData(), utf8.size()).groups, tree.groups);
+  // Wherever the text's bytes fall in the blocks that the scan reads together.
+  for (int shift = 0; shift < 16; ++shift) {
+    const QByteArray shifted = QByteArray(shift, '\n') + utf8;
+    EXPECT_EQ(scan_explorer_utf8(shifted.constData(), shifted.size()).groups, tree.groups) << shift;
+  }
   unsigned present = 0;
   for (int r = 0; r < erCount; ++r)
     if (!tree.groups[size_t(r)].isEmpty()) present |= 1u << r;
