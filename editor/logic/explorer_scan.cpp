@@ -11,12 +11,21 @@
 #include <string_view>
 #include <type_traits>
 
+namespace {
+
+constexpr std::string_view procedure_word = "procedure ", function_word = "function ", const_word = "const ",
+                           var_word = "var ";
+
+QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
 QString declaration_prefix(TExplorerRoot root) {
   switch (root) {
-    case erProcedures: return QStringLiteral("procedure ");
-    case erFunctions: return QStringLiteral("function ");
-    case erConstants: return QStringLiteral("const ");
-    case erVariables: return QStringLiteral("var ");
+    case erProcedures: return latin1(procedure_word);
+    case erFunctions: return latin1(function_word);
+    case erConstants: return latin1(const_word);
+    case erVariables: return latin1(var_word);
     default: return {};
   }
 }
@@ -26,7 +35,7 @@ namespace {
 using line_view::Tview;
 
 // One line's entry of each group, found in the line in lower case (includes, which cut their own
-// comments) or in the stripped line (the others); nothing when the line has the group's word not.
+// comments) or in the stripped line (the others); false when the line gives none.
 
 template <class Char>
 bool include_entry(Tview<Char> lowered, Tview<Char>& entry) {
@@ -63,9 +72,6 @@ bool declaration_entry(Tview<Char> stripped, std::string_view word, Tview<Char>&
   entry = line_view::cut_at(stripped.substr(at + word.size()), "= ");
   return true;
 }
-
-constexpr std::string_view procedure_word = "procedure ", function_word = "function ", const_word = "const ",
-                           var_word = "var ";
 
 template <class Char>
 bool group_entry(TExplorerRoot root, Tview<Char> lowered, Tview<Char> stripped, Tview<Char>& entry) {
@@ -219,9 +225,8 @@ public:
                  size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h]) : std::countl_zero(half[h])) / 8;
     }
     for (; i < n; ++i) {
-      const unsigned char kind = byte_kind[unit(text[i])];
-      if (kind > erCount || (kind && std::find(letters_, letters_ + count_, (unsigned char)(unit(text[i]) | 0x20)) != letters_ + count_))
-        return i;
+      const auto folded = (unsigned char)(unit(text[i]) | 0x20);
+      if (is_line_end(text[i]) || std::find(letters_, letters_ + count_, folded) != letters_ + count_) return i;
     }
     return n;
   }
