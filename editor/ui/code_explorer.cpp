@@ -68,6 +68,9 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   tvCodeExplorer->setIndentation(19);
   tvCodeExplorer->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tvCodeExplorer->setExpandsOnDoubleClick(false);
+  // Every row is one line of text beside an image of the same size: the view need not measure
+  // thousands of rows one by one.
+  tvCodeExplorer->setUniformRowHeights(true);
   layout->addWidget(tvCodeExplorer, 1);
   setWidget(body);
 
