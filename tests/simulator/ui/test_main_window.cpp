@@ -26,8 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,6 +115,49 @@ TEST_F(Main_window, RunsTheCircuitStopsAndWritesTheFilesOnClose) {
   EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos);
   EXPECT_NE(ini.find("[Toolbars]\nmniFileToolbar=1\n"), std::string::npos);
+}
+
+TEST_F(Main_window, AStopFromOutsideTheRunEndsItSoonAndTheWindowsUpdateMeanwhile) {
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  QWidget* scope = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "Form_scope") scope = w;
+  ASSERT_TRUE(scope);
+  auto* shown_ms = scope->findChild<QLabel*>("Label1");
+  ASSERT_TRUE(shown_ms);
+  // What the scope shows of the simulated time, looked at while the run goes on.
+  QStringList seen;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (simulation_running && (seen.isEmpty() || seen.back() != shown_ms->text())) seen << shown_ms->text();
+  });
+  look.start();
+  // The press comes from another thread at a moment the run does not choose,
+  // as a user's click does; the run would otherwise go on for ever.
+  using clock = std::chrono::steady_clock;
+  std::atomic<int64_t> pressed_at{0};
+  QToolButton* stop = button("sb_stop");
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    pressed_at = clock::now().time_since_epoch().count();
+    QMetaObject::invokeMethod(stop, [stop] { stop->click(); }, Qt::QueuedConnection);
+  });
+  // Should Stop go unanswered, the run still ends, many seconds later.
+  window->run_control().stop_at_tick = tick_count + 500000000;
+  button("sb_start")->click();   // returns when the run has ended
+  const auto answered = clock::now();
+  window->run_control().stop_at_tick = UINT64_MAX;
+  user.join();
+  look.stop();
+  EXPECT_FALSE(simulation_running);
+  ASSERT_NE(pressed_at.load(), 0);
+  const auto waited = answered - clock::time_point(clock::duration(pressed_at.load()));
+  // Events are taken every 50 ms of a run; the wide margin is for busy machines.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1500);
+  EXPECT_GE(seen.size(), 3) << seen.join(" ").toStdString();
+  EXPECT_TRUE(window->close());
 }
 
 TEST_F(Main_window, CloseDuringARunWaitsForTheLoopAndThenCloses) {
