@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -113,6 +117,78 @@ TEST_F(Main_window, RunsTheCircuitStopsAndWritesTheFilesOnClose) {
   EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos);
   EXPECT_NE(ini.find("[Toolbars]\nmniFileToolbar=1\n"), std::string::npos);
+}
+
+// Counts the paints of a window that cover at least half of it.
+class Twhole_paints : public QObject {
+public:
+  int count = 0;
+  bool counting = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (counting && event->type() == QEvent::Paint) {
+      const QRect r = static_cast<QPaintEvent*>(event)->rect();
+      const QSize whole = static_cast<QWidget*>(watched)->size();
+      if (2 * r.width() * r.height() >= whole.width() * whole.height()) ++count;
+    }
+    return false;
+  }
+};
+
+TEST_F(Main_window, AStopFromOutsideTheRunEndsItSoonAndTheWindowsUpdateMeanwhile) {
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  QWidget* scope = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "Form_scope") scope = w;
+  ASSERT_TRUE(scope);
+  scope->show();
+  auto* shown_ms = scope->findChild<QLabel*>("Label1");
+  ASSERT_TRUE(shown_ms);
+  Twhole_paints whole_paints;
+  scope->installEventFilter(&whole_paints);
+  // What the scope shows of the simulated time, looked at while the run goes
+  // on; once the run's first updates have settled, its counter alone changes.
+  QStringList seen;
+  int changes_counted = 0;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!simulation_running || (!seen.isEmpty() && seen.back() == shown_ms->text())) return;
+    seen << shown_ms->text();
+    if (whole_paints.counting) ++changes_counted;
+    whole_paints.counting = seen.size() >= 6;
+  });
+  look.start();
+  // The press comes from another thread at a moment the run does not choose,
+  // as a user's click does; the run would otherwise go on for ever.
+  using clock = std::chrono::steady_clock;
+  std::atomic<int64_t> pressed_at{0};
+  QToolButton* stop = button("sb_stop");
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    pressed_at = clock::now().time_since_epoch().count();
+    QMetaObject::invokeMethod(stop, [stop] { stop->click(); }, Qt::QueuedConnection);
+  });
+  // Should Stop go unanswered, the run still ends, many seconds later.
+  window->run_control().stop_at_tick = tick_count + 500000000;
+  button("sb_start")->click();   // returns when the run has ended
+  const auto answered = clock::now();
+  window->run_control().stop_at_tick = UINT64_MAX;
+  user.join();
+  look.stop();
+  scope->removeEventFilter(&whole_paints);
+  EXPECT_FALSE(simulation_running);
+  ASSERT_NE(pressed_at.load(), 0);
+  const auto waited = answered - clock::time_point(clock::duration(pressed_at.load()));
+  // Events are taken every 50 ms of a run; the wide margin is for busy machines.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1500);
+  EXPECT_GE(seen.size(), 8) << seen.join(" ").toStdString();
+  // A new count repaints the label, not the whole scope window.
+  EXPECT_GE(changes_counted, 2);
+  EXPECT_LE(whole_paints.count, 1) << changes_counted << " changes";
+  EXPECT_TRUE(window->close());
 }
 
 TEST_F(Main_window, CloseDuringARunWaitsForTheLoopAndThenCloses) {
