@@ -97,6 +97,7 @@ public:
   // histories[n][i]: sample i of signal position n. A position's ring is
   // made, all zero, when a signal first takes that position; it stays.
   std::array<std::vector<int32_t>, scope_max_signals> histories;
+  const std::vector<int32_t>& history(int32_t n) const { return histories[size_t(n)]; }
   int32_t write_index = 0;
   std::array<int32_t, scope_max_signals> last_analog{};
   int32_t sample_reduction = 1;

@@ -1,0 +1,174 @@
+// The scope's traces, as the window draws them, against a recorded copy:
+// a PIC whose pins and registers change at different rates, an LED bar on
+// two of its pins, a generator's sine, signals of every kind (one of them
+// twice), runs at several sample reductions, signals added and moved during
+// a run and between runs, a break and a Loop run. Each run's summary holds,
+// per signal, a hash of its whole ring in drawing order with its first and
+// last runs of equal samples, the change count and the newest value, and
+// the marker lines.
+#include "device_factory.h"
+#include "host.h"
+#include "pic/pic14_coreform.h"
+#include "run_control.h"
+#include "scope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#ifndef SCOPE_FIXTURES
+#error SCOPE_FIXTURES names the folder of the recorded traces
+#endif
+
+namespace {
+
+class Scope_traces : public ::testing::Test {
+protected:
+  void SetUp() override {
+    set_host(&host_);
+    circuit().free_devices();
+    stop_request = step_request = loop_request = scope_triggered = false;
+    posttrigger_counter = 0;
+    tick_count = 0;
+    ASSERT_TRUE(create_device(circuit(), 2));
+    auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
+    // TRISB := 0; loop: incf PORTB,f; call delay; goto loop;
+    // delay: incf 0x21,f; decfsz 0x20,f; goto delay; return
+    const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0AA1, 0x0BA0, 0x2806, 0x0008};
+    for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
+    pic.predecode();
+    ASSERT_TRUE(create_device(circuit(), 4));   // generator
+    circuit().devices[2]->presets_from_file({"0", "0", "3000", "S1U"});
+    ASSERT_TRUE(create_device(circuit(), 6));   // LED bar on RB0 and RB1
+    circuit().devices[3]->update_connection(0, 1, 8);
+    circuit().devices[3]->update_connection(1, 1, 9);
+  }
+  void TearDown() override {
+    circuit().free_devices();
+    stop_request = true;
+    loop_request = scope_triggered = false;
+    set_host(nullptr);
+  }
+  static void add_signals(Tscope& s) {
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0, also on the LED bar
+    s.add_signal(1, 10, signal_kind_pin, 0, 1, "");          // RB2
+    s.add_signal(1, 15, signal_kind_pin, 0, 1, "");          // RB7
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
+    s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");   // the pass counter
+    s.add_signal(1, 3, signal_kind_register, 0, 8, "");      // STATUS
+    s.add_signal(1, 0x86, signal_kind_register, 0, 8, "");   // TRISB
+    s.add_signal(1, 0, signal_kind_eeprom, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");        // the sine
+    s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter, drawn analog
+    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");           // Vpos
+    s.add_signal(3, 1, signal_kind_pin, 0, 1, "");           // the LED bar's second pin
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0 again
+    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");        // RA0's state
+    s.toggle_analog(12);
+  }
+  void run(Tscope& s, uint64_t ticks, bool loop = false) {
+    Trun_control r(circuit());
+    r.set_scope(&s);
+    r.stop_at_tick = tick_count + ticks;
+    if (loop) r.sb_loopClick();
+    else r.sb_startClick();
+  }
+  static void summary(std::ostream& out, Tscope& s, const std::string& title) {
+    out << "== " << title << "\n";
+    out << "write_index=" << s.write_index << " samples=" << s.run_samples << " rows=" << s.rows_drawn
+        << " live_row=" << s.live_row << " triggered=" << scope_triggered << " break=" << scope_break_number
+        << " status=" << s.status_break << "\n";
+    uint64_t rows_hash = 14695981039346656037ull;
+    for (int32_t v : s.row_sample) rows_hash = (rows_hash ^ uint32_t(v)) * 1099511628211ull;
+    out << "row_samples=" << rows_hash << "\n";
+    for (int32_t n = 0; n < s.signal_count; ++n) {
+      const std::vector<int32_t>& h = s.history(n);
+      std::vector<std::pair<int32_t, int32_t>> runs;   // value, length
+      uint64_t hash = 14695981039346656037ull;
+      for (int32_t i = 1; i <= scope_history; ++i) {
+        const int32_t v = h[size_t((s.write_index + i) % scope_history)];
+        hash = (hash ^ uint32_t(v)) * 1099511628211ull;
+        if (!runs.empty() && runs.back().first == v) ++runs.back().second;
+        else runs.emplace_back(v, 1);
+      }
+      out << s.section_text(n + 1) << " changes=" << s.changes(n) << " last=" << s.newest(n) << " hash=" << hash
+          << " runs=" << runs.size() << " :";
+      for (size_t i = 0; i < runs.size(); ++i) {
+        if (i == 6 && runs.size() > 12) {
+          out << " ...";
+          i = runs.size() - 6;
+        }
+        out << " " << runs[i].first << "x" << runs[i].second;
+      }
+      out << "\n";
+    }
+    out << "left=" << s.label_left << "|\nright=" << s.label_right << "|\n";
+  }
+  Trecording_host host_;
+};
+
+TEST_F(Scope_traces, StayAsRecorded) {
+  std::ostringstream out;
+  Tscope s(circuit());
+  add_signals(s);
+  s.edit_compression_sampling = "1003";
+  run(s, 30011);
+  summary(out, s, "reduction 1, 30011 ticks");
+
+  s.set_sample_reduction_position(2);   // 5
+  s.edit_compression_sampling = "7";
+  run(s, 12345);
+  summary(out, s, "reduction 5, 12345 ticks");
+
+  // Between runs: one more signal, the first moved to the end (histories
+  // move along), the power supply's signal removed (no question).
+  s.add_signal(1, 9, signal_kind_pin, 0, 1, "");   // RB1
+  s.move_signal(1, s.signal_count);
+  s.delete_signal(12);
+  s.set_sample_reduction_position(0);
+  s.edit_compression_sampling = "1";
+  run(s, 7001);
+  summary(out, s, "after changes, reduction 1, 7001 ticks");
+
+  // During a run: a signal added, then two swapped (histories stay).
+  host_.on_process_events = [&](int calls) {
+    if (calls == 1) s.add_signal(1, 11, signal_kind_pin, 0, 1, "");   // RB3
+    if (calls % 3 == 2) s.move_signal(2, 5);
+  };
+  s.set_sample_reduction_position(1);   // 2
+  run(s, 45001);
+  host_.on_process_events = nullptr;
+  summary(out, s, "changed while running, reduction 2, 45001 ticks");
+
+  // A break when PORTB reaches 0x05 in its low bits, ten samples after.
+  s.add_break_set();
+  for (int32_t n = 1; n <= s.signal_count; ++n)
+    if (s.section_text(n) == "1-PORTB") s.table[size_t(n - 1)].break_conditions[0] = "0101";
+  s.set_enabled(1, true);
+  s.edit_posttrigger = "10";
+  s.commit_posttrigger();
+  s.parse_break_conditions();
+  s.set_sample_reduction_position(0);
+  run(s, 200000);
+  summary(out, s, "break on PORTB");
+
+  // Loop: posttrigger count + 1 samples.
+  s.set_enabled(1, false);
+  run(s, 200000, true);
+  summary(out, s, "loop");
+
+  const std::string path = std::string(SCOPE_FIXTURES) + "/traces.txt";
+  if (const char* write = std::getenv("SCOPE_TRACES_WRITE"); write && *write) std::ofstream(path) << out.str();
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(out.str(), expected.str());
+}
+
+}  // namespace
