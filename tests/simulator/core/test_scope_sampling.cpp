@@ -34,7 +34,7 @@ public:
     for (int32_t n = 0; n < signal_count; ++n) {
       const int32_t v = source_value(table[size_t(n)]);
       ++checked;
-      if (histories[size_t(n)][size_t(write_index)] != v) ++mismatches;
+      if (history(n)[size_t(write_index)] != v) ++mismatches;
       if (run_samples > 1 && v != last_seen[size_t(n)]) ++changes_seen[size_t(n)];
       last_seen[size_t(n)] = v;
     }

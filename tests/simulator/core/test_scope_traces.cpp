@@ -31,7 +31,7 @@ protected:
     set_host(&host_);
     circuit().free_devices();
     stop_request = step_request = loop_request = scope_triggered = false;
-    posttrigger_counter = 0;
+    posttrigger_counter = posttrigger_count = scope_break_number = 0;
     tick_count = 0;
     ASSERT_TRUE(create_device(circuit(), 2));
     auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
@@ -169,6 +169,120 @@ TEST_F(Scope_traces, StayAsRecorded) {
   std::stringstream expected;
   expected << in.rdbuf();
   EXPECT_EQ(out.str(), expected.str());
+}
+
+// A processor that runs a cycle only in some ticks, alone on the scope: the
+// tick loop samples only in the ticks in which it ran one, and the traces
+// are those of sampling in every tick, through reductions, a register
+// changed by a window while the run processes events, and a break. The
+// yardstick reads every source in every tick.
+class Tevery_tick_scope : public Tscope {
+public:
+  using Tscope::Tscope;
+  bool needs_every_tick() const override { return true; }
+  void sample_tick() override {
+    events_processed();
+    Tscope::sample_tick();
+  }
+};
+
+class Tcounting_scope : public Tscope {
+public:
+  using Tscope::Tscope;
+  uint64_t calls = 0;
+  void sample_tick() override {
+    ++calls;
+    Tscope::sample_tick();
+  }
+};
+
+TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    tick_count = 0;
+    scope_triggered = false;
+    posttrigger_counter = posttrigger_count = scope_break_number = 0;
+    // A second 16F628 at about a fiftieth of the first one's clock, counting the
+    // same way.
+    for (const char* crystal : {"20000000", "390000"}) {
+      EXPECT_TRUE(create_device(circuit(), 2));
+      auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[circuit().device_count]);
+      const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0AA1, 0x0BA0, 0x2806, 0x0008};
+      for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
+      pic.predecode();
+      pic.set_crystal(crystal);
+    }
+    auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[2]);
+    s.add_signal(2, 8, signal_kind_pin, 0, 1, "");           // RB0
+    s.add_signal(2, 13, signal_kind_pin, 0, 1, "");          // RB5
+    s.add_signal(2, 6, signal_kind_register, 0, 8, "");      // PORTB, as the model reads it
+    s.add_signal(2, 0x21, signal_kind_register, 0, 8, "");
+    s.add_signal(2, 3, signal_kind_register, 0, 8, "");      // STATUS
+    s.add_signal(2, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(2, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(2, 0x20, signal_kind_mcu, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_eeprom, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");
+    std::ostringstream out;
+    run(s, 30011);
+    summary(out, s, "reduction 1");
+    s.set_sample_reduction_position(2);
+    s.edit_compression_sampling = "7";
+    // A window writes a register that the program does not touch.
+    int polls = 0;
+    host_.on_process_events = [&](int) {
+      if (++polls == 3) slow.regs[0x50] = 0x5A;
+    };
+    s.add_signal(2, 0x50, signal_kind_register, 0, 8, "");
+    run(s, 62345);
+    host_.on_process_events = nullptr;
+    summary(out, s, "reduction 5, a register written between ticks");
+    s.set_sample_reduction_position(0);
+    s.add_break_set();
+    s.table[2].break_conditions[0] = "11";   // PORTB's low bits
+    s.set_enabled(1, true);
+    s.edit_posttrigger = "25";
+    s.commit_posttrigger();
+    s.parse_break_conditions();
+    run(s, 400000);
+    summary(out, s, "break");
+    EXPECT_TRUE(scope_triggered) << out.str();
+    return out.str();
+  };
+  Tcounting_scope gated(circuit());
+  const std::string got = scenario(gated);
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
+  // The slow chip runs a cycle in one tick of fifty.
+  EXPECT_LT(gated.calls, tick_count / 10);
+}
+
+// Every register reads in the scope as the model reads it, on both chip
+// families (most of them straight from the register file).
+TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
+  ASSERT_TRUE(create_device(circuit(), 3));   // a 16F877 after the 16F628
+  for (int32_t d : {1, 4}) {
+    auto* pic = dynamic_cast<tPIC_14_core*>(circuit().devices[d]);
+    ASSERT_NE(pic, nullptr);
+    for (size_t i = 0; i < pic->regs.size(); ++i) pic->regs[i] = uint8_t(i * 7 + 3);
+    for (int32_t first = 0; first < 512; first += scope_max_signals) {
+      Tscope s(circuit());
+      const int32_t count = std::min(512 - first, scope_max_signals);
+      for (int32_t n = 0; n < count; ++n) {
+        const int32_t loc = first + n;
+        if (loc % 128 == 0) s.add_signal(0, 0, signal_kind_eeprom, 0, 8, "");   // INDF: left out
+        else if (n % 2) s.add_signal(d, loc, signal_kind_register, 0, 8, "");
+        else s.add_signal(d, loc % 128, signal_kind_mcu, loc / 128, 8, "");
+      }
+      s.set_running(true);
+      s.sample_tick();
+      for (int32_t n = 0; n < count; ++n) {
+        const int32_t loc = first + n;
+        if (loc % 128 == 0) continue;
+        EXPECT_EQ(s.newest(n), pic->peek_register(loc / 128, loc % 128)) << "device " << d << " location " << loc;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -62,11 +62,11 @@ TEST_F(Scope_form, FullRedrawLaysOutBitsAnalogTracesAndZoom) {
   model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
   model.add_signal(0, 0, signal_kind_mcu, 0, 8, "");
   model.add_signal(0, 1, signal_kind_analog, 0, 8, "");
-  auto& h = model.histories;
+  auto h = [&](int n) -> std::vector<int32_t>& { return model.history(n); };
   for (int i = 0; i < scope_history; ++i) {
-    h[0][size_t(i)] = i & 1;
-    h[1][size_t(i)] = 0x81;
-    h[2][size_t(i)] = 1000;
+    h(0)[size_t(i)] = i & 1;
+    h(1)[size_t(i)] = 0x81;
+    h(2)[size_t(i)] = 1000;
   }
   model.view_position = 0;
   form->redraw();
@@ -205,7 +205,7 @@ TEST_F(Scope_form, HeaderPopupDeletesAndTogglesAnalog) {
   EXPECT_FALSE(analog->isEnabled());
   form->header_popup(1, QPoint());
   EXPECT_TRUE(analog->isEnabled());
-  std::fill(model.histories[1].begin(), model.histories[1].end(), 1000);
+  std::fill(model.history(1).begin(), model.history(1).end(), 1000);
   analog->trigger();
   EXPECT_TRUE(model.table[1].d2a);
   EXPECT_TRUE(child<Tscope_header>("HeaderControl1")->sections[1].owner_drawn);
