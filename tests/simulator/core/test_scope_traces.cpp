@@ -6,13 +6,7 @@
 // per signal, a hash of its whole ring in drawing order with its first and
 // last runs of equal samples, the change count and the newest value, and
 // the marker lines.
-#include "device_factory.h"
-#include "host.h"
-#include "pic/pic14_coreform.h"
-#include "run_control.h"
-#include "scope.h"
-
-#include <gtest/gtest.h>
+#include "scope_test_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -25,32 +19,23 @@
 
 namespace {
 
-class Scope_traces : public ::testing::Test {
+// TRISB := 0; loop: incf PORTB,f; call delay; goto loop;
+// delay: incf 0x21,f; decfsz 0x20,f; goto delay; return
+const std::initializer_list<uint16_t> counting = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006,
+                                                  0x2803, 0x0AA1, 0x0BA0, 0x2806, 0x0008};
+
+class Scope_traces : public Scope_run_test {
 protected:
   void SetUp() override {
-    set_host(&host_);
-    circuit().free_devices();
-    stop_request = step_request = loop_request = scope_triggered = false;
-    posttrigger_counter = posttrigger_count = scope_break_number = 0;
+    Scope_run_test::SetUp();
+    posttrigger_count = scope_break_number = 0;
     tick_count = 0;
-    ASSERT_TRUE(create_device(circuit(), 2));
-    auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
-    // TRISB := 0; loop: incf PORTB,f; call delay; goto loop;
-    // delay: incf 0x21,f; decfsz 0x20,f; goto delay; return
-    const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0AA1, 0x0BA0, 0x2806, 0x0008};
-    for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
-    pic.predecode();
+    add_pic(counting);
     ASSERT_TRUE(create_device(circuit(), 4));   // generator
     circuit().devices[2]->presets_from_file({"0", "0", "3000", "S1U"});
     ASSERT_TRUE(create_device(circuit(), 6));   // LED bar on RB0 and RB1
     circuit().devices[3]->update_connection(0, 1, 8);
     circuit().devices[3]->update_connection(1, 1, 9);
-  }
-  void TearDown() override {
-    circuit().free_devices();
-    stop_request = true;
-    loop_request = scope_triggered = false;
-    set_host(nullptr);
   }
   static void add_signals(Tscope& s) {
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0, also on the LED bar
@@ -70,13 +55,6 @@ protected:
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0 again
     s.add_signal(1, 0, signal_kind_analog, 0, 8, "");        // RA0's state
     s.toggle_analog(12);
-  }
-  void run(Tscope& s, uint64_t ticks, bool loop = false) {
-    Trun_control r(circuit());
-    r.set_scope(&s);
-    r.stop_at_tick = tick_count + ticks;
-    if (loop) r.sb_loopClick();
-    else r.sb_startClick();
   }
   static void summary(std::ostream& out, Tscope& s, const std::string& title) {
     out << "== " << title << "\n";
@@ -109,7 +87,6 @@ protected:
     }
     out << "left=" << s.label_left << "|\nright=" << s.label_right << "|\n";
   }
-  Trecording_host host_;
 };
 
 TEST_F(Scope_traces, StayAsRecorded) {
@@ -202,16 +179,10 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     tick_count = 0;
     scope_triggered = false;
     posttrigger_counter = posttrigger_count = scope_break_number = 0;
-    // A second 16F628 at about a fiftieth of the first one's clock, counting the
-    // same way.
-    for (const char* crystal : {"20000000", "390000"}) {
-      EXPECT_TRUE(create_device(circuit(), 2));
-      auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[circuit().device_count]);
-      const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0AA1, 0x0BA0, 0x2806, 0x0008};
-      for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
-      pic.predecode();
-      pic.set_crystal(crystal);
-    }
+    // A second 16F628 at about a fiftieth of the first one's clock, counting
+    // the same way.
+    add_pic(counting);
+    add_pic(counting, "390000");
     auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[2]);
     s.add_signal(2, 8, signal_kind_pin, 0, 1, "");           // RB0
     s.add_signal(2, 13, signal_kind_pin, 0, 1, "");          // RB5
