@@ -582,12 +582,36 @@ int32_t Tscope::newest(int32_t n) const {
   return pos.source >= 0 && pos.joined ? sources_[size_t(pos.source)].value : pos.last;
 }
 
-bool Tscope::draw_due_after_jump() {
-  const uint32_t t = uint32_t(tick_count);
-  draw_compression_ = display_compression;
-  draw_phase_ = t % draw_compression_;
-  draw_tick_ = t;
-  return draw_phase_ == 0;
+bool Tscope::draw_due_slow(uint32_t t) {
+  draw_compression_ = std::max<uint32_t>(display_compression, 1);
+  last_draw_ = t - t % draw_compression_;
+  return last_draw_ == t;
+}
+
+[[gnu::noinline]] bool Tscope::read_all_sources() {
+  read_all_ = false;
+  for (Tgate& g : gates_) g.seen = *g.stamp;
+  if (fresh_) {
+    // The first sample of new sources: logged whatever it is; each
+    // position counts a change when it differs from its own sample before.
+    fresh_ = false;
+    for (Tsource& src : sources_) log_change(src, read_source(src));
+    for (Twatches* w : watch_sets()) {
+      refresh(w->w32);
+      refresh(w->w16);
+      refresh(w->w8);
+    }
+    for (int32_t n = 0; n < signal_count; ++n) {
+      Tposition& pos = positions_[size_t(n)];
+      if (pos.source < 0) continue;
+      if (sources_[size_t(pos.source)].value != pos.last) ++pos.changes;
+      pos.joined = true;
+    }
+    return true;
+  }
+  bool changed = false;
+  for (Tgate& g : gates_) changed |= scan(g.watches);
+  return changed | scan(every_sample_);
 }
 
 void Tscope::sample_tick() {
@@ -599,29 +623,7 @@ void Tscope::sample_tick() {
   ++samples_;
   bool changed = false;
   if (read_all_) [[unlikely]] {
-    read_all_ = false;
-    for (Tgate& g : gates_) g.seen = *g.stamp;
-    if (fresh_) {
-      // The first sample of new sources: logged whatever it is; each
-      // position counts a change when it differs from its own sample before.
-      fresh_ = false;
-      for (Tsource& src : sources_) log_change(src, read_source(src));
-      for (Twatches* w : watch_sets()) {
-        refresh(w->w32);
-        refresh(w->w16);
-        refresh(w->w8);
-      }
-      for (int32_t n = 0; n < signal_count; ++n) {
-        Tposition& pos = positions_[size_t(n)];
-        if (pos.source < 0) continue;
-        if (sources_[size_t(pos.source)].value != pos.last) ++pos.changes;
-        pos.joined = true;
-      }
-      changed = true;
-    } else {
-      for (Tgate& g : gates_) changed |= scan(g.watches);
-      changed |= scan(every_sample_);
-    }
+    changed = read_all_sources();
   } else {
     for (Tgate& g : gates_) {
       const uint64_t now = *g.stamp;
@@ -741,9 +743,9 @@ void Tscope::pass_ticks(uint64_t n) {
   samples_ += samples;
   reduction_countdown = int32_t(r - (n - 1 - last));
   // The next sample_tick follows on from the last tick passed.
-  draw_tick_ = uint32_t(tick_count - 1);
+  const uint32_t t = uint32_t(tick_count - 1);
   draw_compression_ = dc;
-  draw_phase_ = uint32_t(tick_count - 1) % dc;
+  last_draw_ = t - t % dc;
 }
 
 void Tscope::remove_device_signals(int device_index) {

@@ -333,16 +333,16 @@ private:
   void evaluate_break_sets();
   // The draw flag of the tick: tick_count's low half a multiple of the
   // display compression, followed from tick to tick without dividing.
+  // last_draw_ is the newest multiple of it up to the last tick asked about.
   bool draw_due() {
     const uint32_t t = uint32_t(tick_count);
-    if (t == draw_tick_ + 1 && t != 0 && display_compression == draw_compression_) [[likely]] {
-      draw_tick_ = t;
-      if (++draw_phase_ == draw_compression_) draw_phase_ = 0;
-      return draw_phase_ == 0;
-    }
-    return draw_due_after_jump();
+    if (t - last_draw_ < draw_compression_ && t != 0 && display_compression == draw_compression_) [[likely]]
+      return false;
+    return draw_due_slow(t);
   }
-  bool draw_due_after_jump();
+  bool draw_due_slow(uint32_t t);
+  // The samples of the tick that read_all_ asks for.
+  bool read_all_sources();
 
   void press_stop();
   void resolve_name(tsignals& s);
@@ -365,5 +365,5 @@ private:
   bool evaluate_sets_ = true;            // the next sample tests the break sets
   uint64_t fingerprint_ = 0;
   uint64_t loop_seen_ = never_seen;   // the tick loop's copy of the single gate's seen stamp
-  uint32_t draw_tick_ = 0, draw_phase_ = 0, draw_compression_ = 0;
+  uint32_t last_draw_ = 0, draw_compression_ = 0;
 };
