@@ -140,18 +140,14 @@ void Tscope::bind_sources() {
 
 namespace {
 
-bool bidirectional(uint8_t kind) { return kind == pin_tristate || kind == pin_analog_bidir; }
-
 // The pins whose states a pin's digital level is made of (as
 // digital_input_level reads them).
 int level_pins(const tio_pin& pin, const tio_pin* out[3]) {
   int n = 0;
   out[n++] = &pin;
-  const tio_pin* s = pin.connection;
-  if (!s) return n;
-  out[n++] = s;
-  if ((bidirectional(pin.kind) || bidirectional(s->kind)) && pin.kind < 3 && s->kind < 3 && s->connection)
-    out[n++] = s->connection;
+  if (!pin.connection) return n;
+  out[n++] = pin.connection;
+  if (const tio_pin* partner = wired_partner(pin)) out[n++] = partner;
   return n;
 }
 
@@ -452,7 +448,7 @@ void Tscope::set_running(bool starting) {
 
 int32_t Tscope::read_source(const Tsource& s) const {
   switch (s.read) {
-    case Tread::level: return weak_level(*static_cast<const int32_t*>(s.at));
+    case Tread::level: return digital_level_of(*static_cast<const int32_t*>(s.at));
     case Tread::wired_level: return digital_input_level(*s.pin);
     case Tread::int32: return *static_cast<const int32_t*>(s.at);
     case Tread::byte: return *static_cast<const uint8_t*>(s.at);

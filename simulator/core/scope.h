@@ -7,6 +7,7 @@
 
 #include "base/ini.h"
 #include "circuit.h"
+#include "pin_levels.h"
 #include "scope_link.h"
 #include "sim_file.h"
 
@@ -299,17 +300,11 @@ private:
   bool sample_source(Tsource& s);
   // The source's value from a watched location's new content.
   [[gnu::always_inline]] bool take(Tsource& s, int32_t raw) {
-    const int32_t v = s.read == Tread::level ? weak_level(raw) : raw;
+    const int32_t v = s.read == Tread::level ? digital_level_of(raw) : raw;
     if (v == s.value) return false;
     ++s.changes;
     log_change(s, v);
     return true;
-  }
-  // A pin's state as a digital level (as digital_input_level maps it).
-  static int32_t weak_level(int32_t v) {
-    if (v == state_weak_low) return 0;
-    if (v == state_weak_high || v == state_released) return 1;
-    return v;
   }
   template <class T>
   bool scan(Twatch_list<T>& watches);

@@ -302,7 +302,9 @@ TEST_F(Scope_form, TheChartAfterARunShowsTheRecordedSamples) {
     SCOPED_TRACE(row);
     // The loop takes three cycles: PORTB counts up every third sample.
     const auto& portb = model.history(1);
-    if (row + 3 < 200) EXPECT_EQ(portb[size_t((m + 3) % scope_history)], (portb[size_t(m)] + 1) & 255);
+    if (row + 3 < 200) {
+      EXPECT_EQ(portb[size_t((m + 3) % scope_history)], (portb[size_t(m)] + 1) & 255);
+    }
     EXPECT_EQ(pixel(4, row), model.history(0)[size_t(m)] ? red : lime);
     // PORTB's bits 2, 1, 0 stand at 14 + 32, 36 and 40.
     for (int bit = 0; bit < 3; ++bit)
