@@ -1,3 +1,4 @@
+#include "support/user_folders.h"
 #include "circuit.h"
 #include "device_forms.h"
 #include "main_window.h"
@@ -401,13 +402,16 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   test_support::Tinteractive_scope interactive;
   start({home.filePath("blink.jss")});
   const std::string blink = home.filePath("blink.jss").toStdString();
-  // The system refuses to create files in /proc, whoever runs the test.
-  auto dialog = save_dialog_answers("/proc/benchora_cannot_write.jss");
+  // A name under a plain file cannot be created, whoever runs the test. (Not /proc: the dialog's
+  // file list would read /proc/kmsg, which waits for ever when run as root.)
+  base::write_file_atomic(home.filePath("plain_file").toStdString(), "x");
+  const QString unwritable = home.filePath("plain_file/cannot_write.jss");
+  auto dialog = save_dialog_answers(unwritable);
   auto failure = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
   window->findChild<QAction*>("SaveAs1")->trigger();
   EXPECT_TRUE(dialog->answered);
   EXPECT_TRUE(failure->answered);
-  EXPECT_NE(failure->text.indexOf("/proc/benchora_cannot_write.jss\" could not be written"), -1)
+  EXPECT_NE(failure->text.indexOf(unwritable + "\" could not be written"), -1)
       << failure->text.toStdString();
   EXPECT_EQ(window->session().current_file, blink);
   EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  blink.jss");
@@ -420,11 +424,10 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
-  EXPECT_EQ(ini.find("proc"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("cannot_write"), std::string::npos) << ini;
 }
 
-// Off for now: run alone it can wait for ever on a box at load that no watcher takes.
-TEST_F(Main_window, DISABLED_ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
+TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
   // Type 32 names no device kind: the rest loads, the file is left alone.
   const std::string original =
       "[DEVICES]\na=2\nd1=32\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
@@ -535,6 +538,7 @@ TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  test_support::Tuser_folders user_folders;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
