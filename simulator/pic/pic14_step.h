@@ -12,6 +12,36 @@ inline bool tPIC_14_coreform::step_as() {
   clock_time += simulation_dt;
   if (!(clock_time > clock_period)) return true;
   clock_time -= clock_period;
+  cycle_as<Model>();
+  return true;
+}
+
+template <class Model>
+inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
+  Model& model = static_cast<Model&>(*this);
+  uint32_t done = 0;
+  // When a tick brings a cycle and leaves the accumulator as it found it
+  // (the chip's clock is the simulation's), every tick does: no clock
+  // arithmetic is needed.
+  const double next = clock_time + simulation_dt;
+  if (next > clock_period && next - clock_period == clock_time) {
+    for (; done < ticks && !stop_request; ++done) {
+      cycle_as<Model>();
+      clock_fired = false;
+      model.drive_cycle();
+    }
+  } else {
+    for (; done < ticks && !stop_request; ++done) {
+      step_as<Model>();
+      model.Model::execute2();
+    }
+  }
+  tick_count += done;
+  return done;
+}
+
+template <class Model>
+inline void tPIC_14_coreform::cycle_as() {
   clock_fired = true;
   ++cycle_count;
   if (cycle_start_due()) cycle_start();
@@ -23,7 +53,6 @@ inline bool tPIC_14_coreform::step_as() {
   }
   if (cycle_count >= next_timed) [[unlikely]] timed_event();
   if (cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
-  return true;
 }
 
 template <class Model>

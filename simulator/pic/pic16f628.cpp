@@ -295,15 +295,14 @@ void tPIC_16F628::sample_ports() {
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
   sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
+  check_tx_steady();
 }
 
 bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
-bool tPIC_16F628::execute2() {
-  if (!clock_fired) return true;
-  clock_fired = false;
+void tPIC_16F628::drive_cycle() {
   if (!second_cycle) {
     if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
     // RA0-RA3 are analog pins that an analog partner may also write: they
@@ -315,7 +314,15 @@ bool tPIC_16F628::execute2() {
     p[2].state = s2;
     p[3].state = s3;
   }
-  if (regs[loc_RCSTA] & 0x80) usart_transmit();
+  usart_transmit_if_due();
+}
+
+uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }
+
+bool tPIC_16F628::execute2() {
+  if (!clock_fired) return true;
+  clock_fired = false;
+  drive_cycle();
   return true;
 }
 
@@ -341,4 +348,5 @@ void tPIC_16F628::drive_changed_ports() {
     const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
     for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
   }
+  check_tx_steady();
 }

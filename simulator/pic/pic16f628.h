@@ -15,6 +15,10 @@ public:
   bool execute1() override;
   bool step() override;
   bool execute2() override;
+  // execute2 in a tick whose clock fired: the port drives and the serial
+  // transmit steps.
+  [[gnu::always_inline]] inline void drive_cycle();
+  uint32_t run_alone(uint32_t ticks) override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   void sample_inputs() override;

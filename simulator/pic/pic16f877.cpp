@@ -439,15 +439,14 @@ void tPIC_16F877::sample_ports() {
   sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
   sampled_images_ = five_bytes(port_image.data());
+  check_tx_steady();
 }
 
 bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
 
 bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
-bool tPIC_16F877::execute2() {
-  if (!clock_fired) return true;
-  clock_fired = false;
+void tPIC_16F877::drive_cycle() {
   if (!second_cycle) {
     const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
     if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
@@ -469,8 +468,16 @@ bool tPIC_16F877::execute2() {
       p[34].state = e2;
     }
   }
-  if (regs[loc_RCSTA] & 0x80) usart_transmit();
+  usart_transmit_if_due();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
+}
+
+uint32_t tPIC_16F877::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F877>(ticks); }
+
+bool tPIC_16F877::execute2() {
+  if (!clock_fired) return true;
+  clock_fired = false;
+  drive_cycle();
   return true;
 }
 
@@ -513,4 +520,5 @@ void tPIC_16F877::drive_changed_ports() {
       for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
     }
   }
+  check_tx_steady();
 }
