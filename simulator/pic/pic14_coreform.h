@@ -247,8 +247,10 @@ public:
     // is brought up to date when anything can see it.
     const uint8_t t1con = regs[loc_T1CON];
     if (!(t1con & 0x03)) {
-      if (tmr1_paused_at == never) tmr1_paused_at = cycle_count;
-      if (!quiet_skips) tmr1_catch_up(cycle_count + 1);
+      if (tmr1_paused_at == never) {
+        tmr1_paused_at = cycle_count;
+        if (!quiet_skips) tmr1_catch_up(cycle_count + 1);
+      }
     } else {
       if (tmr1_paused_at != never) tmr1_catch_up(cycle_count);
       bool t1_event = true;
@@ -321,16 +323,18 @@ protected:
   void resize_trace();
   // Fetch and execute with the interrupt entry of one cycle.
   template <class Model>
-  void fetch_and_execute_as();
-  // One clock cycle of the chip: steps 2 to 9 of a tick whose clock fired.
-  template <class Model>
+  [[gnu::always_inline]] void fetch_and_execute_as();
+  // One clock cycle of the chip: steps 3 to 9 of a tick whose clock fired.
+  // Not `watched`, the own loop, the breakpoint and the step requests are
+  // known to be off.
+  template <class Model, bool watched>
   [[gnu::always_inline]] void cycle_as();
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {
-    return usart_receive_due() | (has_ssp & bool(regs[loc_SSPCON] & 0x20)) | own_loop_active | breakpoint_armed |
-           step_request | own_stop_request;
+    return serial_receive_due() | own_loop_active | breakpoint_armed | step_request | own_stop_request;
   }
+  bool serial_receive_due() const { return usart_receive_due() | (has_ssp & bool(regs[loc_SSPCON] & 0x20)); }
   // The receive step has work: asynchronous reception that is idle, with
   // nothing on the RX pin, would only find the line high again.
   bool usart_receive_due() const { return (regs[loc_RCSTA] & 0x80) && !rx_quiet; }
@@ -342,18 +346,26 @@ protected:
       if (tx_bit_count == 0 && !tx_buffer_full) return;
       if (tx_bit_count > 0 && tx_bit_timer > 1) {
         --tx_bit_timer;
+        // A drive or a sample may have written the pin or the image bit.
+        tx_pin_->state = tx_line;
+        uint8_t& image = port_image[size_t(usart_port)];
+        image = uint8_t(tx_line ? image | tx_image_bit_ : image & ~tx_image_bit_);
         return;
       }
     }
     usart_transmit();
   }
-  // After a port drive or an input sample: the transmit step must set the
+  // After a port drive or an input sample: an idle transmitter must set the
   // TX pin or its port-image bit again when they no longer show the line.
   void check_tx_steady() {
-    if (tx_steady && (pins[size_t(usart_tx_pin)].state != tx_line ||
-                      bool(port_image[size_t(usart_port)] >> usart_tx_bit & 1) != (tx_line != 0)))
+    if (tx_steady && tx_bit_count == 0 &&
+        (tx_pin_->state != tx_line || bool(port_image[size_t(usart_port)] & tx_image_bit_) != (tx_line != 0)))
       tx_steady = false;
   }
+  // The model's TX/CK pin and its bit in the port image, set with the pins.
+  void set_usart_pins(int32_t rx_pin, int32_t tx_pin, int32_t port, int32_t rx_bit, int32_t tx_bit);
+  tio_pin* tx_pin_ = nullptr;
+  uint8_t tx_image_bit_ = 0;
   void cycle_start();
   // A watchdog step or the end of a write fell due in this cycle.
   void timed_event();

@@ -12,7 +12,8 @@ inline bool tPIC_14_coreform::step_as() {
   clock_time += simulation_dt;
   if (!(clock_time > clock_period)) return true;
   clock_time -= clock_period;
-  cycle_as<Model>();
+  clock_fired = true;
+  cycle_as<Model, true>();
   return true;
 }
 
@@ -23,12 +24,21 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed.
+  // Without the own loop, the breakpoint and the step requests (none of
+  // which a cycle can start) only the serial receive steps can be due at a
+  // cycle's start.
   const double next = clock_time + simulation_dt;
   if (next > clock_period && next - clock_period == clock_time) {
-    for (; done < ticks && !stop_request; ++done) {
-      cycle_as<Model>();
-      clock_fired = false;
-      model.drive_cycle();
+    if (own_loop_active | breakpoint_armed | step_request | own_stop_request) {
+      for (; done < ticks && !stop_request; ++done) {
+        cycle_as<Model, true>();
+        model.drive_cycle();
+      }
+    } else {
+      for (; done < ticks && !stop_request; ++done) {
+        cycle_as<Model, false>();
+        model.drive_cycle();
+      }
     }
   } else {
     for (; done < ticks && !stop_request; ++done) {
@@ -40,11 +50,10 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
   return done;
 }
 
-template <class Model>
+template <class Model, bool watched>
 inline void tPIC_14_coreform::cycle_as() {
-  clock_fired = true;
   ++cycle_count;
-  if (cycle_start_due()) cycle_start();
+  if (watched ? cycle_start_due() : serial_receive_due()) cycle_start();
   timers_tick();
   if (second_cycle) {
     if (!flash_stall) second_cycle = false;

@@ -64,11 +64,7 @@ inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, u
 
 tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
     : tPIC_14_coreform(index_, type_number_, 16, type_number_ == 3 ? 1024 : 2048, 128) {
-  usart_rx_pin = 9;
-  usart_tx_pin = 10;
-  usart_port = 1;
-  usart_rx_bit = 1;
-  usart_tx_bit = 2;
+  set_usart_pins(9, 10, 1, 1, 2);
   version_text = "V0.3";
   name = type_number_ == 3 ? "PIC16F627" : "PIC16F628";
   param_count = base_param_count + 13;
@@ -261,13 +257,6 @@ void tPIC_16F628::complete_write() {
   regs[loc_PIR1] |= 0x80;
 }
 
-void tPIC_16F628::sample_inputs() {
-  if (sample_signature() == sampled_sig_) {
-    ra4_changed = rb6_changed = rb7_changed = false;
-    return;
-  }
-  sample_ports();
-}
 
 void tPIC_16F628::rebuild_connected_masks() {
   tPIC_14_coreform::rebuild_connected_masks();
@@ -295,6 +284,7 @@ void tPIC_16F628::sample_ports() {
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
   sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
+  sampled_serial_ = uint8_t(b & serial_bits);
   check_tx_steady();
 }
 

@@ -13,6 +13,17 @@ constexpr int32_t line_released = 4;
 bool line_high(const tio_pin& pin) { return !pin.connection || digital_input_level(pin) != 0; }
 }  // namespace
 
+void tPIC_14_coreform::set_usart_pins(int32_t rx_pin, int32_t tx_pin, int32_t port, int32_t rx_bit, int32_t tx_bit) {
+  usart_rx_pin = rx_pin;
+  usart_tx_pin = tx_pin;
+  usart_port = port;
+  usart_rx_bit = rx_bit;
+  usart_tx_bit = tx_bit;
+  // The pins live as long as the chip and never move.
+  tx_pin_ = &pins[size_t(tx_pin)];
+  tx_image_bit_ = uint8_t(1 << tx_bit);
+}
+
 void tPIC_14_coreform::txsta_written(uint8_t value) {
   tx_steady = rx_quiet = false;
   if (value & 0x20) {
