@@ -326,9 +326,14 @@ protected:
   [[gnu::always_inline]] void fetch_and_execute_as();
   // One clock cycle of the chip: steps 3 to 9 of a tick whose clock fired.
   // Not `watched`, the own loop, the breakpoint and the step requests are
-  // known to be off.
-  template <class Model, bool watched>
+  // known to be off; without `stop_test` the cycle is known to end below
+  // stop_at_cycle.
+  template <class Model, bool watched, bool stop_test>
   [[gnu::always_inline]] void cycle_as();
+  // The ticks from `done` up to `until` of a chip clocked as the simulation,
+  // one cycle and its drive each; returns the count reached.
+  template <class Model, bool watched, bool stop_test>
+  uint32_t run_cycles_as(uint32_t done, uint32_t until);
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {
