@@ -367,6 +367,14 @@ protected:
         (tx_pin_->state != tx_line || bool(port_image[size_t(usart_port)] & tx_image_bit_) != (tx_line != 0)))
       tx_steady = false;
   }
+  // A sample that reused its images: the USART's bits of the image (`bits`)
+  // go back to what the sample that made them gave (`sampled`).
+  void restore_serial_image(uint8_t bits, uint8_t sampled) {
+    uint8_t& image = port_image[size_t(usart_port)];
+    if ((image & bits) == sampled) return;
+    image = uint8_t((image & ~bits) | sampled);
+    check_tx_steady();
+  }
   // The model's TX/CK pin and its bit in the port image, set with the pins.
   void set_usart_pins(int32_t rx_pin, int32_t tx_pin, int32_t port, int32_t rx_bit, int32_t tx_bit);
   tio_pin* tx_pin_ = nullptr;

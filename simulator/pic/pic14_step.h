@@ -21,6 +21,11 @@ template <class Model>
 inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
   Model& model = static_cast<Model&>(*this);
   uint32_t done = 0;
+  // The ticks run count also when a step throws and ends the run.
+  struct Tcount {
+    const uint32_t& done;
+    ~Tcount() { tick_count += done; }
+  } count{done};
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed, and the cycles that end below stop_at_cycle are
@@ -43,7 +48,6 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
       model.Model::execute2();
     }
   }
-  tick_count += done;
   return done;
 }
 

@@ -257,7 +257,6 @@ void tPIC_16F628::complete_write() {
   regs[loc_PIR1] |= 0x80;
 }
 
-
 void tPIC_16F628::rebuild_connected_masks() {
   tPIC_14_coreform::rebuild_connected_masks();
   sampled_sig_ = UINT64_MAX;

@@ -25,10 +25,7 @@ public:
   void sample_inputs() override {
     if (sample_signature() == sampled_sig_) {
       ra4_changed = rb6_changed = rb7_changed = false;
-      if ((port_image[1] & serial_bits) != sampled_serial_) {
-        port_image[1] = uint8_t((port_image[1] & ~serial_bits) | sampled_serial_);
-        check_tx_steady();
-      }
+      restore_serial_image(serial_bits, sampled_serial_);
       return;
     }
     sample_ports();

@@ -38,10 +38,7 @@ public:
     if (!(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
         five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_) {
       ra4_changed = rc0_changed = rc1_changed = false;
-      if ((port_image[2] & serial_bits) != sampled_serial_) {
-        port_image[2] = uint8_t((port_image[2] & ~serial_bits) | sampled_serial_);
-        check_tx_steady();
-      }
+      restore_serial_image(serial_bits, sampled_serial_);
       return;
     }
     sample_ports();
