@@ -306,7 +306,7 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
           Tpic_bench b;
           b.load(*program);
           b.chip.quiet_skips = way.skips;
-          if (loopback) b.chip.update_connection(9, -2, 0), b.chip.pins[9].connection = &b.chip.pins[10];
+          if (loopback) b.chip.pins[9].connection = &b.chip.pins[10];
           b.chip.rebuild_connected_masks();
           simulation_dt = b.chip.clock_period * dt_per_period;
           const uint64_t ticks_before = tick_count;
@@ -401,7 +401,6 @@ TEST(PicFastPaths, QuietReceiverWakesWhenRxIsWired) {
   EXPECT_TRUE(b.chip.rx_quiet);
   Tsource s;
   s.pins[0].state = 1;
-  b.chip.update_connection(9, -1, 0);
   b.chip.pins[9].connection = &s.pins[0];
   b.chip.rebuild_connected_masks();
   EXPECT_FALSE(b.chip.rx_quiet);
