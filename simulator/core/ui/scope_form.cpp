@@ -511,6 +511,10 @@ void TForm_scope::build_scope_page(QWidget* page) {
   connect(run_buttons_[3], &QToolButton::clicked, this, &TForm_scope::sb_stopClick);
   under->addWidget(label("sec | msec", page));
   Label1 = label("", page, "Label1");
+  // The run's millisecond counter changes at every live paint: at a fixed
+  // size its new text repaints the label alone, not the whole window
+  // through a new layout.
+  Label1->setFixedSize(Label1->fontMetrics().horizontalAdvance("4294967295") + 4, Label1->sizeHint().height());
   under->addWidget(Label1);
   under->addStretch();
   Edit_dummy = new QLineEdit("7", page);
@@ -607,11 +611,11 @@ TForm_scope::Tpens TForm_scope::pens() const {
 
 void TForm_scope::paint_sample(QPainter& p, const Tpens& c, int32_t sample, int from_y, int y0, int y1,
                                std::array<int32_t, scope_max_signals>& last_analog) {
-  const auto& hist = scope_.histories;
+  const auto hist = [&](int32_t n) -> const std::vector<int32_t>& { return scope_.history(n); };
   int x = 0;
   for (int32_t n = 0; n < scope_.signal_count; ++n) {
     const tsignals& s = scope_.table[size_t(n)];
-    const int32_t v = hist[size_t(n)][size_t(sample)];
+    const int32_t v = hist(n)[size_t(sample)];
     if (s.analog()) {
       const int32_t to = v / 20;
       p.setPen(c.analog);

@@ -1,3 +1,4 @@
+#include "support/user_folders.h"
 #include "circuit.h"
 #include "host.h"
 #include "main_window.h"
@@ -527,6 +528,7 @@ TEST_F(Pic_window, ResetButtonOffersTheChangedProgramFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  test_support::Tuser_folders user_folders;
   // Test discovery runs without the test environment.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("BENCHORA_NONINTERACTIVE", "1");
