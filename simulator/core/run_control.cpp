@@ -145,8 +145,9 @@ void Trun_control::run_simulation() {
   try {
     while (!stop_request) {
       if (countdown > 1) [[likely]] {
-        if (alone_ && !sample_each_tick) {
-          // One device steps: its plain ticks up to the next special one in one call.
+        if (alone_ && !sampling) {
+          // One device steps and nothing samples: its plain ticks up to the
+          // next special one in one call.
           countdown -= alone_->run_alone(countdown - 1);
           continue;
         }
