@@ -469,7 +469,18 @@ TEST_F(Main_window, ACircuitThatIsNotThereIsNotKeptForTheNextStart) {
 std::shared_ptr<test_support::Tmodal_result> save_dialog_answers(const QString& file) {
   return test_support::answer_modal("SaveDialog1", [file](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
+    // Typed into the name field, as a user does. selectFile alone is not enough: it leaves the
+    // field as it was once the field has the focus, and the file the dialog was opened with
+    // can stay selected in the list, which then wins over the name typed.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+      ADD_FAILURE() << "the save dialog has no name field";
+      dialog->reject();
+      return;
+    }
     dialog->selectFile(file);
+    name->setText(file);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{file});
     static_cast<QDialog*>(dialog)->accept();   // the dialog's own check of the name runs
   });
 }
