@@ -6,10 +6,8 @@
 set -u
 build="$1"
 jal="$2"
-prefix="$(mktemp -d)"
-trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/common.sh"
+prefix="$scratch"
 
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; exit 1; }
 
@@ -83,5 +81,4 @@ ls "$prefix/lib/benchora-quillbay/bin" | grep -q '\.ini$' && ls "$prefix/lib/ben
   fail "settings were written into the installed program folder"
 chmod -R u+w "$prefix"
 
-[ $failures -eq 0 ] || exit 1
-echo "install: the installed copy runs from its prefix"
+finish "install: the installed copy runs from its prefix"
