@@ -59,6 +59,11 @@ as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null 2>&1 || { echo "setpriv is missing: the settings folder of a user is not checked"; exit $failures; }
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  if ! $as_user test -x "$prefix/bin/benchora"; then
+    echo "another user cannot reach $prefix (a private TMPDIR): the settings folder of a user is not checked"
+    finish "install: the installed copy runs from its prefix"
+    exit 0
+  fi
 fi
 user_home="$prefix/user"
 mkdir -p "$user_home/runtime"

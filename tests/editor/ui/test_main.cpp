@@ -1,4 +1,5 @@
 #include "editor_factory.h"
+#include "support/test_environment.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -6,7 +7,7 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QUILLBAY_NONINTERACTIVE", "1");
+  test_support::Ttest_environment environment("QUILLBAY_NONINTERACTIVE");
   // Desktop registrations of the tests never reach the user's own folders.
   QTemporaryDir xdg;
   qputenv("XDG_DATA_HOME", (xdg.path() + "/data").toLocal8Bit());

@@ -5,6 +5,7 @@
 #include "pic_text.h"
 #include "pickers.h"
 #include "shapemore.h"
+#include "support/test_environment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -527,9 +528,7 @@ TEST_F(Pic_window, ResetButtonOffersTheChangedProgramFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Test discovery runs without the test environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("BENCHORA_NONINTERACTIVE", "1");
+  test_support::Ttest_environment environment("BENCHORA_NONINTERACTIVE");
   QApplication app(argc, argv);
   register_pic_forms();
   ::testing::InitGoogleTest(&argc, argv);

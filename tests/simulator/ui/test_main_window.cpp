@@ -4,7 +4,7 @@
 #include "support/modal_answer.h"
 #include "signal_close.h"
 #include "startup_windows.h"
-#include "support/modal_answer.h"
+#include "support/test_environment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,13 +401,14 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   test_support::Tinteractive_scope interactive;
   start({home.filePath("blink.jss")});
   const std::string blink = home.filePath("blink.jss").toStdString();
-  // The system refuses to create files in /proc, whoever runs the test.
-  auto dialog = save_dialog_answers("/proc/benchora_cannot_write.jss");
+  // The system refuses to create files in /sys, whoever runs the test; the dialog lists only
+  // folders there (in /proc it would read files that never end to tell their kinds).
+  auto dialog = save_dialog_answers("/sys/benchora_cannot_write.jss");
   auto failure = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
   window->findChild<QAction*>("SaveAs1")->trigger();
   EXPECT_TRUE(dialog->answered);
   EXPECT_TRUE(failure->answered);
-  EXPECT_NE(failure->text.indexOf("/proc/benchora_cannot_write.jss\" could not be written"), -1)
+  EXPECT_NE(failure->text.indexOf("/sys/benchora_cannot_write.jss\" could not be written"), -1)
       << failure->text.toStdString();
   EXPECT_EQ(window->session().current_file, blink);
   EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  blink.jss");
@@ -420,7 +421,7 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
-  EXPECT_EQ(ini.find("proc"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("cannot_write"), std::string::npos) << ini;
 }
 
 // Off for now: run alone it can wait for ever on a box at load that no watcher takes.
@@ -535,8 +536,7 @@ TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("BENCHORA_NONINTERACTIVE", "1");
+  test_support::Ttest_environment environment("BENCHORA_NONINTERACTIVE");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
