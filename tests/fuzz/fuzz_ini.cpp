@@ -33,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   base::Tini_document back;
   back.parse(doc.text());
   fuzz::check(reads_back(doc, back), "an ini text reads back as written");
+  fuzz::check(back.text() == doc.text(), "an ini text read back is written the same");
   return 0;
 }
