@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace pqt {
 
@@ -20,6 +22,21 @@ int nice_of(TPriorityClass p) {
     case TPriorityClass::pcHigh: return -10;
     case TPriorityClass::pcRealTime: return -20;
     default: return 0;
+  }
+}
+
+// Every descriptor above the standard streams is marked close-on-exec before a start, so a
+// started program gets none of the simulator's files, sockets or pipes, detached or not. (A
+// detached start runs no code of ours in the child; the simulator itself never passes a
+// descriptor on through exec, so marking its own is safe.)
+void close_inherited_at_exec() {
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  const long limit = ::sysconf(_SC_OPEN_MAX);
+  for (int fd = 3; fd < (limit > 0 ? limit : 1024); ++fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
   }
 }
 
@@ -37,6 +54,7 @@ bool TExecFile::start(const QString& program, const QStringList& arguments) {
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
+  close_inherited_at_exec();
   if (!Wait) {
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {

@@ -3,23 +3,19 @@
 
 #include "rcx_device.h"
 
+#include "base/ini.h"
 #include "base/paths.h"
 #include "host.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 Trcx_image_result tRCX_device::read_rcx_file() {
   const std::string& file = program_files[size_t(program_slot)];
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Trcx_image_result::missing;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(max_image_bytes);
-  char buf[4096];
-  while (in && int32_t(bytes.size()) < max_image_bytes) {
-    in.read(buf, sizeof buf);
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
-  }
+  // The shared reader opens without blocking and takes only regular files, so a pipe or a
+  // device named as the program cannot stall the simulator.
+  const std::optional<std::string> content = base::read_file(file);
+  if (!content) return Trcx_image_result::missing;
+  const std::vector<uint8_t> bytes(content->begin(), content->end());
   const Trcx_image_result r = load_image(bytes);
   if (r != Trcx_image_result::ok)
     host().show_message("RCX program file is damaged and was not loaded: " + base::file_name_of(file));

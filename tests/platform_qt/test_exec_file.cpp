@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using pqt::TExecFile;
@@ -140,9 +141,13 @@ TEST_F(Exec_file, OverLongTextsAreRefusedUnstarted) {
   }
 }
 
-TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDevice) {
+TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
+  // A descriptor the simulator holds open without close-on-exec (as a library might leave one).
+  const int held = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(held, 3);
   const auto streams = dir / "streams";
   std::ofstream(streams) << "#!/bin/sh\ns=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                         << "[ -e /proc/$$/fd/" << held << " ] && s=\"$s held\"\n"
                          << "echo \"$s\" > \"" << (dir / "out").string()
                          << ".part\"\nmv \"" << (dir / "out").string() << ".part\" \"" << (dir / "out").string() << "\"\n";
   std::filesystem::permissions(streams, std::filesystem::perms::owner_all);
@@ -156,6 +161,7 @@ TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDevice) {
     for (int i = 0; i < 500 && !std::filesystem::exists(dir / "out"); ++i) ::usleep(20000);
     EXPECT_EQ(slurp(dir / "out"), "/dev/null /dev/null /dev/null\n") << wait;
   }
+  ::close(held);
 }
 
 }  // namespace

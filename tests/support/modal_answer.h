@@ -60,7 +60,8 @@ struct Tmodal_result {
 };
 
 // Arms a watcher: the first modal window matching `name` within `timeout_ms` gets `action`.
-// The returned result fills in when it was answered; keep it alive until the test checks it.
+// The returned result fills in when it was answered. The watcher lives only as long as the
+// result: once the test lets go of it, a later test's window is never answered by it.
 inline std::shared_ptr<Tmodal_result> answer_modal(const QString& name, std::function<void(QWidget*)> action,
                                                    int timeout_ms = 10000) {
   auto result = std::make_shared<Tmodal_result>();
@@ -68,15 +69,22 @@ inline std::shared_ptr<Tmodal_result> answer_modal(const QString& name, std::fun
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   timer->setInterval(20);
+  std::weak_ptr<Tmodal_result> weak = result;
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    const std::shared_ptr<Tmodal_result> alive = weak.lock();
+    if (!alive) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
     if (QWidget* w = find_modal(name)) {
       timer->stop();
       timer->deleteLater();
       if (auto* box = qobject_cast<QMessageBox*>(w))
-        result->text = box->text();
+        alive->text = box->text();
       else
-        result->text = w->windowTitle();
-      result->answered = true;
+        alive->text = w->windowTitle();
+      alive->answered = true;
       action(w);
       return;
     }

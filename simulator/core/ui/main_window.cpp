@@ -476,15 +476,19 @@ void TForm_Benchora::first_activate() {
   }
   // BENCHORA_RUN_TICKS=N, for measuring the window's speed: once the window
   // is up, run N ticks as Run does, print the ticks and the run's
-  // milliseconds (as Edit1 shows them) on stdout, and close.
+  // milliseconds (as Edit1 shows them) and the part of them spent on the
+  // windows' events on stdout, and close.
   if (const qulonglong ticks = qEnvironmentVariable("BENCHORA_RUN_TICKS").toULongLong(); ticks > 0) {
     QTimer::singleShot(0, this, [this, ticks] {
+      // The windows are drawn first, as they are when a user presses Run.
+      QCoreApplication::processEvents();
       const uint64_t first = tick_count;
+      const qint64 events_before = host_.events_ns();
       run_.stop_at_tick = tick_count + ticks;
       sb_startClick();
       run_.stop_at_tick = UINT64_MAX;
-      std::printf("ticks=%llu\nelapsed_ms=%s\n", static_cast<unsigned long long>(tick_count - first),
-                  Edit1->text().toUtf8().constData());
+      std::printf("ticks=%llu\nelapsed_ms=%s\nevents_ms=%.1f\n", static_cast<unsigned long long>(tick_count - first),
+                  Edit1->text().toUtf8().constData(), double(host_.events_ns() - events_before) / 1e6);
       std::fflush(stdout);
       close();
     });

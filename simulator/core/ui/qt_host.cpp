@@ -38,7 +38,10 @@ Tanswer Tqt_host::ask(const std::string& text, bool with_cancel, Tanswer def) {
 
 void Tqt_host::process_events() {
   if (since_events_.isValid() && since_events_.elapsed() < events_interval_ms) return;
+  QElapsedTimer spent;
+  spent.start();
   QCoreApplication::processEvents();
+  events_ns_ += spent.nsecsElapsed();
   since_events_.start();
 }
 

@@ -35,6 +35,8 @@ public:
   // since the last time, so that a fast run does not wait on the display.
   void process_events() override;
   static constexpr int events_interval_ms = 50;
+  // Nanoseconds spent so far processing events for the tick loop.
+  qint64 events_ns() const { return events_ns_; }
   void show_frequency(const std::string& text) override;
   void show_elapsed(const std::string& text) override;
   void open_url(const std::string& url) override;
@@ -45,4 +47,5 @@ public:
 private:
   QWidget* parent_;
   QElapsedTimer since_events_;
+  qint64 events_ns_ = 0;
 };

@@ -511,6 +511,10 @@ void TForm_scope::build_scope_page(QWidget* page) {
   connect(run_buttons_[3], &QToolButton::clicked, this, &TForm_scope::sb_stopClick);
   under->addWidget(label("sec | msec", page));
   Label1 = label("", page, "Label1");
+  // The run's millisecond counter changes at every live paint: at a fixed
+  // size its new text repaints the label alone, not the whole window
+  // through a new layout.
+  Label1->setFixedSize(Label1->fontMetrics().horizontalAdvance("4294967295") + 4, Label1->sizeHint().height());
   under->addWidget(Label1);
   under->addStretch();
   Edit_dummy = new QLineEdit("7", page);

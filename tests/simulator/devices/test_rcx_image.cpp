@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace rcx_test;
 
 namespace {
@@ -126,6 +128,17 @@ TEST_F(RcxImage, FileIsCutAt16383BytesAndReadFromTheCurrentSlot) {
   EXPECT_EQ(brick->read_rcx_file(), Trcx_image_result::ok);
   EXPECT_EQ(brick->task_count, 1);
   EXPECT_EQ(brick->variable_names[0], "");
+}
+
+// A pipe named as the program is never read: a read would wait for a writer that never comes.
+TEST_F(RcxImage, APipeOrAFolderIsNotAProgram) {
+  const auto dir = test_support::unique_test_dir("rcx_image");
+  const std::string pipe = (dir / "pipe.rcx").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& file : {pipe, dir.string()}) {
+    brick->program_files[size_t(brick->program_slot)] = file;
+    EXPECT_EQ(brick->read_rcx_file(), Trcx_image_result::missing) << file;
+  }
 }
 
 TEST_F(RcxImage, MissingOrDamagedFileOnReset) {

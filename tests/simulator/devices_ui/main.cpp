@@ -1,12 +1,15 @@
 // One Qt application for every device-window test.
+#include "support/user_folders.h"
 #include "register_device_forms.h"
-#include "support/test_environment.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  test_support::Ttest_environment environment("BENCHORA_NONINTERACTIVE");
+  test_support::Tuser_folders user_folders;
+  // Test discovery runs without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
   register_device_forms();
   ::testing::InitGoogleTest(&argc, argv);

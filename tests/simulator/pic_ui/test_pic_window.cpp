@@ -1,3 +1,4 @@
+#include "support/user_folders.h"
 #include "circuit.h"
 #include "host.h"
 #include "main_window.h"
@@ -5,7 +6,6 @@
 #include "pic_text.h"
 #include "pickers.h"
 #include "shapemore.h"
-#include "support/test_environment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -528,7 +528,10 @@ TEST_F(Pic_window, ResetButtonOffersTheChangedProgramFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  test_support::Ttest_environment environment("BENCHORA_NONINTERACTIVE");
+  test_support::Tuser_folders user_folders;
+  // Test discovery runs without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
   register_pic_forms();
   ::testing::InitGoogleTest(&argc, argv);

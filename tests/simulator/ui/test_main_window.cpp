@@ -1,10 +1,11 @@
+#include "support/user_folders.h"
 #include "circuit.h"
 #include "device_forms.h"
 #include "main_window.h"
 #include "support/modal_answer.h"
 #include "signal_close.h"
 #include "startup_windows.h"
-#include "support/test_environment.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,6 +117,78 @@ TEST_F(Main_window, RunsTheCircuitStopsAndWritesTheFilesOnClose) {
   EXPECT_NE(ini.find("[Opened Files]\ncircuit=blink.jss\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=blink.jss\n"), std::string::npos);
   EXPECT_NE(ini.find("[Toolbars]\nmniFileToolbar=1\n"), std::string::npos);
+}
+
+// Counts the paints of a window that cover at least half of it.
+class Twhole_paints : public QObject {
+public:
+  int count = 0;
+  bool counting = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (counting && event->type() == QEvent::Paint) {
+      const QRect r = static_cast<QPaintEvent*>(event)->rect();
+      const QSize whole = static_cast<QWidget*>(watched)->size();
+      if (2 * r.width() * r.height() >= whole.width() * whole.height()) ++count;
+    }
+    return false;
+  }
+};
+
+TEST_F(Main_window, AStopFromOutsideTheRunEndsItSoonAndTheWindowsUpdateMeanwhile) {
+  start({home.filePath("blink.jss")});
+  ASSERT_EQ(circuit().device_count, 1);
+  QWidget* scope = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "Form_scope") scope = w;
+  ASSERT_TRUE(scope);
+  scope->show();
+  auto* shown_ms = scope->findChild<QLabel*>("Label1");
+  ASSERT_TRUE(shown_ms);
+  Twhole_paints whole_paints;
+  scope->installEventFilter(&whole_paints);
+  // What the scope shows of the simulated time, looked at while the run goes
+  // on; once the run's first updates have settled, its counter alone changes.
+  QStringList seen;
+  int changes_counted = 0;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!simulation_running || (!seen.isEmpty() && seen.back() == shown_ms->text())) return;
+    seen << shown_ms->text();
+    if (whole_paints.counting) ++changes_counted;
+    whole_paints.counting = seen.size() >= 6;
+  });
+  look.start();
+  // The press comes from another thread at a moment the run does not choose,
+  // as a user's click does; the run would otherwise go on for ever.
+  using clock = std::chrono::steady_clock;
+  std::atomic<int64_t> pressed_at{0};
+  QToolButton* stop = button("sb_stop");
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    pressed_at = clock::now().time_since_epoch().count();
+    QMetaObject::invokeMethod(stop, [stop] { stop->click(); }, Qt::QueuedConnection);
+  });
+  // Should Stop go unanswered, the run still ends, many seconds later.
+  window->run_control().stop_at_tick = tick_count + 500000000;
+  button("sb_start")->click();   // returns when the run has ended
+  const auto answered = clock::now();
+  window->run_control().stop_at_tick = UINT64_MAX;
+  user.join();
+  look.stop();
+  scope->removeEventFilter(&whole_paints);
+  EXPECT_FALSE(simulation_running);
+  ASSERT_NE(pressed_at.load(), 0);
+  const auto waited = answered - clock::time_point(clock::duration(pressed_at.load()));
+  // Events are taken every 50 ms of a run; the wide margin is for busy machines.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1500);
+  EXPECT_GE(seen.size(), 8) << seen.join(" ").toStdString();
+  // A new count repaints the label, not the whole scope window.
+  EXPECT_GE(changes_counted, 2);
+  EXPECT_LE(whole_paints.count, 1) << changes_counted << " changes";
+  EXPECT_TRUE(window->close());
 }
 
 TEST_F(Main_window, CloseDuringARunWaitsForTheLoopAndThenCloses) {
@@ -401,14 +478,16 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   test_support::Tinteractive_scope interactive;
   start({home.filePath("blink.jss")});
   const std::string blink = home.filePath("blink.jss").toStdString();
-  // The system refuses to create files in /sys, whoever runs the test; the dialog lists only
-  // folders there (in /proc it would read files that never end to tell their kinds).
-  auto dialog = save_dialog_answers("/sys/benchora_cannot_write.jss");
+  // A name under a plain file cannot be created, whoever runs the test. (Not /proc: the dialog's
+  // file list would read /proc/kmsg, which waits for ever when run as root.)
+  base::write_file_atomic(home.filePath("plain_file").toStdString(), "x");
+  const QString unwritable = home.filePath("plain_file/cannot_write.jss");
+  auto dialog = save_dialog_answers(unwritable);
   auto failure = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
   window->findChild<QAction*>("SaveAs1")->trigger();
   EXPECT_TRUE(dialog->answered);
   EXPECT_TRUE(failure->answered);
-  EXPECT_NE(failure->text.indexOf("/sys/benchora_cannot_write.jss\" could not be written"), -1)
+  EXPECT_NE(failure->text.indexOf(unwritable + "\" could not be written"), -1)
       << failure->text.toStdString();
   EXPECT_EQ(window->session().current_file, blink);
   EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  blink.jss");
@@ -424,8 +503,7 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   EXPECT_EQ(ini.find("cannot_write"), std::string::npos) << ini;
 }
 
-// Off for now: run alone it can wait for ever on a box at load that no watcher takes.
-TEST_F(Main_window, DISABLED_ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
+TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
   // Type 32 names no device kind: the rest loads, the file is left alone.
   const std::string original =
       "[DEVICES]\na=2\nd1=32\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
@@ -536,7 +614,9 @@ TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  test_support::Ttest_environment environment("BENCHORA_NONINTERACTIVE");
+  test_support::Tuser_folders user_folders;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
