@@ -1,8 +1,9 @@
 // Opening a big JAL file in the editor, against its yardstick: the same file read as text into a
 // bare editing control with a stock lexer, shown and painted. The argument is the file's lines. Also
-// a tab change between two such files. Run with --benchmark_enable_random_interleaving=true
+// the open with one of the code explorer's groups open, and a tab change between two such files. Run with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N so that the editor and its yardstick alternate; compare CPU times.
 
+#include "code_explorer.h"
 #include "editor_factory.h"
 #include "main_window.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -90,29 +92,36 @@ void close_all_documents() {
   QCoreApplication::processEvents();
 }
 
+// The yardstick: a bare control with a stock lexer, the file read as text into it, shown.
+void open_plain(const QString& file) {
+  QsciScintilla e;
+  QsciLexerPascal lexer;
+  e.setLexer(&lexer);
+  e.setUtf8(true);
+  e.setMarginLineNumbers(0, true);
+  e.resize(800, 600);
+  QFile f(file);
+  f.open(QIODevice::ReadOnly);
+  e.setText(QString::fromUtf8(f.readAll()));
+  e.show();
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 static void BM_open_plain_control(benchmark::State& state) {
   const QString file = files().file(int(state.range(0)));
-  for (auto _ : state) {
-    QsciScintilla e;
-    QsciLexerPascal lexer;
-    e.setLexer(&lexer);
-    e.setUtf8(true);
-    e.setMarginLineNumbers(0, true);
-    e.resize(800, 600);
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    e.setText(QString::fromUtf8(f.readAll()));
-    e.show();
-    QCoreApplication::processEvents();
-  }
+  for (auto _ : state) open_plain(file);
 }
 BENCHMARK(BM_open_plain_control)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-static void BM_open_in_editor(benchmark::State& state) {
+// Opens the file of state's length again and again; with_group_open, the explorer's "Procedures"
+// is open meanwhile, so that the open also lists that group.
+static void open_in_editor(benchmark::State& state, bool with_group_open) {
   const QString file = files().file(int(state.range(0)));
   TfrmSecMain& window = editor_window();
+  QTreeWidgetItem* procedures = window.frmCodeExplorer->tvCodeExplorer->topLevelItem(erProcedures);
+  procedures->setExpanded(with_group_open);
   for (auto _ : state) {
     window.DoOpenFile(file);
     QCoreApplication::processEvents();
@@ -120,8 +129,14 @@ static void BM_open_in_editor(benchmark::State& state) {
     close_all_documents();
     state.ResumeTiming();
   }
+  procedures->setExpanded(false);
 }
+
+static void BM_open_in_editor(benchmark::State& state) { open_in_editor(state, false); }
 BENCHMARK(BM_open_in_editor)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+static void BM_open_with_explorer_group_open(benchmark::State& state) { open_in_editor(state, true); }
+BENCHMARK(BM_open_with_explorer_group_open)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 static void BM_tab_change(benchmark::State& state) {
   TfrmSecMain& window = editor_window();
@@ -151,7 +166,12 @@ int main(int argc, char** argv) {
     files().file(lines, 0);
     files().file(lines, 1);
   }
-  editor_window();
+  // One open of each kind first, so that fonts and caches are warm also for a single iteration
+  // (--benchmark_min_time=0, as under callgrind).
+  open_plain(files().file(50000));
+  editor_window().DoOpenFile(files().file(50000));
+  QCoreApplication::processEvents();
+  close_all_documents();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   close_all_documents();

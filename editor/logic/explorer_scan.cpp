@@ -2,160 +2,351 @@
 
 #include "line_utils.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace {
+
+constexpr std::string_view procedure_word = "procedure ", function_word = "function ", const_word = "const ",
+                           var_word = "var ";
+
+QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
 QString declaration_prefix(TExplorerRoot root) {
   switch (root) {
-    case erProcedures: return QStringLiteral("procedure ");
-    case erFunctions: return QStringLiteral("function ");
-    case erConstants: return QStringLiteral("const ");
-    case erVariables: return QStringLiteral("var ");
+    case erProcedures: return latin1(procedure_word);
+    case erFunctions: return latin1(function_word);
+    case erConstants: return latin1(const_word);
+    case erVariables: return latin1(var_word);
     default: return {};
   }
 }
 
-void GetIncludes(const QStringList& lines, QStringList& list) {
-  static const QString include = QStringLiteral("include ");
-  list.clear();
-  for (const QString& line : lines) {
-    QString s = line.toLower();
-    int cut = s.indexOf(QLatin1String("--"));
-    if (cut >= 0) s.truncate(cut);
-    cut = s.indexOf(QLatin1Char(';'));
-    if (cut >= 0) s.truncate(cut);
-    const int at = s.indexOf(include);
-    if (at < 0) continue;
-    QString name = s.mid(at + include.size());
-    cut = name.indexOf(QLatin1Char(' '));
-    if (cut >= 0) name.truncate(cut);
-    list.push_back(trim_blanks(name));
-  }
-  SortUniqueStrings(list);
-}
-
 namespace {
 
-// Procedures and functions: the head up to and with the blank of the last
-// " is", else the name before "(", else up to and with the last ")".
-void scan_heads(const QStringList& lines, QStringList& list, const QString& word, bool trim_both) {
-  list.clear();
-  for (const QString& line : lines) {
-    const QString s = StripLineComment(line);
-    const int at = s.indexOf(word);
-    if (at < 0) continue;
-    QString t = s.mid(at + word.size());
-    const int is = t.lastIndexOf(QLatin1String(" is"));
-    if (is >= 0) {
-      list.push_back(t.left(is + 1));
-    } else if (!t.contains(QLatin1Char(')'))) {
-      const int paren = t.indexOf(QLatin1Char('('));
-      if (paren >= 0) t.truncate(paren);
-      t = trim_both ? trim_blanks(t) : trim_left_blanks(t);
-      if (!t.isEmpty()) list.push_back(t);
-    } else {
-      list.push_back(t.left(t.lastIndexOf(QLatin1Char(')')) + 1));
-    }
+using line_view::Tview;
+
+// One line's entry of each group, found in the line in lower case (includes, which cut their own
+// comments) or in the stripped line (the others); false when the line gives none.
+
+template <class Char>
+bool include_entry(Tview<Char> lowered, Tview<Char>& entry) {
+  const Tview<Char> s = line_view::cut_at(line_view::cut_at(lowered, "--"), ";");
+  const size_t at = line_view::find(s, "include ");
+  if (at == Tview<Char>::npos) return false;
+  entry = line_view::trim(line_view::cut_at(s.substr(at + 8), " "));
+  return true;
+}
+
+// Procedures and functions: the head up to and with the blank of the last " is", else the name
+// before "(", else up to and with the last ")".
+template <class Char>
+bool head_entry(Tview<Char> stripped, std::string_view word, bool trim_both, Tview<Char>& entry) {
+  const size_t at = line_view::find(stripped, word);
+  if (at == Tview<Char>::npos) return false;
+  Tview<Char> t = stripped.substr(at + word.size());
+  if (const size_t is = line_view::rfind(t, " is"); is != Tview<Char>::npos) {
+    entry = t.substr(0, is + 1);
+  } else if (line_view::find(t, ")") == Tview<Char>::npos) {
+    entry = line_view::trim(line_view::cut_at(t, "("), true, trim_both);
+    if (entry.empty()) return false;
+  } else {
+    entry = t.substr(0, line_view::rfind(t, ")") + 1);
   }
+  return true;
 }
 
 // Constants and variables: the text after the word, up to a first "= ".
-void scan_declarations(const QStringList& lines, QStringList& list, const QString& word) {
+template <class Char>
+bool declaration_entry(Tview<Char> stripped, std::string_view word, Tview<Char>& entry) {
+  const size_t at = line_view::find(stripped, word);
+  if (at == Tview<Char>::npos) return false;
+  entry = line_view::cut_at(stripped.substr(at + word.size()), "= ");
+  return true;
+}
+
+template <class Char>
+bool group_entry(TExplorerRoot root, Tview<Char> lowered, Tview<Char> stripped, Tview<Char>& entry) {
+  switch (root) {
+    case erIncludes: return include_entry(lowered, entry);
+    case erProcedures: return head_entry(stripped, procedure_word, false, entry);
+    case erFunctions: return head_entry(stripped, function_word, true, entry);
+    case erConstants: return declaration_entry(stripped, const_word, entry);
+    case erVariables: return declaration_entry(stripped, var_word, entry);
+    default: return false;
+  }
+}
+
+void scan_lines(const QStringList& lines, QStringList& list, TExplorerRoot root) {
   for (const QString& line : lines) {
-    const QString s = StripLineComment(line);
-    const int at = s.indexOf(word);
-    if (at < 0) continue;
-    const QString t = s.mid(at + word.size());
-    const int eq = t.indexOf(QLatin1String("= "));
-    list.push_back(eq >= 0 ? t.left(eq) : t);
+    const QString lowered = root == erIncludes ? line.toLower() : QString();
+    const QString stripped = root == erIncludes ? QString() : StripLineComment(line);
+    Tview<char16_t> entry;
+    if (group_entry(root, line_view::of(lowered), line_view::of(stripped), entry)) list.push_back(line_view::text(entry));
   }
 }
 
 }  // namespace
 
+void GetIncludes(const QStringList& lines, QStringList& list) {
+  list.clear();
+  scan_lines(lines, list, erIncludes);
+  SortUniqueStrings(list);
+}
+
 void GetProcedures(const QStringList& lines, QStringList& list) {
-  scan_heads(lines, list, QStringLiteral("procedure "), false);
+  list.clear();
+  scan_lines(lines, list, erProcedures);
 }
 
 void GetFunctions(const QStringList& lines, QStringList& list) {
-  scan_heads(lines, list, QStringLiteral("function "), true);
+  list.clear();
+  scan_lines(lines, list, erFunctions);
 }
 
-void GetConstants(const QStringList& lines, QStringList& list) {
-  scan_declarations(lines, list, QStringLiteral("const "));
-}
+void GetConstants(const QStringList& lines, QStringList& list) { scan_lines(lines, list, erConstants); }
 
-void GetVariables(const QStringList& lines, QStringList& list) {
-  scan_declarations(lines, list, QStringLiteral("var "));
-}
+void GetVariables(const QStringList& lines, QStringList& list) { scan_lines(lines, list, erVariables); }
 
 namespace {
 
-constexpr const char* explorer_words[erCount] = {"include", "procedure", "function", "const", "var"};
+constexpr std::string_view explorer_words[erCount] = {"include", "procedure", "function", "const", "var"};
+constexpr unsigned all_groups = (1u << erCount) - 1;
 
-// Which of the explorer's words a line may hold, in one pass over its characters: the scans
-// themselves make a lower-cased copy of each line they look at, which most lines need not get.
-// Only a letter's ASCII case is folded: no other character lower-cases to a letter of these
-// words (the Turkish capital I with dot gives an i followed by a combining dot).
+// Byte kinds of the whole-text scan: 0 for most, the group number + 1 for the first letter of a
+// group's word in either case, and line ends.
+constexpr unsigned char line_feed = erCount + 1, carriage_return = erCount + 2;
+constexpr std::array<unsigned char, 256> byte_kinds() {
+  std::array<unsigned char, 256> kind{};
+  for (int w = 0; w < erCount; ++w) {
+    const unsigned char c = (unsigned char)(explorer_words[w][0]);
+    kind[c] = kind[c & ~0x20u] = (unsigned char)(w + 1);
+  }
+  kind['\n'] = line_feed;
+  kind['\r'] = carriage_return;
+  return kind;
+}
+constexpr std::array<unsigned char, 256> byte_kind = byte_kinds();
+
 template <class Char>
-unsigned words_in(const Char* c, qsizetype n) {
+char16_t unit(Char c) {
+  return char16_t(std::make_unsigned_t<Char>(c));
+}
+
+// Whether the group's word, without regard to ASCII case, stands at c (n units left). Only a
+// letter's ASCII case is folded: no other character lower-cases to a letter of these words (the
+// Turkish capital I with dot gives an i followed by a combining dot).
+template <class Char>
+bool word_at(const Char* c, size_t n, int w) {
+  const std::string_view word = explorer_words[w];
+  if (n < word.size()) return false;
+  for (size_t k = 1; k < word.size(); ++k)
+    if ((unit(c[k]) | 0x20) != char16_t(word[k])) return false;
+  return true;
+}
+
+// Which groups' words a line holds, in one pass over its characters: most lines hold none and
+// need no lower-cased copy.
+template <class Char>
+unsigned words_in(const Char* c, size_t n) {
   unsigned found = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    int w;
-    switch (char16_t(c[i]) | 0x20) {
-      case 'i': w = erIncludes; break;
-      case 'p': w = erProcedures; break;
-      case 'f': w = erFunctions; break;
-      case 'c': w = erConstants; break;
-      case 'v': w = erVariables; break;
-      default: continue;
-    }
-    const char* word = explorer_words[w];
-    qsizetype k = 1;
-    while (word[k] && i + k < n && (char16_t(c[i + k]) | 0x20) == char16_t(word[k])) ++k;
-    if (!word[k]) found |= 1u << w;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t u = unit(c[i]);
+    const int w = u < 256 ? byte_kind[u] - 1 : -1;
+    if (w >= 0 && w < erCount && word_at(c + i, n - i, w)) found |= 1u << w;
   }
   return found;
 }
 
-void add_candidate(std::array<QStringList, erCount>& candidates, unsigned found, const QString& line) {
-  for (int w = 0; w < erCount; ++w)
-    if (found & (1u << w)) candidates[size_t(w)].push_back(line);
+// The entries of one line whose text holds the words of the groups in found.
+template <class Char, class Add>
+void add_entries(unsigned found, Tview<Char> lowered, Tview<Char> stripped, Add& add) {
+  for (int r = 0; r < erCount; ++r) {
+    Tview<Char> entry;
+    if ((found & (1u << r)) && group_entry(TExplorerRoot(r), lowered, stripped, entry)) add(TExplorerRoot(r), entry);
+  }
 }
 
-TExplorerTree scan_candidates(const std::array<QStringList, erCount>& candidates) {
-  TExplorerTree tree;
-  GetIncludes(candidates[erIncludes], tree.groups[erIncludes]);
-  GetProcedures(candidates[erProcedures], tree.groups[erProcedures]);
-  GetFunctions(candidates[erFunctions], tree.groups[erFunctions]);
-  // Constants and variables pass through a sorted list that ignores repeats.
-  GetConstants(candidates[erConstants], tree.groups[erConstants]);
-  sort_unique_keep_first(tree.groups[erConstants]);
-  GetVariables(candidates[erVariables], tree.groups[erVariables]);
-  sort_unique_keep_first(tree.groups[erVariables]);
-  return tree;
+// The same with the scans' own lower-casing and stripping.
+template <class Add>
+void add_line_entries(unsigned found, const QString& line, Add& add) {
+  const QString lowered = (found & (1u << erIncludes)) ? line.toLower() : QString();
+  const QString stripped = (found & ~(1u << erIncludes)) ? StripLineComment(line) : QString();
+  add_entries(found, line_view::of(lowered), line_view::of(stripped), add);
 }
+
+// An ASCII line's bytes lower-cased, and with blanks also for the control characters 9 to 13, as
+// the scans' own lower-casing and stripping turn these characters.
+constexpr std::array<char, 128> ascii_folding(bool blanks) {
+  std::array<char, 128> fold{};
+  for (int c = 0; c < 128; ++c)
+    fold[size_t(c)] = char((c >= 'A' && c <= 'Z') ? c + 32 : (blanks && c >= 9 && c <= 13) ? ' ' : c);
+  return fold;
+}
+constexpr std::array<char, 128> ascii_lower = ascii_folding(false), ascii_lower_blank = ascii_folding(true);
+
+std::string_view fold_ascii(std::string_view line, const std::array<char, 128>& fold, std::string& buffer) {
+  buffer.resize(line.size());
+  for (size_t i = 0; i < line.size(); ++i) buffer[i] = fold[size_t(line[i])];
+  return buffer;
+}
+
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Finds the next byte that may begin a word of the wanted groups, or ends a line, sixteen bytes
+// at a time.
+class Tmark_finder {
+public:
+  explicit Tmark_finder(unsigned want) {
+    for (int w = 0; w < erCount; ++w)
+      if (want & (1u << w)) letters_[count_++] = (unsigned char)(explorer_words[w][0]);
+  }
+  // The first such byte at or after i; n when there is none.
+  size_t next(const char* text, size_t n, size_t i) const {
+    for (; i + 16 <= n; i += 16) {
+      Tbytes v;
+      std::memcpy(&v, text + i, 16);
+      const Tbytes folded = v | 0x20;
+      Tbytes hit = Tbytes(v == '\n') | Tbytes(v == '\r');
+      for (int k = 0; k < count_; ++k) hit |= Tbytes(folded == letters_[k]);
+      uint64_t half[2];
+      std::memcpy(half, &hit, 16);
+      for (int h = 0; h < 2; ++h)
+        if (half[h])
+          return i + size_t(8 * h) +
+                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h]) : std::countl_zero(half[h])) / 8;
+    }
+    for (; i < n; ++i) {
+      const auto folded = (unsigned char)(unit(text[i]) | 0x20);
+      if (is_line_end(text[i]) || std::find(letters_, letters_ + count_, folded) != letters_ + count_) return i;
+    }
+    return n;
+  }
+
+private:
+  using Tbytes = unsigned char __attribute__((vector_size(16)));
+  unsigned char letters_[erCount]{};
+  int count_ = 0;
+};
+
+// The whole text's entries of the groups in wanted, in text order, each to add(root, entry); stops
+// once add has cleared every bit of wanted. Only lines that hold a group's word are looked at, an
+// ASCII line (most are) byte by byte without any copy as text.
+template <class Add>
+void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
+  // Buffers for the folded forms of an ASCII line, kept from line to line.
+  std::string lowered, stripped;
+  size_t start = 0;
+  unsigned found = 0;
+  // Kept apart from wanted, which add may change, so that the search need not read it at each byte.
+  unsigned want = wanted;
+  Tmark_finder marks(want);
+  // Lines end at CR LF, LF or CR, as split_lines has them; a last line without a line end is
+  // ended by the text's end.
+  for (size_t i = 0;;) {
+    i = marks.next(text, n, i);
+    if (i < n && !is_line_end(text[i])) {
+      const int w = byte_kind[unit(text[i])] - 1;
+      if (word_at(text + i, n - i, w)) found |= 1u << w;
+      ++i;
+      continue;
+    }
+    if (found) {
+      const std::string_view line(text + start, i - start);
+      if (std::any_of(line.begin(), line.end(), [](char c) { return unit(c) >= 0x80; })) {
+        add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
+      } else {
+        const std::string_view low = (found & (1u << erIncludes)) ? fold_ascii(line, ascii_lower, lowered) : "";
+        const std::string_view strip =
+            (found & ~(1u << erIncludes)) ? line_view::strip_comment(fold_ascii(line, ascii_lower_blank, stripped)) : "";
+        add_entries(found, low, strip, add);
+      }
+      found = 0;
+      if (wanted != want) {
+        if (!wanted) return;
+        marks = Tmark_finder(want = wanted);
+      }
+    }
+    if (i >= n) return;
+    if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+    start = ++i;
+  }
+}
+
+// A group as the tree shows it: includes, constants and variables sorted without repeats.
+void finish_group(TExplorerRoot root, QStringList& list) {
+  if (root == erIncludes) SortUniqueStrings(list);
+  if (root == erConstants || root == erVariables) sort_unique_keep_first(list);
+}
+
+// Collects the groups.
+class Tgroups {
+public:
+  template <class Char>
+  void operator()(TExplorerRoot root, Tview<Char> entry) {
+    tree_.groups[size_t(root)].push_back(line_view::text(entry));
+  }
+  TExplorerTree finish() {
+    for (int r = 0; r < erCount; ++r) finish_group(TExplorerRoot(r), tree_.groups[size_t(r)]);
+    return std::move(tree_);
+  }
+
+private:
+  TExplorerTree tree_;
+};
 
 }  // namespace
 
 TExplorerTree scan_explorer(const QStringList& lines) {
-  std::array<QStringList, erCount> candidates;
+  Tgroups groups;
   for (const QString& line : lines)
-    if (const unsigned found = words_in(reinterpret_cast<const char16_t*>(line.constData()), line.size()))
-      add_candidate(candidates, found, line);
-  return scan_candidates(candidates);
+    if (const unsigned found = words_in(line_view::of(line).data(), size_t(line.size())))
+      add_line_entries(found, line, groups);
+  return groups.finish();
 }
 
 TExplorerTree scan_explorer_utf8(const char* text, qsizetype length) {
-  std::array<QStringList, erCount> candidates;
-  qsizetype start = 0;
-  // Lines end at CR LF, LF or CR, as split_lines has them; only lines that may hold a word are
-  // turned into text.
-  for (qsizetype i = 0; i <= length; ++i) {
-    if (i < length && text[i] != '\n' && text[i] != '\r') continue;
-    if (const unsigned found = words_in(text + start, i - start))
-      add_candidate(candidates, found, QString::fromUtf8(text + start, i - start));
-    if (i < length && text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  Tgroups groups;
+  unsigned wanted = all_groups;
+  scan_utf8(text, size_t(length), wanted, std::ref(groups));
+  return groups.finish();
+}
+
+unsigned explorer_groups_present(const char* text, qsizetype length) {
+  unsigned missing = all_groups;
+  // An include that trims to nothing is dropped from its group.
+  scan_utf8(text, size_t(length), missing, [&missing](TExplorerRoot root, auto entry) {
+    if (root != erIncludes || !entry.empty()) missing &= ~(1u << root);
+  });
+  return all_groups & ~missing;
+}
+
+TExplorerSource::TExplorerSource(QByteArray utf8)
+    : text_(std::move(utf8)), present_(explorer_groups_present(text_.constData(), text_.size())) {}
+
+const QStringList& TExplorerSource::Group(TExplorerRoot root) {
+  std::optional<QStringList>& group = groups_[size_t(root)];
+  if (!group) {
+    QStringList list;
+    if (HasEntries(root)) {
+      unsigned wanted = 1u << root;
+      scan_utf8(text_.constData(), size_t(text_.size()), wanted, [&list](TExplorerRoot, auto entry) {
+        list.push_back(line_view::text(entry));
+      });
+      finish_group(root, list);
+    }
+    group = std::move(list);
+    if (std::all_of(groups_.begin(), groups_.end(), [](const auto& g) { return g.has_value(); })) text_ = QByteArray();
   }
-  return scan_candidates(candidates);
+  return *group;
 }
 
 int declaration_line(const QStringList& lines, const QString& text) {

@@ -3,10 +3,12 @@
 // behind a double click. Entry texts are exactly what the scans give, blanks
 // at the end included.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 enum TExplorerRoot : int {
   erIncludes = 0,
@@ -45,6 +47,22 @@ struct TExplorerTree {
 TExplorerTree scan_explorer(const QStringList& lines);
 // The same from the text itself, in UTF-8, without splitting all of it into lines.
 TExplorerTree scan_explorer_utf8(const char* text, qsizetype length);
+// The groups (bit 1 << root) that have at least one entry; scans only as far as it must.
+unsigned explorer_groups_present(const char* text, qsizetype length);
+
+// The groups of one text, as they were when the source was made, each scanned when first asked
+// for: a big text's groups cost more than showing the text, and a collapsed group shows none.
+class TExplorerSource {
+public:
+  explicit TExplorerSource(QByteArray utf8 = {});
+  bool HasEntries(TExplorerRoot root) const { return present_ & (1u << root); }
+  const QStringList& Group(TExplorerRoot root);
+
+private:
+  QByteArray text_;  // until every group is made
+  unsigned present_;
+  std::array<std::optional<QStringList>, erCount> groups_;
+};
 
 // Line (0-based) of the last line whose lower-case text contains text in
 // lower case; -1 when no line does. GotoDeclaration moves the caret there

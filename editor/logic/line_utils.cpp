@@ -1,32 +1,22 @@
 #include "line_utils.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
-QString trim_left_blanks(const QString& s) {
-  int b = 0;
-  while (b < s.size() && s.at(b).unicode() <= ' ') ++b;
-  return s.mid(b);
-}
+QString trim_left_blanks(const QString& s) { return line_view::text(line_view::trim(line_view::of(s), true, false)); }
 
-QString trim_right_blanks(const QString& s) {
-  int e = int(s.size());
-  while (e > 0 && s.at(e - 1).unicode() <= ' ') --e;
-  return s.left(e);
-}
+QString trim_right_blanks(const QString& s) { return line_view::text(line_view::trim(line_view::of(s), false, true)); }
 
-QString trim_blanks(const QString& s) { return trim_left_blanks(trim_right_blanks(s)); }
+QString trim_blanks(const QString& s) { return line_view::text(line_view::trim(line_view::of(s))); }
 
 QString strip_line_comment_keep_case(const QString& line) {
   QString s = line;
   for (QChar& c : s)
     if (c.unicode() >= 9 && c.unicode() <= 13) c = QLatin1Char(' ');
-  int cut = s.indexOf(QLatin1Char(';'));
-  if (cut >= 0) s.truncate(cut);
-  cut = s.indexOf(QLatin1String("-- "));
-  if (cut >= 0) s.truncate(cut);
-  return trim_blanks(s);
+  return line_view::text(line_view::strip_comment(line_view::of(s)));
 }
 
 QString StripLineComment(const QString& line) { return strip_line_comment_keep_case(line).toLower(); }
@@ -34,7 +24,7 @@ QString StripLineComment(const QString& line) { return strip_line_comment_keep_c
 namespace {
 
 // Sort class of a character: blanks and controls, symbols, digits, letters.
-int char_class(char32_t c) {
+constexpr int char_class(char32_t c) {
   if (c <= ' ') return 0;
   if (c >= '0' && c <= '9') return 2;
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return 3;
@@ -76,21 +66,84 @@ QString sort_key(const QString& s) { return s.toLower(); }
 
 int compare_text_nocase(const QString& a, const QString& b) { return compare_keys(sort_key(a), sort_key(b)); }
 
+namespace {
+
+// Rank of each ASCII character in the sort order: by class, then by code.
+constexpr std::array<unsigned char, 128> ascii_ranks() {
+  std::array<unsigned char, 128> rank{};
+  int next = 0;
+  for (int cls = 0; cls < 4; ++cls)
+    for (int c = 0; c < 128; ++c)
+      if (char_class(char32_t(c)) == cls) rank[size_t(c)] = (unsigned char)(next++);
+  return rank;
+}
+constexpr std::array<unsigned char, 128> ascii_rank = ascii_ranks();
+
+// A text's sort key as bytes that order plainly as compare_keys orders the texts: an ASCII
+// character becomes its rank (below 128), any other code point its UTF-8 bytes, which come after
+// every rank and order among themselves by code point.
+void append_sort_key(std::string& keys, const QString& s) {
+  // ASCII, the usual case, lower-cases by itself; anything else as toLower has it.
+  const size_t start = keys.size();
+  keys.resize(start + size_t(s.size()));
+  char* out = keys.data() + start;
+  for (const QChar c : s) {
+    char16_t u = c.unicode();
+    if (u >= 0x80) {
+      keys.resize(start);
+      break;
+    }
+    if (u >= 'A' && u <= 'Z') u += 32;
+    *out++ = char(ascii_rank[u]);
+  }
+  if (keys.size() > start) return;
+  const QString lower = sort_key(s);
+  const QStringView v = lower;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    const char16_t u = v[i].unicode();
+    if (u < 0x80) {
+      keys += char(ascii_rank[u]);
+      continue;
+    }
+    const char32_t c = code_point_at(v, i);
+    if (c < 0x800) {
+      keys += char(0xC0 | (c >> 6));
+    } else {
+      if (c < 0x10000) {
+        keys += char(0xE0 | (c >> 12));
+      } else {
+        keys += char(0xF0 | (c >> 18));
+        keys += char(0x80 | ((c >> 12) & 0x3F));
+      }
+      keys += char(0x80 | ((c >> 6) & 0x3F));
+    }
+    keys += char(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
 void sort_unique_keep_first(QStringList& list) {
-  // Each key is made once, not at every comparison.
-  std::vector<std::pair<QString, qsizetype>> keyed;
-  keyed.reserve(size_t(list.size()));
-  for (qsizetype i = 0; i < list.size(); ++i) keyed.emplace_back(sort_key(list[i]), i);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return compare_keys(a.first, b.first) < 0; });
+  // All keys are made once, into one buffer, and compared as plain bytes.
+  std::string keys;
+  struct Tkey {
+    size_t offset, length;
+    qsizetype index;
+  };
+  std::vector<Tkey> order;
+  order.reserve(size_t(list.size()));
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const size_t offset = keys.size();
+    append_sort_key(keys, list[i]);
+    order.push_back({offset, keys.size() - offset, i});
+  }
+  const std::string_view all = keys;
+  const auto key = [all](const Tkey& k) { return all.substr(k.offset, k.length); };
+  std::stable_sort(order.begin(), order.end(), [&](const Tkey& a, const Tkey& b) { return key(a) < key(b); });
   QStringList out;
   out.reserve(list.size());
-  const QString* last = nullptr;
-  for (const auto& [key, index] : keyed) {
-    if (last && compare_keys(*last, key) == 0) continue;
-    out.push_back(list[index]);
-    last = &key;
-  }
+  for (size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || key(order[i - 1]) != key(order[i])) out.push_back(list[order[i].index]);
   list = out;
 }
 

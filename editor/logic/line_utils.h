@@ -5,6 +5,73 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
+#include <type_traits>
+
+// Views of a line's text, as the scans read it: the 16-bit units of a QString, or the bytes of a
+// line that is all ASCII. Words looked for are ASCII, compared unit by unit.
+namespace line_view {
+
+template <class Char>
+using Tview = std::basic_string_view<Char>;
+
+inline Tview<char16_t> of(const QString& s) {
+  return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())};
+}
+
+// A short ASCII word in the units of the text it is looked for in.
+template <class Char>
+class Tword {
+public:
+  explicit Tword(std::string_view word) : size_(word.size() < 16 ? word.size() : 16) {
+    for (size_t i = 0; i < size_; ++i) units_[i] = Char(word[i]);
+  }
+  operator Tview<Char>() const { return {units_, size_}; }
+
+private:
+  Char units_[16]{};
+  size_t size_;
+};
+
+template <class Char>
+size_t find(Tview<Char> s, std::string_view word) {
+  return s.find(Tword<Char>(word));
+}
+
+template <class Char>
+size_t rfind(Tview<Char> s, std::string_view word) {
+  return s.rfind(Tword<Char>(word));
+}
+
+// The part before the first word, or all of it.
+template <class Char>
+Tview<Char> cut_at(Tview<Char> s, std::string_view word) {
+  return s.substr(0, find(s, word));
+}
+
+// Every character up to U+0020 goes at the chosen ends.
+template <class Char>
+Tview<Char> trim(Tview<Char> s, bool left = true, bool right = true) {
+  const auto blank = [](Char c) { return std::make_unsigned_t<Char>(c) <= ' '; };
+  if (left)
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  if (right)
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// After the control characters 9 to 13 became blanks: cut before the first ";", then before the
+// first "-- ", trimmed.
+template <class Char>
+Tview<Char> strip_comment(Tview<Char> s) {
+  return trim(cut_at(cut_at(s, ";"), "-- "));
+}
+
+inline QString text(Tview<char16_t> s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
+inline QString text(Tview<char> s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+}  // namespace line_view
+
 // Delphi-style trim: every character up to U+0020 goes at both ends.
 QString trim_blanks(const QString& s);
 QString trim_left_blanks(const QString& s);

@@ -18,6 +18,8 @@ TLineEnd first_line_end(const QByteArray& bytes) {
 }
 
 QString to_lf(const QString& text) {
+  // Most texts have no CR at all: they are kept, not copied and searched twice.
+  if (!text.contains(QLatin1Char('\r'))) return text;
   QString s = text;
   s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));

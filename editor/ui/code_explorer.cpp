@@ -12,16 +12,19 @@ namespace {
 constexpr int root_images[erCount] = {0, 7, 7, 2, 3};
 constexpr int entry_images[erCount] = {8, 5, 5, 2, 3};
 
-// An entry shows its group's image without keeping a copy of it: a big file has thousands.
+// An entry shows its text and its group's image without a list of column values and without a
+// copy of the image: a big file has thousands.
 class Tentry_item : public QTreeWidgetItem {
 public:
-  Tentry_item(const QString& text, const QIcon& icon) : QTreeWidgetItem(QStringList{text}), icon_(icon) {}
+  Tentry_item(const QString& text, const QIcon& icon) : text_(text), icon_(icon) {}
   QVariant data(int column, int role) const override {
-    if (role == Qt::DecorationRole && column == 0) return icon_;
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return text_;
+    if (column == 0 && role == Qt::DecorationRole) return icon_;
     return QTreeWidgetItem::data(column, role);
   }
 
 private:
+  const QString text_;
   const QIcon& icon_;
 };
 }  // namespace
@@ -65,6 +68,9 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   tvCodeExplorer->setIndentation(19);
   tvCodeExplorer->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tvCodeExplorer->setExpandsOnDoubleClick(false);
+  // Every row is one line of text beside an image of the same size: the view need not measure
+  // thousands of rows one by one.
+  tvCodeExplorer->setUniformRowHeights(true);
   layout->addWidget(tvCodeExplorer, 1);
   setWidget(body);
 
@@ -81,8 +87,12 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   });
   connect(tvCodeExplorer, &QTreeWidget::itemDoubleClicked, this, &TfrmCodeExplorer::OnDoubleClick);
   connect(tvCodeExplorer, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    for (int r = 0; r < erCount; ++r)
-      if (roots_[size_t(r)] == item) MakeEntries(r);
+    // A failed scan leaves the group empty.
+    try {
+      for (int r = 0; r < erCount; ++r)
+        if (roots_[size_t(r)] == item) MakeEntries(r);
+    } catch (...) {
+    }
   });
 }
 
@@ -91,21 +101,25 @@ QTreeWidgetItem* TfrmCodeExplorer::Root(TExplorerRoot root) {
   return roots_[root];
 }
 
-void TfrmCodeExplorer::SetEntries(TExplorerRoot root, const QStringList& entries) {
-  QTreeWidgetItem* parent = roots_[root];
-  qDeleteAll(parent->takeChildren());
-  pending_[root] = entries;
-  made_[root] = false;
-  parent->setChildIndicatorPolicy(entries.isEmpty() ? QTreeWidgetItem::DontShowIndicatorWhenChildless
-                                                    : QTreeWidgetItem::ShowIndicator);
-  if (parent->isExpanded()) MakeEntries(root);
+void TfrmCodeExplorer::SetSource(std::shared_ptr<TExplorerSource> source) {
+  source_ = std::move(source);
+  for (int r = 0; r < erCount; ++r) {
+    QTreeWidgetItem* parent = roots_[size_t(r)];
+    qDeleteAll(parent->takeChildren());
+    made_[size_t(r)] = false;
+    parent->setChildIndicatorPolicy(source_ && source_->HasEntries(TExplorerRoot(r))
+                                        ? QTreeWidgetItem::ShowIndicator
+                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (parent->isExpanded()) MakeEntries(r);
+  }
 }
 
 void TfrmCodeExplorer::MakeEntries(int root) {
   if (made_[size_t(root)]) return;
   made_[size_t(root)] = true;
+  if (!source_) return;
+  const QStringList& entries = source_->Group(TExplorerRoot(root));
   QList<QTreeWidgetItem*> items;
-  const QStringList& entries = pending_[size_t(root)];
   items.reserve(entries.size());
   const QIcon& icon = images_[size_t(entry_images[root])];
   for (const QString& entry : entries) items.push_back(new Tentry_item(entry, icon));
@@ -113,11 +127,11 @@ void TfrmCodeExplorer::MakeEntries(int root) {
   roots_[size_t(root)]->addChildren(items);
 }
 
-QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const { return pending_[root]; }
-
-void TfrmCodeExplorer::ClearAll() {
-  for (int r = 0; r < erCount; ++r) SetEntries(TExplorerRoot(r), {});
+QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
+  return source_ ? source_->Group(root) : QStringList();
 }
+
+void TfrmCodeExplorer::ClearAll() { SetSource(nullptr); }
 
 void TfrmCodeExplorer::ExpandAll() {
   for (int r = 0; r < erCount; ++r) MakeEntries(r);

@@ -8,6 +8,7 @@
 #include <QIcon>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QTreeWidget;
@@ -25,8 +26,8 @@ public:
 
   // The root item with all its entries made.
   QTreeWidgetItem* Root(TExplorerRoot root);
-  // Replaces the children of one root with the entries in order.
-  void SetEntries(TExplorerRoot root, const QStringList& entries);
+  // Replaces the children of every root with the groups of the source (none without one).
+  void SetSource(std::shared_ptr<TExplorerSource> source);
   QStringList Entries(TExplorerRoot root) const;
   void ClearAll();
   void ExpandAll();
@@ -38,11 +39,11 @@ signals:
 
 private:
   void OnDoubleClick(QTreeWidgetItem* item);
-  // Entries of a collapsed root are made when it opens: a big file has thousands, and a tab
-  // change would otherwise make them all again.
+  // Entries of a collapsed root are found and made when it opens: a big file has thousands, and
+  // an open or a tab change would otherwise make them all again.
   void MakeEntries(int root);
   std::array<QTreeWidgetItem*, erCount> roots_{};
-  std::array<QStringList, erCount> pending_;
+  std::shared_ptr<TExplorerSource> source_;
   std::array<bool, erCount> made_{};
   std::vector<QIcon> images_;  // ImgListTv, indices 0 to 8
 };

@@ -45,8 +45,8 @@ public:
   virtual void GetFunctions(QStringList& list) = 0;
   virtual void GetConstants(QStringList& list) = 0;
   virtual void GetVariables(QStringList& list) = 0;
-  // The five groups of the code explorer; scanned again only after the text changed.
-  virtual const TExplorerTree& GetExplorerTree() = 0;
+  // The five groups of the code explorer as the text is now; the same source until the text changes.
+  virtual std::shared_ptr<TExplorerSource> GetExplorerSource() = 0;
   virtual bool SaveFile() = 0;
   virtual void UpdateHighlighter() = 0;
   // Takes the preview editor's view options (gutter, right edge, tab width,

@@ -262,21 +262,24 @@ void TEditor::GetVariables(QStringList& list) {
   if (fForm) ::GetVariables(Lines(), list);
 }
 
-const TExplorerTree& TEditor::GetExplorerTree() {
-  if (!fExplorerTree) {
-    fExplorerTree = TExplorerTree{};
+std::shared_ptr<TExplorerSource> TEditor::GetExplorerSource() {
+  if (!fExplorerSource) {
+    // The explorer keeps the groups of the text as it was at its refresh, so the source holds a
+    // copy until it has scanned it.
+    QByteArray text;
     if (fForm) {
       TSynEdit* e = fForm->SynEditor;
       const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
       const auto* bytes = reinterpret_cast<const char*>(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-      if (bytes) fExplorerTree = scan_explorer_utf8(bytes, qsizetype(length));
+      if (bytes) text = QByteArray(bytes, qsizetype(length));
     }
+    fExplorerSource = std::make_shared<TExplorerSource>(std::move(text));
   }
-  return *fExplorerTree;
+  return fExplorerSource;
 }
 
 void TEditor::TextChanged() {
-  fExplorerTree.reset();
+  fExplorerSource.reset();
   UpdateIsEmpty();
 }
 

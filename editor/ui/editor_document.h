@@ -9,8 +9,6 @@
 
 #include <QPointer>
 
-#include <optional>
-
 class TfrmEditor;
 
 class TEditor final : public IEditor,
@@ -43,7 +41,7 @@ public:
   void GetFunctions(QStringList& list) override;
   void GetConstants(QStringList& list) override;
   void GetVariables(QStringList& list) override;
-  const TExplorerTree& GetExplorerTree() override;
+  std::shared_ptr<TExplorerSource> GetExplorerSource() override;
   bool SaveFile() override;
   void UpdateHighlighter() override;
   void ApplyEditorOptions(const TEditorViewOptions& preview) override;
@@ -130,5 +128,5 @@ private:
   bool fIsEmpty = true;
   int fUntitledNumber = -1;
   TTextFormat fFormat;
-  std::optional<TExplorerTree> fExplorerTree;
+  std::shared_ptr<TExplorerSource> fExplorerSource;
 };

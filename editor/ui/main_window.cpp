@@ -689,8 +689,7 @@ void TfrmSecMain::RefreshCodeExplorer() {
     }
     QTreeWidget* tree = frmCodeExplorer->tvCodeExplorer;
     tree->setUpdatesEnabled(false);
-    const TExplorerTree& found = doc->GetExplorerTree();
-    for (int r = 0; r < erCount; ++r) frmCodeExplorer->SetEntries(TExplorerRoot(r), found.groups[size_t(r)]);
+    frmCodeExplorer->SetSource(doc->GetExplorerSource());
     tree->setUpdatesEnabled(true);
     switch (explorer_after_refresh(after)) {
       case TExplorerAfterRefresh::Collapse: frmCodeExplorer->CollapseAll(); break;

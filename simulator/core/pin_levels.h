@@ -15,23 +15,31 @@ inline int32_t wired_level(int32_t a, int32_t b) {
   return 1;
 }
 
+// A pin state as a digital level: weak levels and a released pin read as
+// their level.
+inline int32_t digital_level_of(int32_t state) {
+  if (state == state_weak_low) return 0;
+  if (state == state_weak_high || state == state_released) return 1;
+  return state;
+}
+
+// The pin whose state a connected pin reads wired with its source's: a
+// bidirectional pair of digital pins reads the wired level of both ends; a
+// bidirectional link with an analog end reads the source's state, like
+// every other link. Null when the pin reads its source alone.
+inline const tio_pin* wired_partner(const tio_pin& pin) {
+  auto bidir = [](uint8_t kind) { return kind == pin_tristate || kind == pin_analog_bidir; };
+  const tio_pin* s = pin.connection;
+  if (!s || !(bidir(pin.kind) || bidir(s->kind)) || pin.kind >= 3 || s->kind >= 3) return nullptr;
+  return s->connection;
+}
+
 // Inline: devices and the scope read levels in every tick.
 inline int32_t digital_input_level(const tio_pin& pin) {
-  auto bidir = [](uint8_t kind) { return kind == pin_tristate || kind == pin_analog_bidir; };
-  auto map_weak = [](int32_t v) {
-    if (v == state_weak_low) return 0;
-    if (v == state_weak_high || v == state_released) return 1;
-    return v;
-  };
   const tio_pin* s = pin.connection;
-  if (!s) return map_weak(pin.state);
-  int32_t v = s->state;
-  // A bidirectional pair of digital pins reads the wired level of both ends.
-  // A bidirectional link with an analog end reads the source's state, like
-  // every other link.
-  if ((bidir(pin.kind) || bidir(s->kind)) && pin.kind < 3 && s->kind < 3 && s->connection)
-    v = wired_level(s->state, s->connection->state);
-  return map_weak(v);
+  if (!s) return digital_level_of(pin.state);
+  const tio_pin* partner = wired_partner(pin);
+  return digital_level_of(partner ? wired_level(s->state, partner->state) : s->state);
 }
 int32_t wired_strength(int32_t a, int32_t b);
 // One tick of an analog connection; dt 0 means simulation_dt.

@@ -136,13 +136,24 @@ void Trun_control::run_simulation() {
   Iscope_link* const sampler = scope_ == &no_scope ? nullptr : scope_;
   // A scope that records nothing gets the plain ticks passed in bulk.
   bool sample_each_tick = sampler && sampler->needs_every_tick();
+  // Or only the ticks in which what it samples may have changed.
+  Tsample_gate gate = sampler ? sampler->sample_gate() : Tsample_gate{};
+  bool sampling = sample_each_tick || gate.stamp;
   uint64_t passed_from = tick_count;
   try {
     while (!stop_request) {
       if (countdown > 1) [[likely]] {
         for (Tdevice* d : every1_) d->execute1();
         for (Tdevice* d : every2_) d->execute2();
-        if (sample_each_tick) sampler->sample_tick();
+        if (sampling) [[unlikely]] {
+          if (sample_each_tick) {
+            sampler->sample_tick();
+          } else if (*gate.stamp != *gate.seen) {
+            if (tick_count != passed_from) sampler->pass_ticks(tick_count - passed_from);
+            sampler->sample_tick();
+            passed_from = tick_count + 1;
+          }
+        }
         --countdown;
         ++tick_count;
         continue;
@@ -159,6 +170,7 @@ void Trun_control::run_simulation() {
         host().process_events();
         // Devices join, and windows change what devices need, only here.
         collect_tick_needs();
+        if (sampler) sampler->events_processed();
       }
       ++tick_count;
       if (uint32_t(tick_count) % per_100us == 0) {
@@ -176,6 +188,8 @@ void Trun_control::run_simulation() {
       }
       if (sampler) {
         sample_each_tick = sampler->needs_every_tick();
+        gate = sampler->sample_gate();
+        sampling = sample_each_tick || gate.stamp;
         passed_from = tick_count;
       }
       if (tick_count == stop_at_tick) {

@@ -2,7 +2,7 @@
 
 #include "base/numbers.h"
 #include "host.h"
-#include "pic/pic14_core.h"
+#include "pic/pic14_coreform.h"
 #include "pin_levels.h"
 #include "run_control.h"
 
@@ -102,7 +102,7 @@ int32_t sample_reduction_of(int32_t q) {
 Tscope::Tscope(Tcircuit& c, Trun_control* run) : circuit_(c), run_(run) {}
 
 void Tscope::ensure_history(int32_t n) {
-  if (histories[size_t(n)].empty()) histories[size_t(n)].assign(scope_history, 0);
+  if (histories_[size_t(n)].empty()) histories_[size_t(n)].assign(scope_history, 0);
 }
 
 void Tscope::press_stop() {
@@ -117,9 +117,9 @@ bool Tscope::add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t b
     return false;
   }
   view_->table_changing();
+  detach_sources();
   ensure_history(signal_count);
-  probes_[size_t(signal_count)].last = histories[size_t(signal_count)][size_t(write_index)];
-  probes_[size_t(signal_count)].changes = 0;
+  positions_[size_t(signal_count)] = {-1, 0, histories_[size_t(signal_count)][size_t(write_index)], false};
   tsignals& s = table[size_t(signal_count++)];
   s = tsignals{};
   s.d = d;
@@ -128,53 +128,206 @@ bool Tscope::add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t b
   s.bank = bank;
   s.set_bitsize(bitsize);
   s.naam = name;
-  bind_sources();
+  attach_sources();
   rebuild_header();
   return true;
 }
 
 void Tscope::bind_sources() {
+  detach_sources();
+  attach_sources();
+}
+
+namespace {
+
+// The pins whose states a pin's digital level is made of (as
+// digital_input_level reads them).
+int level_pins(const tio_pin& pin, const tio_pin* out[3]) {
+  int n = 0;
+  out[n++] = &pin;
+  if (!pin.connection) return n;
+  out[n++] = pin.connection;
+  if (const tio_pin* partner = wired_partner(pin)) out[n++] = partner;
+  return n;
+}
+
+// The location a plain register read of the model takes, or -1 when the
+// model computes the value.
+int32_t plain_location(const tPIC_14_core& pic, int32_t bank, int32_t address) {
+  if (bank < 0 || bank > 3 || address < 1 || address > 0x7F) return -1;
+  const uint16_t r = pic.access[size_t(bank * 128 + address)].read;
+  return r < tPIC_14_core::map_status ? int32_t(r & tPIC_14_core::map_loc) : -1;
+}
+
+}  // namespace
+
+Tscope::Tsource Tscope::make_source(const tsignals& s) const {
+  Tsource src;
+  src.pin = s.pin;
+  src.pic = s.pic;
+  src.mcu = s.mcu;
+  auto direct = [&](Tread read, const void* at) {
+    src.read = read;
+    src.at = at;
+    src.pin = nullptr;
+    src.mcu = nullptr;
+  };
+  auto pic_register = [&](int32_t bank, int32_t address, Tread slow) {
+    src.a = bank;
+    src.b = address;
+    const int32_t loc = plain_location(*s.pic, bank, address);
+    if (loc >= 0) direct(Tread::byte, &s.pic->regs[size_t(loc)]);
+    else src.read = slow;
+  };
+  switch (s.k) {
+    case signal_kind_analog:
+      if (s.pin) direct(Tread::int32, &s.pin->state);
+      break;
+    case signal_kind_register:
+      if (s.pic) pic_register(s.p / 128, s.p % 128, Tread::peek_byte);
+      break;
+    case signal_kind_eeprom: break;
+    case signal_kind_stack:
+      if (s.pic) direct(Tread::int32, &s.pic->stack_depth);
+      break;
+    case signal_kind_mcu:
+      if (s.pic && s.bank >= 0 && s.bank < 4) {
+        pic_register(s.bank, s.p, Tread::peek);
+      } else if (s.pic && s.bank == signal_pc) {
+        direct(Tread::word, &s.pic->pc);
+      } else if (s.mcu) {
+        src.read = Tread::mcu_value;
+        src.a = s.bank;
+        src.b = s.p;
+      }
+      break;
+    default:
+      if (!s.pin) break;
+      const tio_pin* c = s.pin->connection;
+      const tio_pin* parts[3];
+      if (level_pins(*s.pin, parts) == 3) {
+        src.read = Tread::wired_level;
+      } else {
+        src.read = Tread::level;
+        src.at = c ? &c->state : &s.pin->state;
+      }
+  }
+  if (src.read == Tread::zero) src = Tsource{};
+  return src;
+}
+
+void Tscope::detach_sources() {
+  if (sources_.empty()) return;
+  flush_samples();
+  for (int32_t n = 0; n < signal_count; ++n) {
+    Tposition& pos = positions_[size_t(n)];
+    if (pos.source < 0) continue;
+    pos.changes = changes(n);
+    pos.last = histories_[size_t(n)][size_t(write_index)];
+    pos.source = -1;
+    pos.joined = false;
+  }
+  sources_.clear();
+  gates_.clear();
+  every_sample_ = {};
+  every_any_ = false;
+}
+
+void Tscope::attach_sources() {
+  detach_sources();
+  // Which device may write each pin: its owner, and every device with a pin
+  // connected to it (analog partners and plug-ins write their source).
+  std::vector<std::pair<const tio_pin*, const Tdevice*>> writers;
+  for (int32_t i = 0; i <= circuit_.device_count; ++i) {
+    const Tdevice* d = circuit_.device(i);
+    if (!d) continue;
+    for (const tio_pin& q : d->pins)
+      if (q.connection && q.connection->owner != d) writers.emplace_back(q.connection, d);
+  }
+  auto gate_of = [&](const Tsource& src, const tsignals& s) -> tPIC_14_coreform* {
+    if (src.read == Tread::zero) return nullptr;
+    if (src.read == Tread::mcu_value && !s.pic) return nullptr;
+    if (s.k == signal_kind_register || s.k == signal_kind_stack || s.k == signal_kind_mcu)
+      return dynamic_cast<tPIC_14_coreform*>(s.pic);
+    // A pin: only a processor's own pins that nothing else writes.
+    const tio_pin* parts[3];
+    const int np = level_pins(*s.pin, parts);
+    auto* pic = dynamic_cast<tPIC_14_coreform*>(s.pin->owner);
+    if (!pic) return nullptr;
+    for (int i = 0; i < np; ++i) {
+      if (parts[i]->owner != pic) return nullptr;
+      for (const auto& [target, device] : writers)
+        if (target == parts[i] && device != pic) return nullptr;
+    }
+    return pic;
+  };
   for (int32_t n = 0; n < signal_count; ++n) {
     tsignals& s = table[size_t(n)];
     Tdevice* dev = circuit_.device(s.d);
     s.pin = dev && s.p >= 0 && s.p < dev->pin_count ? &dev->pins[size_t(s.p)] : nullptr;
     s.mcu = dynamic_cast<tMCU_device*>(dev);
     s.pic = dynamic_cast<tPIC_14_core*>(dev);
-    Tprobe& p = probes_[size_t(n)];
-    p.pin = s.pin;
-    p.pic = s.pic;
-    p.mcu = s.mcu;
-    p.ring = histories[size_t(n)].data();
-    switch (s.k) {
-      case signal_kind_analog: p.read = s.pin ? Tread::pin_state : Tread::zero; break;
-      case signal_kind_register:
-        p.read = s.pic ? Tread::register_byte : Tread::zero;
-        p.a = s.p / 128;
-        p.b = s.p % 128;
-        break;
-      case signal_kind_eeprom: p.read = Tread::zero; break;
-      case signal_kind_stack: p.read = s.pic ? Tread::stack : Tread::zero; break;
-      case signal_kind_mcu:
-        p.read = s.pic && s.bank >= 0 && s.bank < 4 ? Tread::peek : s.mcu ? Tread::mcu_value : Tread::zero;
-        p.a = s.bank;
-        p.b = s.p;
-        break;
-      default: p.read = s.pin ? Tread::pin_level : Tread::zero;
+    ensure_history(n);
+    Tsource src = make_source(s);
+    size_t i = 0;
+    while (i < sources_.size() && !sources_[i].same_as(src)) ++i;
+    if (i == sources_.size()) {
+      sources_.push_back(std::move(src));
+      const uint16_t index = uint16_t(i);
+      if (sources_[i].read == Tread::zero) {
+        // Nothing to read: the first sample logs its 0.
+      } else if (tPIC_14_coreform* pic = gate_of(sources_[i], s)) {
+        auto g = std::find_if(gates_.begin(), gates_.end(), [&](const Tgate& x) { return x.stamp == &pic->cycle_count; });
+        if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{&pic->cycle_count, never_seen, {}});
+        g->watches.add(sources_[i], index);
+      } else {
+        every_sample_.add(sources_[i], index);
+      }
+    }
+    positions_[size_t(n)].source = int32_t(i);
+  }
+  const Twatches& e = every_sample_;
+  every_any_ = !e.w32.empty() || !e.w16.empty() || !e.w8.empty() || !e.read.empty();
+  fingerprint_ = binding_fingerprint();
+  read_all_ = fresh_ = true;
+  loop_seen_ = never_seen;
+  evaluate_sets_ = true;
+}
+
+uint64_t Tscope::binding_fingerprint() const {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(uint64_t(circuit_.device_count));
+  for (int32_t i = 0; i <= circuit_.device_count; ++i) {
+    const Tdevice* d = circuit_.device(i);
+    mix(uint64_t(reinterpret_cast<uintptr_t>(d)));
+    if (!d) continue;
+    mix(d->pins.size());
+    for (const tio_pin& q : d->pins) {
+      mix(uint64_t(reinterpret_cast<uintptr_t>(q.connection)));
+      mix(q.kind);
     }
   }
+  for (int32_t n = 0; n < signal_count; ++n) {
+    const tsignals& s = table[size_t(n)];
+    mix(uint64_t(uint32_t(s.d)) << 32 | uint32_t(s.p));
+    mix(uint64_t(uint32_t(s.k)) << 32 | uint32_t(s.bank));
+  }
+  return h;
 }
 
 void Tscope::erase_signal(int32_t i, bool move_history) {
+  detach_sources();
   for (int32_t j = i; j + 1 < signal_count; ++j) {
     table[size_t(j)] = std::move(table[size_t(j + 1)]);
     if (move_history) {
-      histories[size_t(j)] = histories[size_t(j + 1)];
+      histories_[size_t(j)] = histories_[size_t(j + 1)];
       last_analog[size_t(j)] = last_analog[size_t(j + 1)];
-      probes_[size_t(j)] = probes_[size_t(j + 1)];
+      positions_[size_t(j)] = positions_[size_t(j + 1)];
     }
   }
   --signal_count;
-  bind_sources();
+  attach_sources();
 }
 
 void Tscope::delete_signal(int32_t n) {
@@ -196,6 +349,7 @@ void Tscope::delete_signal(int32_t n) {
 void Tscope::move_signal(int32_t from, int32_t to) {
   if (from < 1 || to < 1 || from > signal_count || to > signal_count || from == to) return;
   view_->table_changing();
+  detach_sources();
   auto rotate = [&](auto& arr) {
     auto first = arr.begin();
     if (from < to) std::rotate(first + (from - 1), first + from, first + to);
@@ -203,11 +357,11 @@ void Tscope::move_signal(int32_t from, int32_t to) {
   };
   rotate(table);
   if (!simulation_running) {
-    rotate(histories);
+    rotate(histories_);
     rotate(last_analog);
-    rotate(probes_);
+    rotate(positions_);
   }
-  bind_sources();
+  attach_sources();
   rebuild_header();
   if (!simulation_running) {
     redraw();
@@ -270,6 +424,7 @@ void Tscope::resolve_name(tsignals& s) {
 
 void Tscope::resolve_signal_names() {
   for (int32_t n = 0; n < signal_count; ++n) resolve_name(table[size_t(n)]);
+  bind_sources();
 }
 
 void Tscope::set_running(bool starting) {
@@ -280,11 +435,7 @@ void Tscope::set_running(bool starting) {
     for (Tbreak_set& b : sets) b.fired = 0;
     bind_sources();
     run_samples = 0;
-    for (int32_t n = 0; n < signal_count; ++n) {
-      Tprobe& p = probes_[size_t(n)];
-      p.last = p.ring[write_index];
-      p.changes = 0;
-    }
+    for (int32_t n = 0; n < signal_count; ++n) positions_[size_t(n)].changes = 0;
   }
   view_position = round_int(double(scope_history - image_height) * image_height / scope_history);
   if (simulation_running) {
@@ -295,85 +446,206 @@ void Tscope::set_running(bool starting) {
   }
 }
 
-int32_t Tscope::read_probe(const Tprobe& p) const {
-  switch (p.read) {
-    case Tread::pin_level: return digital_input_level(*p.pin);
-    case Tread::pin_state: return p.pin->state;
-    case Tread::register_byte: return p.pic->peek_register(p.a, p.b) & 255;
+int32_t Tscope::read_source(const Tsource& s) const {
+  switch (s.read) {
+    case Tread::level: return digital_level_of(*static_cast<const int32_t*>(s.at));
+    case Tread::wired_level: return digital_input_level(*s.pin);
+    case Tread::int32: return *static_cast<const int32_t*>(s.at);
+    case Tread::byte: return *static_cast<const uint8_t*>(s.at);
+    case Tread::word: return *static_cast<const uint16_t*>(s.at);
+    case Tread::peek_byte: return s.pic->peek_register(s.a, s.b) & 255;
+    case Tread::peek: return s.pic->peek_register(s.a, s.b);
+    case Tread::mcu_value: return s.mcu->signal_value(s.a, s.b);
     case Tread::zero: return 0;
-    case Tread::stack: return p.pic->stack_depth;
-    case Tread::peek: return p.pic->peek_register(p.a, p.b);
-    case Tread::mcu_value:
-      // A PIC's program counter is its field: no virtual call per sample.
-      if (p.pic && p.a == signal_pc) return p.pic->pc;
-      return p.mcu->signal_value(p.a, p.b);
   }
   return 0;
 }
 
-bool Tscope::draw_due() {
-  const uint32_t t = uint32_t(tick_count);
-  if (t == 0 || t != draw_tick_ + 1 || display_compression != draw_compression_) {
-    draw_compression_ = display_compression;
-    draw_phase_ = t % draw_compression_;
-  } else if (++draw_phase_ == draw_compression_) {
-    draw_phase_ = 0;
+void Tscope::Tchange_log::grow(const Tchange& c) {
+  // The log is written straight on until it is full (start_ stays 0).
+  const size_t grown = std::min(capacity, std::max<size_t>(64, allocated_ * 2));
+  auto bigger = std::make_unique<Tchange[]>(grown);
+  std::copy_n(all_.get(), size_, bigger.get());
+  all_ = std::move(bigger);
+  allocated_ = room_ = grown;
+  all_[size_++] = c;
+}
+
+namespace {
+
+template <class List, class T>
+void push(List& list, const T* at, uint16_t source) {
+  list.push_back({at, *at, source});
+}
+
+template <class List>
+void refresh(List& list) {
+  for (auto& w : list) w.last = *w.at;
+}
+
+}  // namespace
+
+void Tscope::Twatches::add(const Tsource& s, uint16_t index) {
+  switch (s.read) {
+    case Tread::level:
+    case Tread::int32: push(w32, static_cast<const int32_t*>(s.at), index); break;
+    case Tread::word: push(w16, static_cast<const uint16_t*>(s.at), index); break;
+    case Tread::byte: push(w8, static_cast<const uint8_t*>(s.at), index); break;
+    default: read.push_back(index);
   }
-  draw_tick_ = t;
-  return draw_phase_ == 0;
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool Tscope::scan(Twatch_list<T>& list) {
+  bool changed = false;
+  for (Twatch<T>* w = list.data(), *end = w + list.size(); w != end; ++w) {
+    const T v = *w->at;
+    if (v == w->last) [[likely]] continue;
+    w->last = v;
+    changed |= take(sources_[w->source], int32_t(v));
+  }
+  return changed;
+}
+
+[[gnu::always_inline]] inline bool Tscope::scan(Twatches& w) {
+  bool changed = scan(w.w32);
+  changed |= scan(w.w16);
+  changed |= scan(w.w8);
+  for (uint16_t i : w.read) changed |= sample_source(sources_[i]);
+  return changed;
+}
+
+std::vector<Tscope::Twatches*> Tscope::watch_sets() {
+  std::vector<Twatches*> all{&every_sample_};
+  for (Tgate& g : gates_) all.push_back(&g.watches);
+  return all;
+}
+
+bool Tscope::sample_source(Tsource& s) {
+  const int32_t v = read_source(s);
+  if (v == s.value) return false;
+  ++s.changes;
+  log_change(s, v);
+  return true;
+}
+
+void Tscope::flush_samples() {
+  if (flushed_ == samples_) return;
+  // The samples flushed_ + 1 .. samples_, of which the ring keeps the last.
+  const uint64_t first = std::max(flushed_ + 1, samples_ >= uint64_t(scope_history) ? samples_ - scope_history + 1 : 1);
+  auto fill = [&](std::vector<int32_t>& ring, uint64_t from, uint64_t to, int32_t v) {   // samples [from, to)
+    while (from < to) {
+      const size_t i = size_t((uint64_t(write_index) + scope_history - (samples_ - from) % scope_history) % scope_history);
+      const size_t n = size_t(std::min<uint64_t>(to - from, scope_history - i));
+      std::fill_n(ring.begin() + ptrdiff_t(i), n, v);
+      from += n;
+    }
+  };
+  for (int32_t n = 0; n < signal_count; ++n) {
+    const Tposition& pos = positions_[size_t(n)];
+    if (pos.source < 0) continue;
+    const Tsource& src = sources_[size_t(pos.source)];
+    std::vector<int32_t>& ring = histories_[size_t(n)];
+    // Before a source's first logged sample the position keeps what it had.
+    const Tchange_log& log = src.log;
+    if (log.size() == 0) continue;
+    uint64_t at = std::max(first, log[0].sample);
+    int32_t v = log[0].value;
+    for (size_t k = 1; k < log.size(); ++k) {
+      const Tchange& c = log[k];
+      if (c.sample > at) {
+        fill(ring, at, c.sample, v);
+        at = c.sample;
+      }
+      v = c.value;
+    }
+    fill(ring, at, samples_ + 1, v);
+  }
+  // Keep each source's newest change: the next flush starts from it.
+  for (Tsource& src : sources_)
+    src.log.keep_newest();
+  flushed_ = samples_;
+}
+
+uint64_t Tscope::changes(int32_t n) const {
+  const Tposition& pos = positions_[size_t(n)];
+  if (pos.source < 0 || !pos.joined) return pos.changes;
+  return pos.changes + sources_[size_t(pos.source)].changes;
+}
+
+int32_t Tscope::newest(int32_t n) const {
+  const Tposition& pos = positions_[size_t(n)];
+  return pos.source >= 0 && pos.joined ? sources_[size_t(pos.source)].value : pos.last;
+}
+
+bool Tscope::draw_due_slow(uint32_t t) {
+  draw_compression_ = std::max<uint32_t>(display_compression, 1);
+  last_draw_ = t - t % draw_compression_;
+  return last_draw_ == t;
+}
+
+[[gnu::noinline]] bool Tscope::read_all_sources() {
+  read_all_ = false;
+  for (Tgate& g : gates_) g.seen = *g.stamp;
+  if (fresh_) {
+    // The first sample of new sources: logged whatever it is; each
+    // position counts a change when it differs from its own sample before.
+    fresh_ = false;
+    for (Tsource& src : sources_) log_change(src, read_source(src));
+    for (Twatches* w : watch_sets()) {
+      refresh(w->w32);
+      refresh(w->w16);
+      refresh(w->w8);
+    }
+    for (int32_t n = 0; n < signal_count; ++n) {
+      Tposition& pos = positions_[size_t(n)];
+      if (pos.source < 0) continue;
+      if (sources_[size_t(pos.source)].value != pos.last) ++pos.changes;
+      pos.joined = true;
+    }
+    return true;
+  }
+  bool changed = false;
+  for (Tgate& g : gates_) changed |= scan(g.watches);
+  return changed | scan(every_sample_);
 }
 
 void Tscope::sample_tick() {
   if (--reduction_countdown > 0) return;
   reduction_countdown = sample_reduction;
-  const int32_t nsets = break_count;
-  bool any_set = false;
-  for (int32_t b = 0; b < nsets; ++b) any_set |= candidate_[size_t(b)] = sets[size_t(b)].enabled;
   const bool draw = draw_due();
   if (++write_index >= scope_history) write_index = 0;
   ++run_samples;
-  const size_t w = size_t(write_index);
-  for (Tprobe *p = probes_.data(), *end = p + signal_count; p != end; ++p) {
-    int32_t v;
-    // The switch of read_probe, here so that the common reads stay inline.
-    switch (p->read) {
-      case Tread::pin_level: v = digital_input_level(*p->pin); break;
-      case Tread::pin_state: v = p->pin->state; break;
-      default: v = read_probe(*p);
+  ++samples_;
+  bool changed = false;
+  if (read_all_) [[unlikely]] {
+    changed = read_all_sources();
+  } else {
+    for (Tgate& g : gates_) {
+      const uint64_t now = *g.stamp;
+      if (now == g.seen) continue;
+      g.seen = now;
+      changed |= scan(g.watches);
     }
-    p->ring[w] = v;
-    if (v != p->last) {
-      p->last = v;
-      ++p->changes;
+    if (every_any_) changed |= scan(every_sample_);
+  }
+  const int32_t nsets = break_count;
+  if (nsets > 0) {
+    if (changed || evaluate_sets_) {
+      evaluate_sets_ = false;
+      evaluate_break_sets();
+    } else {
+      // Nothing changed: the sets match as at the sample before, which did
+      // not trigger (or the trigger has fired already).
+      for (int32_t b = 0; b < nsets; ++b) candidate_[size_t(b)] = false;
     }
   }
-  if (any_set) {
-    for (int32_t n = 0; n < signal_count; ++n) {
-      const tsignals& s = table[size_t(n)];
-      const int32_t v = probes_[size_t(n)].ring[w];
-      if (s.k == signal_kind_analog) {
-        for (int32_t b = 0; b < nsets; ++b) {
-          if (!sets[size_t(b)].enabled) continue;
-          const int32_t m = s.cond_mask[size_t(b)];
-          if ((m == 0 && v < s.cond_value[size_t(b)]) || (m == 1 && v >= s.cond_value[size_t(b)])) candidate_[size_t(b)] = false;
-        }
-      } else {
-        for (int32_t b = 0; b < nsets; ++b) {
-          const Tbreak_set& set = sets[size_t(b)];
-          const int32_t m = s.cond_mask[size_t(b)];
-          if (!set.enabled || m == 0) continue;
-          const bool equal = (v & m) == s.cond_value[size_t(b)];
-          if (equal == set.inverted) candidate_[size_t(b)] = false;
-        }
-      }
-    }
-  }
-  if (draw) {
+  if (draw) [[unlikely]] {
     row_sample[size_t(live_row) % row_sample.size()] = write_index;
     ++rows_drawn;
     if (++live_row >= image_height) live_row = 0;
   }
-  if (!scope_triggered) {
+  if (!scope_triggered && nsets > 0) {
     for (int32_t b = 0; b < nsets; ++b) {
       if (!sets[size_t(b)].enabled || !candidate_[size_t(b)]) continue;
       scope_triggered = true;
@@ -381,20 +653,63 @@ void Tscope::sample_tick() {
       sets[size_t(b)].fired = sets[size_t(b)].inverted ? 2 : 1;
     }
   }
-  if (scope_triggered && ++posttrigger_counter > posttrigger_count) press_stop();
+  if (scope_triggered) [[unlikely]] {
+    if (++posttrigger_counter > posttrigger_count) press_stop();
+    // The tick loop asks in every tick while the post-trigger count runs.
+    loop_seen_ = never_seen;
+  } else if (!gates_.empty()) {
+    loop_seen_ = gates_[0].seen;
+  }
+}
+
+void Tscope::evaluate_break_sets() {
+  const int32_t nsets = break_count;
+  for (int32_t b = 0; b < nsets; ++b) candidate_[size_t(b)] = sets[size_t(b)].enabled;
+  for (int32_t n = 0; n < signal_count && nsets > 0; ++n) {
+    const tsignals& s = table[size_t(n)];
+    const Tposition& pos = positions_[size_t(n)];
+    const int32_t v = pos.source >= 0 ? sources_[size_t(pos.source)].value : 0;
+    if (s.k == signal_kind_analog) {
+      for (int32_t b = 0; b < nsets; ++b) {
+        if (!sets[size_t(b)].enabled) continue;
+        const int32_t m = s.cond_mask[size_t(b)];
+        if ((m == 0 && v < s.cond_value[size_t(b)]) || (m == 1 && v >= s.cond_value[size_t(b)])) candidate_[size_t(b)] = false;
+      }
+    } else {
+      for (int32_t b = 0; b < nsets; ++b) {
+        const Tbreak_set& set = sets[size_t(b)];
+        const int32_t m = s.cond_mask[size_t(b)];
+        if (!set.enabled || m == 0) continue;
+        const bool equal = (v & m) == s.cond_value[size_t(b)];
+        if (equal == set.inverted) candidate_[size_t(b)] = false;
+      }
+    }
+  }
 }
 
 bool Tscope::needs_every_tick() const {
-  if (signal_count > 0 || scope_triggered) return true;
-  for (int32_t b = 0; b < break_count; ++b)
-    if (sets[size_t(b)].enabled) return true;
-  return false;
+  if (scope_triggered || every_any_ || gates_.size() > 1) return true;
+  // A single processor's signals: its gate tells the loop when to sample.
+  return gates_.empty() && read_all_ && !sources_.empty();
+}
+
+Tsample_gate Tscope::sample_gate() const {
+  if (gates_.size() != 1) return {};
+  return {gates_[0].stamp, &loop_seen_};
+}
+
+void Tscope::events_processed() {
+  // Windows may have changed connections, devices or what the processors
+  // hold: bind anew when the binding changed, and read everything again.
+  if (binding_fingerprint() != fingerprint_) bind_sources();
+  read_all_ = evaluate_sets_ = true;
+  loop_seen_ = never_seen;
 }
 
 void Tscope::pass_ticks(uint64_t n) {
-  // Ticks first .. first + n - 1 ended without a sample_tick. With nothing
-  // to record, a sample only moves the write index and, on a draw tick, the
-  // live row; the loop passes at most the ticks up to its next special
+  // Ticks first .. first + n - 1 ended without a sample_tick. Their samples
+  // equal the one before (nothing logs a change), so a sample only moves the
+  // write index and, on a draw tick, the live row; the loop passes at most the ticks up to its next special
   // tick, so the low half of tick_count does not wrap inside them.
   if (n == 0) return;
   const uint64_t first = tick_count - n;
@@ -421,15 +736,17 @@ void Tscope::pass_ticks(uint64_t n) {
   }
   write_index = int32_t((uint64_t(index0) + samples) % scope_history);
   run_samples += samples;
+  samples_ += samples;
   reduction_countdown = int32_t(r - (n - 1 - last));
   // The next sample_tick follows on from the last tick passed.
-  draw_tick_ = uint32_t(tick_count - 1);
+  const uint32_t t = uint32_t(tick_count - 1);
   draw_compression_ = dc;
-  draw_phase_ = uint32_t(tick_count - 1) % dc;
+  last_draw_ = t - t % dc;
 }
 
 void Tscope::remove_device_signals(int device_index) {
   view_->table_changing();
+  detach_sources();
   for (int32_t n = signal_count - 1; n >= 0; --n)
     if (table[size_t(n)].d == device_index) erase_signal(n, true);
   for (int32_t n = 0; n < signal_count; ++n)
@@ -565,10 +882,9 @@ void Tscope::page(bool down) {
 
 std::string Tscope::values_line(int32_t index, bool left_line) {
   std::string line;
-  const auto& hist = histories;
   for (int32_t n = 0; n < signal_count; ++n) {
     tsignals& s = table[size_t(n)];
-    const int32_t v = hist[size_t(n)][size_t(index)];
+    const int32_t v = history(n)[size_t(index)];
     switch (s.k) {
       case signal_kind_pin: line += std::to_string(v & 1) + "   "; break;
       case signal_kind_register:
@@ -703,11 +1019,13 @@ void Tscope::load_settings(const base::Tini_document& doc) {
   const char* in = "Scope_inputs";
   // Larger counts than the table holds are clipped to it.
   const int32_t count = std::clamp(int32_of(in, "aantal", 0), 0, int32_t(scope_max_signals));
+  detach_sources();
   break_count = std::clamp(int32_of(in, "breaks", 0), 0, int32_t(scope_break_sets));
   signal_count = 0;
   for (int32_t n = 1; n <= count; ++n) {
     const std::string i = std::to_string(n);
     ensure_history(signal_count);
+    positions_[size_t(signal_count)] = {-1, 0, histories_[size_t(signal_count)][size_t(write_index)], false};
     tsignals& s = table[size_t(signal_count++)];
     s = tsignals{};
     s.d = int32_of(in, "d" + i, 1);

@@ -7,6 +7,7 @@
 
 #include "base/ini.h"
 #include "circuit.h"
+#include "pin_levels.h"
 #include "scope_link.h"
 #include "sim_file.h"
 
@@ -94,9 +95,13 @@ public:
   // Signal table.
   int32_t signal_count = 0;
   std::array<tsignals, scope_max_signals> table;
-  // histories[n][i]: sample i of signal position n. A position's ring is
-  // made, all zero, when a signal first takes that position; it stays.
-  std::array<std::vector<int32_t>, scope_max_signals> histories;
+  // Sample i of signal position n, up to the newest sample. A position's
+  // ring is made, all zero, when a signal first takes that position; it
+  // stays with the position.
+  std::vector<int32_t>& history(int32_t n) {
+    if (flushed_ != samples_) flush_samples();
+    return histories_[size_t(n)];
+  }
   int32_t write_index = 0;
   std::array<int32_t, scope_max_signals> last_analog{};
   int32_t sample_reduction = 1;
@@ -135,8 +140,8 @@ public:
   // Since the run started: samples taken, and per signal position the
   // samples that differ from the one before and the newest value.
   uint64_t run_samples = 0;
-  uint64_t changes(int32_t n) const { return probes_[size_t(n)].changes; }
-  int32_t newest(int32_t n) const { return probes_[size_t(n)].last; }
+  uint64_t changes(int32_t n) const;
+  int32_t newest(int32_t n) const;
 
   // Table operations.
   bool add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t bitsize, const std::string& name);
@@ -180,6 +185,8 @@ public:
   void sample_tick() override;
   bool needs_every_tick() const override;
   void pass_ticks(uint64_t ticks) override;
+  Tsample_gate sample_gate() const override;
+  void events_processed() override;
   void enable_sample_reduction(bool enabled) override { view_->enable_sample_reduction(enabled); }
   int trace_height() const override { return image_height; }
   double zoom() const override { return zoom_value; }
@@ -199,24 +206,138 @@ public:
   void rebuild_header() override { view_->header_changed(); }
 
 private:
-  // One signal as the per-tick sampling reads it: its source resolved by
-  // kind, its ring, and the change count since the run started.
-  enum class Tread : uint8_t { pin_level, pin_state, register_byte, zero, stack, peek, mcu_value };
-  struct Tprobe {
+  // What the signals read, each distinct thing once, resolved at binding.
+  // Samples are kept as changes: a source logs (sample number, value) when
+  // its value differs from the one before; the rings are filled from the
+  // logs when someone reads them.
+  enum class Tread : uint8_t { level, wired_level, int32, byte, word, peek_byte, peek, mcu_value, zero };
+  struct Tchange {
+    uint64_t sample;
+    int32_t value;
+  };
+  // The newest changes of a source, oldest first; once full, each change
+  // replaces the oldest, which is more than a ring's worth of samples old.
+  class Tchange_log {
+  public:
+    static constexpr size_t capacity = 32768;
+    static_assert(capacity > size_t(scope_history));
+    [[gnu::always_inline]] void push(const Tchange& c) {
+      if (size_ < room_) [[likely]] {
+        all_[size_++] = c;
+      } else if (allocated_ == capacity) {
+        // Full: the newest replaces the oldest.
+        all_[start_] = c;
+        start_ = (start_ + 1) & (capacity - 1);
+      } else {
+        grow(c);
+      }
+    }
+    size_t size() const { return size_; }
+    const Tchange& operator[](size_t i) const { return all_[(start_ + i) & (capacity - 1)]; }
+    // Keeps only the newest change.
+    void keep_newest() {
+      if (size_ <= 1) return;
+      all_[0] = (*this)[size_ - 1];
+      size_ = 1;
+      start_ = 0;
+      room_ = allocated_;
+    }
+
+  private:
+    void grow(const Tchange& c);
+    std::unique_ptr<Tchange[]> all_;
+    size_t size_ = 0, room_ = 0, allocated_ = 0, start_ = 0;
+  };
+  struct Tsource {
     Tread read = Tread::zero;
+    const void* at = nullptr;   // int32_t, uint8_t or uint16_t by the read
     const tio_pin* pin = nullptr;
     tPIC_14_core* pic = nullptr;
     tMCU_device* mcu = nullptr;
     int32_t a = 0, b = 0;
-    int32_t* ring = nullptr;
-    int32_t last = 0;
-    uint64_t changes = 0;
+    int32_t value = 0;      // newest sample
+    uint64_t changes = 0;   // samples that differ from the one before
+    Tchange_log log;
+    bool same_as(const Tsource& o) const {
+      return read == o.read && at == o.at && pin == o.pin && pic == o.pic && mcu == o.mcu && a == o.a && b == o.b;
+    }
   };
-  int32_t read_probe(const Tprobe& p) const;
+  // A location that sources read directly, with its content at the last
+  // sample: the sample compares these first.
+  template <class T>
+  struct Twatch {
+    const T* at;
+    T last;
+    uint16_t source;
+  };
+  template <class T>
+  using Twatch_list = std::vector<Twatch<T>>;
+  struct Twatches {
+    Twatch_list<int32_t> w32;
+    Twatch_list<uint16_t> w16;
+    Twatch_list<uint8_t> w8;
+    std::vector<uint16_t> read;   // sources read in full
+    void add(const Tsource& s, uint16_t index);
+  };
+  // Sources that change only when their processor runs a cycle: looked at
+  // when its cycle count moved.
+  struct Tgate {
+    const uint64_t* stamp = nullptr;
+    uint64_t seen = 0;
+    Twatches watches;
+  };
+  // Per signal position: the source, and what the position recorded before
+  // it was bound to it.
+  struct Tposition {
+    int32_t source = -1;
+    uint64_t changes = 0;   // before the binding
+    int32_t last = 0;       // the position's newest sample at the binding
+    bool joined = false;    // sampled since the binding
+  };
+  static constexpr uint64_t never_seen = UINT64_MAX;
+
+  int32_t read_source(const Tsource& s) const;
+  bool sample_source(Tsource& s);
+  // The source's value from a watched location's new content.
+  [[gnu::always_inline]] bool take(Tsource& s, int32_t raw) {
+    const int32_t v = s.read == Tread::level ? digital_level_of(raw) : raw;
+    if (v == s.value) return false;
+    ++s.changes;
+    log_change(s, v);
+    return true;
+  }
+  template <class T>
+  bool scan(Twatch_list<T>& watches);
+  bool scan(Twatches& w);
+  std::vector<Twatches*> watch_sets();
+  void log_change(Tsource& s, int32_t v) {
+    s.value = v;
+    s.log.push({samples_, v});
+  }
   void ensure_history(int32_t n);
+  // Fills the rings up to the newest sample from the logs.
+  void flush_samples();
+  // Binding in two steps, so that positions can move in between: detach
+  // fills the rings and keeps each position's count; attach resolves the
+  // sources anew, to be read in full at the next sample.
+  void detach_sources();
+  void attach_sources();
+  Tsource make_source(const tsignals& s) const;
+  // Everything that decides the binding, to tell whether it changed.
+  uint64_t binding_fingerprint() const;
+  void evaluate_break_sets();
   // The draw flag of the tick: tick_count's low half a multiple of the
   // display compression, followed from tick to tick without dividing.
-  bool draw_due();
+  // last_draw_ is the newest multiple of it up to the last tick asked about.
+  bool draw_due() {
+    const uint32_t t = uint32_t(tick_count);
+    if (t - last_draw_ < draw_compression_ && t != 0 && display_compression == draw_compression_) [[likely]]
+      return false;
+    return draw_due_slow(t);
+  }
+  bool draw_due_slow(uint32_t t);
+  // The samples of the tick that read_all_ asks for.
+  bool read_all_sources();
 
   void press_stop();
   void resolve_name(tsignals& s);
@@ -226,6 +347,18 @@ private:
   Trun_control* run_;
   Iscope_view* view_ = &no_scope_view;
   std::array<bool, scope_break_sets> candidate_{};
-  std::array<Tprobe, scope_max_signals> probes_{};
-  uint32_t draw_tick_ = 0, draw_phase_ = 0, draw_compression_ = 0;
+  std::array<std::vector<int32_t>, scope_max_signals> histories_;
+  std::array<Tposition, scope_max_signals> positions_{};
+  std::vector<Tsource> sources_;
+  std::vector<Tgate> gates_;
+  Twatches every_sample_;                // sources looked at in every sample
+  bool every_any_ = false;
+  uint64_t samples_ = 0;                 // samples taken since creation
+  uint64_t flushed_ = 0;                 // the rings hold samples up to this
+  bool read_all_ = true;                 // the next sample reads every source
+  bool fresh_ = true;                    // ... and they were bound since the last sample
+  bool evaluate_sets_ = true;            // the next sample tests the break sets
+  uint64_t fingerprint_ = 0;
+  uint64_t loop_seen_ = never_seen;   // the tick loop's copy of the single gate's seen stamp
+  uint32_t last_draw_ = 0, draw_compression_ = 0;
 };

@@ -2,6 +2,16 @@
 // What the tick loop asks of the scope. The scope window implements it; a
 // no-op stands in until one is installed.
 
+#include <cstdint>
+
+// While needs_every_tick is false, a gate with a stamp asks for sample_tick
+// only in ticks in which *stamp differs from *seen (ticks between count as
+// passed); the scope moves *seen.
+struct Tsample_gate {
+  const uint64_t* stamp = nullptr;
+  const uint64_t* seen = nullptr;
+};
+
 class Iscope_link {
 public:
   virtual ~Iscope_link() = default;
@@ -16,6 +26,11 @@ public:
   // The same as `ticks` calls of sample_tick in the ticks that ended just
   // before tick_count, when needs_every_tick is false.
   virtual void pass_ticks(uint64_t ticks) { (void)ticks; }
+  // Asked with needs_every_tick.
+  virtual Tsample_gate sample_gate() const { return {}; }
+  // After the tick loop processed window events: connections, devices and
+  // processor state may have changed.
+  virtual void events_processed() {}
   virtual void enable_sample_reduction(bool enabled) { (void)enabled; }
   // End of a run: the stop result, then the markers around the last samples.
   virtual int trace_height() const { return 0; }

@@ -611,11 +611,11 @@ TForm_scope::Tpens TForm_scope::pens() const {
 
 void TForm_scope::paint_sample(QPainter& p, const Tpens& c, int32_t sample, int from_y, int y0, int y1,
                                std::array<int32_t, scope_max_signals>& last_analog) {
-  const auto& hist = scope_.histories;
+  const auto hist = [&](int32_t n) -> const std::vector<int32_t>& { return scope_.history(n); };
   int x = 0;
   for (int32_t n = 0; n < scope_.signal_count; ++n) {
     const tsignals& s = scope_.table[size_t(n)];
-    const int32_t v = hist[size_t(n)][size_t(sample)];
+    const int32_t v = hist(n)[size_t(sample)];
     if (s.analog()) {
       const int32_t to = v / 20;
       p.setPen(c.analog);

@@ -2,6 +2,10 @@
 #include "logic/line_utils.h"
 #include "logic/text_file.h"
 
+#include <QFile>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,13 +72,27 @@ TEST(explorer_scan, includes_cut_at_comments_and_blanks) {
   EXPECT_EQ(list, QStringList({"a_lib", "b", "c"}));
 }
 
-// The whole-text scan skips lines that cannot hold a group's word; it finds exactly what each
-// group's own scan of every line finds, whatever the case, blanks, comments or characters.
-TEST(explorer_scan, whole_text_scan_matches_the_line_scans) {
-  const QStringList lines = {"INCLUDE Lib_A", "Procedure\tStep(byte in x) IS", "  FUNCTION twice(byte in x) return word is",
-                             "CONST byte LIMIT = 3", "vAr\tword total", "var byte \u00fc = 1 -- var x",
-                             "\u0130nclude b", "\u212Aonst k", "x = 1 ; var y", "procedures_list = 2",
-                             "const", "fUnCtIoN", "-- include c", "var var var", "variable z"};
+QByteArray fixture_bytes(const char* name) {
+  QFile f(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
+// The groups as quillbay-probe prints them.
+QString listing(const TExplorerTree& tree) {
+  QString out;
+  for (int r = 0; r < erCount; ++r) {
+    out += explorer_root_names()[size_t(r)] + QLatin1Char('\n');
+    for (const QString& entry : tree.groups[size_t(r)]) out += QStringLiteral("  ") + entry + QLatin1Char('\n');
+  }
+  return out;
+}
+
+// The whole-text scans skip lines that cannot hold a group's word and read ASCII lines by byte;
+// they find exactly what each group's own scan of every line finds, whatever the case, blanks,
+// comments, characters or line ends.
+void expect_scans_agree(const QByteArray& utf8) {
+  const QStringList lines = split_lines(QString::fromUtf8(utf8));
   const TExplorerTree tree = scan_explorer(lines);
   QStringList expected;
   GetIncludes(lines, expected);
@@ -89,12 +107,65 @@ TEST(explorer_scan, whole_text_scan_matches_the_line_scans) {
     for (const QString& s : found) add_sorted_unique(sorted, s);
     EXPECT_EQ(tree.groups[root], sorted);
   }
-  // Straight from the document's bytes, with every kind of line end.
+  // Wherever the text's bytes fall in the blocks that the scan reads together.
+  for (int shift = 0; shift < 16; ++shift) {
+    const QByteArray shifted = QByteArray(shift, '\n') + utf8;
+    EXPECT_EQ(scan_explorer_utf8(shifted.constData(), shifted.size()).groups, tree.groups) << shift;
+  }
+  unsigned present = 0;
+  for (int r = 0; r < erCount; ++r)
+    if (!tree.groups[size_t(r)].isEmpty()) present |= 1u << r;
+  EXPECT_EQ(explorer_groups_present(utf8.constData(), utf8.size()), present);
+  TExplorerSource source(utf8);
+  // Groups asked for in any order.
+  for (const int r : {erVariables, erIncludes, erFunctions, erConstants, erProcedures}) {
+    EXPECT_EQ(source.HasEntries(TExplorerRoot(r)), bool(present & (1u << r))) << r;
+    EXPECT_EQ(source.Group(TExplorerRoot(r)), tree.groups[size_t(r)]) << r;
+  }
+}
+
+TEST(explorer_scan, whole_text_scans_match_the_line_scans) {
+  const QStringList lines = {"INCLUDE Lib_A", "Procedure\tStep(byte in x) IS", "  FUNCTION twice(byte in x) return word is",
+                             "CONST byte LIMIT = 3", "vAr\tword total", "var byte \u00fc = 1 -- var x",
+                             "\u0130nclude b", "\u212Aonst k", "x = 1 ; var y", "procedures_list = 2",
+                             "const", "fUnCtIoN", "-- include c", "var var var", "variable z"};
   QString text;
   const char* ends[] = {"\r\n", "\n", "\r"};
   for (int i = 0; i < lines.size(); ++i) text += lines[i] + ends[i % 3];
-  const QByteArray utf8 = text.toUtf8();
-  EXPECT_EQ(scan_explorer_utf8(utf8.constData(), utf8.size()).groups, tree.groups);
+  {
+    SCOPED_TRACE("lines");
+    expect_scans_agree(text.toUtf8());
+  }
+  for (const char* name : {"explorer.jal", "explorer_kinds.jal", "probe.jal"}) {
+    SCOPED_TRACE(name);
+    expect_scans_agree(fixture_bytes(name));
+  }
+}
+
+// Whether a group has an entry, which the tree shows before it makes any: an include that trims to
+// nothing is none, an empty constant name is one.
+TEST(explorer_scan, groups_present_without_making_them) {
+  const struct {
+    const char* text;
+    unsigned present;
+  } cases[] = {
+      {"", 0},
+      {"include \t\nprocedure (\nfunction  (\n", 0},
+      {"const = 1", 1u << erConstants},
+      {"-- include a\nx include b\n", 1u << erIncludes},
+      {"var\tx\r\nFUNCTION f", (1u << erVariables) | (1u << erFunctions)},
+      {"procedure p is\nfunction f is\nconst c\nvar v\ninclude i", (1u << erCount) - 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(explorer_groups_present(c.text, qsizetype(strlen(c.text))), c.present) << c.text;
+}
+
+// A fixture with every kind of declaration, and lines that only look like one, in ASCII and
+// beyond, with every line end: the entries are the ones the editor has always listed.
+TEST(explorer_scan, every_declaration_kind_keeps_its_entries) {
+  const QByteArray bytes = fixture_bytes("explorer_kinds.jal");
+  const QString expected = QString::fromUtf8(fixture_bytes("explorer_kinds.expected"));
+  EXPECT_EQ(listing(scan_explorer_utf8(bytes.constData(), bytes.size())), expected);
+  EXPECT_EQ(listing(scan_explorer(split_lines(QString::fromUtf8(bytes)))), expected);
 }
 
 TEST(explorer_scan, empty_document_gives_empty_groups) {
@@ -144,6 +215,18 @@ TEST(line_utils, order_without_case_by_class_then_code_point) {
     const int got = compare_text_nocase(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
     EXPECT_EQ((got > 0) - (got < 0), c.order);
   }
+}
+
+// The sort of a whole list orders and drops repeats as inserting into a sorted list one by one.
+TEST(line_utils, sorting_a_list_matches_sorted_inserts) {
+  const QStringList texts = {"b", "B", "a b", "a\tb", "a", "", " ", "_x", "10", "9", "~", "\u00e4", "\u00c4",
+                             "z", "\U0001F600", "\uFFEE", "x\U0001F601", "x\U0001F600", QString(QChar(0xD800)),
+                             "\uFFFD", "\u0130", "i", "Stra\u00dfe", "strasse", "\x01", "x ", "x", "X"};
+  QStringList sorted;
+  for (const QString& s : texts) add_sorted_unique(sorted, s);
+  QStringList list = texts;
+  sort_unique_keep_first(list);
+  EXPECT_EQ(list, sorted);
 }
 
 TEST(line_utils, split_lines_at_every_line_end) {

@@ -13,8 +13,14 @@ if(TARGET benchora-run)
            COMMAND ${CMAKE_COMMAND} -DRUN=$<TARGET_FILE:benchora-run>
                    -DCIRCUIT=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/blink_scope.jss
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/scope_dump_check.cmake)
+  add_test(NAME benchora_run_scope_many_signals
+           COMMAND ${CMAKE_COMMAND} -DRUN=$<TARGET_FILE:benchora-run>
+                   -DCIRCUIT=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/many_signals.jss -DCYCLES=200000
+                   -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/many_signals.dump
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/scope_dump_compare.cmake)
 endif()
 
-add_executable(test_scope test_scope.cpp test_scope_sampling.cpp)
+add_executable(test_scope test_scope.cpp test_scope_sampling.cpp test_scope_traces.cpp)
 target_link_libraries(test_scope PRIVATE sim_scope sim_factory GTest::gtest_main)
+target_compile_definitions(test_scope PRIVATE SCOPE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/scope")
 gtest_discover_tests(test_scope)

@@ -144,14 +144,14 @@ TEST_F(Scope, RemoveDeviceSignalsRenumbersAndKeepsHistories) {
   add_devices(5);
   Tscope s(circuit());
   for (int d = 1; d <= 5; ++d) s.add_signal(d, 1, signal_kind_pin, 0, 1, "");
-  for (int n = 0; n < 5; ++n) s.histories[size_t(n)][7] = 100 + n + 1;
+  for (int n = 0; n < 5; ++n) s.history(n)[7] = 100 + n + 1;
   ASSERT_TRUE(circuit().delete_device(3));
   s.remove_device_signals(3);
   ASSERT_EQ(s.signal_count, 4);
   const int32_t ds[4] = {1, 2, 3, 4}, hs[4] = {101, 102, 104, 105};
   for (int n = 0; n < 4; ++n) {
     EXPECT_EQ(s.table[size_t(n)].d, ds[n]);
-    EXPECT_EQ(s.histories[size_t(n)][7], hs[n]);
+    EXPECT_EQ(s.history(n)[7], hs[n]);
   }
   EXPECT_EQ(s.section_text(3), "3-" + circuit().devices[3]->pins[1].name);
 }
@@ -170,12 +170,12 @@ TEST_F(Scope, DeleteAsksExceptForPowerSupplyAndReorderMovesHistories) {
   EXPECT_EQ(host_.questions[0], "Delete Signal dev/pin=1/2\nAre you sure ?");
   EXPECT_EQ(s.signal_count, 2);
   s.add_signal(1, 4, signal_kind_pin, 0, 1, "");
-  for (int n = 0; n < 3; ++n) s.histories[size_t(n)][0] = n + 1;
+  for (int n = 0; n < 3; ++n) s.history(n)[0] = n + 1;
   s.move_signal(1, 3);
   const int32_t ps[3] = {3, 4, 2};
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(s.table[size_t(n)].p, ps[n]);
-    EXPECT_EQ(s.histories[size_t(n)][0], (n + 1) % 3 + 1);
+    EXPECT_EQ(s.history(n)[0], (n + 1) % 3 + 1);
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(Scope, LeftMarkerOnAProgramCounterShowsTheRecordedAddress) {
   Tscope s(circuit());
   s.image_height = 200;
   s.add_signal(1, 0, signal_kind_mcu, 50, 13, "");
-  s.histories[0][5] = 0x123;
+  s.history(0)[5] = 0x123;
   s.view_position = 0;
   s.draw_marker(false, 5);   // the right marker never scrolls the listing
   EXPECT_TRUE(listing.shown.empty());

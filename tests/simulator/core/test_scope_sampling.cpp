@@ -1,13 +1,7 @@
 // The scope's traces through the tick loop: every sample holds what the
 // signal's source reads at the end of its tick, whatever the loop skips.
-#include "device_factory.h"
-#include "host.h"
-#include "pic/pic14_coreform.h"
 #include "pin_levels.h"
-#include "run_control.h"
-#include "scope.h"
-
-#include <gtest/gtest.h>
+#include "scope_test_fixture.h"
 
 #include <vector>
 
@@ -34,7 +28,7 @@ public:
     for (int32_t n = 0; n < signal_count; ++n) {
       const int32_t v = source_value(table[size_t(n)]);
       ++checked;
-      if (histories[size_t(n)][size_t(write_index)] != v) ++mismatches;
+      if (history(n)[size_t(write_index)] != v) ++mismatches;
       if (run_samples > 1 && v != last_seen[size_t(n)]) ++changes_seen[size_t(n)];
       last_seen[size_t(n)] = v;
     }
@@ -53,28 +47,16 @@ public:
   }
 };
 
-class Scope_sampling : public ::testing::Test {
+class Scope_sampling : public Scope_run_test {
 protected:
   void SetUp() override {
-    set_host(&host_);
-    circuit().free_devices();
-    stop_request = step_request = loop_request = scope_triggered = false;
-    posttrigger_counter = 0;
+    Scope_run_test::SetUp();
     // A 16F628 counting on PORTB with a call in its delay loop, and a
     // generator's sine.
-    ASSERT_TRUE(create_device(circuit(), 2));
-    auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
     // TRISB := 0; loop: incf PORTB,f; call delay; goto loop; delay: decfsz 0x20,f; goto delay; return
-    const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0BA0, 0x2806, 0x0008};
-    for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
-    pic.predecode();
+    add_pic({0x1683, 0x0186, 0x1283, 0x0A86, 0x2006, 0x2803, 0x0BA0, 0x2806, 0x0008});
     ASSERT_TRUE(create_device(circuit(), 4));
     circuit().devices[2]->presets_from_file({"0", "0", "3000", "S1U"});
-  }
-  void TearDown() override {
-    circuit().free_devices();
-    stop_request = true;
-    set_host(nullptr);
   }
   // One signal of every kind.
   static void add_signals(Tscope& s) {
@@ -89,13 +71,6 @@ protected:
     s.add_signal(0, 1, signal_kind_pin, 0, 1, "");           // Vpos
     s.toggle_analog(8);
   }
-  void run(Tscope& s, uint64_t ticks) {
-    Trun_control r(circuit());
-    r.set_scope(&s);
-    r.stop_at_tick = tick_count + ticks;
-    r.sb_startClick();
-  }
-  Trecording_host host_;
 };
 
 TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {

@@ -1,6 +1,8 @@
 #include "circuit.h"
 #include "device_factory.h"
 #include "host.h"
+#include "pic/pic14_coreform.h"
+#include "run_control.h"
 #include "scope_form.h"
 #include "shapemore.h"
 #include "sim_values.h"
@@ -62,11 +64,11 @@ TEST_F(Scope_form, FullRedrawLaysOutBitsAnalogTracesAndZoom) {
   model.add_signal(0, 0, signal_kind_pin, 0, 1, "");
   model.add_signal(0, 0, signal_kind_mcu, 0, 8, "");
   model.add_signal(0, 1, signal_kind_analog, 0, 8, "");
-  auto& h = model.histories;
+  auto h = [&](int n) -> std::vector<int32_t>& { return model.history(n); };
   for (int i = 0; i < scope_history; ++i) {
-    h[0][size_t(i)] = i & 1;
-    h[1][size_t(i)] = 0x81;
-    h[2][size_t(i)] = 1000;
+    h(0)[size_t(i)] = i & 1;
+    h(1)[size_t(i)] = 0x81;
+    h(2)[size_t(i)] = 1000;
   }
   model.view_position = 0;
   form->redraw();
@@ -205,7 +207,7 @@ TEST_F(Scope_form, HeaderPopupDeletesAndTogglesAnalog) {
   EXPECT_FALSE(analog->isEnabled());
   form->header_popup(1, QPoint());
   EXPECT_TRUE(analog->isEnabled());
-  std::fill(model.histories[1].begin(), model.histories[1].end(), 1000);
+  std::fill(model.history(1).begin(), model.history(1).end(), 1000);
   analog->trigger();
   EXPECT_TRUE(model.table[1].d2a);
   EXPECT_TRUE(child<Tscope_header>("HeaderControl1")->sections[1].owner_drawn);
@@ -277,6 +279,37 @@ TEST_F(Scope_form, LiveRowsArePaintedFromTheHistories) {
   EXPECT_TRUE(first == red || first == lime);
   EXPECT_EQ(pixel(4, 4), first);
   EXPECT_EQ(pixel(4, 6), black);
+}
+
+// After a run of a counting PIC, which the scope records as changes, the
+// chart shows each row's sample: RB0 and the low three bits of PORTB.
+TEST_F(Scope_form, TheChartAfterARunShowsTheRecordedSamples) {
+  ASSERT_TRUE(create_device(circuit(), 2));
+  auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
+  // TRISB := 0; loop: incf PORTB,f; goto loop
+  const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2803};
+  for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
+  pic.predecode();
+  model.add_signal(1, 8, signal_kind_pin, 0, 1, "");
+  model.add_signal(1, 6, signal_kind_register, 0, 8, "");
+  Trun_control run(circuit());
+  run.set_scope(&model);
+  run.stop_at_tick = tick_count + 30011;
+  run.sb_startClick();
+  form->redraw();
+  int32_t m = model.first_sample_of_view();
+  for (int row = 0; row < 200; ++row, m = (m + 1) % scope_history) {
+    SCOPED_TRACE(row);
+    // The loop takes three cycles: PORTB counts up every third sample.
+    const auto& portb = model.history(1);
+    if (row + 3 < 200) {
+      EXPECT_EQ(portb[size_t((m + 3) % scope_history)], (portb[size_t(m)] + 1) & 255);
+    }
+    EXPECT_EQ(pixel(4, row), model.history(0)[size_t(m)] ? red : lime);
+    // PORTB's bits 2, 1, 0 stand at 14 + 32, 36 and 40.
+    for (int bit = 0; bit < 3; ++bit)
+      EXPECT_EQ(pixel(14 + 40 - 4 * bit, row), (model.history(1)[size_t(m)] >> bit) & 1 ? red : lime);
+  }
 }
 
 TEST_F(Scope_form, FiredSetsGetAYellowOrRedBarBeforeTheirCaption) {

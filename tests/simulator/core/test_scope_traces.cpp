@@ -1,0 +1,259 @@
+// The scope's traces, as the window draws them, against a recorded copy:
+// a PIC whose pins and registers change at different rates, an LED bar on
+// two of its pins, a generator's sine, signals of every kind (one of them
+// twice), runs at several sample reductions, signals added and moved during
+// a run and between runs, a break and a Loop run. Each run's summary holds,
+// per signal, a hash of its whole ring in drawing order with its first and
+// last runs of equal samples, the change count and the newest value, and
+// the marker lines.
+#include "scope_test_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#ifndef SCOPE_FIXTURES
+#error SCOPE_FIXTURES names the folder of the recorded traces
+#endif
+
+namespace {
+
+// TRISB := 0; loop: incf PORTB,f; call delay; goto loop;
+// delay: incf 0x21,f; decfsz 0x20,f; goto delay; return
+const std::initializer_list<uint16_t> counting = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2006,
+                                                  0x2803, 0x0AA1, 0x0BA0, 0x2806, 0x0008};
+
+class Scope_traces : public Scope_run_test {
+protected:
+  void SetUp() override {
+    Scope_run_test::SetUp();
+    posttrigger_count = scope_break_number = 0;
+    tick_count = 0;
+    add_pic(counting);
+    ASSERT_TRUE(create_device(circuit(), 4));   // generator
+    circuit().devices[2]->presets_from_file({"0", "0", "3000", "S1U"});
+    ASSERT_TRUE(create_device(circuit(), 6));   // LED bar on RB0 and RB1
+    circuit().devices[3]->update_connection(0, 1, 8);
+    circuit().devices[3]->update_connection(1, 1, 9);
+  }
+  static void add_signals(Tscope& s) {
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0, also on the LED bar
+    s.add_signal(1, 10, signal_kind_pin, 0, 1, "");          // RB2
+    s.add_signal(1, 15, signal_kind_pin, 0, 1, "");          // RB7
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
+    s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");   // the pass counter
+    s.add_signal(1, 3, signal_kind_register, 0, 8, "");      // STATUS
+    s.add_signal(1, 0x86, signal_kind_register, 0, 8, "");   // TRISB
+    s.add_signal(1, 0, signal_kind_eeprom, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");        // the sine
+    s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter, drawn analog
+    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");           // Vpos
+    s.add_signal(3, 1, signal_kind_pin, 0, 1, "");           // the LED bar's second pin
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0 again
+    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");        // RA0's state
+    s.toggle_analog(12);
+  }
+  static void summary(std::ostream& out, Tscope& s, const std::string& title) {
+    out << "== " << title << "\n";
+    out << "write_index=" << s.write_index << " samples=" << s.run_samples << " rows=" << s.rows_drawn
+        << " live_row=" << s.live_row << " triggered=" << scope_triggered << " break=" << scope_break_number
+        << " status=" << s.status_break << "\n";
+    uint64_t rows_hash = 14695981039346656037ull;
+    for (int32_t v : s.row_sample) rows_hash = (rows_hash ^ uint32_t(v)) * 1099511628211ull;
+    out << "row_samples=" << rows_hash << "\n";
+    for (int32_t n = 0; n < s.signal_count; ++n) {
+      const std::vector<int32_t>& h = s.history(n);
+      std::vector<std::pair<int32_t, int32_t>> runs;   // value, length
+      uint64_t hash = 14695981039346656037ull;
+      for (int32_t i = 1; i <= scope_history; ++i) {
+        const int32_t v = h[size_t((s.write_index + i) % scope_history)];
+        hash = (hash ^ uint32_t(v)) * 1099511628211ull;
+        if (!runs.empty() && runs.back().first == v) ++runs.back().second;
+        else runs.emplace_back(v, 1);
+      }
+      out << s.section_text(n + 1) << " changes=" << s.changes(n) << " last=" << s.newest(n) << " hash=" << hash
+          << " runs=" << runs.size() << " :";
+      for (size_t i = 0; i < runs.size(); ++i) {
+        if (i == 6 && runs.size() > 12) {
+          out << " ...";
+          i = runs.size() - 6;
+        }
+        out << " " << runs[i].first << "x" << runs[i].second;
+      }
+      out << "\n";
+    }
+    out << "left=" << s.label_left << "|\nright=" << s.label_right << "|\n";
+  }
+};
+
+TEST_F(Scope_traces, StayAsRecorded) {
+  std::ostringstream out;
+  Tscope s(circuit());
+  add_signals(s);
+  s.edit_compression_sampling = "1003";
+  run(s, 30011);
+  summary(out, s, "reduction 1, 30011 ticks");
+
+  s.set_sample_reduction_position(2);   // 5
+  s.edit_compression_sampling = "7";
+  run(s, 12345);
+  summary(out, s, "reduction 5, 12345 ticks");
+
+  // Between runs: one more signal, the first moved to the end (histories
+  // move along), the power supply's signal removed (no question).
+  s.add_signal(1, 9, signal_kind_pin, 0, 1, "");   // RB1
+  s.move_signal(1, s.signal_count);
+  s.delete_signal(12);
+  s.set_sample_reduction_position(0);
+  s.edit_compression_sampling = "1";
+  run(s, 7001);
+  summary(out, s, "after changes, reduction 1, 7001 ticks");
+
+  // During a run: a signal added, then two swapped (histories stay).
+  host_.on_process_events = [&](int calls) {
+    if (calls == 1) s.add_signal(1, 11, signal_kind_pin, 0, 1, "");   // RB3
+    if (calls % 3 == 2) s.move_signal(2, 5);
+  };
+  s.set_sample_reduction_position(1);   // 2
+  run(s, 45001);
+  host_.on_process_events = nullptr;
+  summary(out, s, "changed while running, reduction 2, 45001 ticks");
+
+  // A break when PORTB reaches 0x05 in its low bits, ten samples after.
+  s.add_break_set();
+  for (int32_t n = 1; n <= s.signal_count; ++n)
+    if (s.section_text(n) == "1-PORTB") s.table[size_t(n - 1)].break_conditions[0] = "0101";
+  s.set_enabled(1, true);
+  s.edit_posttrigger = "10";
+  s.commit_posttrigger();
+  s.parse_break_conditions();
+  s.set_sample_reduction_position(0);
+  run(s, 200000);
+  summary(out, s, "break on PORTB");
+
+  // Loop: posttrigger count + 1 samples.
+  s.set_enabled(1, false);
+  run(s, 200000, true);
+  summary(out, s, "loop");
+
+  const std::string path = std::string(SCOPE_FIXTURES) + "/traces.txt";
+  if (const char* write = std::getenv("SCOPE_TRACES_WRITE"); write && *write) std::ofstream(path) << out.str();
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(out.str(), expected.str());
+}
+
+// A processor that runs a cycle only in some ticks, alone on the scope: the
+// tick loop samples only in the ticks in which it ran one, and the traces
+// are those of sampling in every tick, through reductions, a register
+// changed by a window while the run processes events, and a break. The
+// yardstick reads every source in every tick.
+class Tevery_tick_scope : public Tscope {
+public:
+  using Tscope::Tscope;
+  bool needs_every_tick() const override { return true; }
+  void sample_tick() override {
+    events_processed();
+    Tscope::sample_tick();
+  }
+};
+
+class Tcounting_scope : public Tscope {
+public:
+  using Tscope::Tscope;
+  uint64_t calls = 0;
+  void sample_tick() override {
+    ++calls;
+    Tscope::sample_tick();
+  }
+};
+
+TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    tick_count = 0;
+    scope_triggered = false;
+    posttrigger_counter = posttrigger_count = scope_break_number = 0;
+    // A second 16F628 at about a fiftieth of the first one's clock, counting
+    // the same way.
+    add_pic(counting);
+    add_pic(counting, "390000");
+    auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[2]);
+    s.add_signal(2, 8, signal_kind_pin, 0, 1, "");           // RB0
+    s.add_signal(2, 13, signal_kind_pin, 0, 1, "");          // RB5
+    s.add_signal(2, 6, signal_kind_register, 0, 8, "");      // PORTB, as the model reads it
+    s.add_signal(2, 0x21, signal_kind_register, 0, 8, "");
+    s.add_signal(2, 3, signal_kind_register, 0, 8, "");      // STATUS
+    s.add_signal(2, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(2, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(2, 0x20, signal_kind_mcu, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_eeprom, 0, 8, "");
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");
+    std::ostringstream out;
+    run(s, 30011);
+    summary(out, s, "reduction 1");
+    s.set_sample_reduction_position(2);
+    s.edit_compression_sampling = "7";
+    // A window writes a register that the program does not touch.
+    int polls = 0;
+    host_.on_process_events = [&](int) {
+      if (++polls == 3) slow.regs[0x50] = 0x5A;
+    };
+    s.add_signal(2, 0x50, signal_kind_register, 0, 8, "");
+    run(s, 62345);
+    host_.on_process_events = nullptr;
+    summary(out, s, "reduction 5, a register written between ticks");
+    s.set_sample_reduction_position(0);
+    s.add_break_set();
+    s.table[2].break_conditions[0] = "11";   // PORTB's low bits
+    s.set_enabled(1, true);
+    s.edit_posttrigger = "25";
+    s.commit_posttrigger();
+    s.parse_break_conditions();
+    run(s, 400000);
+    summary(out, s, "break");
+    EXPECT_TRUE(scope_triggered) << out.str();
+    return out.str();
+  };
+  Tcounting_scope gated(circuit());
+  const std::string got = scenario(gated);
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
+  // The slow chip runs a cycle in one tick of fifty.
+  EXPECT_LT(gated.calls, tick_count / 10);
+}
+
+// Every register reads in the scope as the model reads it, on both chip
+// families (most of them straight from the register file).
+TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
+  ASSERT_TRUE(create_device(circuit(), 3));   // a 16F877 after the 16F628
+  for (int32_t d : {1, 4}) {
+    auto* pic = dynamic_cast<tPIC_14_core*>(circuit().devices[d]);
+    ASSERT_NE(pic, nullptr);
+    for (size_t i = 0; i < pic->regs.size(); ++i) pic->regs[i] = uint8_t(i * 7 + 3);
+    for (int32_t first = 0; first < 512; first += scope_max_signals) {
+      Tscope s(circuit());
+      const int32_t count = std::min(512 - first, scope_max_signals);
+      for (int32_t n = 0; n < count; ++n) {
+        const int32_t loc = first + n;
+        if (loc % 128 == 0) s.add_signal(0, 0, signal_kind_eeprom, 0, 8, "");   // INDF: left out
+        else if (n % 2) s.add_signal(d, loc, signal_kind_register, 0, 8, "");
+        else s.add_signal(d, loc % 128, signal_kind_mcu, loc / 128, 8, "");
+      }
+      s.set_running(true);
+      s.sample_tick();
+      for (int32_t n = 0; n < count; ++n) {
+        const int32_t loc = first + n;
+        if (loc % 128 == 0) continue;
+        EXPECT_EQ(s.newest(n), pic->peek_register(loc / 128, loc % 128)) << "device " << d << " location " << loc;
+      }
+    }
+  }
+}
+
+}  // namespace
