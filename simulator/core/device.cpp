@@ -36,6 +36,16 @@ void Tdevice::presets_from_file(const std::vector<std::string>& list) {
 bool Tdevice::execute1() { return true; }
 bool Tdevice::execute2() { return true; }
 
+uint32_t Tdevice::run_alone(uint32_t ticks) {
+  uint32_t done = 0;
+  for (; done < ticks && !stop_request; ++done) {
+    execute1();
+    execute2();
+    ++tick_count;
+  }
+  return done;
+}
+
 void Tdevice::update_connection(int32_t, int32_t, int32_t) {}
 void Tdevice::link_by_name(int32_t, int32_t, const std::string&) {}
 

@@ -93,6 +93,11 @@ public:
   // of first testing for these defaults.
   virtual bool execute1();
   virtual bool execute2();
+  // Up to `ticks` whole ticks (both phases, then tick_count counts) of a
+  // device that is the only one stepping; ends before a tick once
+  // stop_request is set. Returns the ticks run. A device overrides it to
+  // keep its tick in one loop without the two calls per tick.
+  virtual uint32_t run_alone(uint32_t ticks);
   // Asked at every run start and after every event processing inside a run.
   virtual Ttick_needs tick_needs() const { return {}; }
   // For phases that wake: the tick_count of the next tick that needs them.

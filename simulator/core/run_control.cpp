@@ -59,6 +59,7 @@ void Trun_control::call_timing_changed() {
 }
 
 void Trun_control::collect_tick_needs() {
+  alone_ = nullptr;
   needs_.clear();
   every1_.clear();
   every2_.clear();
@@ -71,6 +72,7 @@ void Trun_control::collect_tick_needs() {
     if (n.phase2 == Tticks::every) every2_.push_back(d);
     if (n.phase1 == Tticks::on_wake || n.phase2 == Tticks::on_wake) wakers_.push_back(d);
   }
+  if (every1_.size() == 1 && every2_.size() == 1 && every1_[0] == every2_[0]) alone_ = every1_[0];
 }
 
 uint64_t Trun_control::ticks_to_wake() const {
@@ -143,6 +145,12 @@ void Trun_control::run_simulation() {
   try {
     while (!stop_request) {
       if (countdown > 1) [[likely]] {
+        if (alone_ && !sampling) {
+          // One device steps and nothing samples: its plain ticks up to the
+          // next special one in one call.
+          countdown -= alone_->run_alone(countdown - 1);
+          continue;
+        }
         for (Tdevice* d : every1_) d->execute1();
         for (Tdevice* d : every2_) d->execute2();
         if (sampling) [[unlikely]] {

@@ -83,6 +83,7 @@ private:
   std::vector<Tneeds_entry> needs_;      // devices 1..n in index order
   std::vector<Tdevice*> every1_, every2_;  // those that step in every tick
   std::vector<Tdevice*> wakers_;           // those with a phase on_wake
+  Tdevice* alone_ = nullptr;  // the only device stepping in the plain ticks
 
   Tcircuit& circuit_;
   Iscope_link* scope_ = &no_scope;

@@ -46,6 +46,7 @@ void tPIC_14_coreform::rebuild_connected_masks() {
     if (pins[size_t(i)].connection) connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
   driven_a = driven_b = UINT32_MAX;
   drive_snapshot.fill(UINT64_MAX);
+  rx_quiet = false;
 }
 
 bool tPIC_14_coreform::step() { return step_as<tPIC_14_coreform>(); }
@@ -202,6 +203,9 @@ void tPIC_14_coreform::reset(bool watchdog) {
   unlock_state = 0;
   tx_bit_count = 0;
   tx_buffer_full = false;
+  tx_steady = rx_quiet = false;
+  // The prescaler keeps its count over a reset; the cycle numbers restart.
+  tmr1_catch_up();
   cycle_count = 0;
   write_due = never;
   restart_watchdog_timer();

@@ -95,6 +95,9 @@ public:
   // Timers (pic_timers.cpp).
   uint16_t tmr1_value = 0;
   int32_t tmr1_prescaler_count = 0, tmr1_rate = 0;
+  // The first cycle whose TMR1 prescaler step is still to be counted
+  // (never: none), while TMR1 is stopped on the internal clock.
+  uint64_t tmr1_paused_at = UINT64_MAX;
   int32_t tmr2_prescaler_count = 0, tmr2_rate = 0;
   int32_t tmr2_postscaler_count = 0, tmr2_postscale = 0;
 
@@ -127,6 +130,16 @@ public:
   int32_t rx_state = 0, rx_shift = 0, rx_bit_count = 0, rx_bit_timer = 0;
   uint8_t rx_fifo_second = 0;
   int32_t rx_fifo_count = 0;
+  // tx_steady: the last transmit step was asynchronous with TXEN set, or
+  // idle, and its TX pin and port-image bit still show the line, so the
+  // next step changes only what usart_transmit_if_due changes itself.
+  // rx_quiet: the last receive step found nothing to do, and would find
+  // nothing again. The register hooks, reset, port drives, input samples
+  // and connection changes end them.
+  bool tx_steady = false, rx_quiet = false;
+  // Off: the quiet steps are not skipped (and TMR1's stopped prescaler
+  // counts in every cycle), the reference the skips are tested against.
+  bool quiet_skips = true;
 
   // SPI master.
   int32_t spi_sck_pin = -1, spi_sdi_pin = -1, spi_sdo_pin = -1;
@@ -170,6 +183,9 @@ public:
   // (pic14_step.h).
   template <class Model>
   bool step_as();
+  // run_alone with the model's operations called directly.
+  template <class Model>
+  uint32_t run_alone_as(uint32_t ticks);
   // The window's own Single Step and Loop; the caller then starts the run.
   void own_single_step() {
     own_stop_request = true;
@@ -209,7 +225,7 @@ public:
   void eecon2_unlock(uint8_t value);
 
   // Peripheral steps, once per instruction cycle (pic_timers.cpp, pic_serial.cpp).
-  void timers_tick() {
+  [[gnu::always_inline]] void timers_tick() {
     // TMR0: every cycle, or on the chosen edge of RA4.
     const uint8_t option = regs[loc_OPTION];
     bool t0_event = true;
@@ -227,12 +243,22 @@ public:
     }
 
     // TMR1: every cycle, or on a rising edge of T1OSI (T1OSCEN) or T1CKI.
+    // Stopped on the internal clock only its prescaler counts: the count
+    // is brought up to date when anything can see it.
     const uint8_t t1con = regs[loc_T1CON];
-    bool t1_event = true;
-    if (t1con & 0x02) t1_event = tmr1_external_edge(t1con);
-    if (t1_event && --tmr1_prescaler_count <= 0) {
-      tmr1_prescaler_count = tmr1_rate;
-      if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
+    if (!(t1con & 0x03)) {
+      if (tmr1_paused_at == never) {
+        tmr1_paused_at = cycle_count;
+        if (!quiet_skips) tmr1_catch_up(cycle_count + 1);
+      }
+    } else {
+      if (tmr1_paused_at != never) tmr1_catch_up(cycle_count);
+      bool t1_event = true;
+      if (t1con & 0x02) t1_event = tmr1_external_edge(t1con);
+      if (t1_event && --tmr1_prescaler_count <= 0) {
+        tmr1_prescaler_count = tmr1_rate;
+        if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
+      }
     }
 
     // The inputs are sampled only at fetches: an edge seen once must not
@@ -242,6 +268,13 @@ public:
     if ((regs[loc_T2CON] & 0x04) && !sleeping) tmr2_tick();
   }
   bool tmr1_external_edge(uint8_t t1con) const;
+  // The prescaler steps of a stopped TMR1 in the cycles from tmr1_paused_at
+  // up to (not including) `end`, all at once.
+  void tmr1_catch_up(uint64_t end);
+  // Outside the timer step, the present cycle's step has already run.
+  void tmr1_catch_up() {
+    if (tmr1_paused_at != never) tmr1_catch_up(cycle_count + 1);
+  }
   void tmr2_tick();
   void usart_receive();
   void spi_receive();
@@ -290,13 +323,62 @@ protected:
   void resize_trace();
   // Fetch and execute with the interrupt entry of one cycle.
   template <class Model>
-  void fetch_and_execute_as();
+  [[gnu::always_inline]] void fetch_and_execute_as();
+  // One clock cycle of the chip: steps 3 to 9 of a tick whose clock fired.
+  // Not `watched`, the own loop, the breakpoint and the step requests are
+  // known to be off; without `stop_test` the cycle is known to end below
+  // stop_at_cycle.
+  template <class Model, bool watched, bool stop_test>
+  [[gnu::always_inline]] void cycle_as();
+  // The ticks from `done` up to `until` of a chip clocked as the simulation,
+  // one cycle and its drive each; returns the count reached.
+  template <class Model, bool watched, bool stop_test>
+  uint32_t run_cycles_as(uint32_t done, uint32_t until);
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {
-    return (regs[loc_RCSTA] & 0x80) | (has_ssp & bool(regs[loc_SSPCON] & 0x20)) | own_loop_active |
-           breakpoint_armed | step_request | own_stop_request;
+    return serial_receive_due() | own_loop_active | breakpoint_armed | step_request | own_stop_request;
   }
+  bool serial_receive_due() const { return usart_receive_due() | (has_ssp & bool(regs[loc_SSPCON] & 0x20)); }
+  // The receive step has work: asynchronous reception that is idle, with
+  // nothing on the RX pin, would only find the line high again.
+  bool usart_receive_due() const { return (regs[loc_RCSTA] & 0x80) && !rx_quiet; }
+  // The transmit step while SPEN is set. Steady, an idle transmitter has
+  // nothing to do and one in the middle of a bit only counts down.
+  void usart_transmit_if_due() {
+    if (!(regs[loc_RCSTA] & 0x80)) return;
+    if (tx_steady) {
+      if (tx_bit_count == 0 && !tx_buffer_full) return;
+      if (tx_bit_count > 0 && tx_bit_timer > 1) {
+        --tx_bit_timer;
+        // A drive or a sample may have written the pin or the image bit.
+        tx_pin_->state = tx_line;
+        uint8_t& image = port_image[size_t(usart_port)];
+        image = uint8_t(tx_line ? image | tx_image_bit_ : image & ~tx_image_bit_);
+        return;
+      }
+    }
+    usart_transmit();
+  }
+  // After a port drive or an input sample: an idle transmitter must set the
+  // TX pin or its port-image bit again when they no longer show the line.
+  void check_tx_steady() {
+    if (tx_steady && tx_bit_count == 0 &&
+        (tx_pin_->state != tx_line || bool(port_image[size_t(usart_port)] & tx_image_bit_) != (tx_line != 0)))
+      tx_steady = false;
+  }
+  // A sample that reused its images: the USART's bits of the image (`bits`)
+  // go back to what the sample that made them gave (`sampled`).
+  void restore_serial_image(uint8_t bits, uint8_t sampled) {
+    uint8_t& image = port_image[size_t(usart_port)];
+    if ((image & bits) == sampled) return;
+    image = uint8_t((image & ~bits) | sampled);
+    check_tx_steady();
+  }
+  // The model's TX/CK pin and its bit in the port image, set with the pins.
+  void set_usart_pins(int32_t rx_pin, int32_t tx_pin, int32_t port, int32_t rx_bit, int32_t tx_bit);
+  tio_pin* tx_pin_ = nullptr;
+  uint8_t tx_image_bit_ = 0;
   void cycle_start();
   // A watchdog step or the end of a write fell due in this cycle.
   void timed_event();

@@ -13,8 +13,58 @@ inline bool tPIC_14_coreform::step_as() {
   if (!(clock_time > clock_period)) return true;
   clock_time -= clock_period;
   clock_fired = true;
+  cycle_as<Model, true, true>();
+  return true;
+}
+
+template <class Model>
+inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
+  Model& model = static_cast<Model&>(*this);
+  uint32_t done = 0;
+  // The ticks run count also when a step throws and ends the run.
+  struct Tcount {
+    const uint32_t& done;
+    ~Tcount() { tick_count += done; }
+  } count{done};
+  // When a tick brings a cycle and leaves the accumulator as it found it
+  // (the chip's clock is the simulation's), every tick does: no clock
+  // arithmetic is needed, and the cycles that end below stop_at_cycle are
+  // known ahead. Without the own loop, the breakpoint and the step requests
+  // (none of which a cycle can start) only the serial receive steps can be
+  // due at a cycle's start.
+  const double next = clock_time + simulation_dt;
+  if (next > clock_period && next - clock_period == clock_time) {
+    if (own_loop_active | breakpoint_armed | step_request | own_stop_request) {
+      done = run_cycles_as<Model, true, true>(0, ticks);
+    } else {
+      const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;
+      const uint32_t below = uint32_t(std::min<uint64_t>(ticks, left > 0 ? left - 1 : 0));
+      done = run_cycles_as<Model, false, false>(0, below);
+      done = run_cycles_as<Model, false, true>(done, ticks);
+    }
+  } else {
+    for (; done < ticks && !stop_request; ++done) {
+      step_as<Model>();
+      model.Model::execute2();
+    }
+  }
+  return done;
+}
+
+template <class Model, bool watched, bool stop_test>
+inline uint32_t tPIC_14_coreform::run_cycles_as(uint32_t done, uint32_t until) {
+  Model& model = static_cast<Model&>(*this);
+  for (; done < until && !stop_request; ++done) {
+    cycle_as<Model, watched, stop_test>();
+    model.drive_cycle();
+  }
+  return done;
+}
+
+template <class Model, bool watched, bool stop_test>
+inline void tPIC_14_coreform::cycle_as() {
   ++cycle_count;
-  if (cycle_start_due()) cycle_start();
+  if (watched ? cycle_start_due() : serial_receive_due()) cycle_start();
   timers_tick();
   if (second_cycle) {
     if (!flash_stall) second_cycle = false;
@@ -22,8 +72,7 @@ inline bool tPIC_14_coreform::step_as() {
     fetch_and_execute_as<Model>();
   }
   if (cycle_count >= next_timed) [[unlikely]] timed_event();
-  if (cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
-  return true;
+  if (stop_test && cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
 }
 
 template <class Model>

@@ -64,11 +64,7 @@ inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, u
 
 tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
     : tPIC_14_coreform(index_, type_number_, 16, type_number_ == 3 ? 1024 : 2048, 128) {
-  usart_rx_pin = 9;
-  usart_tx_pin = 10;
-  usart_port = 1;
-  usart_rx_bit = 1;
-  usart_tx_bit = 2;
+  set_usart_pins(9, 10, 1, 1, 2);
   version_text = "V0.3";
   name = type_number_ == 3 ? "PIC16F627" : "PIC16F628";
   param_count = base_param_count + 13;
@@ -261,14 +257,6 @@ void tPIC_16F628::complete_write() {
   regs[loc_PIR1] |= 0x80;
 }
 
-void tPIC_16F628::sample_inputs() {
-  if (sample_signature() == sampled_sig_) {
-    ra4_changed = rb6_changed = rb7_changed = false;
-    return;
-  }
-  sample_ports();
-}
-
 void tPIC_16F628::rebuild_connected_masks() {
   tPIC_14_coreform::rebuild_connected_masks();
   sampled_sig_ = UINT64_MAX;
@@ -295,15 +283,15 @@ void tPIC_16F628::sample_ports() {
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
   sampled_sig_ = pins_read ? UINT64_MAX : sample_signature();
+  sampled_serial_ = uint8_t(b & serial_bits);
+  check_tx_steady();
 }
 
 bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
-bool tPIC_16F628::execute2() {
-  if (!clock_fired) return true;
-  clock_fired = false;
+void tPIC_16F628::drive_cycle() {
   if (!second_cycle) {
     if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
     // RA0-RA3 are analog pins that an analog partner may also write: they
@@ -315,7 +303,15 @@ bool tPIC_16F628::execute2() {
     p[2].state = s2;
     p[3].state = s3;
   }
-  if (regs[loc_RCSTA] & 0x80) usart_transmit();
+  usart_transmit_if_due();
+}
+
+uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }
+
+bool tPIC_16F628::execute2() {
+  if (!clock_fired) return true;
+  clock_fired = false;
+  drive_cycle();
   return true;
 }
 
@@ -341,4 +337,5 @@ void tPIC_16F628::drive_changed_ports() {
     const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
     for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
   }
+  check_tx_steady();
 }

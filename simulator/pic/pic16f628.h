@@ -15,9 +15,21 @@ public:
   bool execute1() override;
   bool step() override;
   bool execute2() override;
+  // execute2 in a tick whose clock fired: the port drives and the serial
+  // transmit steps.
+  [[gnu::always_inline]] inline void drive_cycle();
+  uint32_t run_alone(uint32_t ticks) override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
-  void sample_inputs() override;
+  // In the header: the step calls it in every fetch.
+  void sample_inputs() override {
+    if (sample_signature() == sampled_sig_) {
+      ra4_changed = rb6_changed = rb7_changed = false;
+      restore_serial_image(serial_bits, sampled_serial_);
+      return;
+    }
+    sample_ports();
+  }
   std::string register_name(int32_t address, int32_t bank) override;
   // In the header: the step calls it in every fetch while GIE is set.
   bool check_interrupt() override {
@@ -39,11 +51,17 @@ private:
   // TRIS and latches of ports A and B with the images a sample made of
   // them: a sample that finds these as the last one left them, with no
   // input pin to read, would make the same images.
+  // The USART's bits of port B's image are left out: its steps write them
+  // after a sample, and a sample makes them from TRIS and the latch alone
+  // (sampled_serial_), without an edge flag depending on them.
   uint64_t sample_signature() const {
     uint16_t images;
     std::memcpy(&images, port_image.data(), sizeof images);
+    images = uint16_t(images & ~(serial_bits << 8));
     return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 | uint64_t(images) << 32;
   }
+  uint8_t sampled_serial_ = 0;
+  static constexpr uint8_t serial_bits = 0x06;   // RB1-Rx, RB2-Tx
 
   // The signature the last sample left, or an impossible one when it read
   // input pins; and the drive states of RA0-RA3.

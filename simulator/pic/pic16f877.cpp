@@ -115,11 +115,7 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
                        type_number_ >= 26 ? 8192 : 4096, type_number_ >= 26 ? 256 : 128),
       forty_pins(type_number_ == 25 || type_number_ == 27),
       four_banks(type_number_ >= 26) {
-  usart_rx_pin = 23;
-  usart_tx_pin = 22;
-  usart_port = 2;
-  usart_rx_bit = 7;
-  usart_tx_bit = 6;
+  set_usart_pins(23, 22, 2, 7, 6);
   spi_sck_pin = 19;
   spi_sdi_pin = 20;
   spi_sdo_pin = 21;
@@ -385,26 +381,6 @@ void tPIC_16F877::rebuild_connected_masks() {
   driven_b_ = driven_c_ = driven_d_ = driven_e_ = UINT32_MAX;
 }
 
-namespace {
-// Five consecutive bytes (ports A to E, their TRIS registers, images, masks).
-inline uint64_t five_bytes(const uint8_t* p) {
-  uint32_t low;
-  std::memcpy(&low, p, 4);
-  return uint64_t(low) | uint64_t(p[4]) << 32;
-}
-}  // namespace
-
-void tPIC_16F877::sample_inputs() {
-  // No input with a source, TRIS, the latches and the images as the last
-  // sample left them: this sample would find the same images, no change.
-  const uint64_t tris = five_bytes(&regs[loc_TRISA]);
-  if (!(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
-      five_bytes(&regs[loc_PORTA]) == sampled_latches_ && five_bytes(port_image.data()) == sampled_images_) {
-    ra4_changed = rc0_changed = rc1_changed = false;
-    return;
-  }
-  sample_ports();
-}
 
 void tPIC_16F877::sample_ports() {
   const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) & 0x3F);
@@ -438,16 +414,16 @@ void tPIC_16F877::sample_ports() {
   const uint64_t tris = five_bytes(&regs[loc_TRISA]);
   sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
-  sampled_images_ = five_bytes(port_image.data());
+  sampled_images_ = images_but_serial();
+  sampled_serial_ = uint8_t(port_image[2] & serial_bits);
+  check_tx_steady();
 }
 
 bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
 
 bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
-bool tPIC_16F877::execute2() {
-  if (!clock_fired) return true;
-  clock_fired = false;
+void tPIC_16F877::drive_cycle() {
   if (!second_cycle) {
     const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
     if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
@@ -469,8 +445,16 @@ bool tPIC_16F877::execute2() {
       p[34].state = e2;
     }
   }
-  if (regs[loc_RCSTA] & 0x80) usart_transmit();
+  usart_transmit_if_due();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
+}
+
+uint32_t tPIC_16F877::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F877>(ticks); }
+
+bool tPIC_16F877::execute2() {
+  if (!clock_fired) return true;
+  clock_fired = false;
+  drive_cycle();
   return true;
 }
 
@@ -513,4 +497,5 @@ void tPIC_16F877::drive_changed_ports() {
       for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
     }
   }
+  check_tx_steady();
 }

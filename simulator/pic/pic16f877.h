@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 class tPIC_16F877 final : public tPIC_14_coreform {
 public:
@@ -23,9 +24,25 @@ public:
   bool execute1() override;
   bool step() override;
   bool execute2() override;
+  // execute2 in a tick whose clock fired: the port drives and the serial
+  // transmit steps.
+  [[gnu::always_inline]] inline void drive_cycle();
+  uint32_t run_alone(uint32_t ticks) override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
-  void sample_inputs() override;
+  // In the header: the step calls it in every fetch.
+  void sample_inputs() override {
+    // No input with a source, TRIS, the latches and the images as the last
+    // sample left them: this sample would find the same images, no change.
+    const uint64_t tris = five_bytes(&regs[loc_TRISA]);
+    if (!(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
+        five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_) {
+      ra4_changed = rc0_changed = rc1_changed = false;
+      restore_serial_image(serial_bits, sampled_serial_);
+      return;
+    }
+    sample_ports();
+  }
   std::string register_name(int32_t address, int32_t bank) override;
   // In the header: the step calls it in every fetch while GIE is set.
   bool check_interrupt() override {
@@ -42,6 +59,12 @@ public:
   void rebuild_connected_masks() override;
 
 private:
+  // Five consecutive bytes (ports A to E, their TRIS registers, images, masks).
+  static uint64_t five_bytes(const uint8_t* p) {
+    uint32_t low;
+    std::memcpy(&low, p, 4);
+    return uint64_t(low) | uint64_t(p[4]) << 32;
+  }
   // What a read or a write of each location (bank x 128 + address) does,
   // filled once at construction.
   std::array<uint8_t, 512> read_op_{};
@@ -55,6 +78,12 @@ private:
   // What the last sample read when no input had a source (else impossible
   // TRIS values): TRISA..TRISE, PORTA..PORTE and the images, five bytes each.
   uint64_t sampled_tris_ = UINT64_MAX, sampled_latches_ = 0, sampled_images_ = 0;
+  // The images without the USART's port C bits, which its steps write
+  // after a sample; a sample makes them from TRIS and the latch alone
+  // (sampled_serial_), without an edge flag depending on them.
+  uint64_t images_but_serial() const { return five_bytes(port_image.data()) & ~(uint64_t(serial_bits) << 16); }
+  uint8_t sampled_serial_ = 0;
+  static constexpr uint8_t serial_bits = 0xC0;   // RC6-TX, RC7-RX
   [[gnu::noinline]] void sample_ports();
   [[gnu::noinline]] void drive_changed_ports();
   uint64_t drive_tris_signature() const;

@@ -13,7 +13,19 @@ constexpr int32_t line_released = 4;
 bool line_high(const tio_pin& pin) { return !pin.connection || digital_input_level(pin) != 0; }
 }  // namespace
 
+void tPIC_14_coreform::set_usart_pins(int32_t rx_pin, int32_t tx_pin, int32_t port, int32_t rx_bit, int32_t tx_bit) {
+  usart_rx_pin = rx_pin;
+  usart_tx_pin = tx_pin;
+  usart_port = port;
+  usart_rx_bit = rx_bit;
+  usart_tx_bit = tx_bit;
+  // The pins live as long as the chip and never move.
+  tx_pin_ = &pins[size_t(tx_pin)];
+  tx_image_bit_ = uint8_t(1 << tx_bit);
+}
+
 void tPIC_14_coreform::txsta_written(uint8_t value) {
+  tx_steady = rx_quiet = false;
   if (value & 0x20) {
     regs[loc_PIR1] |= 0x10;
   } else {
@@ -24,12 +36,14 @@ void tPIC_14_coreform::txsta_written(uint8_t value) {
 }
 
 void tPIC_14_coreform::spbrg_written() {
+  tx_steady = false;
   const int32_t n = regs[loc_SPBRG] + 1;
   const uint8_t txsta = regs[loc_TXSTA];
   usart_bit_period = (txsta & 0x10) ? n : (txsta & 0x04) ? n * 4 : n * 16;
 }
 
 void tPIC_14_coreform::rcsta_written(uint8_t old_value, uint8_t value) {
+  tx_steady = rx_quiet = false;
   // OERR is read-only; clearing CREN clears it and resets the receiver.
   if (value & 0x10) {
     regs[loc_RCSTA] = uint8_t((value & ~0x02) | (old_value & 0x02));
@@ -48,6 +62,7 @@ void tPIC_14_coreform::rcsta_written(uint8_t old_value, uint8_t value) {
 }
 
 void tPIC_14_coreform::txreg_written() {
+  tx_steady = false;
   regs[loc_PIR1] &= uint8_t(~0x10);
   tx_buffer_full = true;
 }
@@ -120,6 +135,7 @@ void tPIC_14_coreform::usart_transmit() {
     }
     pins[size_t(usart_tx_pin)].state = tx_line;
     set_image_bit(usart_tx_bit, tx_line != 0);
+    tx_steady = quiet_skips && (txen || (tx_bit_count == 0 && !tx_buffer_full));
     return;
   }
 
@@ -192,9 +208,15 @@ void tPIC_14_coreform::usart_receive() {
   }
 
   // Asynchronous: a start edge, half a bit, then ten samples a bit apart.
-  if (!(rcsta & 0x10)) return;
+  // Off, or idle with nothing on the pin, the step finds nothing to do
+  // until a hook or a connection changes that.
+  if (!(rcsta & 0x10)) {
+    rx_quiet = quiet_skips;
+    return;
+  }
   const int32_t rx = line_high(pin) ? 1 : 0;
   if (rx_state == 0) {
+    if (!pin.connection) rx_quiet = quiet_skips;
     if (rx == 0) {
       rx_shift = 0;
       rx_bit_count = 10;

@@ -11,7 +11,26 @@ void tPIC_14_coreform::tmr1_write_low(uint8_t value) { tmr1_value = uint16_t((tm
 
 void tPIC_14_coreform::tmr1_write_high(uint8_t value) { tmr1_value = uint16_t((tmr1_value & 0x00FF) | (value << 8)); }
 
-void tPIC_14_coreform::t1con_written(uint8_t value) { tmr1_rate = 1 << ((value >> 4) & 3); }
+void tPIC_14_coreform::t1con_written(uint8_t value) {
+  // The steps of a stopped timer so far count at the old rate.
+  tmr1_catch_up();
+  tmr1_rate = 1 << ((value >> 4) & 3);
+}
+
+void tPIC_14_coreform::tmr1_catch_up(uint64_t end) {
+  const uint64_t steps = end > tmr1_paused_at ? end - tmr1_paused_at : 0;
+  tmr1_paused_at = never;
+  if (steps == 0) return;
+  // Each step drops the count by 1 and reloads it with the rate once it is
+  // 0 or less: the first reload comes at step max(count, 1).
+  const int64_t count = tmr1_prescaler_count;
+  if (count > int64_t(steps)) {
+    tmr1_prescaler_count = int32_t(count - int64_t(steps));
+    return;
+  }
+  const uint64_t after = steps - uint64_t(count < 1 ? 1 : count);
+  tmr1_prescaler_count = tmr1_rate <= 1 ? tmr1_rate : int32_t(tmr1_rate - int64_t(after % uint64_t(tmr1_rate)));
+}
 
 void tPIC_14_coreform::t2con_written(uint8_t value) {
   static constexpr int32_t rates[4] = {1, 4, 16, 16};

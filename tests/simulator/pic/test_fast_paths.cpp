@@ -1,6 +1,7 @@
 // The shortcuts of the tick step against the plain operations they stand
 // for: the instruction access map against the models' register operations,
-// the sample that reuses its images, and the cached drive states.
+// the sample that reuses its images, the cached drive states, the run of a
+// lone chip's ticks in one call, and the skipped quiet peripheral steps.
 #include "pic_bench.h"
 #include "pic16f628.h"
 #include "pic16f877.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,6 +243,177 @@ TEST(PicFastPaths, PlainFileFormsAgreeWithTheFormsThroughTheModel) {
   // The program went round its loop and reached every word.
   EXPECT_GT(plain.chip.cycle_count, 3000u - 1);
   EXPECT_NE(plain.chip.regs[0x24], 0);
+}
+
+// A program that keeps the USART, TMR0 and TMR1 busy: TMR0 and TMR1
+// interrupts, a byte sent whenever the transmit buffer empties, port B
+// (RB2-Tx included) rewritten by the main loop and TMR1 stopped and
+// started again at 1:8, from 0xF800 at first.
+const std::initializer_list<uint16_t> busy_program = {
+    op::go_to(27), op::nop, op::nop, op::nop,
+    op::movwf(0x70), 0x0E03 /* swapf STATUS,w */, op::movwf(0x71),
+    0x1D0B /* btfss INTCON,T0IF */, op::go_to(11), op::bcf(0x0B, 2), op::incf(0x30, 1),
+    0x1C0C /* btfss PIR1,TMR1IF */, op::go_to(15), op::bcf(0x0C, 0), op::incf(0x31, 1),
+    0x1E0C /* btfss PIR1,TXIF */, op::go_to(20), op::incf(0x32, 1), op::movf(0x32, 0), op::movwf(0x19),
+    0x0E71 /* swapf 0x71,w */, op::movwf(0x03), 0x0EF0 /* swapf 0x70,f */, 0x0E70 /* swapf 0x70,w */, op::retfie,
+    op::nop, op::nop, op::movlw(0xF8), op::movwf(0x0F) /* TMR1H */, op::nop,
+    op::bsf(3, 5), op::movlw(0xD3), op::movwf(0x01) /* OPTION */, op::movlw(2), op::movwf(0x19) /* SPBRG */,
+    op::movlw(0x24), op::movwf(0x18) /* TXSTA */, op::movlw(0x11), op::movwf(0x0C) /* PIE1 */,
+    0x0186 /* clrf TRISB */, op::bcf(3, 5), op::movlw(0x90), op::movwf(0x18) /* RCSTA */,
+    op::movlw(0x31), op::movwf(0x10) /* T1CON */, op::movlw(0xE0), op::movwf(0x0B) /* INTCON */,
+    op::incf(0x20, 1), op::movf(0x20, 0), op::movwf(0x06) /* PORTB */,
+    0x1A20 /* btfsc 0x20,4 */, op::bcf(0x10, 0), 0x1E20 /* btfss 0x20,4 */, op::bsf(0x10, 0), op::go_to(47)};
+
+// A program that sets the USART up and leaves it idle, TMR1 stopped, while
+// the main loop writes port B (RB2-Tx included).
+const std::initializer_list<uint16_t> idle_program = {
+    op::bsf(3, 5), op::movlw(5), op::movwf(0x19), op::movlw(0x24), op::movwf(0x18), 0x0186 /* clrf TRISB */,
+    op::bcf(3, 5), op::movlw(0x30), op::movwf(0x10) /* T1CON 1:8, off */, op::movlw(0x90), op::movwf(0x18),
+    op::incf(0x20, 1), op::movf(0x20, 0), op::movwf(0x06), op::go_to(11)};
+
+std::string full_state(const tPIC_14_coreform& c) {
+  std::string s = state_of(c);
+  for (const tio_pin& p : c.pins) s += " " + std::to_string(p.state);
+  s += " W=" + std::to_string(c.W) + " cycles=" + std::to_string(c.cycle_count);
+  s += " t1pre=" + std::to_string(c.tmr1_prescaler_count) + " tx=" + std::to_string(c.tx_bit_count) + "/" +
+       std::to_string(c.tx_bit_timer) + "/" + std::to_string(c.tx_line) + " rx=" + std::to_string(c.rx_state) + "/" +
+       std::to_string(c.rx_bit_count) + " images=" + std::to_string(c.port_image[0]) + "," +
+       std::to_string(c.port_image[1]);
+  return s;
+}
+
+// How the ticks of a run are made: one call for a lone chip, or both
+// phases tick by tick as in a circuit; with the quiet steps skipped, or
+// every peripheral step run in every cycle.
+struct Tway {
+  bool alone;
+  bool skips;
+};
+
+// The fast forms (one call for the lone chip, quiet steps skipped) against
+// the general one (tick by tick, every step run), on the same program, with
+// the chip's clock equal to the simulation's and slower, and with RX wired
+// to TX (the chip receives its own bytes) or left open.
+TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
+  const Tway general{false, false};
+  const Tway ways[] = {{true, true}, {false, true}, {true, false}};
+  for (const auto* program : {&busy_program, &idle_program})
+    for (double dt_per_period : {1.0, 0.8})
+      for (bool loopback : {false, true}) {
+        const std::string where = std::string(program == &busy_program ? "busy" : "idle") + " dt " +
+                                  std::to_string(dt_per_period) + (loopback ? " loopback" : "");
+        auto run = [&](const Tway& way) {
+          Tpic_bench b;
+          b.load(*program);
+          b.chip.quiet_skips = way.skips;
+          if (loopback) b.chip.pins[9].connection = &b.chip.pins[10];
+          b.chip.rebuild_connected_masks();
+          simulation_dt = b.chip.clock_period * dt_per_period;
+          const uint64_t ticks_before = tick_count;
+          std::vector<std::string> states;
+          // Chunks of uneven length: the ticks of a call end anywhere in an
+          // instruction, a bit or a prescaler period.
+          for (uint32_t chunk : {1u, 7u, 500u, 3u, 4000u, 1234u, 20000u}) {
+            if (way.alone) {
+              EXPECT_EQ(b.chip.run_alone(chunk), chunk);
+            } else {
+              for (uint32_t i = 0; i < chunk; ++i) {
+                b.chip.execute1();
+                b.chip.execute2();
+                ++tick_count;
+              }
+            }
+            // A stopped TMR1's prescaler count as the chip would see it.
+            b.chip.tmr1_catch_up();
+            states.push_back(full_state(b.chip));
+          }
+          states.push_back("ticks " + std::to_string(tick_count - ticks_before));
+          tick_count = ticks_before;
+          return states;
+        };
+        const auto expected = run(general);
+        for (const Tway& way : ways) {
+          const auto got = run(way);
+          ASSERT_EQ(got.size(), expected.size());
+          for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << where << ", alone " << way.alone << " skips " << way.skips << ", chunk "
+                                           << i;
+        }
+        if (program == &busy_program) {
+          // The program did what it was written for.
+          Tpic_bench b;
+          b.load(*program);
+          simulation_dt = b.chip.clock_period;
+          b.chip.run_alone(60000);
+          EXPECT_GT(b.chip.regs[0x30], 0) << where;   // TMR0 interrupts
+          EXPECT_GT(b.chip.regs[0x31], 0) << where;   // TMR1 interrupts
+          EXPECT_GT(b.chip.regs[0x32], 10) << where;  // bytes sent
+        }
+      }
+}
+
+// A lone chip's run ends before the tick after the one that set
+// stop_request, as the tick loop's test before each tick would end it.
+TEST(PicFastPaths, LoneChipStopsWhereTheTickLoopWould) {
+  Tpic_bench b;
+  b.load({op::nop, op::nop, op::go_to(0)});
+  simulation_dt = b.chip.clock_period;
+  const uint64_t before = tick_count;
+  b.chip.stop_at_cycle = 10;
+  const uint32_t done = b.chip.run_alone(1000);
+  EXPECT_TRUE(stop_request);
+  // The first tick only fills the accumulator; cycle 10 ends in tick 11.
+  EXPECT_EQ(done, 11u);
+  EXPECT_EQ(tick_count - before, 11u);
+  EXPECT_EQ(b.chip.cycle_count, 10u);
+  stop_request = false;
+  EXPECT_EQ(b.chip.run_alone(0), 0u);
+  tick_count = before;
+}
+
+// The prescaler steps of a stopped TMR1 counted at once against counting
+// them one by one: from every start count (the reload value, below it, 0
+// and below, above it after a rate change) over step counts around the
+// rate.
+TEST(PicFastPaths, StoppedTmr1PrescalerCountsUpAtOnce) {
+  for (int32_t rate : {0, 1, 2, 4, 8})
+    for (int32_t count : {-3, 0, 1, 2, 3, 5, 8, 11})
+      for (uint64_t steps : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 16u, 17u, 1000u}) {
+        tPIC_16F628 c(1, 2);
+        c.tmr1_rate = rate;
+        c.tmr1_prescaler_count = count;
+        int32_t expected = count;
+        for (uint64_t i = 0; i < steps; ++i)
+          if (--expected <= 0) expected = rate;
+        c.tmr1_paused_at = 100;
+        c.tmr1_catch_up(100 + steps);
+        EXPECT_EQ(c.tmr1_prescaler_count, expected) << "rate " << rate << " count " << count << " steps " << steps;
+        EXPECT_EQ(c.tmr1_paused_at, tPIC_14_coreform::never);
+      }
+}
+
+// The receiver is quiet only while nothing can reach it: a source wired to
+// RX after the chip went quiet is seen, and its frame arrives.
+TEST(PicFastPaths, QuietReceiverWakesWhenRxIsWired) {
+  Tpic_bench b;
+  b.load(idle_program);
+  b.cycle(40);
+  EXPECT_TRUE(b.chip.rx_quiet);
+  Tsource s;
+  s.pins[0].state = 1;
+  b.chip.pins[9].connection = &s.pins[0];
+  b.chip.rebuild_connected_masks();
+  EXPECT_FALSE(b.chip.rx_quiet);
+  // 0x5A at 24 cycles a bit: start bit, 8 data bits, stop bit.
+  const int32_t frame[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 1};
+  for (int32_t bit : frame) {
+    s.pins[0].state = bit;
+    b.cycle(24);
+  }
+  s.pins[0].state = 1;
+  b.cycle(48);
+  EXPECT_TRUE(b.chip.regs[loc_PIR1] & 0x20);
+  EXPECT_EQ(b.chip.peek_register(0, 0x1A), 0x5A);
 }
 
 }  // namespace
