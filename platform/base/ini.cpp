@@ -75,6 +75,9 @@ std::string Tini_document::text() const {
       out += e.key;
       out += '=';
       out += e.value;
+      // The reader takes one CR before the LF as the line end: a value that
+      // ends in a CR gets a CR LF end, so it reads back whole.
+      if (!e.value.empty() && e.value.back() == '\r') out += '\r';
       out += '\n';
     }
     out += '\n';

@@ -23,7 +23,8 @@ public:
   // Parses text with CR LF or LF line ends. Lines before the first section
   // header and lines without "=" are kept nowhere (as the Windows reader does).
   void parse(std::string_view text);
-  std::string text() const;              // LF line ends
+  // LF line ends; CR LF after a value that ends in a CR, which keeps it.
+  std::string text() const;
 
   bool section_exists(std::string_view section) const;
   bool value_exists(std::string_view section, std::string_view key) const;

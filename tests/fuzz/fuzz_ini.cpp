@@ -1,6 +1,4 @@
-// The ini reader: any text parses, and what it writes reads back the same,
-// except that a value ending in a carriage return loses that one character
-// (the reader takes a CR before the line feed as part of the line end).
+// The ini reader: any text parses, and what it writes reads back the same.
 #include "base/ini.h"
 #include "fuzz_support.h"
 
@@ -13,9 +11,8 @@ bool reads_back(const base::Tini_document& doc, const base::Tini_document& back)
   for (size_t s = 0; s < a.size(); ++s) {
     if (a[s].name != b[s].name || a[s].entries.size() != b[s].entries.size()) return false;
     for (size_t e = 0; e < a[s].entries.size(); ++e) {
-      std::string value = a[s].entries[e].value;
-      if (!value.empty() && value.back() == '\r') value.pop_back();
-      if (a[s].entries[e].key != b[s].entries[e].key || value != b[s].entries[e].value) return false;
+      if (a[s].entries[e].key != b[s].entries[e].key || a[s].entries[e].value != b[s].entries[e].value)
+        return false;
     }
   }
   return true;
@@ -36,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   base::Tini_document back;
   back.parse(doc.text());
   fuzz::check(reads_back(doc, back), "an ini text reads back as written");
+  fuzz::check(back.text() == doc.text(), "an ini text read back is written the same");
   return 0;
 }

@@ -35,6 +35,22 @@ TEST(Ini, ValuesStayRaw) {
   Tini_document e;
   e.parse(d.text());
   EXPECT_EQ(e.read_string("devices", "device2", ""), "x,,y");
+
+  // A value keeps its carriage returns, inside and at its end, in a CR LF file and an LF one.
+  const struct {
+    const char* text;
+    const char* value;
+  } crs[] = {{"[S]\r\nV=a\rb\r\r\nW=1\r\n", "a\rb\r"}, {"[S]\nV=a\rb\r\r\nW=1\n", "a\rb\r"},
+             {"[S]\nV=c\r\r\r\nW=1\n", "c\r\r"}, {"[S]\nV=\r\r\nW=1\n", "\r"}};
+  for (const auto& c : crs) {
+    Tini_document read;
+    read.parse(c.text);
+    Tini_document back;
+    back.parse(read.text());
+    EXPECT_EQ(read.read_string("S", "V", ""), c.value) << c.text;
+    EXPECT_EQ(back.read_string("S", "V", ""), c.value) << c.text;
+    EXPECT_EQ(back.read_string("S", "W", ""), "1") << c.text;
+  }
 }
 
 TEST(Ini, DefaultsAndTypedReads) {

@@ -5,10 +5,7 @@
 # Usage: command_lines.sh BIN_FOLDER
 set -u
 bin="$1"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/common.sh"
 
 for program in benchora quillbay benchora-run quillbay-probe; do
   [ -x "$bin/$program" ] || { echo "SKIP: $program is not built"; continue; }
@@ -45,5 +42,4 @@ for option in --chip --hex --crystal --cycles --ticks --until-stop --max-ticks -
   grep -q -- "$option" "$scratch/usage" || fail "benchora-run --help does not name $option"
 done
 
-[ $failures -eq 0 ] || exit 1
-echo "command lines: all four programs answer as expected"
+finish "command lines: all four programs answer as expected"

@@ -5,10 +5,7 @@
 set -u
 examples="$1"
 bin="$2"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/common.sh"
 
 if command -v gpasm >/dev/null 2>&1; then
   for program in blink628 ledbar628; do
@@ -32,5 +29,4 @@ done <<TABLE
 28000000 0x02 0 1
 TABLE
 
-[ $failures -eq 0 ] || exit 1
-echo "examples: assembled from their sources; the demo blinks"
+finish "examples: assembled from their sources; the demo blinks"

@@ -6,10 +6,8 @@
 set -u
 build="$1"
 jal="$2"
-prefix="$(mktemp -d)"
-trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/common.sh"
+prefix="$scratch"
 
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; exit 1; }
 
@@ -61,6 +59,11 @@ as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null 2>&1 || { echo "setpriv is missing: the settings folder of a user is not checked"; exit $failures; }
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  if ! $as_user test -x "$prefix/bin/benchora"; then
+    echo "another user cannot reach $prefix (a private TMPDIR): the settings folder of a user is not checked"
+    finish "install: the installed copy runs from its prefix"
+    exit 0
+  fi
 fi
 user_home="$prefix/user"
 mkdir -p "$user_home/runtime"
@@ -83,5 +86,4 @@ ls "$prefix/lib/benchora-quillbay/bin" | grep -q '\.ini$' && ls "$prefix/lib/ben
   fail "settings were written into the installed program folder"
 chmod -R u+w "$prefix"
 
-[ $failures -eq 0 ] || exit 1
-echo "install: the installed copy runs from its prefix"
+finish "install: the installed copy runs from its prefix"

@@ -97,6 +97,13 @@ inline std::shared_ptr<Tmodal_result> answer_modal(const QString& name, std::fun
   return result;
 }
 
+// The same for a window of one class, found by that class and handed to `action` as it.
+template <class W>
+std::shared_ptr<Tmodal_result> answer_modal_as(std::function<void(W*)> action, int timeout_ms = 10000) {
+  return answer_modal(QString::fromLatin1(W::staticMetaObject.className()),
+                      [action](QWidget* w) { action(static_cast<W*>(w)); }, timeout_ms);
+}
+
 // Presses a button of a message box or of a dialog's button box, as a click would.
 inline void press(QWidget* window, QDialogButtonBox::StandardButton which) {
   if (auto* box = qobject_cast<QMessageBox*>(window)) {

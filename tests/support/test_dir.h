@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -53,7 +55,17 @@ class Ttest_dir_remover : public ::testing::EmptyTestEventListener {
 inline std::filesystem::path unique_test_dir(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = prefix + "_" + std::to_string(::getpid());
-  if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
+  if (info) {
+    // A long test name is cut and told apart by a hash: sockets made in the folder must stay
+    // within the 107 characters of a socket name, wherever TMPDIR is.
+    std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+    if (test.size() > 32) {
+      char hash[17];
+      std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(test));
+      test = test.substr(0, 15) + "_" + hash;
+    }
+    name += "_" + test;
+  }
   for (char& c : name)
     if (c == '/') c = '_';
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;

@@ -2,7 +2,9 @@
 // A temporary folder for one test, with small file helpers.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,7 +13,9 @@
 struct Ttemp_folder {
   QTemporaryDir dir;
   QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+  // Makes the folders on the way.
   QString write(const QString& name, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(path(name)).path());
     QFile f(path(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);

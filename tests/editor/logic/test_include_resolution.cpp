@@ -2,7 +2,6 @@
 
 #include "temp_folder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -41,9 +40,6 @@ TEST(IncludeResolution, ScanKeepsOneSortedNamePerIncludeLine) {
 
 TEST(IncludeResolution, ClosureListsEveryFileOnceThroughCyclesAndLibraries) {
   Ttemp_folder t;
-  QDir().mkpath(t.path("lib1"));
-  QDir().mkpath(t.path("lib2"));
-  QDir().mkpath(t.path("src"));
   const QString main = t.write("src/main.jal", "include a\n");
   const QString a = t.write("src/a.jal", "include b\n");
   const QString b = t.write("src/b.jal", "include a\ninclude c\n");
@@ -61,9 +57,6 @@ TEST(IncludeResolution, ClosureListsEveryFileOnceThroughCyclesAndLibraries) {
 
 TEST(IncludeResolution, FullNameLooksInTheReferenceFolderThenTheLibraries) {
   Ttemp_folder t;
-  QDir().mkpath(t.path("lib1"));
-  QDir().mkpath(t.path("lib2"));
-  QDir().mkpath(t.path("src"));
   t.write("lib1/delay.jal", "");
   t.write("lib2/delay.jal", "");
   t.write("lib2/only.inc", "");
@@ -80,8 +73,6 @@ TEST(IncludeResolution, FullNameLooksInTheReferenceFolderThenTheLibraries) {
 
 TEST(IncludeResolution, NamesMatchFilesWithoutRegardToLetterCase) {
   Ttemp_folder t;
-  QDir().mkpath(t.path("lib"));
-  QDir().mkpath(t.path("src"));
   const QString main = t.write("src/main.jal", "include MyLib\ninclude Serial_HW\ninclude both\ninclude gone\n");
   const QString mylib = t.write("lib/MyLib.jal", "");
   const QString serial = t.write("src/serial_hw.jal", "");
@@ -118,8 +109,6 @@ TEST(IncludeResolution, ClosureVisitsEachRealFileOnceThroughALinkLoop) {
 
 TEST(IncludeResolution, ProbePrintsTheClosureOneEntryALine) {
   Ttemp_folder t;
-  QDir().mkpath(t.path("lib one"));
-  QDir().mkpath(t.path("lib2"));
   const QString main = t.write("main.jal", "include Delay\ninclude nowhere\ninclude other\n");
   const QString delay = t.write("lib one/delay.jal", "include Other\n");
   const QString other = t.write("lib2/OTHER.jal", "");

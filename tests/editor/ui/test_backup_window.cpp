@@ -1,8 +1,8 @@
 #include "editor_fixture.h"
-#include "modal_helper.h"
 
 #include "backup_window.h"
 #include "editor_form.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,12 +46,13 @@ TEST_F(Tbackup_test, CommandListsTheClosureAndZipsToTheBackupFolder) {
   start({main_file});
   QStringList listed;
   bool include_path = true;
-  when_modal<TfrmBackUp>([&](TfrmBackUp* w) {
+  auto backup = test_support::answer_modal_as<TfrmBackUp>([&](TfrmBackUp* w) {
     listed = w->Files();
     include_path = w->cbIncludePath->isChecked();
     w->BtnBackUpZip->click();
   });
   window->findChild<QAction*>("acnBackUp")->trigger();
+  ASSERT_TRUE(backup->answered);
   EXPECT_EQ(listed, (QStringList{a, mylib, main_file, "gone"}));
   EXPECT_FALSE(include_path);
   EXPECT_EQ(zip_entries(path("proj/Backup/main.zip")), (QStringList{a.mid(1), mylib.mid(1), main_file.mid(1)}));
@@ -143,14 +144,10 @@ TEST_F(Tbackup_test, NoDocumentShowsNothing) {
   window->findChild<QAction*>("actFileCloseAll")->trigger();
   settle();
   ASSERT_EQ(window->SheetCount(), 0);
-  bool shown = false;
-  when_modal<TfrmBackUp>([&](TfrmBackUp* w) {
-    shown = true;
-    w->reject();
-  }, 500);
+  auto backup = test_support::answer_modal_as<TfrmBackUp>([](TfrmBackUp* w) { w->reject(); }, 500);
   window->findChild<QAction*>("acnBackUp")->trigger();
   QTest::qWait(600);
-  EXPECT_FALSE(shown);
+  EXPECT_FALSE(backup->answered);
 }
 
 TEST_F(Tbackup_test, SavingCopiesTheOldFileByTheRule) {

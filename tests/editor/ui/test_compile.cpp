@@ -1,11 +1,11 @@
 #include "editor_fixture.h"
-#include "modal_helper.h"
 
 #include "compile_progress.h"
 #include "compile_results.h"
 #include "editor_form.h"
 #include "env_options_dialog.h"
 #include "shell_launch.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -140,13 +140,9 @@ TEST_F(Tcompile_test, MissingFilesStopTheCompileWithTheirMessage) {
   start({main_file});
   set_ini("Compiler", "feJALExe_Text", "/nowhere/jalv2");
   pqt::shown_messages().clear();
-  bool options_shown = false;
-  when_modal<TfrmEnvOptions>([&](TfrmEnvOptions* d) {
-    options_shown = true;
-    d->btnCancel->click();
-  });
+  auto options = test_support::answer_modal_as<TfrmEnvOptions>([](TfrmEnvOptions* d) { d->btnCancel->click(); });
   action("actCompile")->trigger();
-  EXPECT_TRUE(options_shown);
+  EXPECT_TRUE(options->answered);
   EXPECT_EQ(pqt::shown_messages(), QStringList{"Please ensure path to jal.exe and JAL library path are selected"});
   EXPECT_FALSE(action("acnProgram")->isEnabled());
 }
@@ -158,13 +154,14 @@ TEST_F(Tcompile_test, HangingCompilerCanBeTerminatedWhileTheWindowStaysLive) {
   QTimer live;
   QObject::connect(&live, &QTimer::timeout, [&] { ++ticks; });
   live.start(50);
-  when_modal<TfrmCompile>([&](TfrmCompile* d) {
+  auto progress = test_support::answer_modal_as<TfrmCompile>([](TfrmCompile* d) {
     // Once the compiler runs, the user ends it.
     QTimer::singleShot(2600, d, [d] { d->btnTerminate->click(); });
   });
   QElapsedTimer clock;
   clock.start();
   action("actCompile")->trigger();
+  EXPECT_TRUE(progress->answered);
   EXPECT_LT(clock.elapsed(), 15000);
   EXPECT_GT(ticks, 20);  // the event loop ran all along
   EXPECT_TRUE(results().contains("\ncompiling "));
@@ -176,10 +173,11 @@ TEST_F(Tcompile_test, HangingCompilerCanBeTerminatedWhileTheWindowStaysLive) {
 TEST_F(Tcompile_test, CompilerPastTheTimeLimitIsEnded) {
   qputenv("FAKE_JAL_MODE", "hang");
   start({main_file});
-  when_modal<TfrmCompile>([](TfrmCompile* d) { d->time_limit_seconds = 2; });
+  auto progress = test_support::answer_modal_as<TfrmCompile>([](TfrmCompile* d) { d->time_limit_seconds = 2; });
   QElapsedTimer clock;
   clock.start();
   action("actCompile")->trigger();
+  EXPECT_TRUE(progress->answered);
   EXPECT_LT(clock.elapsed(), 15000);
   EXPECT_TRUE(results().contains("\ncompiling "));
 }

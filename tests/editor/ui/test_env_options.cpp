@@ -1,8 +1,8 @@
 #include "editor_fixture.h"
-#include "modal_helper.h"
 
 #include "editor_form.h"
 #include "env_options_dialog.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,11 +111,7 @@ TEST_F(Tenv_options_test, BrowsedProgrammersAreListedAndPickable) {
 
 TEST_F(Tenv_options_test, MenuCommandOpensTheDialog) {
   start();
-  bool shown = false;
-  when_modal<TfrmEnvOptions>([&](TfrmEnvOptions* d) {
-    shown = true;
-    d->reject();
-  });
+  auto options = test_support::answer_modal_as<TfrmEnvOptions>([](TfrmEnvOptions* d) { d->btnCancel->click(); });
   window->findChild<QAction*>("actCompileOptions")->trigger();
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(options->answered);
 }

@@ -539,11 +539,12 @@ TEST_F(Teditor_test, TheTextHasTheFocusAtStartAndAfterOpening) {
 TEST_F(Teditor_test, TheWindowComesBackWhereItWasPut) {
   start();
   window->move(140, 90);
-  QTest::qWaitFor([&] { return window->pos() == QPoint(140, 90); }, 2000);
+  // The moves land when the platform gets to them; the checks below say whether they did.
+  (void)QTest::qWaitFor([&] { return window->pos() == QPoint(140, 90); }, 2000);
   const QPoint put = window->pos();
   for (int run = 0; run < 2; ++run) {
     start();  // closes the last one, which stores its placement
-    QTest::qWaitFor([&] { return window->pos() == put; }, 2000);
+    (void)QTest::qWaitFor([&] { return window->pos() == put; }, 2000);
     EXPECT_EQ(window->pos(), put) << "start " << run;
   }
 }

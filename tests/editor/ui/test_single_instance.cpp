@@ -1,5 +1,6 @@
 #include "qt/single_instance.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -69,4 +70,5 @@ TEST(Tsingle_instance, RealProgramSecondStartEndsAndAStaleSocketIsTakenOver) {
   EXPECT_FALSE(third->waitForFinished(1500));  // still running: it is the instance now
   third->kill();
   third->waitForFinished(5000);
+  QFile::remove(socket);  // what the killed instance left
 }

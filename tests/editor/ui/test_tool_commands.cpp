@@ -1,5 +1,4 @@
 #include "editor_fixture.h"
-#include "modal_helper.h"
 
 #include "about_box.h"
 #include "editor_form.h"

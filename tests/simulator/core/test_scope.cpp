@@ -6,6 +6,7 @@
 #include "pic/pic14_coreform.h"
 #include "scope.h"
 #include "sim_session.h"
+#include "support/test_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -294,7 +295,7 @@ TEST_F(Scope, SessionWritesAndReadsTheScopeSections) {
   s.add_break_set();
   s.table[0].break_conditions[0] = "1";
   s.edit_posttrigger = "42";
-  session.current_file = ::testing::TempDir() + "scope_session.jss";
+  session.current_file = (test_support::unique_test_dir("scope") / "scope_session.jss").string();
   ASSERT_TRUE(session.save_simulation(true));
   circuit().free_devices();
   Tscope t(circuit(), &run);
