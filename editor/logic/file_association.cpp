@@ -186,7 +186,7 @@ QString mime_type_of_extension(const QString& extension) {
 
 QString desktop_exec_value(const QString& program_path, const QString& field_code) {
   // Quoted only when the path holds a reserved character, as the desktop
-  // entry specification asks: a quoted program is refused by xdg-open.
+  // entry rules ask: a quoted program is refused by xdg-open.
   static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
   bool needs_quotes = false;
   for (QChar c : program_path) needs_quotes = needs_quotes || reserved.contains(c);
