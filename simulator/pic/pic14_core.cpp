@@ -92,7 +92,7 @@ bool op_retfie(Tcore& c, const Tdecoded&) {
   return true;
 }
 bool op_option(Tcore& c, const Tdecoded&) {
-  c.write_register(1, 1, c.W);
+  c.write_by_instruction(1, 1, c.W);
   return true;
 }
 bool op_sleep(Tcore& c, const Tdecoded&) {
@@ -104,11 +104,11 @@ bool op_clrwdt(Tcore& c, const Tdecoded&) {
   return true;
 }
 bool op_trisa(Tcore& c, const Tdecoded&) {
-  c.write_register(1, 5, c.W);
+  c.write_by_instruction(1, 5, c.W);
   return true;
 }
 bool op_trisb(Tcore& c, const Tdecoded&) {
-  c.write_register(1, 6, c.W);
+  c.write_by_instruction(1, 6, c.W);
   return true;
 }
 bool op_clrw(Tcore& c, const Tdecoded&) {
@@ -412,6 +412,18 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
     not_available = shared = false;
     return status_value();
   }
+  int32_t bank = current_bank, address = f;
+  if (f == 0) {
+    // Indirect: the plain entry of the location reached, where it has one.
+    resolve_indirect(bank, address);
+    const Taccess& a = access[size_t(bank << 7 | address)];
+    if (address != 0 && a.read < map_status) {
+      not_available = a.na;
+      shared = a.shared;
+      return regs[a.read & map_loc];
+    }
+  }
+  if (quiet_run) quiet_access(false, bank, address);
   return read_register(current_bank, f);
 }
 
@@ -427,10 +439,31 @@ void tPIC_14_core::finish_access_maps() {
     a.write1 = write_plain ? w.first : map_slow;
     a.write2 = write_plain ? w.second : map_slow;
     if (read_plain && write_plain && ((r & map_loc) == w.first || (r & map_loc) == w.second)) a.read |= map_echo;
+    // A quiet run counts TMR0 and drives the port latches only when an
+    // instruction's access shows it has to: those take the operations.
+    if (read_plain && (r & map_loc) == loc_TMR0) a.read = map_slow;
+    const auto latch = [](uint16_t loc) { return loc >= loc_PORTA && loc <= loc_PORTE; };
+    if (write_plain && (latch(w.first) || latch(w.second))) {
+      a.write1 = a.write2 = map_slow;
+      a.read = uint16_t(a.read & ~map_echo);
+    }
   }
 }
 
-void tPIC_14_core::file_write_slow(uint8_t f, uint8_t value) { write_register(current_bank, f, value); }
+void tPIC_14_core::file_write_slow(uint8_t f, uint8_t value) {
+  int32_t bank = current_bank, address = f;
+  if (f == 0) {
+    resolve_indirect(bank, address);
+    const Taccess& a = access[size_t(bank << 7 | address)];
+    if (address != 0 && a.write1 < map_slow) {
+      regs[a.write1] = value;
+      regs[a.write2] = value;
+      return;
+    }
+  }
+  if (quiet_run) quiet_access(true, bank, address);
+  write_register(current_bank, f, value);
+}
 
 void tPIC_14_core::undefined_register(int32_t bank, int32_t address) {
   stop_request = true;

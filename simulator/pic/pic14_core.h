@@ -213,6 +213,25 @@ public:
   }
   [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
   [[gnu::noinline]] void file_write_slow(uint8_t f, uint8_t value);
+  // A register write of an instruction that names its location (OPTION,
+  // TRIS).
+  void write_by_instruction(int32_t bank, int32_t address, uint8_t value) {
+    if (quiet_run) quiet_access(true, bank, address);
+    write_register(bank, address, value);
+  }
+
+  // A quiet run (tPIC_14_coreform::run_quiet_as) leaves the timers, the
+  // input samples and the port drives behind while the instructions touch
+  // only plain locations. An instruction's access through the register
+  // operations (location bank, address) first tells the timing layer, which
+  // brings them up to date, and ends the run after the access's cycle
+  // (quiet_break) unless it leaves what the run depends on as it was.
+  bool quiet_run = false, quiet_break = false;
+  virtual void quiet_access(bool write, int32_t bank, int32_t address) {
+    (void)write;
+    (void)bank;
+    (void)address;
+  }
 
   // Instruction helpers used by the handlers.
   void push(uint16_t address);

@@ -268,6 +268,14 @@ public:
     if ((regs[loc_T2CON] & 0x04) && !sleeping) tmr2_tick();
   }
   bool tmr1_external_edge(uint8_t t1con) const;
+  // `steps` prescaler steps from `count` at `rate`: each drops the count
+  // by 1 and reloads it with the rate once it is 0 or less, which passes
+  // a count on to the timer. Returns the counts passed on.
+  static uint64_t prescale(int32_t& count, int32_t rate, uint64_t steps);
+  // The step (from 1) that passes on the `counts`-th count (counts >= 1).
+  static uint64_t prescale_step(int32_t count, int32_t rate, uint64_t counts) {
+    return uint64_t(std::max(count, 1)) + (counts - 1) * uint64_t(std::max(rate, 1));
+  }
   // The prescaler steps of a stopped TMR1 in the cycles from tmr1_paused_at
   // up to (not including) `end`, all at once.
   void tmr1_catch_up(uint64_t end);
@@ -317,12 +325,27 @@ public:
   // Rebuilds connected_mask from the pins' sources.
   virtual void rebuild_connected_masks();
 
+  // Quiet runs: cycles in which no timer overflows, no timed event falls
+  // due, the USART and the SSP only wait, and the inputs are settled run
+  // their instructions only; the timer counts, the transmitter's countdown
+  // and the last cycle's port drive follow at once (pic14_step.h).
+  void quiet_access(bool write, int32_t bank, int32_t address) override;
+  // The timer steps of cycles `from` + 1 up to `to`, and the transmit
+  // countdowns of as many cycles, at once.
+  void quiet_timers(uint64_t from, uint64_t to);
+  void quiet_countdown(uint64_t cycles) {
+    if ((regs[loc_RCSTA] & 0x80) && tx_steady && tx_bit_count > 0) tx_bit_timer -= int32_t(cycles);
+  }
+  // The cycles, at most `most`, that a quiet run may take from here.
+  uint64_t quiet_span(uint64_t most) const;
+
 protected:
   void set_pin_defs(const Tpic_pin_def* defs, int32_t count);
   void trace_line();
   void resize_trace();
   // Fetch and execute with the interrupt entry of one cycle.
-  template <class Model>
+  // Without `sample` the inputs are known to be settled (a quiet run).
+  template <class Model, bool sample = true>
   [[gnu::always_inline]] void fetch_and_execute_as();
   // One clock cycle of the chip: steps 3 to 9 of a tick whose clock fired.
   // Not `watched`, the own loop, the breakpoint and the step requests are
@@ -334,6 +357,26 @@ protected:
   // one cycle and its drive each; returns the count reached.
   template <class Model, bool watched, bool stop_test>
   uint32_t run_cycles_as(uint32_t done, uint32_t until);
+  // A quiet run from here: up to `most` cycles (none when the chip is not
+  // quiet), the last one's drive included; returns the cycles run.
+  template <class Model>
+  uint32_t run_quiet_as(uint32_t most);
+  // The chip may run quietly (see quiet_access): apart from the timer
+  // overflows and the timed events, which quiet_span keeps out of a run,
+  // a cycle would only count the timers and repeat the port drives.
+  template <class Model>
+  bool quiet_ready() const;
+  uint64_t quiet_timers_at_ = 0, quiet_drives_at_ = 0;
+  // A port latch was written: the next fetch samples. The cycle whose
+  // fetch or access sampled last: one sample a fetch, as outside the run.
+  bool quiet_resample_ = false;
+  uint64_t quiet_sampled_at_ = 0;
+  // The timer steps and countdowns left behind, up to this cycle's fetch.
+  void quiet_catch_up();
+  void quiet_finish() {
+    quiet_run = quiet_resample_ = false;
+    quiet_catch_up();
+  }
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {

@@ -39,7 +39,16 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
     } else {
       const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;
       const uint32_t below = uint32_t(std::min<uint64_t>(ticks, left > 0 ? left - 1 : 0));
-      done = run_cycles_as<Model, false, false>(0, below);
+      while (done < below && !stop_request) {
+        if (quiet_ready<Model>()) {
+          const uint32_t quiet = run_quiet_as<Model>(below - done);
+          done += quiet;
+          if (quiet) continue;
+        }
+        cycle_as<Model, false, false>();
+        model.drive_cycle();
+        ++done;
+      }
       done = run_cycles_as<Model, false, true>(done, ticks);
     }
   } else {
@@ -76,9 +85,60 @@ inline void tPIC_14_coreform::cycle_as() {
 }
 
 template <class Model>
+inline bool tPIC_14_coreform::quiet_ready() const {
+  const Model& model = static_cast<const Model&>(*this);
+  const uint8_t rcsta = regs[loc_RCSTA];
+  const bool usart_waits = !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
+  return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
+         !(ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) &
+         ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) & !(regs[loc_T2CON] & 0x04) &
+         !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled();
+}
+
+template <class Model>
+inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
+  const uint64_t span = quiet_span(most);
+  // A run shorter than this costs more than the cycles it saves.
+  if (span < 4) return 0;
+  Model& model = static_cast<Model&>(*this);
+  const uint64_t start = cycle_count, end = start + span;
+  quiet_timers_at_ = quiet_drives_at_ = start;
+  quiet_sampled_at_ = 0;
+  quiet_break = false;
+  quiet_run = true;
+  struct Tend {
+    tPIC_14_coreform& chip;
+    ~Tend() {
+      if (chip.quiet_run) chip.quiet_finish();
+    }
+  } end_guard{*this};
+  do {
+    ++cycle_count;
+    if (second_cycle) {
+      second_cycle = false;
+      continue;
+    }
+    if (quiet_resample_) [[unlikely]] {
+      quiet_resample_ = false;
+      quiet_sampled_at_ = cycle_count;
+      model.sample_inputs();
+      // The new images may bring an edge for the timers, or leave the
+      // transmitter with its pin to set: the next cycle is not quiet.
+      if (ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed |
+          ((regs[loc_RCSTA] & 0x80) && !tx_steady))
+        quiet_break = true;
+    }
+    fetch_and_execute_as<Model, false>();
+  } while (cycle_count < end && !quiet_break);
+  quiet_finish();
+  model.drive_cycle();
+  return uint32_t(cycle_count - start);
+}
+
+template <class Model, bool sample>
 inline void tPIC_14_coreform::fetch_and_execute_as() {
   Model& model = static_cast<Model&>(*this);
-  model.sample_inputs();
+  if (sample) model.sample_inputs();
   if (interrupt_pending) {
     push(pc);
     regs[loc_INTCON] &= uint8_t(~0x80);

@@ -23,13 +23,16 @@ public:
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.
   void sample_inputs() override {
-    if (sample_signature() == sampled_sig_) {
+    if (inputs_settled()) {
       ra4_changed = rb6_changed = rb7_changed = false;
       restore_serial_image(serial_bits, sampled_serial_);
       return;
     }
     sample_ports();
   }
+  // No input pin to read, and TRIS, latches and images as the last sample
+  // left them: a sample would make the same images.
+  bool inputs_settled() const { return sample_signature() == sampled_sig_; }
   std::string register_name(int32_t address, int32_t bank) override;
   // In the header: the step calls it in every fetch while GIE is set.
   bool check_interrupt() override {

@@ -32,16 +32,19 @@ public:
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.
   void sample_inputs() override {
-    // No input with a source, TRIS, the latches and the images as the last
-    // sample left them: this sample would find the same images, no change.
-    const uint64_t tris = five_bytes(&regs[loc_TRISA]);
-    if (!(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
-        five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_) {
+    if (inputs_settled()) {
       ra4_changed = rc0_changed = rc1_changed = false;
       restore_serial_image(serial_bits, sampled_serial_);
       return;
     }
     sample_ports();
+  }
+  // No input with a source, TRIS, the latches and the images as the last
+  // sample left them: a sample would find the same images, no change.
+  bool inputs_settled() const {
+    const uint64_t tris = five_bytes(&regs[loc_TRISA]);
+    return !(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
+           five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_;
   }
   std::string register_name(int32_t address, int32_t bank) override;
   // In the header: the step calls it in every fetch while GIE is set.

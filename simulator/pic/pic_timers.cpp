@@ -17,21 +17,89 @@ void tPIC_14_coreform::t1con_written(uint8_t value) {
   tmr1_rate = 1 << ((value >> 4) & 3);
 }
 
+uint64_t tPIC_14_coreform::prescale(int32_t& count, int32_t rate, uint64_t steps) {
+  if (steps == 0) return 0;
+  // The first reload comes at step max(count, 1).
+  if (int64_t(count) > int64_t(steps)) {
+    count = int32_t(count - int64_t(steps));
+    return 0;
+  }
+  const uint64_t after = steps - uint64_t(count < 1 ? 1 : count);
+  count = rate <= 1 ? rate : int32_t(rate - int64_t(after % uint64_t(rate)));
+  return 1 + after / uint64_t(std::max(rate, 1));
+}
+
 void tPIC_14_coreform::tmr1_catch_up(uint64_t end) {
   const uint64_t steps = end > tmr1_paused_at ? end - tmr1_paused_at : 0;
   tmr1_paused_at = never;
-  if (steps == 0) return;
-  // Each step drops the count by 1 and reloads it with the rate once it is
-  // 0 or less: the first reload comes at step max(count, 1).
-  const int64_t count = tmr1_prescaler_count;
-  if (count > int64_t(steps)) {
-    tmr1_prescaler_count = int32_t(count - int64_t(steps));
-    return;
-  }
-  const uint64_t after = steps - uint64_t(count < 1 ? 1 : count);
-  tmr1_prescaler_count = tmr1_rate <= 1 ? tmr1_rate : int32_t(tmr1_rate - int64_t(after % uint64_t(tmr1_rate)));
+  prescale(tmr1_prescaler_count, tmr1_rate, steps);
 }
 
+void tPIC_14_coreform::quiet_timers(uint64_t from, uint64_t to) {
+  if (to <= from) return;
+  const uint64_t cycles = to - from;
+  // Settled inputs bring no edge: TMR0 on RA4 and TMR1 on its pins stand.
+  const uint8_t option = regs[loc_OPTION];
+  if (!(option & 0x20)) {
+    const uint64_t counts = (option & 0x08) ? cycles : prescale(prescaler_count, prescaler_rate, cycles);
+    const uint64_t value = regs[loc_TMR0] + counts;
+    if (value > 0xFF) regs[loc_INTCON] |= 0x04;
+    regs[loc_TMR0] = uint8_t(value);
+  }
+  const uint8_t t1con = regs[loc_T1CON];
+  if (!(t1con & 0x03)) {
+    if (tmr1_paused_at == never) tmr1_paused_at = from + 1;
+  } else if ((t1con & 0x03) == 0x01) {
+    const uint64_t value = tmr1_value + prescale(tmr1_prescaler_count, tmr1_rate, cycles);
+    if (value > 0xFFFF) regs[loc_PIR1] |= 0x01;
+    tmr1_value = uint16_t(value);
+  }
+}
+
+uint64_t tPIC_14_coreform::quiet_span(uint64_t most) const {
+  uint64_t span = most;
+  const uint8_t option = regs[loc_OPTION];
+  if (!(option & 0x20)) {
+    // Up to the cycle before the one that overflows TMR0.
+    const uint64_t counts = 0x100 - regs[loc_TMR0];
+    span = std::min(span, ((option & 0x08) ? counts : prescale_step(prescaler_count, prescaler_rate, counts)) - 1);
+  }
+  if ((regs[loc_T1CON] & 0x03) == 0x01)
+    span = std::min(span, prescale_step(tmr1_prescaler_count, tmr1_rate, 0x10000 - tmr1_value) - 1);
+  if (next_timed != never) span = std::min(span, next_timed > cycle_count + 1 ? next_timed - cycle_count - 1 : 0);
+  // Up to the cycle before a transmit step that ends a bit.
+  if ((regs[loc_RCSTA] & 0x80) && tx_bit_count > 0) span = std::min(span, uint64_t(std::max(tx_bit_timer - 1, 0)));
+  return span;
+}
+
+void tPIC_14_coreform::quiet_catch_up() {
+  quiet_timers(quiet_timers_at_, cycle_count);
+  quiet_timers_at_ = cycle_count;
+  // This cycle's drive is still to come.
+  if (cycle_count > quiet_drives_at_ + 1) quiet_countdown(cycle_count - 1 - quiet_drives_at_);
+  quiet_drives_at_ = cycle_count - 1;
+}
+
+void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
+  quiet_catch_up();
+  const bool latch = (bank == 0 && address >= 0x05 && address <= 0x09) || (bank == 2 && address == 0x06);
+  bool keeps = address == 0x02;   // PCL
+  if (write) {
+    // STATUS changes nothing the run depends on; a latch changes the images
+    // the next fetch samples and the drive after the run.
+    keeps = keeps || address == 0x03 || latch;
+    quiet_resample_ = quiet_resample_ || latch;
+  } else {
+    // This cycle's fetch sampled: the USART's image bits as a sample leaves them.
+    if (quiet_sampled_at_ != cycle_count) {
+      quiet_sampled_at_ = cycle_count;
+      sample_inputs();
+    }
+    // TMR0, TMR1 and the port images are up to date.
+    keeps = keeps || latch || (!(bank & 1) && address == 0x01) || (bank == 0 && (address == 0x0E || address == 0x0F));
+  }
+  if (!keeps) quiet_break = true;
+}
 void tPIC_14_coreform::t2con_written(uint8_t value) {
   static constexpr int32_t rates[4] = {1, 4, 16, 16};
   tmr2_rate = rates[value & 3];

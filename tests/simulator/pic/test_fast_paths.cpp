@@ -271,6 +271,27 @@ const std::initializer_list<uint16_t> idle_program = {
     op::bcf(3, 5), op::movlw(0x30), op::movwf(0x10) /* T1CON 1:8, off */, op::movlw(0x90), op::movwf(0x18),
     op::incf(0x20, 1), op::movf(0x20, 0), op::movwf(0x06), op::go_to(11)};
 
+// A program whose main loop touches no port latch: it reads TMR0 (at 1:4),
+// TMR1 through INDF and port B (upper half inputs), and refills TXREG at
+// 600 baud, while TMR0 and TMR1 interrupts and the end of an EEPROM write
+// come in; every fourth interrupt writes TMR0.
+const std::initializer_list<uint16_t> timer_program = {
+    op::go_to(20), op::nop, op::nop, op::nop,
+    op::movwf(0x70), 0x0E03 /* swapf STATUS,w */, op::movwf(0x71),
+    op::bcf(0x0B, 2), op::bcf(0x0C, 0), op::bcf(0x0C, 7), op::incf(0x33, 1),
+    0x1D33 /* btfss 0x33,2 */, op::go_to(15), op::movlw(0x80), op::movwf(0x01) /* TMR0 */,
+    0x0E71 /* swapf 0x71,w */, op::movwf(0x03), 0x0EF0 /* swapf 0x70,f */, 0x0E70 /* swapf 0x70,w */, op::retfie,
+    op::bsf(3, 5), op::movlw(0x01), op::movwf(0x01) /* OPTION */, op::movlw(0xF0), op::movwf(0x06) /* TRISB */,
+    op::movlw(0xFF), op::movwf(0x19) /* SPBRG */, op::movlw(0x24), op::movwf(0x18) /* TXSTA */,
+    op::movlw(0x81), op::movwf(0x0C) /* PIE1 */, op::movlw(0x05), op::movwf(0x1B) /* EEADR */,
+    op::movlw(0x5A), op::movwf(0x1A) /* EEDATA */, op::bsf(0x1C, 2) /* WREN */, op::movlw(0x55),
+    op::movwf(0x1D), op::movlw(0xAA), op::movwf(0x1D), op::bsf(0x1C, 1) /* WR */, op::bcf(3, 5),
+    op::movlw(0x90), op::movwf(0x18) /* RCSTA */, op::movlw(0xC0), op::movwf(0x0F) /* TMR1H */,
+    op::movlw(0x01), op::movwf(0x10) /* T1CON */, op::movlw(0x0E), op::movwf(0x04) /* FSR */,
+    op::movlw(0xE0), op::movwf(0x0B) /* INTCON */,
+    op::incf(0x20, 1), op::movf(0x01, 0), op::movwf(0x21), op::movf(0x00, 0) /* INDF */, 0x07A2 /* addwf 0x22,f */,
+    op::movf(0x06, 0), op::movwf(0x23), 0x1A0C /* btfsc PIR1,TXIF */, op::movwf(0x19) /* TXREG */, op::go_to(52)};
+
 std::string full_state(const tPIC_14_coreform& c) {
   std::string s = state_of(c);
   for (const tio_pin& p : c.pins) s += " " + std::to_string(p.state);
@@ -297,10 +318,10 @@ struct Tway {
 TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
   const Tway general{false, false};
   const Tway ways[] = {{true, true}, {false, true}, {true, false}};
-  for (const auto* program : {&busy_program, &idle_program})
+  for (const auto* program : {&busy_program, &idle_program, &timer_program})
     for (double dt_per_period : {1.0, 0.8})
       for (bool loopback : {false, true}) {
-        const std::string where = std::string(program == &busy_program ? "busy" : "idle") + " dt " +
+        const std::string where = std::string(program == &busy_program ? "busy" : program == &idle_program ? "idle" : "timer") + " dt " +
                                   std::to_string(dt_per_period) + (loopback ? " loopback" : "");
         auto run = [&](const Tway& way) {
           Tpic_bench b;
@@ -348,6 +369,16 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
           EXPECT_GT(b.chip.regs[0x30], 0) << where;   // TMR0 interrupts
           EXPECT_GT(b.chip.regs[0x31], 0) << where;   // TMR1 interrupts
           EXPECT_GT(b.chip.regs[0x32], 10) << where;  // bytes sent
+        }
+        if (program == &timer_program) {
+          Tpic_bench b;
+          b.load(*program);
+          simulation_dt = b.chip.clock_period;
+          b.chip.run_alone(30000);
+          EXPECT_GE(b.chip.regs[0x33], 20) << where;             // interrupts, TMR0 written
+          EXPECT_EQ(b.chip.eeprom[5], 0x5A) << where;            // the write ended
+          EXPECT_FALSE(b.chip.regs[loc_PIR1] & 0x81) << where;   // and its and TMR1's flags were seen
+          EXPECT_NE(b.chip.regs[0x22], 0) << where;
         }
       }
 }
