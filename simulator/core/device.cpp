@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "base/paths.h"
+#include "gated_sampler.h"
 #include "host.h"
 
 tio_pin::tio_pin(Tdevice* owner_, int32_t index_)
@@ -41,6 +42,17 @@ uint32_t Tdevice::run_alone(uint32_t ticks) {
   for (; done < ticks && !stop_request; ++done) {
     execute1();
     execute2();
+    ++tick_count;
+  }
+  return done;
+}
+
+uint32_t Tdevice::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
+  uint32_t done = 0;
+  for (; done < ticks && !stop_request; ++done) {
+    execute1();
+    execute2();
+    sampler.after_tick();
     ++tick_count;
   }
   return done;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct Tgated_sampler;
+
 class Tdevice;
 
 enum : uint8_t { pin_digital_in = 0, pin_digital_out = 1, pin_tristate = 2, pin_analog_in = 3, pin_analog_out = 4, pin_analog_bidir = 5 };
@@ -98,6 +100,9 @@ public:
   // stop_request is set. Returns the ticks run. A device overrides it to
   // keep its tick in one loop without the two calls per tick.
   virtual uint32_t run_alone(uint32_t ticks);
+  // The same while a scope samples through a gate: each tick ends with
+  // the sampler's after_tick, and tick_count counts it before the next.
+  virtual uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler);
   // Asked at every run start and after every event processing inside a run.
   virtual Ttick_needs tick_needs() const { return {}; }
   // For phases that wake: the tick_count of the next tick that needs them.

@@ -1,6 +1,7 @@
 #include "run_control.h"
 
 #include "base/numbers.h"
+#include "gated_sampler.h"
 #include "host.h"
 
 #include <algorithm>
@@ -145,11 +146,19 @@ void Trun_control::run_simulation() {
   try {
     while (!stop_request) {
       if (countdown > 1) [[likely]] {
-        if (alone_ && !sampling) {
-          // One device steps and nothing samples: its plain ticks up to the
-          // next special one in one call.
-          countdown -= alone_->run_alone(countdown - 1);
-          continue;
+        if (alone_) {
+          // One device steps: its plain ticks up to the next special one in
+          // one call, which samples as below when a gate asks.
+          if (!sampling) {
+            countdown -= alone_->run_alone(countdown - 1);
+            continue;
+          }
+          if (!sample_each_tick) {
+            Tgated_sampler gated{sampler, gate, passed_from};
+            countdown -= alone_->run_alone_sampled(countdown - 1, gated);
+            passed_from = gated.passed_from;
+            continue;
+          }
         }
         for (Tdevice* d : every1_) d->execute1();
         for (Tdevice* d : every2_) d->execute2();

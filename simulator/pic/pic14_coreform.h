@@ -183,9 +183,10 @@ public:
   // (pic14_step.h).
   template <class Model>
   bool step_as();
-  // run_alone with the model's operations called directly.
-  template <class Model>
-  uint32_t run_alone_as(uint32_t ticks);
+  // run_alone (and, `sampled`, run_alone_sampled) with the model's
+  // operations called directly.
+  template <class Model, bool sampled = false>
+  uint32_t run_alone_as(uint32_t ticks, Tgated_sampler* sampler = nullptr);
   // The window's own Single Step and Loop; the caller then starts the run.
   void own_single_step() {
     own_stop_request = true;
@@ -355,8 +356,8 @@ protected:
   [[gnu::always_inline]] void cycle_as();
   // The ticks from `done` up to `until` of a chip clocked as the simulation,
   // one cycle and its drive each; returns the count reached.
-  template <class Model, bool watched, bool stop_test>
-  uint32_t run_cycles_as(uint32_t done, uint32_t until);
+  template <class Model, bool watched, bool stop_test, bool sampled = false>
+  uint32_t run_cycles_as(uint32_t done, uint32_t until, Tgated_sampler* sampler = nullptr);
   // A quiet run from here: up to `most` cycles (none when the chip is not
   // quiet), the last one's drive included; returns the cycles run.
   template <class Model>

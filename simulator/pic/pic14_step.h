@@ -5,6 +5,7 @@
 // can inline. tPIC_14_coreform::step instantiates it with the base class
 // and reaches the same operations virtually.
 
+#include "gated_sampler.h"
 #include "pic14_coreform.h"
 
 template <class Model>
@@ -17,14 +18,17 @@ inline bool tPIC_14_coreform::step_as() {
   return true;
 }
 
-template <class Model>
-inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
+template <class Model, bool sampled>
+inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* sampler) {
   Model& model = static_cast<Model&>(*this);
   uint32_t done = 0;
-  // The ticks run count also when a step throws and ends the run.
+  // The ticks run count also when a step throws and ends the run; a
+  // sampled run counts each as it ends.
   struct Tcount {
     const uint32_t& done;
-    ~Tcount() { tick_count += done; }
+    ~Tcount() {
+      if (!sampled) tick_count += done;
+    }
   } count{done};
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
@@ -32,10 +36,13 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
   // known ahead. Without the own loop, the breakpoint and the step requests
   // (none of which a cycle can start) only the serial receive steps can be
   // due at a cycle's start.
+  // A sample may ask for a step (a scope break): a sampled run looks at
+  // the requests in every cycle, and runs no quiet runs, between whose
+  // ticks what a sample sees would lag.
   const double next = clock_time + simulation_dt;
   if (next > clock_period && next - clock_period == clock_time) {
-    if (own_loop_active | breakpoint_armed | step_request | own_stop_request) {
-      done = run_cycles_as<Model, true, true>(0, ticks);
+    if (sampled || (own_loop_active | breakpoint_armed | step_request | own_stop_request)) {
+      done = run_cycles_as<Model, true, true, sampled>(0, ticks, sampler);
     } else {
       const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;
       const uint32_t below = uint32_t(std::min<uint64_t>(ticks, left > 0 ? left - 1 : 0));
@@ -55,17 +62,25 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks) {
     for (; done < ticks && !stop_request; ++done) {
       step_as<Model>();
       model.Model::execute2();
+      if constexpr (sampled) {
+        sampler->after_tick();
+        ++tick_count;
+      }
     }
   }
   return done;
 }
 
-template <class Model, bool watched, bool stop_test>
-inline uint32_t tPIC_14_coreform::run_cycles_as(uint32_t done, uint32_t until) {
+template <class Model, bool watched, bool stop_test, bool sampled>
+inline uint32_t tPIC_14_coreform::run_cycles_as(uint32_t done, uint32_t until, Tgated_sampler* sampler) {
   Model& model = static_cast<Model&>(*this);
   for (; done < until && !stop_request; ++done) {
     cycle_as<Model, watched, stop_test>();
     model.drive_cycle();
+    if constexpr (sampled) {
+      sampler->after_tick();
+      ++tick_count;
+    }
   }
   return done;
 }

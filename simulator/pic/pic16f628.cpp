@@ -308,6 +308,10 @@ void tPIC_16F628::drive_cycle() {
 
 uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }
 
+uint32_t tPIC_16F628::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
+  return run_alone_as<tPIC_16F628, true>(ticks, &sampler);
+}
+
 bool tPIC_16F628::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;

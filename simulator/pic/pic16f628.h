@@ -19,6 +19,7 @@ public:
   // transmit steps.
   [[gnu::always_inline]] inline void drive_cycle();
   uint32_t run_alone(uint32_t ticks) override;
+  uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.

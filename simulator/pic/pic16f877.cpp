@@ -451,6 +451,10 @@ void tPIC_16F877::drive_cycle() {
 
 uint32_t tPIC_16F877::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F877>(ticks); }
 
+uint32_t tPIC_16F877::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
+  return run_alone_as<tPIC_16F877, true>(ticks, &sampler);
+}
+
 bool tPIC_16F877::execute2() {
   if (!clock_fired) return true;
   clock_fired = false;

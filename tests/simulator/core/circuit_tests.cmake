@@ -18,6 +18,14 @@ if(TARGET benchora-run)
                    -DCIRCUIT=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/many_signals.jss -DCYCLES=200000
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/many_signals.dump
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/scope_dump_compare.cmake)
+  # Only the processor's own signals (pins, registers, program counter) and
+  # a break set that stops the run: the processor runs its ticks in one call
+  # and the scope samples from there.
+  add_test(NAME benchora_run_scope_processor_break
+           COMMAND ${CMAKE_COMMAND} -DRUN=$<TARGET_FILE:benchora-run>
+                   -DCIRCUIT=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/processor_break.jss -DCYCLES=400000
+                   -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/fixtures/scope/processor_break.dump
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/scope_dump_compare.cmake)
 endif()
 
 add_executable(test_scope test_scope.cpp test_scope_sampling.cpp test_scope_traces.cpp)

@@ -148,11 +148,13 @@ TEST_F(Scope_traces, StayAsRecorded) {
   EXPECT_EQ(out.str(), expected.str());
 }
 
-// A processor that runs a cycle only in some ticks, alone on the scope: the
-// tick loop samples only in the ticks in which it ran one, and the traces
-// are those of sampling in every tick, through reductions, a register
-// changed by a window while the run processes events, and a break. The
-// yardstick reads every source in every tick.
+// A processor alone on the scope: the tick loop samples only in the ticks
+// in which it ran a cycle (one that runs a cycle only in some ticks), or
+// the processor runs its ticks in one call and samples from there (the only
+// device stepping), and the traces are those of sampling in every tick,
+// through reductions, a register changed by a window while the run
+// processes events, and a break. The yardstick reads every source in every
+// tick.
 class Tevery_tick_scope : public Tscope {
 public:
   using Tscope::Tscope;
@@ -174,26 +176,28 @@ public:
 };
 
 TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
+  bool lone = false;
   auto scenario = [&](Tscope& s) {
     circuit().free_devices();
     tick_count = 0;
     scope_triggered = false;
     posttrigger_counter = posttrigger_count = scope_break_number = 0;
-    // A second 16F628 at about a fiftieth of the first one's clock, counting
-    // the same way.
+    // Or a second 16F628 at about a fiftieth of the first one's clock,
+    // counting the same way.
     add_pic(counting);
-    add_pic(counting, "390000");
-    auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[2]);
-    s.add_signal(2, 8, signal_kind_pin, 0, 1, "");           // RB0
-    s.add_signal(2, 13, signal_kind_pin, 0, 1, "");          // RB5
-    s.add_signal(2, 6, signal_kind_register, 0, 8, "");      // PORTB, as the model reads it
-    s.add_signal(2, 0x21, signal_kind_register, 0, 8, "");
-    s.add_signal(2, 3, signal_kind_register, 0, 8, "");      // STATUS
-    s.add_signal(2, 0, signal_kind_stack, 0, 4, "");
-    s.add_signal(2, 0, signal_kind_mcu, signal_pc, 13, "");
-    s.add_signal(2, 0x20, signal_kind_mcu, 0, 8, "");
-    s.add_signal(2, 0, signal_kind_eeprom, 0, 8, "");
-    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");
+    if (!lone) add_pic(counting, "390000");
+    const int32_t d = lone ? 1 : 2;
+    auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[d]);
+    s.add_signal(d, 8, signal_kind_pin, 0, 1, "");           // RB0
+    s.add_signal(d, 13, signal_kind_pin, 0, 1, "");          // RB5
+    s.add_signal(d, 6, signal_kind_register, 0, 8, "");      // PORTB, as the model reads it
+    s.add_signal(d, 0x21, signal_kind_register, 0, 8, "");
+    s.add_signal(d, 3, signal_kind_register, 0, 8, "");      // STATUS
+    s.add_signal(d, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(d, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(d, 0x20, signal_kind_mcu, 0, 8, "");
+    s.add_signal(d, 0, signal_kind_eeprom, 0, 8, "");
+    s.add_signal(d, 0, signal_kind_analog, 0, 8, "");
     std::ostringstream out;
     run(s, 30011);
     summary(out, s, "reduction 1");
@@ -204,7 +208,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     host_.on_process_events = [&](int) {
       if (++polls == 3) slow.regs[0x50] = 0x5A;
     };
-    s.add_signal(2, 0x50, signal_kind_register, 0, 8, "");
+    s.add_signal(d, 0x50, signal_kind_register, 0, 8, "");
     run(s, 62345);
     host_.on_process_events = nullptr;
     summary(out, s, "reduction 5, a register written between ticks");
@@ -220,12 +224,15 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     EXPECT_TRUE(scope_triggered) << out.str();
     return out.str();
   };
-  Tcounting_scope gated(circuit());
-  const std::string got = scenario(gated);
-  Tevery_tick_scope every(circuit());
-  EXPECT_EQ(got, scenario(every));
-  // The slow chip runs a cycle in one tick of fifty.
-  EXPECT_LT(gated.calls, tick_count / 10);
+  for (bool alone : {false, true}) {
+    lone = alone;
+    Tcounting_scope gated(circuit());
+    const std::string got = scenario(gated);
+    Tevery_tick_scope every(circuit());
+    EXPECT_EQ(got, scenario(every)) << (alone ? "alone" : "slow");
+    // The slow chip runs a cycle in one tick of fifty.
+    if (!alone) EXPECT_LT(gated.calls, tick_count / 10);
+  }
 }
 
 // Every register reads in the scope as the model reads it, on both chip
