@@ -144,7 +144,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
         quiet_break = true;
     }
     fetch_and_execute_as<Model, false>();
-  } while (cycle_count < end && !quiet_break);
+    // A message (a stack overflow) may have stopped the run.
+  } while (cycle_count < end && !(quiet_break | stop_request));
   quiet_finish();
   model.drive_cycle();
   return uint32_t(cycle_count - start);
