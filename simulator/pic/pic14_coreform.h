@@ -337,8 +337,9 @@ public:
   void quiet_countdown(uint64_t cycles) {
     if ((regs[loc_RCSTA] & 0x80) && tx_steady && tx_bit_count > 0) tx_bit_timer -= int32_t(cycles);
   }
-  // The cycles, at most `most`, that a quiet run may take from here.
-  uint64_t quiet_span(uint64_t most) const;
+  // The next cycle of a quiet run in which a timer overflows or the
+  // transmitter steps (never: none).
+  uint64_t quiet_next_event() const;
 
 protected:
   void set_pin_defs(const Tpic_pin_def* defs, int32_t count);
@@ -363,19 +364,21 @@ protected:
   template <class Model>
   uint32_t run_quiet_as(uint32_t most);
   // The chip may run quietly (see quiet_access): apart from the timer
-  // overflows and the timed events, which quiet_span keeps out of a run,
-  // a cycle would only count the timers and repeat the port drives.
+  // overflows and the transmitter's bit steps, which the run takes in
+  // their cycles, and the timed events, which end it, a cycle would only
+  // count the timers and repeat the port drives.
   template <class Model>
   bool quiet_ready() const;
   uint64_t quiet_timers_at_ = 0, quiet_drives_at_ = 0;
-  // A port latch was written: the next fetch samples. The cycle whose
-  // fetch or access sampled last: one sample a fetch, as outside the run.
-  bool quiet_resample_ = false;
+  // A port latch was written: the ports are driven at the end of the
+  // cycle, and the next fetch samples. The cycle whose fetch or access
+  // sampled last: one sample a fetch, as outside the run.
+  bool quiet_resample_ = false, quiet_drive_due_ = false;
   uint64_t quiet_sampled_at_ = 0;
   // The timer steps and countdowns left behind, up to this cycle's fetch.
   void quiet_catch_up();
   void quiet_finish() {
-    quiet_run = quiet_resample_ = false;
+    quiet_run = quiet_resample_ = quiet_drive_due_ = false;
     quiet_catch_up();
   }
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step

@@ -112,14 +112,15 @@ inline bool tPIC_14_coreform::quiet_ready() const {
 
 template <class Model>
 inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
-  const uint64_t span = quiet_span(most);
-  // A run shorter than this costs more than the cycles it saves.
-  if (span < 4) return 0;
   Model& model = static_cast<Model&>(*this);
-  const uint64_t start = cycle_count, end = start + span;
+  const uint64_t start = cycle_count;
+  // The run ends before a timed event (a watchdog step, the end of a write).
+  uint64_t last = start + most;
+  if (next_timed != never) last = std::min(last, next_timed - 1);
+  if (last <= start) return 0;
   quiet_timers_at_ = quiet_drives_at_ = start;
   quiet_sampled_at_ = 0;
-  quiet_break = false;
+  quiet_break = quiet_resample_ = quiet_drive_due_ = false;
   quiet_run = true;
   struct Tend {
     tPIC_14_coreform& chip;
@@ -127,27 +128,46 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
       if (chip.quiet_run) chip.quiet_finish();
     }
   } end_guard{*this};
-  do {
+  uint64_t event = quiet_next_event();
+  for (;;) {
     ++cycle_count;
+    const bool at_event = cycle_count == event;
+    // A timer that overflows in this cycle raises its flag before the fetch.
+    if (at_event) [[unlikely]] quiet_catch_up();
     if (second_cycle) {
       second_cycle = false;
-      continue;
+    } else {
+      if (quiet_resample_) [[unlikely]] {
+        quiet_resample_ = false;
+        quiet_sampled_at_ = cycle_count;
+        model.sample_inputs();
+        // An edge of the new images counts in the next cycle's timer step.
+        if (ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) quiet_break = true;
+      }
+      fetch_and_execute_as<Model, false>();
     }
-    if (quiet_resample_) [[unlikely]] {
-      quiet_resample_ = false;
-      quiet_sampled_at_ = cycle_count;
-      model.sample_inputs();
-      // The new images may bring an edge for the timers, or leave the
-      // transmitter with its pin to set: the next cycle is not quiet.
-      if (ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed |
-          ((regs[loc_RCSTA] & 0x80) && !tx_steady))
-        quiet_break = true;
+    // A latch was written: the ports are driven in the cycle that drives
+    // them outside the run; a transmitter whose pin they took steps again.
+    if (quiet_drive_due_ && !second_cycle) [[unlikely]] {
+      quiet_drive_due_ = false;
+      model.drive_ports();
+      if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
     }
-    fetch_and_execute_as<Model, false>();
+    if (at_event) [[unlikely]] {
+      // This cycle's transmit step, as its drive takes it.
+      quiet_catch_up();
+      usart_transmit_if_due();
+      quiet_drives_at_ = cycle_count;
+      if (!quiet_ready<Model>()) quiet_break = true;
+      event = quiet_next_event();
+    }
     // A message (a stack overflow) may have stopped the run.
-  } while (cycle_count < end && !(quiet_break | stop_request));
+    if (cycle_count >= last || (quiet_break | stop_request)) break;
+  }
   quiet_finish();
-  model.drive_cycle();
+  // The last cycle's drive.
+  model.drive_ports();
+  if (quiet_drives_at_ < cycle_count) usart_transmit_if_due();
   return uint32_t(cycle_count - start);
 }
 

@@ -291,18 +291,21 @@ bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
+void tPIC_16F628::drive_ports() {
+  if (second_cycle) return;
+  if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
+  // RA0-RA3 are analog pins that an analog partner may also write: they
+  // are driven in every cycle.
+  tio_pin* const p = pins.data();
+  const int32_t s0 = ra_states_[0], s1 = ra_states_[1], s2 = ra2_state_, s3 = ra_states_[3];
+  p[0].state = s0;
+  p[1].state = s1;
+  p[2].state = s2;
+  p[3].state = s3;
+}
+
 void tPIC_16F628::drive_cycle() {
-  if (!second_cycle) {
-    if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
-    // RA0-RA3 are analog pins that an analog partner may also write: they
-    // are driven in every cycle.
-    tio_pin* const p = pins.data();
-    const int32_t s0 = ra_states_[0], s1 = ra_states_[1], s2 = ra2_state_, s3 = ra_states_[3];
-    p[0].state = s0;
-    p[1].state = s1;
-    p[2].state = s2;
-    p[3].state = s3;
-  }
+  drive_ports();
   usart_transmit_if_due();
 }
 

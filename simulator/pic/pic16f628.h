@@ -18,6 +18,8 @@ public:
   // execute2 in a tick whose clock fired: the port drives and the serial
   // transmit steps.
   [[gnu::always_inline]] inline void drive_cycle();
+  // Its port drives alone.
+  [[gnu::always_inline]] inline void drive_ports();
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   uint8_t read_register(int32_t bank, int32_t address) override;

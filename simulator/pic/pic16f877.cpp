@@ -423,28 +423,31 @@ bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
 
 bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
-void tPIC_16F877::drive_cycle() {
-  if (!second_cycle) {
-    const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
-    if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
-    // Ports A and E hold analog pins that an analog partner may also write:
-    // they are driven in every cycle, from states kept per TRIS and latch.
-    tio_pin* const p = pins.data();
-    const int32_t a0 = ra_states_[0], a1 = ra_states_[1], a2 = ra_states_[2], a3 = ra_states_[3],
-                  a4 = ra_states_[4], a5 = ra_states_[5];
-    p[0].state = a0;
-    p[1].state = a1;
-    p[2].state = a2;
-    p[3].state = a3;
-    p[4].state = a4;
-    p[5].state = a5;
-    if (forty_pins) {
-      const int32_t e0 = re_states_[0], e1 = re_states_[1], e2 = re_states_[2];
-      p[32].state = e0;
-      p[33].state = e1;
-      p[34].state = e2;
-    }
+void tPIC_16F877::drive_ports() {
+  if (second_cycle) return;
+  const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
+  if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
+  // Ports A and E hold analog pins that an analog partner may also write:
+  // they are driven in every cycle, from states kept per TRIS and latch.
+  tio_pin* const p = pins.data();
+  const int32_t a0 = ra_states_[0], a1 = ra_states_[1], a2 = ra_states_[2], a3 = ra_states_[3],
+                a4 = ra_states_[4], a5 = ra_states_[5];
+  p[0].state = a0;
+  p[1].state = a1;
+  p[2].state = a2;
+  p[3].state = a3;
+  p[4].state = a4;
+  p[5].state = a5;
+  if (forty_pins) {
+    const int32_t e0 = re_states_[0], e1 = re_states_[1], e2 = re_states_[2];
+    p[32].state = e0;
+    p[33].state = e1;
+    p[34].state = e2;
   }
+}
+
+void tPIC_16F877::drive_cycle() {
+  drive_ports();
   usart_transmit_if_due();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
 }

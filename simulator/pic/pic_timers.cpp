@@ -56,28 +56,31 @@ void tPIC_14_coreform::quiet_timers(uint64_t from, uint64_t to) {
   }
 }
 
-uint64_t tPIC_14_coreform::quiet_span(uint64_t most) const {
-  uint64_t span = most;
+uint64_t tPIC_14_coreform::quiet_next_event() const {
+  // The timers are up to date at quiet_timers_at_, the transmitter's
+  // countdown at quiet_drives_at_.
+  uint64_t event = never;
   const uint8_t option = regs[loc_OPTION];
   if (!(option & 0x20)) {
-    // Up to the cycle before the one that overflows TMR0.
     const uint64_t counts = 0x100 - regs[loc_TMR0];
-    span = std::min(span, ((option & 0x08) ? counts : prescale_step(prescaler_count, prescaler_rate, counts)) - 1);
+    event = quiet_timers_at_ + ((option & 0x08) ? counts : prescale_step(prescaler_count, prescaler_rate, counts));
   }
   if ((regs[loc_T1CON] & 0x03) == 0x01)
-    span = std::min(span, prescale_step(tmr1_prescaler_count, tmr1_rate, 0x10000 - tmr1_value) - 1);
-  if (next_timed != never) span = std::min(span, next_timed > cycle_count + 1 ? next_timed - cycle_count - 1 : 0);
-  // Up to the cycle before a transmit step that ends a bit.
-  if ((regs[loc_RCSTA] & 0x80) && tx_bit_count > 0) span = std::min(span, uint64_t(std::max(tx_bit_timer - 1, 0)));
-  return span;
+    event = std::min(event, quiet_timers_at_ + prescale_step(tmr1_prescaler_count, tmr1_rate, 0x10000 - tmr1_value));
+  // The drive whose countdown finds 1 or less steps.
+  if ((regs[loc_RCSTA] & 0x80) && tx_bit_count > 0)
+    event = std::min(event, quiet_drives_at_ + uint64_t(std::max(tx_bit_timer, 1)));
+  return event;
 }
 
 void tPIC_14_coreform::quiet_catch_up() {
   quiet_timers(quiet_timers_at_, cycle_count);
   quiet_timers_at_ = cycle_count;
   // This cycle's drive is still to come.
-  if (cycle_count > quiet_drives_at_ + 1) quiet_countdown(cycle_count - 1 - quiet_drives_at_);
-  quiet_drives_at_ = cycle_count - 1;
+  if (cycle_count > quiet_drives_at_ + 1) {
+    quiet_countdown(cycle_count - 1 - quiet_drives_at_);
+    quiet_drives_at_ = cycle_count - 1;
+  }
 }
 
 void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
@@ -88,7 +91,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     // STATUS changes nothing the run depends on; a latch changes the images
     // the next fetch samples and the drive after the run.
     keeps = keeps || address == 0x03 || latch;
-    quiet_resample_ = quiet_resample_ || latch;
+    if (latch) quiet_resample_ = quiet_drive_due_ = true;
   } else {
     // This cycle's fetch sampled: the USART's image bits as a sample leaves them.
     if (quiet_sampled_at_ != cycle_count) {
