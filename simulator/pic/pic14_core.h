@@ -200,6 +200,11 @@ public:
       shared = a.shared;
       return regs[a.read & map_loc];
     }
+    // STATUS, which skips test often, without the call.
+    if (a.read == map_status) {
+      not_available = shared = false;
+      return status_value();
+    }
     return file_read_slow(f, a.read);
   }
   void file_write(size_t i, uint8_t f, uint8_t value) {

@@ -363,6 +363,11 @@ protected:
   // quiet), the last one's drive included; returns the cycles run.
   template <class Model>
   uint32_t run_quiet_as(uint32_t most);
+  // One cycle of a quiet run, and the port drive a written latch asks for.
+  template <class Model>
+  [[gnu::always_inline]] void quiet_cycle();
+  template <class Model>
+  [[gnu::always_inline]] void quiet_drive_if_due();
   // The chip may run quietly (see quiet_access): apart from the timer
   // overflows and the transmitter's bit steps, which the run takes in
   // their cycles, and the timed events, which end it, a cycle would only

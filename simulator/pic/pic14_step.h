@@ -111,6 +111,32 @@ inline bool tPIC_14_coreform::quiet_ready() const {
 }
 
 template <class Model>
+inline void tPIC_14_coreform::quiet_cycle() {
+  if (second_cycle) {
+    second_cycle = false;
+    return;
+  }
+  if (quiet_resample_) [[unlikely]] {
+    quiet_resample_ = false;
+    quiet_sampled_at_ = cycle_count;
+    static_cast<Model&>(*this).sample_inputs();
+    // An edge of the new images counts in the next cycle's timer step.
+    if (ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) quiet_break = true;
+  }
+  fetch_and_execute_as<Model, false>();
+}
+
+template <class Model>
+inline void tPIC_14_coreform::quiet_drive_if_due() {
+  // A latch was written: the ports are driven in the cycle that drives
+  // them outside the run; a transmitter whose pin they took steps again.
+  if (!quiet_drive_due_ || second_cycle) return;
+  quiet_drive_due_ = false;
+  static_cast<Model&>(*this).drive_ports();
+  if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
+}
+
+template <class Model>
 inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
   Model& model = static_cast<Model&>(*this);
   const uint64_t start = cycle_count;
@@ -130,39 +156,29 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
   } end_guard{*this};
   uint64_t event = quiet_next_event();
   for (;;) {
+    // The cycles before the next event: instructions only. A written latch
+    // or the end of the run (an access, a message) looks up.
+    const uint64_t plain_end = std::min(event - 1, last);
+    while (cycle_count < plain_end) {
+      ++cycle_count;
+      quiet_cycle<Model>();
+      if (quiet_break | quiet_drive_due_) break;
+    }
+    quiet_drive_if_due<Model>();
+    if ((quiet_break | stop_request) || cycle_count >= last) break;
+    if (cycle_count + 1 != event) continue;
+    // The event's cycle: a timer that overflows raises its flag before the
+    // fetch, and the transmitter steps as the cycle's drive takes it.
     ++cycle_count;
-    const bool at_event = cycle_count == event;
-    // A timer that overflows in this cycle raises its flag before the fetch.
-    if (at_event) [[unlikely]] quiet_catch_up();
-    if (second_cycle) {
-      second_cycle = false;
-    } else {
-      if (quiet_resample_) [[unlikely]] {
-        quiet_resample_ = false;
-        quiet_sampled_at_ = cycle_count;
-        model.sample_inputs();
-        // An edge of the new images counts in the next cycle's timer step.
-        if (ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) quiet_break = true;
-      }
-      fetch_and_execute_as<Model, false>();
-    }
-    // A latch was written: the ports are driven in the cycle that drives
-    // them outside the run; a transmitter whose pin they took steps again.
-    if (quiet_drive_due_ && !second_cycle) [[unlikely]] {
-      quiet_drive_due_ = false;
-      model.drive_ports();
-      if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
-    }
-    if (at_event) [[unlikely]] {
-      // This cycle's transmit step, as its drive takes it.
-      quiet_catch_up();
-      usart_transmit_if_due();
-      quiet_drives_at_ = cycle_count;
-      if (!quiet_ready<Model>()) quiet_break = true;
-      event = quiet_next_event();
-    }
-    // A message (a stack overflow) may have stopped the run.
-    if (cycle_count >= last || (quiet_break | stop_request)) break;
+    quiet_catch_up();
+    quiet_cycle<Model>();
+    quiet_drive_if_due<Model>();
+    quiet_catch_up();
+    usart_transmit_if_due();
+    quiet_drives_at_ = cycle_count;
+    if (!quiet_ready<Model>()) quiet_break = true;
+    event = quiet_next_event();
+    if ((quiet_break | stop_request) || cycle_count >= last) break;
   }
   quiet_finish();
   // The last cycle's drive.

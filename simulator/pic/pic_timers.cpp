@@ -84,24 +84,26 @@ void tPIC_14_coreform::quiet_catch_up() {
 }
 
 void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
-  quiet_catch_up();
+  // PCL, and a STATUS write, change nothing the run depends on.
+  if (address == 0x02 || (write && address == 0x03)) return;
   const bool latch = (bank == 0 && address >= 0x05 && address <= 0x09) || (bank == 2 && address == 0x06);
-  bool keeps = address == 0x02;   // PCL
-  if (write) {
-    // STATUS changes nothing the run depends on; a latch changes the images
-    // the next fetch samples and the drive after the run.
-    keeps = keeps || address == 0x03 || latch;
-    if (latch) quiet_resample_ = quiet_drive_due_ = true;
-  } else {
-    // This cycle's fetch sampled: the USART's image bits as a sample leaves them.
-    if (quiet_sampled_at_ != cycle_count) {
-      quiet_sampled_at_ = cycle_count;
-      sample_inputs();
-    }
-    // TMR0, TMR1 and the port images are up to date.
-    keeps = keeps || latch || (!(bank & 1) && address == 0x01) || (bank == 0 && (address == 0x0E || address == 0x0F));
+  if (latch && write) {
+    // The ports are driven at the end of the cycle, and the next fetch samples.
+    quiet_resample_ = quiet_drive_due_ = true;
+    return;
   }
-  if (!keeps) quiet_break = true;
+  if (!write && ((!(bank & 1) && address == 0x01) || (bank == 0 && (address == 0x0E || address == 0x0F)))) {
+    quiet_catch_up();   // TMR0, TMR1
+    return;
+  }
+  quiet_catch_up();
+  // This cycle's fetch sampled: the USART's image bits as a sample leaves them.
+  if (quiet_sampled_at_ != cycle_count) {
+    quiet_sampled_at_ = cycle_count;
+    sample_inputs();
+  }
+  // The port images are up to date; anything else ends the run.
+  if (!latch) quiet_break = true;
 }
 void tPIC_14_coreform::t2con_written(uint8_t value) {
   static constexpr int32_t rates[4] = {1, 4, 16, 16};
