@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,105 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
           EXPECT_NE(b.chip.regs[0x22], 0) << where;
         }
       }
+}
+
+// Random programs on the registers that quiet runs treat apart (TMR0,
+// OPTION, STATUS, INDF/FSR, the ports and TRIS, INTCON, PIR1/PIE1, TMR1,
+// T1CON) and on plain RAM, with timer interrupts, CLRWDT and the bank
+// switched now and then: run by the lone chip in one call per chunk, they
+// leave the chip as the tick-by-tick steps with every peripheral step do.
+std::vector<uint16_t> random_program(std::mt19937& rng) {
+  auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
+  auto file = [&] { return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x20, 0x21, 0x22, 0x23, 0x70}); };
+  const int body = 24, end = 120;
+  std::vector<uint16_t> w(size_t(end + 1), op::nop);
+  w[0] = op::go_to(8);
+  // The handler clears the timer flags and counts.
+  w[4] = op::bcf(0x0B, 2);
+  w[5] = op::bcf(0x0C, 0);
+  w[6] = op::incf(0x70, 1);
+  w[7] = op::retfie;
+  const uint16_t setup[] = {op::bsf(3, 5),
+                            op::movlw(int(rng() % 256) & pick({0xFF, 0xDF, 0xD7, 0xD0})),
+                            op::movwf(0x01),   // OPTION
+                            op::movlw(int(rng() % 256)),
+                            op::movwf(0x06),   // TRISB
+                            op::movlw(pick({0x01, 0x00, 0x81})),
+                            op::movwf(0x0C),   // PIE1
+                            op::bcf(3, 5),
+                            op::movlw(pick({0x01, 0x31, 0x00, 0x21})),
+                            op::movwf(0x10),   // T1CON
+                            op::movlw(pick({0x20, 0x21, 0x06, 0x0E, 0x01, 0x86})),
+                            op::movwf(0x04),   // FSR
+                            op::movlw(pick({0xA0, 0xE0, 0x00})),
+                            op::movwf(0x0B)};  // INTCON
+  for (size_t i = 0; i < std::size(setup); ++i) w[8 + i] = setup[i];
+  for (int a = body; a < end; ++a) {
+    const int kind = int(rng() % 100);
+    const int f = file(), d = int(rng() % 2), b = int(rng() % 8);
+    if (kind < 40) w[size_t(a)] = uint16_t(pick({0x0700, 0x0500, 0x0600, 0x0800, 0x0A00, 0x0300, 0x0D00, 0x0E00}) | d << 7 | f);
+    else if (kind < 55) w[size_t(a)] = op::movwf(f);
+    else if (kind < 65) w[size_t(a)] = op::movlw(int(rng() % 256));
+    else if (kind < 75) w[size_t(a)] = rng() % 2 ? op::bsf(f, b) : op::bcf(f, b);
+    else if (kind < 85) w[size_t(a)] = rng() % 2 ? op::btfsc(f, b) : uint16_t(0x1C00 | b << 7 | f);   // btfss
+    else if (kind < 90) w[size_t(a)] = uint16_t(0x0180 | f);   // clrf
+    else if (kind < 93) w[size_t(a)] = op::bsf(3, 5);
+    else if (kind < 96) w[size_t(a)] = op::bcf(3, 5);
+    else if (kind < 98) w[size_t(a)] = op::clrwdt;
+    else w[size_t(a)] = op::go_to(a + 1 + int(rng() % 4));
+  }
+  w[size_t(end)] = op::go_to(body);
+  return w;
+}
+
+template <class Chip>
+std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet) {
+  Trecording_host host;
+  set_host(&host);
+  stop_request = step_request = false;
+  const double saved_dt = simulation_dt;
+  const uint64_t ticks_before = tick_count;
+  Chip chip(1, type);
+  chip.reset();
+  for (size_t i = 0; i < words.size(); ++i) chip.program[i] = words[i];
+  chip.predecode();
+  chip.quiet_skips = quiet;
+  simulation_dt = chip.clock_period;
+  std::vector<std::string> states;
+  for (uint32_t chunk : {3u, 500u, 1u, 4000u, 777u, 9000u}) {
+    uint32_t done = 0;
+    if (quiet) {
+      done = chip.run_alone(chunk);
+    } else {
+      for (; done < chunk && !stop_request; ++done) {
+        chip.execute1();
+        chip.execute2();
+        ++tick_count;
+      }
+    }
+    chip.tmr1_catch_up();
+    states.push_back(full_state(chip) + " done=" + std::to_string(done) + " ee=" + std::to_string(chip.eeprom[0]));
+    if (stop_request) break;
+  }
+  states.push_back("messages " + std::to_string(host.messages.size()));
+  tick_count = ticks_before;
+  simulation_dt = saved_dt;
+  set_host(nullptr);
+  stop_request = true;
+  return states;
+}
+
+TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
+  for (int32_t type : {2, 27})
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      std::mt19937 rng(seed);
+      const auto words = random_program(rng);
+      const auto expected = type == 2 ? run_chip<tPIC_16F628>(type, words, false) : run_chip<tPIC_16F877>(type, words, false);
+      const auto got = type == 2 ? run_chip<tPIC_16F628>(type, words, true) : run_chip<tPIC_16F877>(type, words, true);
+      ASSERT_EQ(got.size(), expected.size()) << "type " << type << " seed " << seed;
+      for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "type " << type << " seed " << seed << ", chunk " << i;
+    }
 }
 
 // A lone chip's run ends before the tick after the one that set
