@@ -361,8 +361,8 @@ protected:
   uint32_t run_cycles_as(uint32_t done, uint32_t until, Tgated_sampler* sampler = nullptr);
   // A quiet run from here: up to `most` cycles (none when the chip is not
   // quiet), the last one's drive included; returns the cycles run.
-  template <class Model>
-  uint32_t run_quiet_as(uint32_t most);
+  template <class Model, bool sampled = false>
+  uint32_t run_quiet_as(uint32_t most, Tgated_sampler* sampler = nullptr);
   // One cycle of a quiet run, and the port drive a written latch asks for.
   template <class Model>
   [[gnu::always_inline]] void quiet_cycle();
@@ -379,6 +379,13 @@ protected:
   // cycle, and the next fetch samples. The cycle whose fetch or access
   // sampled last: one sample a fetch, as outside the run.
   bool quiet_resample_ = false, quiet_drive_due_ = false;
+  // The pins are looked at during the run: a scope samples them, or the
+  // USART's transmitter shares its port's drive (else the run's last drive
+  // sets them).
+  bool quiet_exact_pins_ = false, quiet_ports_stale_ = false;
+  uint64_t quiet_latch_written_at_ = 0;
+  // The model's port drive, also in a second cycle.
+  virtual void quiet_drive_ports() {}
   uint64_t quiet_sampled_at_ = 0;
   // The timer steps and countdowns left behind, up to this cycle's fetch.
   void quiet_catch_up();

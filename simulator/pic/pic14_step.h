@@ -37,26 +37,30 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   // (none of which a cycle can start) only the serial receive steps can be
   // due at a cycle's start.
   // A sample may ask for a step (a scope break): a sampled run looks at
-  // the requests in every cycle, and runs no quiet runs, between whose
-  // ticks what a sample sees would lag.
+  // the requests in every cycle it steps, and runs quietly only while the
+  // scope reads no timer, whose counts a quiet run leaves behind.
   const double next = clock_time + simulation_dt;
   if (next > clock_period && next - clock_period == clock_time) {
-    if (sampled || (own_loop_active | breakpoint_armed | step_request | own_stop_request)) {
+    if ((own_loop_active | breakpoint_armed | step_request | own_stop_request) || (sampled && sampler->timers_read)) {
       done = run_cycles_as<Model, true, true, sampled>(0, ticks, sampler);
     } else {
       const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;
       const uint32_t below = uint32_t(std::min<uint64_t>(ticks, left > 0 ? left - 1 : 0));
       while (done < below && !stop_request) {
-        if (quiet_ready<Model>()) {
-          const uint32_t quiet = run_quiet_as<Model>(below - done);
+        if (!(sampled && step_request) && quiet_ready<Model>()) {
+          const uint32_t quiet = run_quiet_as<Model, sampled>(below - done, sampler);
           done += quiet;
           if (quiet) continue;
         }
-        cycle_as<Model, false, false>();
+        cycle_as<Model, sampled, false>();
         model.drive_cycle();
+        if constexpr (sampled) {
+          sampler->after_tick();
+          ++tick_count;
+        }
         ++done;
       }
-      done = run_cycles_as<Model, false, true>(done, ticks);
+      done = run_cycles_as<Model, sampled, true, sampled>(done, ticks, sampler);
     }
   } else {
     for (; done < ticks && !stop_request; ++done) {
@@ -136,8 +140,8 @@ inline void tPIC_14_coreform::quiet_drive_if_due() {
   if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
 }
 
-template <class Model>
-inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
+template <class Model, bool sampled>
+inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sampler) {
   Model& model = static_cast<Model&>(*this);
   const uint64_t start = cycle_count;
   // The run ends before a timed event (a watchdog step, the end of a write).
@@ -147,6 +151,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
   quiet_timers_at_ = quiet_drives_at_ = start;
   quiet_sampled_at_ = 0;
   quiet_break = quiet_resample_ = quiet_drive_due_ = false;
+  quiet_exact_pins_ = sampled || (regs[loc_RCSTA] & 0x80);
+  quiet_ports_stale_ = false;
   quiet_run = true;
   struct Tend {
     tPIC_14_coreform& chip;
@@ -154,6 +160,17 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
       if (chip.quiet_run) chip.quiet_finish();
     }
   } end_guard{*this};
+  // Sampled, each tick ends with the scope's sample of it (the pins are as
+  // its drive leaves them); one that asks for a step ends the run.
+  uint64_t ticked = start;
+  auto end_tick = [&] {
+    if constexpr (sampled) {
+      ticked = cycle_count;
+      sampler->after_tick();
+      ++tick_count;
+      if (stop_request | step_request) quiet_break = true;
+    }
+  };
   uint64_t event = quiet_next_event();
   for (;;) {
     // The cycles before the next event: instructions only. A written latch
@@ -163,8 +180,16 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
       ++cycle_count;
       quiet_cycle<Model>();
       if (quiet_break | quiet_drive_due_) break;
+      if constexpr (sampled) {
+        if (cycle_count == last) break;
+        end_tick();
+        if (quiet_break) break;
+      }
     }
     quiet_drive_if_due<Model>();
+    // The cycle the inner loop left open gets its sample here; the last
+    // one's comes after the run's last drive.
+    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) end_tick();
     if ((quiet_break | stop_request) || cycle_count >= last) break;
     if (cycle_count + 1 != event) continue;
     // The event's cycle: a timer that overflows raises its flag before the
@@ -173,17 +198,24 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most) {
     quiet_catch_up();
     quiet_cycle<Model>();
     quiet_drive_if_due<Model>();
+    // Ending here, the run's last drive takes the cycle's ports, then its step.
+    if ((quiet_break | stop_request) || cycle_count >= last) break;
     quiet_catch_up();
-    usart_transmit_if_due();
+    model.drive_steps();
     quiet_drives_at_ = cycle_count;
     if (!quiet_ready<Model>()) quiet_break = true;
     event = quiet_next_event();
-    if ((quiet_break | stop_request) || cycle_count >= last) break;
+    if (quiet_break) break;
+    if (sampled) end_tick();
   }
   quiet_finish();
-  // The last cycle's drive.
-  model.drive_ports();
-  if (quiet_drives_at_ < cycle_count) usart_transmit_if_due();
+  // The last cycle's drive, and its sample. A latch written in the run
+  // without its drive has been driven by now outside the run, unless the
+  // write came in the first cycle of a two-cycle instruction that ends it.
+  if (!quiet_ports_stale_) model.drive_ports();
+  else if (!second_cycle || quiet_latch_written_at_ != cycle_count) model.drive_ports_now();
+  if (quiet_drives_at_ < cycle_count) model.drive_steps();
+  if (sampled && ticked != cycle_count) end_tick();
   return uint32_t(cycle_count - start);
 }
 

@@ -291,8 +291,7 @@ bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
-void tPIC_16F628::drive_ports() {
-  if (second_cycle) return;
+void tPIC_16F628::drive_ports_now() {
   if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
   // RA0-RA3 are analog pins that an analog partner may also write: they
   // are driven in every cycle.
@@ -304,9 +303,15 @@ void tPIC_16F628::drive_ports() {
   p[3].state = s3;
 }
 
+void tPIC_16F628::quiet_drive_ports() { drive_ports_now(); }
+
+void tPIC_16F628::drive_steps() {
+  usart_transmit_if_due();
+}
+
 void tPIC_16F628::drive_cycle() {
   drive_ports();
-  usart_transmit_if_due();
+  drive_steps();
 }
 
 uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }

@@ -18,8 +18,14 @@ public:
   // execute2 in a tick whose clock fired: the port drives and the serial
   // transmit steps.
   [[gnu::always_inline]] inline void drive_cycle();
-  // Its port drives alone.
-  [[gnu::always_inline]] inline void drive_ports();
+  // Its port drives alone; the work of it, also in a second cycle.
+  [[gnu::always_inline]] inline void drive_ports() {
+    if (!second_cycle) drive_ports_now();
+  }
+  [[gnu::always_inline]] inline void drive_ports_now();
+  void quiet_drive_ports() override;
+  // The serial steps of the drive, after the ports.
+  [[gnu::always_inline]] inline void drive_steps();
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   uint8_t read_register(int32_t bank, int32_t address) override;

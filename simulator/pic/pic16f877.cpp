@@ -423,8 +423,7 @@ bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
 
 bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
-void tPIC_16F877::drive_ports() {
-  if (second_cycle) return;
+void tPIC_16F877::drive_ports_now() {
   const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
   if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
   // Ports A and E hold analog pins that an analog partner may also write:
@@ -446,10 +445,16 @@ void tPIC_16F877::drive_ports() {
   }
 }
 
-void tPIC_16F877::drive_cycle() {
-  drive_ports();
+void tPIC_16F877::quiet_drive_ports() { drive_ports_now(); }
+
+void tPIC_16F877::drive_steps() {
   usart_transmit_if_due();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
+}
+
+void tPIC_16F877::drive_cycle() {
+  drive_ports();
+  drive_steps();
 }
 
 uint32_t tPIC_16F877::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F877>(ticks); }

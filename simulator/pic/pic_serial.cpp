@@ -135,7 +135,8 @@ void tPIC_14_coreform::usart_transmit() {
     }
     pins[size_t(usart_tx_pin)].state = tx_line;
     set_image_bit(usart_tx_bit, tx_line != 0);
-    tx_steady = quiet_skips && (txen || (tx_bit_count == 0 && !tx_buffer_full));
+    // Idle, the next step raises the line: steady only once it is high.
+    tx_steady = quiet_skips && (txen || (tx_bit_count == 0 && !tx_buffer_full)) && (tx_bit_count > 0 || tx_line == 1);
     return;
   }
 

@@ -88,8 +88,16 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   if (address == 0x02 || (write && address == 0x03)) return;
   const bool latch = (bank == 0 && address >= 0x05 && address <= 0x09) || (bank == 2 && address == 0x06);
   if (latch && write) {
-    // The ports are driven at the end of the cycle, and the next fetch samples.
-    quiet_resample_ = quiet_drive_due_ = true;
+    // The next fetch samples, and the ports are driven at the end of the
+    // cycle where their pins are looked at during the run.
+    quiet_resample_ = true;
+    quiet_drive_due_ = quiet_exact_pins_;
+    if (!quiet_exact_pins_) {
+      // Outside the run the writes before this one have been driven.
+      if (quiet_ports_stale_) quiet_drive_ports();
+      quiet_ports_stale_ = true;
+      quiet_latch_written_at_ = cycle_count;
+    }
     return;
   }
   if (!write && ((!(bank & 1) && address == 0x01) || (bank == 0 && (address == 0x0E || address == 0x0F)))) {

@@ -386,13 +386,16 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
 
 // Random programs on the registers that quiet runs treat apart (TMR0,
 // OPTION, STATUS, INDF/FSR, the ports and TRIS, INTCON, PIR1/PIE1, TMR1,
-// T1CON) and on plain RAM, with timer interrupts, CLRWDT and the bank
-// switched now and then: run by the lone chip in one call per chunk, they
-// leave the chip as the tick-by-tick steps with every peripheral step do.
+// T1CON, TXREG) and on plain RAM, with timer interrupts, the USART sending
+// or off, CLRWDT and the bank switched now and then: run by the lone chip
+// in one call per chunk, they leave the chip as the tick-by-tick steps
+// with every peripheral step do.
 std::vector<uint16_t> random_program(std::mt19937& rng) {
   auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
-  auto file = [&] { return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x20, 0x21, 0x22, 0x23, 0x70}); };
-  const int body = 24, end = 120;
+  auto file = [&] {
+    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x19, 0x20, 0x21, 0x22, 0x23, 0x70});
+  };
+  const int body = 32, end = 128;
   std::vector<uint16_t> w(size_t(end + 1), op::nop);
   w[0] = op::go_to(8);
   // The handler clears the timer flags and counts.
@@ -413,7 +416,16 @@ std::vector<uint16_t> random_program(std::mt19937& rng) {
                             op::movlw(pick({0x20, 0x21, 0x06, 0x0E, 0x01, 0x86})),
                             op::movwf(0x04),   // FSR
                             op::movlw(pick({0xA0, 0xE0, 0x00})),
-                            op::movwf(0x0B)};  // INTCON
+                            op::movwf(0x0B),   // INTCON
+                            // The USART sending at 5 cycles a bit, or off.
+                            op::bsf(3, 5),
+                            op::movlw(4),
+                            op::movwf(0x19),   // SPBRG
+                            op::movlw(0x24),
+                            op::movwf(0x18),   // TXSTA
+                            op::bcf(3, 5),
+                            op::movlw(pick({0x90, 0x00})),
+                            op::movwf(0x18)};  // RCSTA
   for (size_t i = 0; i < std::size(setup); ++i) w[8 + i] = setup[i];
   for (int a = body; a < end; ++a) {
     const int kind = int(rng() % 100);
@@ -471,8 +483,12 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
 }
 
 TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
+  // The first few hundred, and seeds that once differed (a byte of 9 bits
+  // ending low, the TX pin under a port drive, SPI switched on).
+  std::vector<uint32_t> seeds{1145, 1311, 6323};
+  for (uint32_t seed = 1; seed <= 400; ++seed) seeds.push_back(seed);
   for (int32_t type : {2, 27})
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
+    for (uint32_t seed : seeds) {
       std::mt19937 rng(seed);
       const auto words = random_program(rng);
       const auto expected = type == 2 ? run_chip<tPIC_16F628>(type, words, false) : run_chip<tPIC_16F877>(type, words, false);
