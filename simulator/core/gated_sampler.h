@@ -12,8 +12,6 @@ struct Tgated_sampler {
   Tsample_gate gate;
   // The first tick not yet sampled or passed.
   uint64_t passed_from = 0;
-  // What the scope samples includes a processor's timer counts.
-  bool timers_read = true;
   // At the end of a tick, before tick_count counts it.
   void after_tick() {
     if (*gate.stamp == *gate.seen) return;

@@ -154,7 +154,7 @@ void Trun_control::run_simulation() {
             continue;
           }
           if (!sample_each_tick) {
-            Tgated_sampler gated{sampler, gate, passed_from, false};
+            Tgated_sampler gated{sampler, gate, passed_from};
             countdown -= alone_->run_alone_sampled(countdown - 1, gated);
             passed_from = gated.passed_from;
             continue;

@@ -695,7 +695,23 @@ bool Tscope::needs_every_tick() const {
 
 Tsample_gate Tscope::sample_gate() const {
   if (gates_.size() != 1) return {};
-  return {gates_[0].stamp, &loop_seen_};
+  bool timers = false;
+  for (int32_t n = 0; n < signal_count && !timers; ++n) {
+    const tsignals& s = table[size_t(n)];
+    if (!s.pic) continue;
+    int32_t bank = -1, address = 0;
+    if (s.k == signal_kind_register) {
+      bank = s.p / 128;
+      address = s.p % 128;
+    } else if (s.k == signal_kind_mcu && s.bank >= 0 && s.bank < 4) {
+      bank = s.bank;
+      address = s.p;
+    }
+    // INDF, TMR0, TMR1L and TMR1H.
+    if (bank >= 0)
+      timers = address == 0 || (address == 1 && !(bank & 1)) || (bank == 0 && (address == 0x0E || address == 0x0F));
+  }
+  return {gates_[0].stamp, &loop_seen_, timers};
 }
 
 void Tscope::events_processed() {

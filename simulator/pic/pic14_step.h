@@ -41,7 +41,7 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   // scope reads no timer, whose counts a quiet run leaves behind.
   const double next = clock_time + simulation_dt;
   if (next > clock_period && next - clock_period == clock_time) {
-    if ((own_loop_active | breakpoint_armed | step_request | own_stop_request) || (sampled && sampler->timers_read)) {
+    if ((own_loop_active | breakpoint_armed | step_request | own_stop_request) || (sampled && sampler->gate.timers_read)) {
       done = run_cycles_as<Model, true, true, sampled>(0, ticks, sampler);
     } else {
       const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;

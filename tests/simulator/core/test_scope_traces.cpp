@@ -150,8 +150,9 @@ TEST_F(Scope_traces, StayAsRecorded) {
 
 // A processor alone on the scope: the tick loop samples only in the ticks
 // in which it ran a cycle (one that runs a cycle only in some ticks), or
-// the processor runs its ticks in one call and samples from there (the only
-// device stepping), and the traces are those of sampling in every tick,
+// the processor runs its ticks in one call and samples from there (the
+// only device stepping; also with its TMR0 on the scope, whose count it
+// then keeps in every cycle), and the traces are those of sampling in every tick,
 // through reductions, a register changed by a window while the run
 // processes events, and a break. The yardstick reads every source in every
 // tick.
@@ -175,8 +176,12 @@ public:
   }
 };
 
+// The same with TMR0 counting at 1:2 (OPTION cleared first).
+const std::initializer_list<uint16_t> counting_tmr0 = {0x1683, 0x0181, 0x0186, 0x1283, 0x0A86, 0x2007,
+                                                       0x2804, 0x0AA1, 0x0BA0, 0x2807, 0x0008};
+
 TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
-  bool lone = false;
+  bool lone = false, timer = false;
   auto scenario = [&](Tscope& s) {
     circuit().free_devices();
     tick_count = 0;
@@ -184,7 +189,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     posttrigger_counter = posttrigger_count = scope_break_number = 0;
     // Or a second 16F628 at about a fiftieth of the first one's clock,
     // counting the same way.
-    add_pic(counting);
+    add_pic(timer ? counting_tmr0 : counting);
     if (!lone) add_pic(counting, "390000");
     const int32_t d = lone ? 1 : 2;
     auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[d]);
@@ -198,6 +203,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     s.add_signal(d, 0x20, signal_kind_mcu, 0, 8, "");
     s.add_signal(d, 0, signal_kind_eeprom, 0, 8, "");
     s.add_signal(d, 0, signal_kind_analog, 0, 8, "");
+    if (timer) s.add_signal(d, 1, signal_kind_register, 0, 8, "");   // TMR0
     std::ostringstream out;
     run(s, 30011);
     summary(out, s, "reduction 1");
@@ -224,14 +230,16 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     EXPECT_TRUE(scope_triggered) << out.str();
     return out.str();
   };
-  for (bool alone : {false, true}) {
-    lone = alone;
+  // The slow chip, the chip alone, and alone with its TMR0 on the scope.
+  for (int way = 0; way < 3; ++way) {
+    lone = way > 0;
+    timer = way == 2;
     Tcounting_scope gated(circuit());
     const std::string got = scenario(gated);
     Tevery_tick_scope every(circuit());
-    EXPECT_EQ(got, scenario(every)) << (alone ? "alone" : "slow");
+    EXPECT_EQ(got, scenario(every)) << "way " << way;
     // The slow chip runs a cycle in one tick of fifty.
-    if (!alone) EXPECT_LT(gated.calls, tick_count / 10);
+    if (way == 0) EXPECT_LT(gated.calls, tick_count / 10);
   }
 }
 
