@@ -384,8 +384,10 @@ protected:
   // sets them).
   bool quiet_exact_pins_ = false, quiet_ports_stale_ = false;
   uint64_t quiet_latch_written_at_ = 0;
-  // The model's port drive, also in a second cycle.
-  virtual void quiet_drive_ports() {}
+  struct Tlatch_before {
+    uint16_t location;
+    uint8_t value;
+  } quiet_latch_{};
   uint64_t quiet_sampled_at_ = 0;
   // The timer steps and countdowns left behind, up to this cycle's fetch.
   void quiet_catch_up();

@@ -212,8 +212,17 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // The last cycle's drive, and its sample. A latch written in the run
   // without its drive has been driven by now outside the run, unless the
   // write came in the first cycle of a two-cycle instruction that ends it.
-  if (!quiet_ports_stale_) model.drive_ports();
-  else if (!second_cycle || quiet_latch_written_at_ != cycle_count) model.drive_ports_now();
+  if (!quiet_ports_stale_) {
+    model.drive_ports();
+  } else if (!second_cycle || quiet_latch_written_at_ != cycle_count) {
+    model.drive_ports_now();
+  } else {
+    uint8_t& latch = regs[quiet_latch_.location];
+    const uint8_t written = latch;
+    latch = quiet_latch_.value;
+    model.drive_ports_now();
+    latch = written;
+  }
   if (quiet_drives_at_ < cycle_count) model.drive_steps();
   if (sampled && ticked != cycle_count) end_tick();
   return uint32_t(cycle_count - start);

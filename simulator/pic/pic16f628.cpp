@@ -303,8 +303,6 @@ void tPIC_16F628::drive_ports_now() {
   p[3].state = s3;
 }
 
-void tPIC_16F628::quiet_drive_ports() { drive_ports_now(); }
-
 void tPIC_16F628::drive_steps() {
   usart_transmit_if_due();
 }

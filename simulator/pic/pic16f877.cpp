@@ -445,8 +445,6 @@ void tPIC_16F877::drive_ports_now() {
   }
 }
 
-void tPIC_16F877::quiet_drive_ports() { drive_ports_now(); }
-
 void tPIC_16F877::drive_steps() {
   usart_transmit_if_due();
   if (regs[loc_SSPCON] & 0x20) spi_transmit();

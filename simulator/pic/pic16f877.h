@@ -32,7 +32,6 @@ public:
     if (!second_cycle) drive_ports_now();
   }
   [[gnu::always_inline]] inline void drive_ports_now();
-  void quiet_drive_ports() override;
   // The serial steps of the drive, after the ports.
   [[gnu::always_inline]] inline void drive_steps();
   uint32_t run_alone(uint32_t ticks) override;

@@ -93,10 +93,11 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     quiet_resample_ = true;
     quiet_drive_due_ = quiet_exact_pins_;
     if (!quiet_exact_pins_) {
-      // Outside the run the writes before this one have been driven.
-      if (quiet_ports_stale_) quiet_drive_ports();
+      // The run's last drive drives it; what the latch held before, for a
+      // run that ends before the drive outside it would have come.
       quiet_ports_stale_ = true;
       quiet_latch_written_at_ = cycle_count;
+      quiet_latch_ = {uint16_t(address), regs[size_t(address)]};
     }
     return;
   }
