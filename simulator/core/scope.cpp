@@ -231,6 +231,7 @@ void Tscope::detach_sources() {
   gates_.clear();
   every_sample_ = {};
   every_any_ = false;
+  lone_gate_ = nullptr;
 }
 
 void Tscope::attach_sources() {
@@ -261,6 +262,8 @@ void Tscope::attach_sources() {
     }
     return pic;
   };
+  // The watches point into sources_: it must not move while it fills.
+  sources_.reserve(size_t(signal_count));
   for (int32_t n = 0; n < signal_count; ++n) {
     tsignals& s = table[size_t(n)];
     Tdevice* dev = circuit_.device(s.d);
@@ -273,21 +276,20 @@ void Tscope::attach_sources() {
     while (i < sources_.size() && !sources_[i].same_as(src)) ++i;
     if (i == sources_.size()) {
       sources_.push_back(std::move(src));
-      const uint16_t index = uint16_t(i);
       if (sources_[i].read == Tread::zero) {
         // Nothing to read: the first sample logs its 0.
       } else if (tPIC_14_coreform* pic = gate_of(sources_[i], s)) {
         auto g = std::find_if(gates_.begin(), gates_.end(), [&](const Tgate& x) { return x.stamp == &pic->cycle_count; });
         if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{&pic->cycle_count, never_seen, {}});
-        g->watches.add(sources_[i], index);
+        g->watches.add(sources_[i]);
       } else {
-        every_sample_.add(sources_[i], index);
+        every_sample_.add(sources_[i]);
       }
     }
     positions_[size_t(n)].source = int32_t(i);
   }
-  const Twatches& e = every_sample_;
-  every_any_ = !e.w32.empty() || !e.w16.empty() || !e.w8.empty() || !e.read.empty();
+  every_any_ = !every_sample_.empty();
+  lone_gate_ = gates_.size() == 1 && !every_any_ ? &gates_[0] : nullptr;
   fingerprint_ = binding_fingerprint();
   read_all_ = fresh_ = true;
   loop_seen_ = never_seen;
@@ -461,57 +463,64 @@ int32_t Tscope::read_source(const Tsource& s) const {
   return 0;
 }
 
-void Tscope::Tchange_log::grow(const Tchange& c) {
-  // The log is written straight on until it is full (start_ stays 0).
-  const size_t grown = std::min(capacity, std::max<size_t>(64, allocated_ * 2));
+void Tscope::Tchange_log::grow() {
+  // Only while the log is written straight on: end_ is its size.
+  const size_t grown = std::min(capacity, std::max<size_t>(64, end_ * 2));
   auto bigger = std::make_unique<Tchange[]>(grown);
-  std::copy_n(all_.get(), size_, bigger.get());
+  std::copy_n(all_.get(), end_, bigger.get());
   all_ = std::move(bigger);
-  allocated_ = room_ = grown;
-  all_[size_++] = c;
+  // Full size: from now on the log is a ring.
+  grow_at_ = grown == capacity ? SIZE_MAX : grown;
 }
 
 namespace {
 
-template <class List, class T>
-void push(List& list, const T* at, uint16_t source) {
-  list.push_back({at, *at, source});
-}
-
-template <class List>
-void refresh(List& list) {
-  for (auto& w : list) w.last = *w.at;
-}
+// What an end mark points at: never equal to the mark's `last`, 1.
+template <class T>
+constexpr T end_mark_content = 0;
 
 }  // namespace
 
-void Tscope::Twatches::add(const Tsource& s, uint16_t index) {
+Tscope::Twatches::Twatches() {
+  runs = {{&end_mark_content<int32_t>, 1, nullptr},
+          {&end_mark_content<uint16_t>, 1, nullptr},
+          {&end_mark_content<uint8_t>, 1, nullptr}};
+}
+
+void Tscope::Twatches::add(Tsource& s) {
+  auto into_run = [&](size_t run, int32_t last) {
+    auto mark = runs.begin();
+    for (size_t k = 0;; ++mark)
+      if (!mark->source && k++ == run) break;
+    runs.insert(mark, {s.at, last, &s});
+  };
   switch (s.read) {
     case Tread::level:
-    case Tread::int32: push(w32, static_cast<const int32_t*>(s.at), index); break;
-    case Tread::word: push(w16, static_cast<const uint16_t*>(s.at), index); break;
-    case Tread::byte: push(w8, static_cast<const uint8_t*>(s.at), index); break;
-    default: read.push_back(index);
+    case Tread::int32: into_run(0, *static_cast<const int32_t*>(s.at)); break;
+    case Tread::word: into_run(1, *static_cast<const uint16_t*>(s.at)); break;
+    case Tread::byte: into_run(2, *static_cast<const uint8_t*>(s.at)); break;
+    default: read.push_back(&s);
   }
 }
 
+// One run of a set: from its first entry to past its end mark.
 template <class T>
-[[gnu::always_inline]] inline bool Tscope::scan(Twatch_list<T>& list) {
-  bool changed = false;
-  for (Twatch<T>* w = list.data(), *end = w + list.size(); w != end; ++w) {
-    const T v = *w->at;
+[[gnu::always_inline]] inline Tscope::Twatch* Tscope::scan_run(Twatch* w, bool& changed) {
+  for (;; ++w) {
+    const int32_t v = *static_cast<const T*>(w->at);
     if (v == w->last) [[likely]] continue;
+    if (!w->source) [[unlikely]] return w + 1;
     w->last = v;
-    changed |= take(sources_[w->source], int32_t(v));
+    changed |= take<T>(*w->source, v);
   }
-  return changed;
 }
 
 [[gnu::always_inline]] inline bool Tscope::scan(Twatches& w) {
-  bool changed = scan(w.w32);
-  changed |= scan(w.w16);
-  changed |= scan(w.w8);
-  for (uint16_t i : w.read) changed |= sample_source(sources_[i]);
+  bool changed = false;
+  Twatch* at = scan_run<int32_t>(w.runs.data(), changed);
+  at = scan_run<uint16_t>(at, changed);
+  scan_run<uint8_t>(at, changed);
+  for (Tsource* s : w.read) changed |= sample_source(*s);
   return changed;
 }
 
@@ -593,9 +602,12 @@ bool Tscope::draw_due_slow(uint32_t t) {
     fresh_ = false;
     for (Tsource& src : sources_) log_change(src, read_source(src));
     for (Twatches* w : watch_sets()) {
-      refresh(w->w32);
-      refresh(w->w16);
-      refresh(w->w8);
+      size_t run = 0;
+      for (Twatch& x : w->runs) {
+        if (!x.source) ++run;
+        else x.last = run == 0 ? *static_cast<const int32_t*>(x.at)
+                      : run == 1 ? *static_cast<const uint16_t*>(x.at) : *static_cast<const uint8_t*>(x.at);
+      }
     }
     for (int32_t n = 0; n < signal_count; ++n) {
       Tposition& pos = positions_[size_t(n)];
@@ -617,6 +629,25 @@ void Tscope::sample_tick() {
   if (++write_index >= scope_history) write_index = 0;
   ++run_samples;
   ++samples_;
+  // The common case straight: one processor's signals, no break set, no
+  // trigger.
+  if (Tgate* g = lone_gate_; g && !read_all_ && break_count == 0 && !scope_triggered) [[likely]] {
+    if (draw) [[unlikely]] draw_row();
+    const uint64_t now = *g->stamp;
+    loop_seen_ = now;
+    if (now != g->seen) scan_lone_gate();
+    return;
+  }
+  sample_sets(draw);
+}
+
+// Apart, so that the fixed part of a sample needs no saved registers.
+[[gnu::noinline]] void Tscope::scan_lone_gate() {
+  lone_gate_->seen = *lone_gate_->stamp;
+  scan(lone_gate_->watches);
+}
+
+[[gnu::noinline]] void Tscope::sample_sets(bool draw) {
   bool changed = false;
   if (read_all_) [[unlikely]] {
     changed = read_all_sources();
@@ -640,11 +671,7 @@ void Tscope::sample_tick() {
       for (int32_t b = 0; b < nsets; ++b) candidate_[size_t(b)] = false;
     }
   }
-  if (draw) [[unlikely]] {
-    row_sample[size_t(live_row) % row_sample.size()] = write_index;
-    ++rows_drawn;
-    if (++live_row >= image_height) live_row = 0;
-  }
+  if (draw) draw_row();
   if (!scope_triggered && nsets > 0) {
     for (int32_t b = 0; b < nsets; ++b) {
       if (!sets[size_t(b)].enabled || !candidate_[size_t(b)]) continue;
