@@ -463,7 +463,7 @@ int32_t Tscope::read_source(const Tsource& s) const {
   return 0;
 }
 
-void Tscope::Tchange_log::grow() {
+[[gnu::noinline]] void Tscope::Tchange_log::grow_and_push(uint64_t sample, int32_t value) {
   // Only while the log is written straight on: end_ is its size.
   const size_t grown = std::min(capacity, std::max<size_t>(64, end_ * 2));
   auto bigger = std::make_unique<Tchange[]>(grown);
@@ -471,6 +471,7 @@ void Tscope::Tchange_log::grow() {
   all_ = std::move(bigger);
   // Full size: from now on the log is a ring.
   grow_at_ = grown == capacity ? SIZE_MAX : grown;
+  all_[end_++] = {sample, value};
 }
 
 namespace {
@@ -632,19 +633,17 @@ void Tscope::sample_tick() {
   // The common case straight: one processor's signals, no break set, no
   // trigger.
   if (Tgate* g = lone_gate_; g && !read_all_ && break_count == 0 && !scope_triggered) [[likely]] {
-    if (draw) [[unlikely]] draw_row();
+    // The tick loop calls only when the cycle count moved.
     const uint64_t now = *g->stamp;
     loop_seen_ = now;
-    if (now != g->seen) scan_lone_gate();
+    if (now != g->seen) [[likely]] {
+      g->seen = now;
+      scan(g->watches);
+    }
+    if (draw) [[unlikely]] draw_row();
     return;
   }
   sample_sets(draw);
-}
-
-// Apart, so that the fixed part of a sample needs no saved registers.
-[[gnu::noinline]] void Tscope::scan_lone_gate() {
-  lone_gate_->seen = *lone_gate_->stamp;
-  scan(lone_gate_->watches);
 }
 
 [[gnu::noinline]] void Tscope::sample_sets(bool draw) {

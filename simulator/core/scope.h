@@ -227,7 +227,7 @@ private:
     static constexpr size_t capacity = 32768;
     static_assert(capacity > size_t(scope_history));
     [[gnu::always_inline]] void push(uint64_t sample, int32_t value) {
-      if (end_ == grow_at_) [[unlikely]] grow();
+      if (end_ == grow_at_) [[unlikely]] return grow_and_push(sample, value);
       Tchange& c = all_[end_++ & (capacity - 1)];
       c.sample = sample;
       c.value = value;
@@ -242,7 +242,7 @@ private:
     }
 
   private:
-    void grow();
+    void grow_and_push(uint64_t sample, int32_t value);
     std::unique_ptr<Tchange[]> all_;
     // Changes written since the log last started at 0; while the log is
     // smaller than `capacity` it grows when end_ reaches its size.
@@ -298,12 +298,16 @@ private:
 
   int32_t read_source(const Tsource& s) const;
   bool sample_source(Tsource& s);
-  // The source's value from a watched location's new content; only 32-bit
-  // locations hold pin states.
+  // A watched location's new content into its source. Only 32-bit
+  // locations hold pin states, whose level may stay; other sources hold the
+  // content itself, so it differs from the source's newest value.
   template <class T>
   [[gnu::always_inline]] bool take(Tsource& s, int32_t raw) {
-    const int32_t v = sizeof(T) == 4 && s.read == Tread::level ? digital_level_of(raw) : raw;
-    if (v == s.value) return false;
+    int32_t v = raw;
+    if (sizeof(T) == 4 && s.read == Tread::level) {
+      v = digital_level_of(raw);
+      if (v == s.value) return false;
+    }
     ++s.changes;
     log_change(s, v);
     return true;
@@ -311,7 +315,6 @@ private:
   template <class T>
   Twatch* scan_run(Twatch* w, bool& changed);
   bool scan(Twatches& w);
-  void scan_lone_gate();
   std::vector<Twatches*> watch_sets();
   void log_change(Tsource& s, int32_t v) {
     s.value = v;
