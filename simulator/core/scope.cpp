@@ -231,7 +231,7 @@ void Tscope::detach_sources() {
   gates_.clear();
   every_sample_ = {};
   every_any_ = false;
-  lone_gate_ = nullptr;
+  straight_gate_ = nullptr;
 }
 
 void Tscope::attach_sources() {
@@ -289,9 +289,9 @@ void Tscope::attach_sources() {
     positions_[size_t(n)].source = int32_t(i);
   }
   every_any_ = !every_sample_.empty();
-  lone_gate_ = gates_.size() == 1 && !every_any_ ? &gates_[0] : nullptr;
   fingerprint_ = binding_fingerprint();
   read_all_ = fresh_ = true;
+  choose_path();
   loop_seen_ = never_seen;
   evaluate_sets_ = true;
 }
@@ -507,12 +507,21 @@ void Tscope::Twatches::add(Tsource& s) {
 // One run of a set: from its first entry to past its end mark.
 template <class T>
 [[gnu::always_inline]] inline Tscope::Twatch* Tscope::scan_run(Twatch* w, bool& changed) {
-  for (;; ++w) {
-    const int32_t v = *static_cast<const T*>(w->at);
-    if (v == w->last) [[likely]] continue;
-    if (!w->source) [[unlikely]] return w + 1;
-    w->last = v;
-    changed |= take<T>(*w->source, v);
+  // True at the end mark. Four entries a round: an entry after the mark is
+  // never read.
+  auto look = [&](Twatch& x) {
+    const int32_t v = *static_cast<const T*>(x.at);
+    if (v == x.last) [[likely]] return false;
+    if (!x.source) [[unlikely]] return true;
+    x.last = v;
+    changed |= take<T>(*x.source, v);
+    return false;
+  };
+  for (;; w += 4) {
+    if (look(w[0])) return w + 1;
+    if (look(w[1])) return w + 2;
+    if (look(w[2])) return w + 3;
+    if (look(w[3])) return w + 4;
   }
 }
 
@@ -596,6 +605,7 @@ bool Tscope::draw_due_slow(uint32_t t) {
 
 [[gnu::noinline]] bool Tscope::read_all_sources() {
   read_all_ = false;
+  choose_path();
   for (Tgate& g : gates_) g.seen = *g.stamp;
   if (fresh_) {
     // The first sample of new sources: logged whatever it is; each
@@ -632,7 +642,7 @@ void Tscope::sample_tick() {
   ++samples_;
   // The common case straight: one processor's signals, no break set, no
   // trigger.
-  if (Tgate* g = lone_gate_; g && !read_all_ && break_count == 0 && !scope_triggered) [[likely]] {
+  if (Tgate* g = straight_gate_; g && !scope_triggered) [[likely]] {
     // The tick loop calls only when the cycle count moved.
     const uint64_t now = *g->stamp;
     loop_seen_ = now;
@@ -644,6 +654,11 @@ void Tscope::sample_tick() {
     return;
   }
   sample_sets(draw);
+}
+
+void Tscope::choose_path() {
+  const bool straight = gates_.size() == 1 && !every_any_ && !read_all_ && break_count == 0;
+  straight_gate_ = straight ? &gates_[0] : nullptr;
 }
 
 [[gnu::noinline]] void Tscope::sample_sets(bool draw) {
@@ -729,6 +744,7 @@ void Tscope::events_processed() {
   // hold: bind anew when the binding changed, and read everything again.
   if (binding_fingerprint() != fingerprint_) bind_sources();
   read_all_ = evaluate_sets_ = true;
+  choose_path();
   loop_seen_ = never_seen;
 }
 
@@ -795,6 +811,7 @@ void Tscope::parse_break_conditions() {
 void Tscope::add_break_set() {
   if (break_count >= scope_break_sets) return;
   const size_t b = size_t(break_count++);
+  choose_path();
   sets[b] = Tbreak_set{};
   for (tsignals& s : table) {
     s.break_conditions[b].clear();
@@ -820,6 +837,7 @@ bool Tscope::remove_break_set(int32_t set) {
     s.cond_mask[scope_break_sets - 1] = s.cond_value[scope_break_sets - 1] = 0;
   }
   --break_count;
+  choose_path();
   return true;
 }
 

@@ -350,6 +350,8 @@ private:
   // A sample with break sets, a trigger, several processors or sources
   // outside them.
   void sample_sets(bool draw);
+  // After a change of the gates, read_all_ or break_count.
+  void choose_path();
   // The samples of the tick that read_all_ asks for.
   bool read_all_sources();
 
@@ -367,7 +369,9 @@ private:
   std::vector<Tgate> gates_;
   Twatches every_sample_;                // sources looked at in every sample
   bool every_any_ = false;
-  Tgate* lone_gate_ = nullptr;           // the only gate, when every source is behind it
+  // The only gate while every source is behind it, nothing is to be read
+  // in full and no break set exists: the sample's straight path.
+  Tgate* straight_gate_ = nullptr;
   uint64_t samples_ = 0;                 // samples taken since creation
   uint64_t flushed_ = 0;                 // the rings hold samples up to this
   bool read_all_ = true;                 // the next sample reads every source
