@@ -488,19 +488,34 @@ Tscope::Twatches::Twatches() {
           {&end_mark_content<uint8_t>, 1, nullptr}};
 }
 
+int32_t Tscope::Twatches::content(const void* at, size_t run) {
+  switch (run) {
+    case 0: return *static_cast<const int32_t*>(at);
+    case 1: return *static_cast<const uint16_t*>(at);
+    default: return *static_cast<const uint8_t*>(at);
+  }
+}
+
 void Tscope::Twatches::add(Tsource& s) {
-  auto into_run = [&](size_t run, int32_t last) {
-    auto mark = runs.begin();
-    for (size_t k = 0;; ++mark)
-      if (!mark->source && k++ == run) break;
-    runs.insert(mark, {s.at, last, &s});
-  };
+  size_t run = 0;
   switch (s.read) {
     case Tread::level:
-    case Tread::int32: into_run(0, *static_cast<const int32_t*>(s.at)); break;
-    case Tread::word: into_run(1, *static_cast<const uint16_t*>(s.at)); break;
-    case Tread::byte: into_run(2, *static_cast<const uint8_t*>(s.at)); break;
-    default: read.push_back(&s);
+    case Tread::int32: run = 0; break;
+    case Tread::word: run = 1; break;
+    case Tread::byte: run = 2; break;
+    default: read.push_back(&s); return;
+  }
+  auto mark = runs.begin();
+  for (size_t k = 0;; ++mark)
+    if (!mark->source && k++ == run) break;
+  runs.insert(mark, {s.at, content(s.at, run), &s});
+}
+
+void Tscope::Twatches::refresh() {
+  size_t run = 0;
+  for (Twatch& x : runs) {
+    if (!x.source) ++run;
+    else x.last = content(x.at, run);
   }
 }
 
@@ -612,14 +627,7 @@ bool Tscope::draw_due_slow(uint32_t t) {
     // position counts a change when it differs from its own sample before.
     fresh_ = false;
     for (Tsource& src : sources_) log_change(src, read_source(src));
-    for (Twatches* w : watch_sets()) {
-      size_t run = 0;
-      for (Twatch& x : w->runs) {
-        if (!x.source) ++run;
-        else x.last = run == 0 ? *static_cast<const int32_t*>(x.at)
-                      : run == 1 ? *static_cast<const uint16_t*>(x.at) : *static_cast<const uint8_t*>(x.at);
-      }
-    }
+    for (Twatches* w : watch_sets()) w->refresh();
     for (int32_t n = 0; n < signal_count; ++n) {
       Tposition& pos = positions_[size_t(n)];
       if (pos.source < 0) continue;

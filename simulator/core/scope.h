@@ -273,11 +273,15 @@ private:
     Tsource* source;   // null in an end mark
   };
   struct Twatches {
+    static constexpr size_t run_count = 3;
     Twatches();
     std::vector<Twatch> runs;
     std::vector<Tsource*> read;   // sources read in full
-    bool empty() const { return runs.size() == 3 && read.empty(); }
+    bool empty() const { return runs.size() == run_count && read.empty(); }
     void add(Tsource& s);
+    // Each location's content into its `last`.
+    void refresh();
+    static int32_t content(const void* at, size_t run);
   };
   // Sources that change only when their processor runs a cycle: looked at
   // when its cycle count moved.
