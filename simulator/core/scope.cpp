@@ -613,9 +613,16 @@ int32_t Tscope::newest(int32_t n) const {
 }
 
 bool Tscope::draw_due_slow(uint32_t t) {
-  draw_compression_ = std::max<uint32_t>(display_compression, 1);
-  last_draw_ = t - t % draw_compression_;
+  follow_draws(t, std::max<uint32_t>(display_compression, 1));
   return last_draw_ == t;
+}
+
+void Tscope::follow_draws(uint32_t t, uint32_t compression) {
+  draw_compression_ = compression;
+  last_draw_ = t - t % compression;
+  // From 0 on every tick is asked the slow way, so that a tick 0 asked again
+  // draws again.
+  draw_reach_ = last_draw_ == 0 ? 0 : std::min(compression, 0u - last_draw_);
 }
 
 [[gnu::noinline]] bool Tscope::read_all_sources() {
@@ -789,9 +796,7 @@ void Tscope::pass_ticks(uint64_t n) {
   samples_ += samples;
   reduction_countdown = int32_t(r - (n - 1 - last));
   // The next sample_tick follows on from the last tick passed.
-  const uint32_t t = uint32_t(tick_count - 1);
-  draw_compression_ = dc;
-  last_draw_ = t - t % dc;
+  follow_draws(uint32_t(tick_count - 1), dc);
 }
 
 void Tscope::remove_device_signals(int device_index) {

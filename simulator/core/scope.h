@@ -338,14 +338,16 @@ private:
   void evaluate_break_sets();
   // The draw flag of the tick: tick_count's low half a multiple of the
   // display compression, followed from tick to tick without dividing.
-  // last_draw_ is the newest multiple of it up to the last tick asked about.
+  // last_draw_ is the newest multiple of it up to the last tick asked about;
+  // the draw_reach_ ticks from it on (it again, and those before the next
+  // multiple or the wrap to 0) draw no row.
   bool draw_due() {
     const uint32_t t = uint32_t(tick_count);
-    if (t - last_draw_ < draw_compression_ && t != 0 && display_compression == draw_compression_) [[likely]]
-      return false;
+    if (t - last_draw_ < draw_reach_ && display_compression == draw_compression_) [[likely]] return false;
     return draw_due_slow(t);
   }
   bool draw_due_slow(uint32_t t);
+  void follow_draws(uint32_t t, uint32_t compression);
   void draw_row() {
     row_sample[size_t(live_row) % row_sample.size()] = write_index;
     ++rows_drawn;
@@ -383,5 +385,5 @@ private:
   bool evaluate_sets_ = true;            // the next sample tests the break sets
   uint64_t fingerprint_ = 0;
   uint64_t loop_seen_ = never_seen;   // the tick loop's copy of the single gate's seen stamp
-  uint32_t last_draw_ = 0, draw_compression_ = 0;
+  uint32_t last_draw_ = 0, draw_compression_ = 0, draw_reach_ = 0;
 };
