@@ -658,6 +658,7 @@ void Tscope::sample_tick() {
   // The common case straight: one processor's signals, no break set, no
   // trigger.
   if (Tgate* g = straight_gate_; g && !scope_triggered) [[likely]] {
+    if (draw) [[unlikely]] draw_row();
     // The tick loop calls only when the cycle count moved.
     const uint64_t now = *g->stamp;
     loop_seen_ = now;
@@ -665,7 +666,6 @@ void Tscope::sample_tick() {
       g->seen = now;
       scan(g->watches);
     }
-    if (draw) [[unlikely]] draw_row();
     return;
   }
   sample_sets(draw);
