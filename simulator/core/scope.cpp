@@ -231,6 +231,7 @@ void Tscope::detach_sources() {
   gates_.clear();
   every_sample_ = {};
   every_any_ = false;
+  straight_gate_ = nullptr;
 }
 
 void Tscope::attach_sources() {
@@ -261,6 +262,8 @@ void Tscope::attach_sources() {
     }
     return pic;
   };
+  // The watches point into sources_: it must not move while it fills.
+  sources_.reserve(size_t(signal_count));
   for (int32_t n = 0; n < signal_count; ++n) {
     tsignals& s = table[size_t(n)];
     Tdevice* dev = circuit_.device(s.d);
@@ -273,23 +276,22 @@ void Tscope::attach_sources() {
     while (i < sources_.size() && !sources_[i].same_as(src)) ++i;
     if (i == sources_.size()) {
       sources_.push_back(std::move(src));
-      const uint16_t index = uint16_t(i);
       if (sources_[i].read == Tread::zero) {
         // Nothing to read: the first sample logs its 0.
       } else if (tPIC_14_coreform* pic = gate_of(sources_[i], s)) {
         auto g = std::find_if(gates_.begin(), gates_.end(), [&](const Tgate& x) { return x.stamp == &pic->cycle_count; });
         if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{&pic->cycle_count, never_seen, {}});
-        g->watches.add(sources_[i], index);
+        g->watches.add(sources_[i]);
       } else {
-        every_sample_.add(sources_[i], index);
+        every_sample_.add(sources_[i]);
       }
     }
     positions_[size_t(n)].source = int32_t(i);
   }
-  const Twatches& e = every_sample_;
-  every_any_ = !e.w32.empty() || !e.w16.empty() || !e.w8.empty() || !e.read.empty();
+  every_any_ = !every_sample_.empty();
   fingerprint_ = binding_fingerprint();
   read_all_ = fresh_ = true;
+  choose_path();
   loop_seen_ = never_seen;
   evaluate_sets_ = true;
 }
@@ -461,57 +463,89 @@ int32_t Tscope::read_source(const Tsource& s) const {
   return 0;
 }
 
-void Tscope::Tchange_log::grow(const Tchange& c) {
-  // The log is written straight on until it is full (start_ stays 0).
-  const size_t grown = std::min(capacity, std::max<size_t>(64, allocated_ * 2));
+[[gnu::noinline]] void Tscope::Tchange_log::grow_and_push(uint64_t sample, int32_t value) {
+  // Only while the log is written straight on: end_ is its size.
+  const size_t grown = std::min(capacity, std::max<size_t>(64, end_ * 2));
   auto bigger = std::make_unique<Tchange[]>(grown);
-  std::copy_n(all_.get(), size_, bigger.get());
+  std::copy_n(all_.get(), end_, bigger.get());
   all_ = std::move(bigger);
-  allocated_ = room_ = grown;
-  all_[size_++] = c;
+  // Full size: from now on the log is a ring.
+  grow_at_ = grown == capacity ? SIZE_MAX : grown;
+  all_[end_++] = {sample, value};
 }
 
 namespace {
 
-template <class List, class T>
-void push(List& list, const T* at, uint16_t source) {
-  list.push_back({at, *at, source});
-}
-
-template <class List>
-void refresh(List& list) {
-  for (auto& w : list) w.last = *w.at;
-}
+// What an end mark points at: never equal to the mark's `last`, 1.
+template <class T>
+constexpr T end_mark_content = 0;
 
 }  // namespace
 
-void Tscope::Twatches::add(const Tsource& s, uint16_t index) {
-  switch (s.read) {
-    case Tread::level:
-    case Tread::int32: push(w32, static_cast<const int32_t*>(s.at), index); break;
-    case Tread::word: push(w16, static_cast<const uint16_t*>(s.at), index); break;
-    case Tread::byte: push(w8, static_cast<const uint8_t*>(s.at), index); break;
-    default: read.push_back(index);
+Tscope::Twatches::Twatches() {
+  runs = {{&end_mark_content<int32_t>, 1, nullptr},
+          {&end_mark_content<uint16_t>, 1, nullptr},
+          {&end_mark_content<uint8_t>, 1, nullptr}};
+}
+
+int32_t Tscope::Twatches::content(const void* at, size_t run) {
+  switch (run) {
+    case 0: return *static_cast<const int32_t*>(at);
+    case 1: return *static_cast<const uint16_t*>(at);
+    default: return *static_cast<const uint8_t*>(at);
   }
 }
 
-template <class T>
-[[gnu::always_inline]] inline bool Tscope::scan(Twatch_list<T>& list) {
-  bool changed = false;
-  for (Twatch<T>* w = list.data(), *end = w + list.size(); w != end; ++w) {
-    const T v = *w->at;
-    if (v == w->last) [[likely]] continue;
-    w->last = v;
-    changed |= take(sources_[w->source], int32_t(v));
+void Tscope::Twatches::add(Tsource& s) {
+  size_t run = 0;
+  switch (s.read) {
+    case Tread::level:
+    case Tread::int32: run = 0; break;
+    case Tread::word: run = 1; break;
+    case Tread::byte: run = 2; break;
+    default: read.push_back(&s); return;
   }
-  return changed;
+  auto mark = runs.begin();
+  for (size_t k = 0;; ++mark)
+    if (!mark->source && k++ == run) break;
+  runs.insert(mark, {s.at, content(s.at, run), &s});
+}
+
+void Tscope::Twatches::refresh() {
+  size_t run = 0;
+  for (Twatch& x : runs) {
+    if (!x.source) ++run;
+    else x.last = content(x.at, run);
+  }
+}
+
+// One run of a set: from its first entry to past its end mark.
+template <class T>
+[[gnu::always_inline]] inline Tscope::Twatch* Tscope::scan_run(Twatch* w, bool& changed) {
+  // True at the end mark. Four entries a round: an entry after the mark is
+  // never read.
+  auto look = [&](Twatch& x) {
+    const int32_t v = *static_cast<const T*>(x.at);
+    if (v == x.last) [[likely]] return false;
+    if (!x.source) [[unlikely]] return true;
+    x.last = v;
+    changed |= take<T>(*x.source, v);
+    return false;
+  };
+  for (;; w += 4) {
+    if (look(w[0])) return w + 1;
+    if (look(w[1])) return w + 2;
+    if (look(w[2])) return w + 3;
+    if (look(w[3])) return w + 4;
+  }
 }
 
 [[gnu::always_inline]] inline bool Tscope::scan(Twatches& w) {
-  bool changed = scan(w.w32);
-  changed |= scan(w.w16);
-  changed |= scan(w.w8);
-  for (uint16_t i : w.read) changed |= sample_source(sources_[i]);
+  bool changed = false;
+  Twatch* at = scan_run<int32_t>(w.runs.data(), changed);
+  at = scan_run<uint16_t>(at, changed);
+  scan_run<uint8_t>(at, changed);
+  for (Tsource* s : w.read) changed |= sample_source(*s);
   return changed;
 }
 
@@ -579,24 +613,28 @@ int32_t Tscope::newest(int32_t n) const {
 }
 
 bool Tscope::draw_due_slow(uint32_t t) {
-  draw_compression_ = std::max<uint32_t>(display_compression, 1);
-  last_draw_ = t - t % draw_compression_;
+  follow_draws(t, std::max<uint32_t>(display_compression, 1));
   return last_draw_ == t;
+}
+
+void Tscope::follow_draws(uint32_t t, uint32_t compression) {
+  draw_compression_ = compression;
+  last_draw_ = t - t % compression;
+  // From 0 on every tick is asked the slow way, so that a tick 0 asked again
+  // draws again.
+  draw_reach_ = last_draw_ == 0 ? 0 : std::min(compression, 0u - last_draw_);
 }
 
 [[gnu::noinline]] bool Tscope::read_all_sources() {
   read_all_ = false;
+  choose_path();
   for (Tgate& g : gates_) g.seen = *g.stamp;
   if (fresh_) {
     // The first sample of new sources: logged whatever it is; each
     // position counts a change when it differs from its own sample before.
     fresh_ = false;
     for (Tsource& src : sources_) log_change(src, read_source(src));
-    for (Twatches* w : watch_sets()) {
-      refresh(w->w32);
-      refresh(w->w16);
-      refresh(w->w8);
-    }
+    for (Twatches* w : watch_sets()) w->refresh();
     for (int32_t n = 0; n < signal_count; ++n) {
       Tposition& pos = positions_[size_t(n)];
       if (pos.source < 0) continue;
@@ -617,6 +655,28 @@ void Tscope::sample_tick() {
   if (++write_index >= scope_history) write_index = 0;
   ++run_samples;
   ++samples_;
+  // The common case straight: one processor's signals, no break set, no
+  // trigger.
+  if (Tgate* g = straight_gate_; g && !scope_triggered) [[likely]] {
+    if (draw) [[unlikely]] draw_row();
+    // The tick loop calls only when the cycle count moved.
+    const uint64_t now = *g->stamp;
+    loop_seen_ = now;
+    if (now != g->seen) [[likely]] {
+      g->seen = now;
+      scan(g->watches);
+    }
+    return;
+  }
+  sample_sets(draw);
+}
+
+void Tscope::choose_path() {
+  const bool straight = gates_.size() == 1 && !every_any_ && !read_all_ && break_count == 0;
+  straight_gate_ = straight ? &gates_[0] : nullptr;
+}
+
+[[gnu::noinline]] void Tscope::sample_sets(bool draw) {
   bool changed = false;
   if (read_all_) [[unlikely]] {
     changed = read_all_sources();
@@ -640,11 +700,7 @@ void Tscope::sample_tick() {
       for (int32_t b = 0; b < nsets; ++b) candidate_[size_t(b)] = false;
     }
   }
-  if (draw) [[unlikely]] {
-    row_sample[size_t(live_row) % row_sample.size()] = write_index;
-    ++rows_drawn;
-    if (++live_row >= image_height) live_row = 0;
-  }
+  if (draw) draw_row();
   if (!scope_triggered && nsets > 0) {
     for (int32_t b = 0; b < nsets; ++b) {
       if (!sets[size_t(b)].enabled || !candidate_[size_t(b)]) continue;
@@ -719,6 +775,7 @@ void Tscope::events_processed() {
   // hold: bind anew when the binding changed, and read everything again.
   if (binding_fingerprint() != fingerprint_) bind_sources();
   read_all_ = evaluate_sets_ = true;
+  choose_path();
   loop_seen_ = never_seen;
 }
 
@@ -755,9 +812,7 @@ void Tscope::pass_ticks(uint64_t n) {
   samples_ += samples;
   reduction_countdown = int32_t(r - (n - 1 - last));
   // The next sample_tick follows on from the last tick passed.
-  const uint32_t t = uint32_t(tick_count - 1);
-  draw_compression_ = dc;
-  last_draw_ = t - t % dc;
+  follow_draws(uint32_t(tick_count - 1), dc);
 }
 
 void Tscope::remove_device_signals(int device_index) {
@@ -785,6 +840,7 @@ void Tscope::parse_break_conditions() {
 void Tscope::add_break_set() {
   if (break_count >= scope_break_sets) return;
   const size_t b = size_t(break_count++);
+  choose_path();
   sets[b] = Tbreak_set{};
   for (tsignals& s : table) {
     s.break_conditions[b].clear();
@@ -810,6 +866,7 @@ bool Tscope::remove_break_set(int32_t set) {
     s.cond_mask[scope_break_sets - 1] = s.cond_value[scope_break_sets - 1] = 0;
   }
   --break_count;
+  choose_path();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "scope_link.h"
 #include "sim_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,9 @@ int32_t sample_reduction_of(int32_t position);
 class Tscope : public Iscope_link, public Iscope_file_sections {
 public:
   Tscope(Tcircuit& circuit, Trun_control* run = nullptr);
+  // The watches point into the scope's own sources.
+  Tscope(const Tscope&) = delete;
+  Tscope& operator=(const Tscope&) = delete;
 
   void set_view(Iscope_view* v) { view_ = v ? v : &no_scope_view; }
 
@@ -215,38 +219,34 @@ private:
     uint64_t sample;
     int32_t value;
   };
-  // The newest changes of a source, oldest first; once full, each change
-  // replaces the oldest, which is more than a ring's worth of samples old.
+  // The newest changes of a source, oldest first: written straight on while
+  // the log grows; once it holds `capacity` changes, each change replaces
+  // the oldest, which is more than a ring's worth of samples old.
   class Tchange_log {
   public:
     static constexpr size_t capacity = 32768;
     static_assert(capacity > size_t(scope_history));
-    [[gnu::always_inline]] void push(const Tchange& c) {
-      if (size_ < room_) [[likely]] {
-        all_[size_++] = c;
-      } else if (allocated_ == capacity) {
-        // Full: the newest replaces the oldest.
-        all_[start_] = c;
-        start_ = (start_ + 1) & (capacity - 1);
-      } else {
-        grow(c);
-      }
+    [[gnu::always_inline]] void push(uint64_t sample, int32_t value) {
+      if (end_ == grow_at_) [[unlikely]] return grow_and_push(sample, value);
+      Tchange& c = all_[end_++ & (capacity - 1)];
+      c.sample = sample;
+      c.value = value;
     }
-    size_t size() const { return size_; }
-    const Tchange& operator[](size_t i) const { return all_[(start_ + i) & (capacity - 1)]; }
+    size_t size() const { return std::min(end_, capacity); }
+    const Tchange& operator[](size_t i) const { return all_[(end_ - size() + i) & (capacity - 1)]; }
     // Keeps only the newest change.
     void keep_newest() {
-      if (size_ <= 1) return;
-      all_[0] = (*this)[size_ - 1];
-      size_ = 1;
-      start_ = 0;
-      room_ = allocated_;
+      if (end_ <= 1) return;
+      all_[0] = (*this)[size() - 1];
+      end_ = 1;
     }
 
   private:
-    void grow(const Tchange& c);
+    void grow_and_push(uint64_t sample, int32_t value);
     std::unique_ptr<Tchange[]> all_;
-    size_t size_ = 0, room_ = 0, allocated_ = 0, start_ = 0;
+    // Changes written since the log last started at 0; while the log is
+    // smaller than `capacity` it grows when end_ reaches its size.
+    size_t end_ = 0, grow_at_ = 0;
   };
   struct Tsource {
     Tread read = Tread::zero;
@@ -263,21 +263,25 @@ private:
     }
   };
   // A location that sources read directly, with its content at the last
-  // sample: the sample compares these first.
-  template <class T>
+  // sample: the sample compares these first. A set keeps them in one array,
+  // the 32-bit locations, then the 16-bit, then the 8-bit ones, each run
+  // closed by an end mark whose location never holds its `last`: the scan
+  // compares each location once and tests for the end only on a difference.
   struct Twatch {
-    const T* at;
-    T last;
-    uint16_t source;
+    const void* at;
+    int32_t last;
+    Tsource* source;   // null in an end mark
   };
-  template <class T>
-  using Twatch_list = std::vector<Twatch<T>>;
   struct Twatches {
-    Twatch_list<int32_t> w32;
-    Twatch_list<uint16_t> w16;
-    Twatch_list<uint8_t> w8;
-    std::vector<uint16_t> read;   // sources read in full
-    void add(const Tsource& s, uint16_t index);
+    static constexpr size_t run_count = 3;
+    Twatches();
+    std::vector<Twatch> runs;
+    std::vector<Tsource*> read;   // sources read in full
+    bool empty() const { return runs.size() == run_count && read.empty(); }
+    void add(Tsource& s);
+    // Each location's content into its `last`.
+    void refresh();
+    static int32_t content(const void* at, size_t run);
   };
   // Sources that change only when their processor runs a cycle: looked at
   // when its cycle count moved.
@@ -298,21 +302,27 @@ private:
 
   int32_t read_source(const Tsource& s) const;
   bool sample_source(Tsource& s);
-  // The source's value from a watched location's new content.
+  // A watched location's new content into its source. Only 32-bit
+  // locations hold pin states, whose level may stay; other sources hold the
+  // content itself, so it differs from the source's newest value.
+  template <class T>
   [[gnu::always_inline]] bool take(Tsource& s, int32_t raw) {
-    const int32_t v = s.read == Tread::level ? digital_level_of(raw) : raw;
-    if (v == s.value) return false;
+    int32_t v = raw;
+    if (sizeof(T) == 4 && s.read == Tread::level) {
+      v = digital_level_of(raw);
+      if (v == s.value) return false;
+    }
     ++s.changes;
     log_change(s, v);
     return true;
   }
   template <class T>
-  bool scan(Twatch_list<T>& watches);
+  Twatch* scan_run(Twatch* w, bool& changed);
   bool scan(Twatches& w);
   std::vector<Twatches*> watch_sets();
   void log_change(Tsource& s, int32_t v) {
     s.value = v;
-    s.log.push({samples_, v});
+    s.log.push(samples_, v);
   }
   void ensure_history(int32_t n);
   // Fills the rings up to the newest sample from the logs.
@@ -328,14 +338,26 @@ private:
   void evaluate_break_sets();
   // The draw flag of the tick: tick_count's low half a multiple of the
   // display compression, followed from tick to tick without dividing.
-  // last_draw_ is the newest multiple of it up to the last tick asked about.
+  // last_draw_ is the newest multiple of it up to the last tick asked about;
+  // the draw_reach_ ticks from it on (it again, and those before the next
+  // multiple or the wrap to 0) draw no row.
   bool draw_due() {
     const uint32_t t = uint32_t(tick_count);
-    if (t - last_draw_ < draw_compression_ && t != 0 && display_compression == draw_compression_) [[likely]]
-      return false;
+    if (t - last_draw_ < draw_reach_ && display_compression == draw_compression_) [[likely]] return false;
     return draw_due_slow(t);
   }
   bool draw_due_slow(uint32_t t);
+  void follow_draws(uint32_t t, uint32_t compression);
+  void draw_row() {
+    row_sample[size_t(live_row) % row_sample.size()] = write_index;
+    ++rows_drawn;
+    if (++live_row >= image_height) live_row = 0;
+  }
+  // A sample with break sets, a trigger, several processors or sources
+  // outside them.
+  void sample_sets(bool draw);
+  // After a change of the gates, read_all_ or break_count.
+  void choose_path();
   // The samples of the tick that read_all_ asks for.
   bool read_all_sources();
 
@@ -353,6 +375,9 @@ private:
   std::vector<Tgate> gates_;
   Twatches every_sample_;                // sources looked at in every sample
   bool every_any_ = false;
+  // The only gate while every source is behind it, nothing is to be read
+  // in full and no break set exists: the sample's straight path.
+  Tgate* straight_gate_ = nullptr;
   uint64_t samples_ = 0;                 // samples taken since creation
   uint64_t flushed_ = 0;                 // the rings hold samples up to this
   bool read_all_ = true;                 // the next sample reads every source
@@ -360,5 +385,5 @@ private:
   bool evaluate_sets_ = true;            // the next sample tests the break sets
   uint64_t fingerprint_ = 0;
   uint64_t loop_seen_ = never_seen;   // the tick loop's copy of the single gate's seen stamp
-  uint32_t last_draw_ = 0, draw_compression_ = 0;
+  uint32_t last_draw_ = 0, draw_compression_ = 0, draw_reach_ = 0;
 };

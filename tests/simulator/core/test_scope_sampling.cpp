@@ -13,6 +13,10 @@ class Tchecked_scope : public Tscope {
 public:
   using Tscope::Tscope;
   bool every_tick = false;   // leave pass_ticks out, to compare with it
+  // Keep what each sample should hold instead of comparing at once (which
+  // reads the rings in every sample).
+  bool record_only = false;
+  std::vector<std::vector<int32_t>> recorded;
   uint64_t checked = 0, mismatches = 0, sample_calls = 0;
   std::vector<uint64_t> changes_seen;
   std::vector<int32_t> last_seen;
@@ -23,6 +27,11 @@ public:
     const uint64_t before = run_samples;
     Tscope::sample_tick();
     if (run_samples == before) return;
+    if (record_only) {
+      recorded.resize(size_t(signal_count));
+      for (int32_t n = 0; n < signal_count; ++n) recorded[size_t(n)].push_back(source_value(table[size_t(n)]));
+      return;
+    }
     changes_seen.resize(size_t(signal_count));
     last_seen.resize(size_t(signal_count), 0);
     for (int32_t n = 0; n < signal_count; ++n) {
@@ -103,6 +112,41 @@ TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {
     EXPECT_GT(s.changes(7), 1000u);
     EXPECT_EQ(s.changes(3), 0u);
     EXPECT_EQ(s.changes(8), 0u);
+  }
+}
+
+// One processor's signals over a run long enough for its program counter to
+// change many more times than a ring holds: each ring ends with the last
+// samples as read, whether the rings were read during the run or not.
+TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
+  struct Tcase { const char* name; int read_at_poll; } cases[] = {{"never read", 0}, {"read once", 5}, {"read at every poll", -1}};
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tchecked_scope s(circuit());
+    s.record_only = true;
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
+    s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter
+    int polls = 0;
+    host_.on_process_events = [&](int) {
+      if (++polls == c.read_at_poll || c.read_at_poll < 0) (void)s.history(0);
+    };
+    run(s, 150000);
+    host_.on_process_events = nullptr;
+    EXPECT_GT(s.changes(3), 90000u);
+    for (int32_t n = 0; n < s.signal_count; ++n) {
+      const std::vector<int32_t>& seen = s.recorded[size_t(n)];
+      ASSERT_GE(seen.size(), size_t(scope_history));
+      const std::vector<int32_t>& ring = s.history(n);
+      int mismatches = 0;
+      for (size_t i = 0; i < size_t(scope_history); ++i)
+        if (ring[(size_t(s.write_index) + 1 + i) % size_t(scope_history)] != seen[seen.size() - size_t(scope_history) + i])
+          ++mismatches;
+      EXPECT_EQ(mismatches, 0) << "signal " << n + 1;
+      EXPECT_EQ(s.newest(n), seen.back()) << "signal " << n + 1;
+    }
   }
 }
 
