@@ -41,7 +41,8 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   // scope reads no timer, whose counts a quiet run leaves behind.
   const double next = clock_time + simulation_dt;
   if (next > clock_period && next - clock_period == clock_time) {
-    if ((own_loop_active | breakpoint_armed | step_request | own_stop_request) || (sampled && sampler->gate.timers_read)) {
+    const bool requests = own_loop_active | breakpoint_armed | step_request | own_stop_request;
+    if (requests || (sampled && sampler->gate.timers_read)) {
       done = run_cycles_as<Model, true, true, sampled>(0, ticks, sampler);
     } else {
       const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;
@@ -107,7 +108,8 @@ template <class Model>
 inline bool tPIC_14_coreform::quiet_ready() const {
   const Model& model = static_cast<const Model&>(*this);
   const uint8_t rcsta = regs[loc_RCSTA];
-  const bool usart_waits = !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
+  const bool usart_waits =
+      !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
   return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
          !(ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) &
          ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) & !(regs[loc_T2CON] & 0x04) &

@@ -322,7 +322,8 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
   for (const auto* program : {&busy_program, &idle_program, &timer_program})
     for (double dt_per_period : {1.0, 0.8})
       for (bool loopback : {false, true}) {
-        const std::string where = std::string(program == &busy_program ? "busy" : program == &idle_program ? "idle" : "timer") + " dt " +
+        const char* name = program == &busy_program ? "busy" : program == &idle_program ? "idle" : "timer";
+        const std::string where = std::string(name) + " dt " +
                                   std::to_string(dt_per_period) + (loopback ? " loopback" : "");
         auto run = [&](const Tway& way) {
           Tpic_bench b;
@@ -393,7 +394,8 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
 std::vector<uint16_t> random_program(std::mt19937& rng) {
   auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
   auto file = [&] {
-    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x19, 0x20, 0x21, 0x22, 0x23, 0x70});
+    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x19,
+                 0x20, 0x21, 0x22, 0x23, 0x70});
   };
   const int body = 32, end = 128;
   std::vector<uint16_t> w(size_t(end + 1), op::nop);
@@ -430,6 +432,7 @@ std::vector<uint16_t> random_program(std::mt19937& rng) {
   for (int a = body; a < end; ++a) {
     const int kind = int(rng() % 100);
     const int f = file(), d = int(rng() % 2), b = int(rng() % 8);
+    // addwf andwf xorwf movf incf decf rlf swapf
     if (kind < 40) w[size_t(a)] = uint16_t(pick({0x0700, 0x0500, 0x0600, 0x0800, 0x0A00, 0x0300, 0x0D00, 0x0E00}) | d << 7 | f);
     else if (kind < 55) w[size_t(a)] = op::movwf(f);
     else if (kind < 65) w[size_t(a)] = op::movlw(int(rng() % 256));
@@ -491,8 +494,10 @@ TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
     for (uint32_t seed : seeds) {
       std::mt19937 rng(seed);
       const auto words = random_program(rng);
-      const auto expected = type == 2 ? run_chip<tPIC_16F628>(type, words, false) : run_chip<tPIC_16F877>(type, words, false);
-      const auto got = type == 2 ? run_chip<tPIC_16F628>(type, words, true) : run_chip<tPIC_16F877>(type, words, true);
+      auto run = [&](bool quiet) {
+        return type == 2 ? run_chip<tPIC_16F628>(type, words, quiet) : run_chip<tPIC_16F877>(type, words, quiet);
+      };
+      const auto expected = run(false), got = run(true);
       ASSERT_EQ(got.size(), expected.size()) << "type " << type << " seed " << seed;
       for (size_t i = 0; i < got.size(); ++i)
         ASSERT_EQ(got[i], expected[i]) << "type " << type << " seed " << seed << ", chunk " << i;
