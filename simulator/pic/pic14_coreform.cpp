@@ -42,8 +42,14 @@ void tPIC_14_coreform::timing_changed() {
 void tPIC_14_coreform::rebuild_connected_masks() {
   // Ports of eight pins from pin 0 on; a model with another layout overrides.
   connected_mask.fill(0);
-  for (int32_t i = 0; i < pin_count && i < 40; ++i)
-    if (pins[size_t(i)].connection) connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
+  inputs_read_own_pins_ = inputs_fresh_ = false;
+  for (int32_t i = 0; i < pin_count && i < 40; ++i) {
+    const tio_pin& pin = pins[size_t(i)];
+    if (!pin.connection) continue;
+    connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
+    const tio_pin* partner = wired_partner(pin);
+    if (pin.connection->owner == this || (partner && partner->owner == this)) inputs_read_own_pins_ = true;
+  }
   driven_a = driven_b = UINT32_MAX;
   drive_snapshot.fill(UINT64_MAX);
   rx_quiet = false;

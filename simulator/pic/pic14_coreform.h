@@ -325,6 +325,12 @@ public:
 
   // Rebuilds connected_mask from the pins' sources.
   virtual void rebuild_connected_masks();
+  // A wired input reads a pin of this chip (its own, or the far end of a
+  // wired pair), whose level follows the chip's own drives.
+  bool inputs_read_own_pins_ = false;
+  // A sample read the wired inputs in this lone run: nothing else steps in
+  // its ticks, so their sources hold their levels until it ends.
+  bool inputs_fresh_ = false;
 
   // Quiet runs: cycles in which no timer overflows, no timed event falls
   // due, the USART and the SSP only wait, and the inputs are settled run

@@ -30,6 +30,8 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
       if (!sampled) tick_count += done;
     }
   } count{done};
+  // The wired inputs may have changed since the last run.
+  inputs_fresh_ = false;
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed, and the cycles that end below stop_at_cycle are
@@ -113,7 +115,7 @@ inline bool tPIC_14_coreform::quiet_ready() const {
   return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
          !(ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) &
          ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) & !(regs[loc_T2CON] & 0x04) &
-         !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled();
+         !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone();
 }
 
 template <class Model>

@@ -41,6 +41,11 @@ public:
   // No input pin to read, and TRIS, latches and images as the last sample
   // left them: a sample would make the same images.
   bool inputs_settled() const { return sample_signature() == sampled_sig_; }
+  // The same for a lone chip, whose wired inputs hold their levels once
+  // read (inputs_fresh_).
+  bool inputs_settled_alone() const {
+    return inputs_settled() || (inputs_fresh_ && !inputs_read_own_pins_ && sample_signature() == sampled_read_sig_);
+  }
   std::string register_name(int32_t address, int32_t bank) override;
   // In the header: the step calls it in every fetch while GIE is set.
   bool check_interrupt() override {
@@ -77,6 +82,8 @@ private:
   // The signature the last sample left, or an impossible one when it read
   // input pins; and the drive states of RA0-RA3.
   uint64_t sampled_sig_ = UINT64_MAX;
+  // The signature the last sample left, input pins read or not.
+  uint64_t sampled_read_sig_ = UINT64_MAX;
   std::array<int32_t, 4> ra_states_{};
   int32_t ra2_state_ = 0;   // RA2, or the voltage reference's level
   [[gnu::noinline]] void drive_changed_ports();

@@ -413,6 +413,8 @@ void tPIC_16F877::sample_ports() {
   // Only images made from TRIS and the latches alone can be reused.
   const uint64_t tris = five_bytes(&regs[loc_TRISA]);
   sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
+  sampled_read_tris_ = tris;
+  inputs_fresh_ = true;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
   sampled_images_ = images_but_serial();
   sampled_serial_ = uint8_t(port_image[2] & serial_bits);

@@ -54,6 +54,13 @@ public:
     return !(tris & five_bytes(connected_mask.data())) && tris == sampled_tris_ &&
            five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_;
   }
+  // The same for a lone chip, whose wired inputs hold their levels once
+  // read (inputs_fresh_).
+  bool inputs_settled_alone() const {
+    if (inputs_settled()) return true;
+    return inputs_fresh_ && !inputs_read_own_pins_ && five_bytes(&regs[loc_TRISA]) == sampled_read_tris_ &&
+           five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_;
+  }
   std::string register_name(int32_t address, int32_t bank) override;
   // In the header: the step calls it in every fetch while GIE is set.
   bool check_interrupt() override {
@@ -89,6 +96,8 @@ private:
   // What the last sample read when no input had a source (else impossible
   // TRIS values): TRISA..TRISE, PORTA..PORTE and the images, five bytes each.
   uint64_t sampled_tris_ = UINT64_MAX, sampled_latches_ = 0, sampled_images_ = 0;
+  // TRISA..TRISE as the last sample read them, input pins read or not.
+  uint64_t sampled_read_tris_ = UINT64_MAX;
   // The images without the USART's port C bits, which its steps write
   // after a sample; a sample makes them from TRIS and the latch alone
   // (sampled_serial_), without an edge flag depending on them.

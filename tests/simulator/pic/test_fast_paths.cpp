@@ -388,9 +388,9 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
 // Random programs on the registers that quiet runs treat apart (TMR0,
 // OPTION, STATUS, INDF/FSR, the ports and TRIS, INTCON, PIR1/PIE1, TMR1,
 // T1CON, TXREG) and on plain RAM, with timer interrupts, the USART sending
-// or off, CLRWDT and the bank switched now and then: run by the lone chip
-// in one call per chunk, they leave the chip as the tick-by-tick steps
-// with every peripheral step do.
+// or off, CLRWDT and the bank switched now and then, the inputs open or
+// wired: run by the lone chip in one call per chunk, they leave the chip
+// as the tick-by-tick steps with every peripheral step do.
 std::vector<uint16_t> random_program(std::mt19937& rng) {
   auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
   auto file = [&] {
@@ -448,8 +448,20 @@ std::vector<uint16_t> random_program(std::mt19937& rng) {
   return w;
 }
 
+// Eight switches the test sets between the runs.
+class Tswitches : public Tdevice {
+public:
+  Tswitches() : Tdevice(9, 98, 8) {
+    for (tio_pin& p : pins) p.kind = pin_digital_out;
+  }
+};
+
+// How the chip's inputs are wired: not at all, RA0-RA4 and RB4-RB6 to
+// switches that change between the runs, or RB4 to the chip's own RB0.
+enum class Twiring { none, switches, own };
+
 template <class Chip>
-std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet) {
+std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet, Twiring wiring) {
   Trecording_host host;
   set_host(&host);
   stop_request = step_request = false;
@@ -460,9 +472,18 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
   for (size_t i = 0; i < words.size(); ++i) chip.program[i] = words[i];
   chip.predecode();
   chip.quiet_skips = quiet;
+  Tswitches switches;
+  const int32_t wired[8] = {0, 1, 2, 3, 4, 12, 13, 14};
+  if (wiring == Twiring::switches)
+    for (size_t k = 0; k < 8; ++k) chip.pins[size_t(wired[k])].connection = &switches.pins[k];
+  if (wiring == Twiring::own) chip.pins[12].connection = &chip.pins[8];
+  chip.rebuild_connected_masks();
   simulation_dt = chip.clock_period;
   std::vector<std::string> states;
+  int32_t run = 0;
   for (uint32_t chunk : {3u, 500u, 1u, 4000u, 777u, 9000u}) {
+    for (size_t k = 0; k < 8; ++k) switches.pins[k].state = (run + int32_t(k)) % 3 == 0;
+    ++run;
     uint32_t done = 0;
     if (quiet) {
       done = chip.run_alone(chunk);
@@ -489,19 +510,22 @@ TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
   // The first few hundred, and seeds that once differed (a byte of 9 bits
   // ending low, the TX pin under a port drive, SPI switched on).
   std::vector<uint32_t> seeds{1145, 1311, 6323};
-  for (uint32_t seed = 1; seed <= 400; ++seed) seeds.push_back(seed);
-  for (int32_t type : {2, 27})
-    for (uint32_t seed : seeds) {
-      std::mt19937 rng(seed);
-      const auto words = random_program(rng);
-      auto run = [&](bool quiet) {
-        return type == 2 ? run_chip<tPIC_16F628>(type, words, quiet) : run_chip<tPIC_16F877>(type, words, quiet);
-      };
-      const auto expected = run(false), got = run(true);
-      ASSERT_EQ(got.size(), expected.size()) << "type " << type << " seed " << seed;
-      for (size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "type " << type << " seed " << seed << ", chunk " << i;
-    }
+  for (uint32_t seed = 1; seed <= 250; ++seed) seeds.push_back(seed);
+  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own})
+    for (int32_t type : {2, 27})
+      for (uint32_t seed : seeds) {
+        std::mt19937 rng(seed);
+        const auto words = random_program(rng);
+        auto run = [&](bool quiet) {
+          return type == 2 ? run_chip<tPIC_16F628>(type, words, quiet, wiring)
+                           : run_chip<tPIC_16F877>(type, words, quiet, wiring);
+        };
+        const auto expected = run(false), got = run(true);
+        const std::string where =
+            "type " + std::to_string(type) + " seed " + std::to_string(seed) + " wiring " + std::to_string(int(wiring));
+        ASSERT_EQ(got.size(), expected.size()) << where;
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << where << ", chunk " << i;
+      }
 }
 
 // A lone chip's run ends before the tick after the one that set
