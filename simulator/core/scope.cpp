@@ -763,9 +763,10 @@ Tsample_gate Tscope::sample_gate() const {
       bank = s.bank;
       address = s.p;
     }
-    // INDF, TMR0, TMR1L and TMR1H.
+    // INDF, TMR0, TMR1L, TMR1H and TMR2.
     if (bank >= 0)
-      timers = address == 0 || (address == 1 && !(bank & 1)) || (bank == 0 && (address == 0x0E || address == 0x0F));
+      timers = address == 0 || (address == 1 && !(bank & 1)) ||
+               (bank == 0 && (address == 0x0E || address == 0x0F || address == 0x11));
   }
   return {gates_[0].stamp, &loop_seen_, timers};
 }

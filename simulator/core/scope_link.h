@@ -7,8 +7,8 @@
 // While needs_every_tick is false, a gate with a stamp asks for sample_tick
 // only in ticks in which *stamp differs from *seen (ticks between count as
 // passed); the scope moves *seen.
-// `timers_read`: some sample reads a processor's timer count (or reads
-// through INDF), which a processor running alone brings up to date only
+// `timers_read`: some sample reads a processor's timer count (TMR0, TMR1,
+// TMR2, or anything through INDF), which a processor running alone brings up to date only
 // when its program looks.
 struct Tsample_gate {
   const uint64_t* stamp = nullptr;

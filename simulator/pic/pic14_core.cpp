@@ -439,11 +439,12 @@ void tPIC_14_core::finish_access_maps() {
     a.write1 = write_plain ? w.first : map_slow;
     a.write2 = write_plain ? w.second : map_slow;
     if (read_plain && write_plain && ((r & map_loc) == w.first || (r & map_loc) == w.second)) a.read |= map_echo;
-    // A quiet run counts TMR0 and drives the port latches only when an
-    // instruction's access shows it has to: those take the operations.
-    if (read_plain && (r & map_loc) == loc_TMR0) a.read = map_slow;
-    const auto latch = [](uint16_t loc) { return loc >= loc_PORTA && loc <= loc_PORTE; };
-    if (write_plain && (latch(w.first) || latch(w.second))) {
+    // A quiet run counts TMR0 and TMR2 and drives the port latches only
+    // when an instruction's access shows it has to, and counts TMR2 against
+    // the PR2 it started with: those take the operations.
+    if (read_plain && ((r & map_loc) == loc_TMR0 || (r & map_loc) == loc_TMR2)) a.read = map_slow;
+    const auto watched = [](uint16_t loc) { return (loc >= loc_PORTA && loc <= loc_PORTE) || loc == loc_PR2; };
+    if (write_plain && (watched(w.first) || watched(w.second))) {
       a.write1 = a.write2 = map_slow;
       a.read = uint16_t(a.read & ~map_echo);
     }

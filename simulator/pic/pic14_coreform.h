@@ -285,6 +285,10 @@ public:
     if (tmr1_paused_at != never) tmr1_catch_up(cycle_count + 1);
   }
   void tmr2_tick();
+  // The steps of TMR2 to its next match with PR2, and `steps` steps of it
+  // at once, postscaler and TMR2IF included.
+  uint64_t tmr2_steps_to_match() const;
+  void tmr2_steps(uint64_t steps);
   void usart_receive();
   void spi_receive();
   void usart_transmit();

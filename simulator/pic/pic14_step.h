@@ -114,7 +114,7 @@ inline bool tPIC_14_coreform::quiet_ready() const {
       !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
   return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
          !(ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) &
-         ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) & !(regs[loc_T2CON] & 0x04) &
+         ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) &
          !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone();
 }
 

@@ -54,6 +54,31 @@ void tPIC_14_coreform::quiet_timers(uint64_t from, uint64_t to) {
     if (value > 0xFFFF) regs[loc_PIR1] |= 0x01;
     tmr1_value = uint16_t(value);
   }
+  if (regs[loc_T2CON] & 0x04) tmr2_steps(prescale(tmr2_prescaler_count, tmr2_rate, cycles));
+}
+
+uint64_t tPIC_14_coreform::tmr2_steps_to_match() const {
+  // TMR2 counts up to PR2 and starts again at 0; from above PR2 it first
+  // wraps at 256.
+  const uint32_t t = regs[loc_TMR2], pr2 = regs[loc_PR2];
+  if (t < pr2) return pr2 - t;
+  if (t == pr2) return pr2 + 1;
+  return 256 - t + pr2;
+}
+
+void tPIC_14_coreform::tmr2_steps(uint64_t steps) {
+  if (steps == 0) return;
+  const uint64_t first = tmr2_steps_to_match();
+  uint8_t& tmr2 = regs[loc_TMR2];
+  const uint32_t pr2 = regs[loc_PR2];
+  if (steps < first) {
+    tmr2 = tmr2 == pr2 ? uint8_t(steps - 1) : uint8_t(tmr2 + steps);
+    return;
+  }
+  const uint64_t period = pr2 + 1, after = steps - first;
+  tmr2 = after % period == 0 ? uint8_t(pr2) : uint8_t(after % period - 1);
+  // Every match steps the postscaler.
+  if (prescale(tmr2_postscaler_count, tmr2_postscale, 1 + after / period) > 0) regs[loc_PIR1] |= 0x02;
 }
 
 uint64_t tPIC_14_coreform::quiet_next_event() const {
@@ -67,6 +92,11 @@ uint64_t tPIC_14_coreform::quiet_next_event() const {
   }
   if ((regs[loc_T1CON] & 0x03) == 0x01)
     event = std::min(event, quiet_timers_at_ + prescale_step(tmr1_prescaler_count, tmr1_rate, 0x10000 - tmr1_value));
+  if (regs[loc_T2CON] & 0x04) {
+    // The match that raises TMR2IF.
+    const uint64_t steps = tmr2_steps_to_match() + uint64_t(std::max(tmr2_postscaler_count, 1) - 1) * (regs[loc_PR2] + 1u);
+    event = std::min(event, quiet_timers_at_ + prescale_step(tmr2_prescaler_count, tmr2_rate, steps));
+  }
   // The drive whose countdown finds 1 or less steps.
   if ((regs[loc_RCSTA] & 0x80) && tx_bit_count > 0)
     event = std::min(event, quiet_drives_at_ + uint64_t(std::max(tx_bit_timer, 1)));
@@ -101,8 +131,8 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     }
     return;
   }
-  if (!write && ((!(bank & 1) && address == 0x01) || (bank == 0 && (address == 0x0E || address == 0x0F)))) {
-    quiet_catch_up();   // TMR0, TMR1
+  if (!write && ((!(bank & 1) && address == 0x01) || (bank == 0 && address >= 0x0E && address <= 0x11))) {
+    quiet_catch_up();   // TMR0, TMR1, T1CON, TMR2
     return;
   }
   quiet_catch_up();

@@ -387,22 +387,22 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
 
 // Random programs on the registers that quiet runs treat apart (TMR0,
 // OPTION, STATUS, INDF/FSR, the ports and TRIS, INTCON, PIR1/PIE1, TMR1,
-// T1CON, TXREG) and on plain RAM, with timer interrupts, the USART sending
-// or off, CLRWDT and the bank switched now and then, the inputs open or
+// T1CON, TMR2, T2CON/PR2, TXREG) and on plain RAM, with timer interrupts,
+// the USART sending or off, CLRWDT and the bank switched now and then, the inputs open or
 // wired: run by the lone chip in one call per chunk, they leave the chip
 // as the tick-by-tick steps with every peripheral step do.
 std::vector<uint16_t> random_program(std::mt19937& rng) {
   auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
   auto file = [&] {
-    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x19,
-                 0x20, 0x21, 0x22, 0x23, 0x70});
+    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x11, 0x12,
+                 0x19, 0x20, 0x21, 0x22, 0x23, 0x70});
   };
-  const int body = 32, end = 128;
+  const int body = 40, end = 136;
   std::vector<uint16_t> w(size_t(end + 1), op::nop);
   w[0] = op::go_to(8);
   // The handler clears the timer flags and counts.
   w[4] = op::bcf(0x0B, 2);
-  w[5] = op::bcf(0x0C, 0);
+  w[5] = uint16_t(0x0180 | 0x0C);   // clrf PIR1
   w[6] = op::incf(0x70, 1);
   w[7] = op::retfie;
   const uint16_t setup[] = {op::bsf(3, 5),
@@ -410,7 +410,7 @@ std::vector<uint16_t> random_program(std::mt19937& rng) {
                             op::movwf(0x01),   // OPTION
                             op::movlw(int(rng() % 256)),
                             op::movwf(0x06),   // TRISB
-                            op::movlw(pick({0x01, 0x00, 0x81})),
+                            op::movlw(pick({0x01, 0x00, 0x81, 0x03})),
                             op::movwf(0x0C),   // PIE1
                             op::bcf(3, 5),
                             op::movlw(pick({0x01, 0x31, 0x00, 0x21})),
@@ -427,7 +427,14 @@ std::vector<uint16_t> random_program(std::mt19937& rng) {
                             op::movwf(0x18),   // TXSTA
                             op::bcf(3, 5),
                             op::movlw(pick({0x90, 0x00})),
-                            op::movwf(0x18)};  // RCSTA
+                            op::movwf(0x18),   // RCSTA
+                            // TMR2 against PR2, with pre- and postscaler, or off.
+                            op::bsf(3, 5),
+                            op::movlw(int(rng() % 256) & pick({0xFF, 0x0F, 0x03})),
+                            op::movwf(0x12),   // PR2
+                            op::bcf(3, 5),
+                            op::movlw(pick({0x04, 0x05, 0x0E, 0x3D, 0x00})),
+                            op::movwf(0x12)};  // T2CON
   for (size_t i = 0; i < std::size(setup); ++i) w[8 + i] = setup[i];
   for (int a = body; a < end; ++a) {
     const int kind = int(rng() % 100);
