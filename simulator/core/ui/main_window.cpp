@@ -50,6 +50,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -164,7 +165,17 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   Timer_stop = new QTimer(this);
   Timer_stop->setObjectName("Timer_stop");
   Timer_stop->setInterval(100);
-  connect(Timer_stop, &QTimer::timeout, this, [this] { guarded([&] { run_.timer_stop_step(); }); });
+  connect(Timer_stop, &QTimer::timeout, this, [this] {
+    // A box ended by a close may still be unwinding its loop, with its
+    // caller at work: its tick may come inside that loop. Wait until the
+    // loop has returned (or, should the box have run no loop of its own,
+    // a few ticks).
+    if (close_loop_level_ > 0) {
+      if (QThread::currentThread()->loopLevel() >= close_loop_level_ && ++close_waits_ < 20) return;
+      close_loop_level_ = 0;
+    }
+    guarded([&] { run_.timer_stop_step(); });
+  });
   Timer_stop->start();
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -715,6 +726,8 @@ void TForm_Benchora::closeEvent(QCloseEvent* event) {
   if (QWidget* modal = QApplication::activeModalWidget()) {
     run_.pending_action = action_close;
     run_.timer_stop_enabled = true;
+    close_loop_level_ = QThread::currentThread()->loopLevel();
+    close_waits_ = 0;
     modal->close();
     event->ignore();
     return;

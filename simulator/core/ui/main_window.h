@@ -204,6 +204,9 @@ private:
   QTreeWidget* TreeView_available = nullptr;
   QLabel* status_panels_[6] = {};
   QTimer* Timer_stop = nullptr;
+  // A close that ended a modal box: the event-loop level the box ran at,
+  // and the Timer_stop ticks it has waited for the box's caller to return.
+  int close_loop_level_ = 0, close_waits_ = 0;
   QTimer* Timer1 = nullptr;
   std::map<QString, QAction*> tool_items_;   // tool button name -> its place in the bar
   std::map<QString, QToolButton*> buttons_;
