@@ -52,8 +52,7 @@ uint32_t Tdevice::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
   for (; done < ticks && !stop_request; ++done) {
     execute1();
     execute2();
-    sampler.after_tick();
-    ++tick_count;
+    sampler.end_tick();
   }
   return done;
 }

@@ -101,7 +101,7 @@ public:
   // keep its tick in one loop without the two calls per tick.
   virtual uint32_t run_alone(uint32_t ticks);
   // The same while a scope samples through a gate: each tick ends with
-  // the sampler's after_tick, and tick_count counts it before the next.
+  // the sampler's end_tick.
   virtual uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler);
   // Asked at every run start and after every event processing inside a run.
   virtual Ttick_needs tick_needs() const { return {}; }

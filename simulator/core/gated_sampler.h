@@ -12,11 +12,14 @@ struct Tgated_sampler {
   Tsample_gate gate;
   // The first tick not yet sampled or passed.
   uint64_t passed_from = 0;
-  // At the end of a tick, before tick_count counts it.
-  void after_tick() {
-    if (*gate.stamp == *gate.seen) return;
-    if (tick_count != passed_from) scope->pass_ticks(tick_count - passed_from);
-    scope->sample_tick();
-    passed_from = tick_count + 1;
+  // At the end of a tick: its sample, where the gate asks, then
+  // tick_count counts it.
+  void end_tick() {
+    if (*gate.stamp != *gate.seen) {
+      if (tick_count != passed_from) scope->pass_ticks(tick_count - passed_from);
+      scope->sample_tick();
+      passed_from = tick_count + 1;
+    }
+    ++tick_count;
   }
 };

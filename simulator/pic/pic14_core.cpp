@@ -413,15 +413,10 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
     return status_value();
   }
   int32_t bank = current_bank, address = f;
-  if (f == 0) {
-    // Indirect: the plain entry of the location reached, where it has one.
-    resolve_indirect(bank, address);
-    const Taccess& a = access[size_t(bank << 7 | address)];
-    if (address != 0 && a.read < map_status) {
-      not_available = a.na;
-      shared = a.shared;
-      return regs[a.read & map_loc];
-    }
+  if (const Taccess* a = f == 0 ? indirect_access(bank, address) : nullptr; a && a->read < map_status) {
+    not_available = a->na;
+    shared = a->shared;
+    return regs[a->read & map_loc];
   }
   if (quiet_run) quiet_access(false, bank, address);
   return read_register(current_bank, f);
@@ -453,14 +448,10 @@ void tPIC_14_core::finish_access_maps() {
 
 void tPIC_14_core::file_write_slow(uint8_t f, uint8_t value) {
   int32_t bank = current_bank, address = f;
-  if (f == 0) {
-    resolve_indirect(bank, address);
-    const Taccess& a = access[size_t(bank << 7 | address)];
-    if (address != 0 && a.write1 < map_slow) {
-      regs[a.write1] = value;
-      regs[a.write2] = value;
-      return;
-    }
+  if (const Taccess* a = f == 0 ? indirect_access(bank, address) : nullptr; a && a->write1 < map_slow) {
+    regs[a->write1] = value;
+    regs[a->write2] = value;
+    return;
   }
   if (quiet_run) quiet_access(true, bank, address);
   write_register(current_bank, f, value);

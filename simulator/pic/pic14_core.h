@@ -217,6 +217,12 @@ public:
     file_write_slow(f, value);
   }
   [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
+  // An INDF access: turns bank and address into the location reached and
+  // returns its entry, whose plain cases serve it (null for INDF itself).
+  const Taccess* indirect_access(int32_t& bank, int32_t& address) const {
+    resolve_indirect(bank, address);
+    return address != 0 ? &access[size_t(bank << 7 | address)] : nullptr;
+  }
   [[gnu::noinline]] void file_write_slow(uint8_t f, uint8_t value);
   // A register write of an instruction that names its location (OPTION,
   // TRIS).

@@ -106,6 +106,8 @@ public:
   bool ra4_changed = false;
   bool rb6_changed = false, rb7_changed = false;   // 16F627/628
   bool rc0_changed = false, rc1_changed = false;   // 16F873-877
+  // An edge the next cycle's timer step is to see.
+  bool edges_pending() const { return ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed; }
   // Per port, the pins that have a source; kept by update_connection and
   // rebuilt at every run start.
   std::array<uint8_t, 5> connected_mask{};
@@ -183,6 +185,9 @@ public:
   // (pic14_step.h).
   template <class Model>
   bool step_as();
+  // execute2 of a model: the drive of a tick whose clock fired.
+  template <class Model>
+  bool execute2_as();
   // run_alone (and, `sampled`, run_alone_sampled) with the model's
   // operations called directly.
   template <class Model, bool sampled = false>
@@ -373,6 +378,12 @@ protected:
   // quiet), the last one's drive included; returns the cycles run.
   template <class Model, bool sampled = false>
   uint32_t run_quiet_as(uint32_t most, Tgated_sampler* sampler = nullptr);
+  // A cycle's drive: the model's port drives (drive_ports_now, which
+  // a second cycle leaves out), then its serial steps (drive_steps).
+  template <class Model>
+  [[gnu::always_inline]] void drive_ports_as();
+  template <class Model>
+  [[gnu::always_inline]] void drive_cycle_as();
   // One cycle of a quiet run, and the port drive a written latch asks for.
   template <class Model>
   [[gnu::always_inline]] void quiet_cycle();

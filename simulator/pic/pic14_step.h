@@ -55,13 +55,7 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
           done += quiet;
           if (quiet) continue;
         }
-        cycle_as<Model, sampled, false>();
-        model.drive_cycle();
-        if constexpr (sampled) {
-          sampler->after_tick();
-          ++tick_count;
-        }
-        ++done;
+        done = run_cycles_as<Model, sampled, false, sampled>(done, done + 1, sampler);
       }
       done = run_cycles_as<Model, sampled, true, sampled>(done, ticks, sampler);
     }
@@ -69,25 +63,37 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
     for (; done < ticks && !stop_request; ++done) {
       step_as<Model>();
       model.Model::execute2();
-      if constexpr (sampled) {
-        sampler->after_tick();
-        ++tick_count;
-      }
+      if constexpr (sampled) sampler->end_tick();
     }
   }
   return done;
 }
 
+template <class Model>
+inline void tPIC_14_coreform::drive_ports_as() {
+  if (!second_cycle) static_cast<Model&>(*this).drive_ports_now();
+}
+
+template <class Model>
+inline void tPIC_14_coreform::drive_cycle_as() {
+  drive_ports_as<Model>();
+  static_cast<Model&>(*this).drive_steps();
+}
+
+template <class Model>
+inline bool tPIC_14_coreform::execute2_as() {
+  if (!clock_fired) return true;
+  clock_fired = false;
+  drive_cycle_as<Model>();
+  return true;
+}
+
 template <class Model, bool watched, bool stop_test, bool sampled>
 inline uint32_t tPIC_14_coreform::run_cycles_as(uint32_t done, uint32_t until, Tgated_sampler* sampler) {
-  Model& model = static_cast<Model&>(*this);
   for (; done < until && !stop_request; ++done) {
     cycle_as<Model, watched, stop_test>();
-    model.drive_cycle();
-    if constexpr (sampled) {
-      sampler->after_tick();
-      ++tick_count;
-    }
+    drive_cycle_as<Model>();
+    if constexpr (sampled) sampler->end_tick();
   }
   return done;
 }
@@ -113,7 +119,7 @@ inline bool tPIC_14_coreform::quiet_ready() const {
   const bool usart_waits =
       !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
   return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
-         !(ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) &
+         !edges_pending() &
          ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) &
          !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone();
 }
@@ -129,7 +135,7 @@ inline void tPIC_14_coreform::quiet_cycle() {
     quiet_sampled_at_ = cycle_count;
     static_cast<Model&>(*this).sample_inputs();
     // An edge of the new images counts in the next cycle's timer step.
-    if (ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed) quiet_break = true;
+    if (edges_pending()) quiet_break = true;
   }
   fetch_and_execute_as<Model, false>();
 }
@@ -140,7 +146,7 @@ inline void tPIC_14_coreform::quiet_drive_if_due() {
   // them outside the run; a transmitter whose pin they took steps again.
   if (!quiet_drive_due_ || second_cycle) return;
   quiet_drive_due_ = false;
-  static_cast<Model&>(*this).drive_ports();
+  drive_ports_as<Model>();
   if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
 }
 
@@ -170,8 +176,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   auto end_tick = [&] {
     if constexpr (sampled) {
       ticked = cycle_count;
-      sampler->after_tick();
-      ++tick_count;
+      sampler->end_tick();
       if (stop_request | step_request) quiet_break = true;
     }
   };
@@ -217,7 +222,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // without its drive has been driven by now outside the run, unless the
   // write came in the first cycle of a two-cycle instruction that ends it.
   if (!quiet_ports_stale_) {
-    model.drive_ports();
+    drive_ports_as<Model>();
   } else if (!second_cycle || quiet_latch_written_at_ != cycle_count) {
     model.drive_ports_now();
   } else {

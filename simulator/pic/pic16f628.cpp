@@ -309,23 +309,13 @@ void tPIC_16F628::drive_steps() {
   usart_transmit_if_due();
 }
 
-void tPIC_16F628::drive_cycle() {
-  drive_ports();
-  drive_steps();
-}
-
 uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }
 
 uint32_t tPIC_16F628::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
   return run_alone_as<tPIC_16F628, true>(ticks, &sampler);
 }
 
-bool tPIC_16F628::execute2() {
-  if (!clock_fired) return true;
-  clock_fired = false;
-  drive_cycle();
-  return true;
-}
+bool tPIC_16F628::execute2() { return execute2_as<tPIC_16F628>(); }
 
 void tPIC_16F628::drive_changed_ports() {
   drive_snapshot[0] = drive_signature();

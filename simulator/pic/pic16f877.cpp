@@ -452,23 +452,13 @@ void tPIC_16F877::drive_steps() {
   if (regs[loc_SSPCON] & 0x20) spi_transmit();
 }
 
-void tPIC_16F877::drive_cycle() {
-  drive_ports();
-  drive_steps();
-}
-
 uint32_t tPIC_16F877::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F877>(ticks); }
 
 uint32_t tPIC_16F877::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
   return run_alone_as<tPIC_16F877, true>(ticks, &sampler);
 }
 
-bool tPIC_16F877::execute2() {
-  if (!clock_fired) return true;
-  clock_fired = false;
-  drive_cycle();
-  return true;
-}
+bool tPIC_16F877::execute2() { return execute2_as<tPIC_16F877>(); }
 
 uint64_t tPIC_16F877::drive_tris_signature() const {
   return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48 |

@@ -24,15 +24,9 @@ public:
   bool execute1() override;
   bool step() override;
   bool execute2() override;
-  // execute2 in a tick whose clock fired: the port drives and the serial
-  // transmit steps.
-  [[gnu::always_inline]] inline void drive_cycle();
-  // Its port drives alone; the work of it, also in a second cycle.
-  [[gnu::always_inline]] inline void drive_ports() {
-    if (!second_cycle) drive_ports_now();
-  }
+  // The drive of a tick whose clock fired (drive_cycle_as): the port
+  // drives, also in a second cycle, then the serial steps.
   [[gnu::always_inline]] inline void drive_ports_now();
-  // The serial steps of the drive, after the ports.
   [[gnu::always_inline]] inline void drive_steps();
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;

@@ -144,6 +144,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   // The port images are up to date; anything else ends the run.
   if (!latch) quiet_break = true;
 }
+
 void tPIC_14_coreform::t2con_written(uint8_t value) {
   static constexpr int32_t rates[4] = {1, 4, 16, 16};
   tmr2_rate = rates[value & 3];

@@ -239,7 +239,9 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     Tevery_tick_scope every(circuit());
     EXPECT_EQ(got, scenario(every)) << "way " << way;
     // The slow chip runs a cycle in one tick of fifty.
-    if (way == 0) EXPECT_LT(gated.calls, tick_count / 10);
+    if (way == 0) {
+      EXPECT_LT(gated.calls, tick_count / 10);
+    }
   }
 }
 
