@@ -15,11 +15,47 @@ struct Tgated_sampler {
   // At the end of a tick: its sample, where the gate asks, then
   // tick_count counts it.
   void end_tick() {
+    if (gate.plain) [[unlikely]] end_plain();
     if (*gate.stamp != *gate.seen) {
       if (tick_count != passed_from) scope->pass_ticks(tick_count - passed_from);
       scope->sample_tick();
       passed_from = tick_count + 1;
     }
     ++tick_count;
+  }
+  // At the end of a plain tick (driven: its drive may have moved pins): its
+  // sample in the record, and true; false where the scope takes no plain
+  // samples now, and end_tick is to sample it.
+  template <bool driven>
+  [[gnu::always_inline]] bool plain_tick() {
+    Tplain_record& r = *gate.plain;
+    if (!r.armed) [[unlikely]] {
+      if (!r.ready) return false;
+      arm();
+    }
+    r.record<driven>();
+    r.stamp = *gate.stamp;
+    ++tick_count;
+    if (r.ticks == r.capacity) [[unlikely]] take_plain();
+    return true;
+  }
+  // The plain samples recorded so far to the scope; the next sample is
+  // end_tick's.
+  void end_plain() {
+    if (gate.plain->ticks) take_plain();
+    gate.plain->armed = false;
+  }
+
+private:
+  [[gnu::noinline]] void arm() {
+    if (tick_count != passed_from) scope->pass_ticks(tick_count - passed_from);
+    passed_from = tick_count;
+    gate.plain->rearm();
+    gate.plain->armed = true;
+  }
+  [[gnu::noinline]] void take_plain() {
+    scope->take_plain(*gate.plain);
+    gate.plain->ticks = gate.plain->note_count = 0;
+    passed_from = tick_count;
   }
 };

@@ -181,7 +181,10 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
   };
   switch (s.k) {
     case signal_kind_analog:
-      if (s.pin) direct(Tread::int32, &s.pin->state);
+      if (s.pin) {
+        direct(Tread::int32, &s.pin->state);
+        src.pin_state = true;
+      }
       break;
     case signal_kind_register:
       if (s.pic) pic_register(s.p / 128, s.p % 128, Tread::peek_byte);
@@ -210,6 +213,7 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
       } else {
         src.read = Tread::level;
         src.at = c ? &c->state : &s.pin->state;
+        src.pin_state = true;
       }
   }
   if (src.read == Tread::zero) src = Tsource{};
@@ -232,6 +236,7 @@ void Tscope::detach_sources() {
   every_sample_ = {};
   every_any_ = false;
   straight_gate_ = nullptr;
+  build_plain_record();
 }
 
 void Tscope::attach_sources() {
@@ -289,6 +294,7 @@ void Tscope::attach_sources() {
     positions_[size_t(n)].source = int32_t(i);
   }
   every_any_ = !every_sample_.empty();
+  build_plain_record();
   fingerprint_ = binding_fingerprint();
   read_all_ = fresh_ = true;
   choose_path();
@@ -674,6 +680,89 @@ void Tscope::sample_tick() {
 void Tscope::choose_path() {
   const bool straight = gates_.size() == 1 && !every_any_ && !read_all_ && break_count == 0;
   straight_gate_ = straight ? &gates_[0] : nullptr;
+  plain_->ready = straight && plain_usable_ && sample_reduction == 1;
+}
+
+void Tscope::build_plain_record() {
+  Tplain_record& r = *plain_;
+  r = {};
+  plain_parts_.clear();
+  plain_pc_ = nullptr;
+  plain_usable_ = false;
+  if (gates_.size() != 1 || every_any_ || !gates_[0].watches.read.empty()) return;
+  // Memory words first, then the pins' words.
+  std::vector<Tplain_record::Tword> words[2];
+  std::vector<std::vector<Tplain_part>> parts[2];
+  size_t run = 0;
+  for (const Twatch& x : gates_[0].watches.runs) {
+    if (!x.source) {
+      ++run;
+      continue;
+    }
+    Tsource& src = *x.source;
+    if (run == 1 && src.pic && x.at == &src.pic->pc) {
+      plain_pc_ = &src;
+      r.pc = &src.pic->pc;
+      continue;
+    }
+    const size_t size = run == 0 ? 4 : run == 1 ? 2 : 1;
+    const auto a = reinterpret_cast<uintptr_t>(x.at), base = a & ~uintptr_t(7);
+    const uint32_t shift = uint32_t(a - base) * 8, mask = uint32_t(uint64_t(1) << (8 * size)) - 1;
+    const int kind = src.pin_state ? 1 : 0;
+    auto& list = words[kind];
+    const auto* at = reinterpret_cast<const unsigned char*>(base);
+    size_t w = 0;
+    while (w < list.size() && list[w].at != at) ++w;
+    if (w == list.size()) {
+      list.push_back({at, 0, 0});
+      parts[kind].emplace_back();
+    }
+    list[w].mask |= uint64_t(mask) << shift;
+    parts[kind][w].push_back({&src, shift, mask, src.read == Tread::level});
+  }
+  r.words = words[0];
+  r.words.insert(r.words.end(), words[1].begin(), words[1].end());
+  r.pin_words = uint32_t(words[0].size());
+  plain_parts_ = std::move(parts[0]);
+  plain_parts_.insert(plain_parts_.end(), parts[1].begin(), parts[1].end());
+  r.notes.resize(size_t(Tplain_record::capacity) * r.words.size());
+  plain_usable_ = true;
+}
+
+void Tscope::take_plain(Tplain_record& r) {
+  // Sample k of the record is samples_ + 1 + k.
+  const uint64_t first = samples_ + 1;
+  if (Tsource* pc = plain_pc_) {
+    int32_t v = pc->value;
+    for (uint32_t k = 0; k < r.ticks; ++k) {
+      const int32_t x = r.pcs[k];
+      if (x == v) continue;
+      v = x;
+      ++pc->changes;
+      pc->log.push(first + k, x);
+    }
+    pc->value = v;
+  }
+  for (uint32_t i = 0; i < r.note_count; ++i) {
+    const Tplain_record::Tnote& note = r.notes[i];
+    for (const Tplain_part& p : plain_parts_[note.word]) {
+      const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
+      const int32_t v = p.level ? digital_level_of(raw) : raw;
+      Tsource& src = *p.source;
+      if (v == src.value) continue;
+      ++src.changes;
+      src.value = v;
+      src.log.push(first + note.tick, v);
+    }
+  }
+  // The samples' indexes and rows, as for ticks without a change.
+  pass_ticks(r.ticks);
+  Tgate& g = gates_[0];
+  g.seen = loop_seen_ = r.stamp;
+  // The watches as of the record's last tick: a pin's `last` may be its
+  // level rather than its state, which the next scan only takes again.
+  for (Twatch& x : g.watches.runs)
+    if (x.source) x.last = x.source->value;
 }
 
 [[gnu::noinline]] void Tscope::sample_sets(bool draw) {
@@ -768,7 +857,8 @@ Tsample_gate Tscope::sample_gate() const {
       timers = address == 0 || (address == 1 && !(bank & 1)) ||
                (bank == 0 && (address == 0x0E || address == 0x0F || address == 0x11));
   }
-  return {gates_[0].stamp, &loop_seen_, timers};
+  const bool plain = plain_usable_ && !timers && sample_reduction == 1 && break_count == 0;
+  return {gates_[0].stamp, &loop_seen_, timers, plain ? plain_.get() : nullptr};
 }
 
 void Tscope::events_processed() {

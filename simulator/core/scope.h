@@ -189,6 +189,7 @@ public:
   void sample_tick() override;
   bool needs_every_tick() const override;
   void pass_ticks(uint64_t ticks) override;
+  void take_plain(Tplain_record& record) override;
   Tsample_gate sample_gate() const override;
   void events_processed() override;
   void enable_sample_reduction(bool enabled) override { view_->enable_sample_reduction(enabled); }
@@ -255,6 +256,7 @@ private:
     tPIC_14_core* pic = nullptr;
     tMCU_device* mcu = nullptr;
     int32_t a = 0, b = 0;
+    bool pin_state = false;   // reads a pin's state, which only drives move
     int32_t value = 0;      // newest sample
     uint64_t changes = 0;   // samples that differ from the one before
     Tchange_log log;
@@ -353,6 +355,15 @@ private:
     ++rows_drawn;
     if (++live_row >= image_height) live_row = 0;
   }
+  // The processor's own record of its plain cycles (Tplain_record), where
+  // it can take the gate's every source: per word of the record, what each
+  // source takes of it.
+  struct Tplain_part {
+    Tsource* source;
+    uint32_t shift, mask;
+    bool level;
+  };
+  void build_plain_record();
   // A sample with break sets, a trigger, several processors or sources
   // outside them.
   void sample_sets(bool draw);
@@ -378,6 +389,10 @@ private:
   // The only gate while every source is behind it, nothing is to be read
   // in full and no break set exists: the sample's straight path.
   Tgate* straight_gate_ = nullptr;
+  std::unique_ptr<Tplain_record> plain_ = std::make_unique<Tplain_record>();
+  bool plain_usable_ = false;
+  Tsource* plain_pc_ = nullptr;
+  std::vector<std::vector<Tplain_part>> plain_parts_;
   uint64_t samples_ = 0;                 // samples taken since creation
   uint64_t flushed_ = 0;                 // the rings hold samples up to this
   bool read_all_ = true;                 // the next sample reads every source

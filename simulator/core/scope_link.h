@@ -2,7 +2,63 @@
 // What the tick loop asks of the scope. The scope window implements it; a
 // no-op stands in until one is installed.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+// Samples a lone processor takes of its own plain cycles (those of a quiet
+// run in which only its instructions act). What the scope reads there lies
+// in the processor's memory: the record compares the few 8-byte words that
+// hold it and notes each difference, and keeps the program counter of every
+// tick. The processor's own pins change only where it drives them, so their
+// words are compared only in ticks with a drive. The scope turns the notes
+// into its samples (Iscope_link::take_plain).
+struct Tplain_record {
+  static constexpr uint32_t capacity = 1024;
+  struct Tword {
+    const unsigned char* at;   // 8-aligned
+    uint64_t mask, last;
+  };
+  struct Tnote {
+    uint32_t tick, word;
+    uint64_t value;
+  };
+  const uint16_t* pc = nullptr;   // a program counter on the scope
+  std::vector<Tword> words;       // memory words, then pin words from pin_words on
+  uint32_t pin_words = 0;
+  std::vector<Tnote> notes;       // room for every word in every tick
+  uint32_t ticks = 0, note_count = 0;
+  uint64_t stamp = 0;   // the gate's stamp at the last recorded tick
+  std::array<uint16_t, capacity> pcs{};
+  bool ready = false;   // the scope takes plain samples now
+  bool armed = false;   // the words' `last` hold what the record noted last
+
+  static uint64_t content(const Tword& w) {
+    uint64_t v;
+    std::memcpy(&v, w.at, sizeof v);
+    return v & w.mask;
+  }
+  // Arming comes after the cycle of the first tick it records: that tick
+  // notes every word, and the scope keeps what differs from its samples.
+  void rearm() {
+    for (Tword& w : words) w.last = content(w) ^ w.mask;
+  }
+  template <bool driven>
+  [[gnu::always_inline]] void record() {
+    const uint32_t t = ticks;
+    if (pc) pcs[t] = *pc;
+    Tword* const end = words.data() + (driven ? words.size() : pin_words);
+    for (Tword* w = words.data(); w != end; ++w) {
+      const uint64_t v = content(*w);
+      if (v != w->last) [[unlikely]] {
+        w->last = v;
+        notes[note_count++] = {t, uint32_t(w - words.data()), v};
+      }
+    }
+    ticks = t + 1;
+  }
+};
 
 // While needs_every_tick is false, a gate with a stamp asks for sample_tick
 // only in ticks in which *stamp differs from *seen (ticks between count as
@@ -14,6 +70,8 @@ struct Tsample_gate {
   const uint64_t* stamp = nullptr;
   const uint64_t* seen = nullptr;
   bool timers_read = true;
+  // Where the processor may sample its plain cycles itself.
+  Tplain_record* plain = nullptr;
 };
 
 class Iscope_link {
@@ -30,6 +88,8 @@ public:
   // The same as `ticks` calls of sample_tick in the ticks that ended just
   // before tick_count, when needs_every_tick is false.
   virtual void pass_ticks(uint64_t ticks) { (void)ticks; }
+  // The record's ticks, which ended just before tick_count, one sample each.
+  virtual void take_plain(Tplain_record& record) { (void)record; }
   // Asked with needs_every_tick.
   virtual Tsample_gate sample_gate() const { return {}; }
   // After the tick loop processed window events: connections, devices and

@@ -180,6 +180,18 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       if (stop_request | step_request) quiet_break = true;
     }
   };
+  // A tick whose cycle ran only instructions, and perhaps the drive of a
+  // written latch: the chip records its sample itself where the scope lets it.
+  Tplain_record* const plain = sampled ? sampler->gate.plain : nullptr;
+  auto plain_tick = [&]<bool driven>() {
+    if constexpr (sampled) {
+      if (plain && sampler->template plain_tick<driven>()) {
+        ticked = cycle_count;
+        return;
+      }
+      end_tick();
+    }
+  };
   uint64_t event = quiet_next_event();
   for (;;) {
     // The cycles before the next event: instructions only. A written latch
@@ -191,14 +203,14 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       if (quiet_break | quiet_drive_due_) break;
       if constexpr (sampled) {
         if (cycle_count == last) break;
-        end_tick();
+        plain_tick.template operator()<false>();
         if (quiet_break) break;
       }
     }
     quiet_drive_if_due<Model>();
     // The cycle the inner loop left open gets its sample here; the last
     // one's comes after the run's last drive.
-    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) end_tick();
+    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) plain_tick.template operator()<true>();
     if ((quiet_break | stop_request) || cycle_count >= last) break;
     if (cycle_count + 1 != event) continue;
     // The event's cycle: a timer that overflows raises its flag before the
@@ -234,6 +246,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   }
   if (quiet_drives_at_ < cycle_count) model.drive_steps();
   if (sampled && ticked != cycle_count) end_tick();
+  if (plain) sampler->end_plain();
   return uint32_t(cycle_count - start);
 }
 

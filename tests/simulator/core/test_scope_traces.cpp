@@ -245,6 +245,62 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
   }
 }
 
+// A lone processor whose every signal lies in its memory or on its own
+// pins samples its plain cycles itself (the scope is called far less often
+// than once a tick), and the traces are those of sampling in every tick:
+// a TMR0 interrupt that clears GIE on entry and counts in its handler, a
+// subroutine's loop (stack, PC, two counters), PORTB counting on the pins,
+// through a sample reduction, a register written by a window while the run
+// processes events, and back at reduction 1.
+const std::initializer_list<uint16_t> interrupted = {
+    0x2807,                           // goto start
+    0x0000, 0x0000, 0x0000,
+    0x0AA2, 0x110B, 0x0009,           // isr: incf 0x22,f; bcf INTCON,T0IF; retfie
+    0x1683, 0x0186, 0x0181, 0x1283,   // start: TRISB := 0, OPTION := 0 (TMR0 at 1:2)
+    0x30A0, 0x008B,                   // INTCON := GIE | T0IE
+    0x0A86, 0x2010, 0x280D,           // loop: incf PORTB,f; call sub; goto loop
+    0x0AA1, 0x0BA0, 0x2810, 0x0008};  // sub: incf 0x21,f; decfsz 0x20,f; goto sub; return
+
+TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    tick_count = 0;
+    auto& pic = add_pic(interrupted);
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0
+    s.add_signal(1, 13, signal_kind_pin, 0, 1, "");        // RB5
+    s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+    s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");
+    s.add_signal(1, 0x22, signal_kind_mcu, 0, 8, "");      // the interrupt count
+    s.add_signal(1, 0x0B, signal_kind_register, 0, 8, "");  // INTCON
+    s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");      // RA0's state
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0 again
+    std::ostringstream out;
+    run(s, 30011);
+    summary(out, s, "reduction 1");
+    s.set_sample_reduction_position(2);
+    s.edit_compression_sampling = "7";
+    run(s, 12345);
+    summary(out, s, "reduction 5");
+    int polls = 0;
+    host_.on_process_events = [&](int) {
+      if (++polls == 2) pic.regs[0x50] = 0x5A;
+    };
+    s.add_signal(1, 0x50, signal_kind_register, 0, 8, "");
+    s.set_sample_reduction_position(0);
+    run(s, 62345);
+    host_.on_process_events = nullptr;
+    summary(out, s, "reduction 1, a register written between ticks");
+    return out.str();
+  };
+  Tcounting_scope lone(circuit());
+  const std::string got = scenario(lone);
+  EXPECT_LT(lone.calls, tick_count / 2);
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
+}
+
 // Every register reads in the scope as the model reads it, on both chip
 // families (most of them straight from the register file).
 TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
