@@ -34,7 +34,6 @@ struct Tgated_sampler {
       arm();
     }
     r.record<driven>();
-    r.stamp = *gate.stamp;
     ++tick_count;
     if (r.ticks == r.capacity) [[unlikely]] take_plain();
     return true;
@@ -50,12 +49,14 @@ private:
   [[gnu::noinline]] void arm() {
     if (tick_count != passed_from) scope->pass_ticks(tick_count - passed_from);
     passed_from = tick_count;
-    gate.plain->rearm();
-    gate.plain->armed = true;
+    Tplain_record& r = *gate.plain;
+    r.rearm();
+    r.stamp = *gate.stamp - 1;
+    r.armed = true;
   }
   [[gnu::noinline]] void take_plain() {
     scope->take_plain(*gate.plain);
-    gate.plain->ticks = gate.plain->note_count = 0;
+    gate.plain->clear();
     passed_from = tick_count;
   }
 };

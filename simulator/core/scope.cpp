@@ -470,14 +470,20 @@ int32_t Tscope::read_source(const Tsource& s) const {
 }
 
 [[gnu::noinline]] void Tscope::Tchange_log::grow_and_push(uint64_t sample, int32_t value) {
-  // Only while the log is written straight on: end_ is its size.
-  const size_t grown = std::min(capacity, std::max<size_t>(64, end_ * 2));
-  auto bigger = std::make_unique<Tchange[]>(grown);
-  std::copy_n(all_.get(), end_, bigger.get());
-  all_ = std::move(bigger);
-  // Full size: from now on the log is a ring.
-  grow_at_ = grown == capacity ? SIZE_MAX : grown;
+  make_room(1);
   all_[end_++] = {sample, value};
+}
+
+void Tscope::Tchange_log::make_room(size_t n) {
+  // Only while the log is written straight on: end_ is its size.
+  while (end_ + n > grow_at_) {
+    const size_t grown = std::min(capacity, std::max<size_t>(64, grow_at_ * 2));
+    auto bigger = std::make_unique<Tchange[]>(grown);
+    std::copy_n(all_.get(), end_, bigger.get());
+    all_ = std::move(bigger);
+    // Full size: from now on the log is a ring.
+    grow_at_ = grown == capacity ? SIZE_MAX : grown;
+  }
 }
 
 namespace {
@@ -722,29 +728,22 @@ void Tscope::build_plain_record() {
   }
   r.words = words[0];
   r.words.insert(r.words.end(), words[1].begin(), words[1].end());
-  r.pin_words = uint32_t(words[0].size());
+  r.first_word = r.words.data();
+  r.first_pin = r.first_word + words[0].size();
+  r.end_word = r.first_word + r.words.size();
   plain_parts_ = std::move(parts[0]);
   plain_parts_.insert(plain_parts_.end(), parts[1].begin(), parts[1].end());
   r.notes.resize(size_t(Tplain_record::capacity) * r.words.size());
+  r.next_note = r.notes.data();
   plain_usable_ = true;
 }
 
 void Tscope::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k.
   const uint64_t first = samples_ + 1;
-  if (Tsource* pc = plain_pc_) {
-    int32_t v = pc->value;
-    for (uint32_t k = 0; k < r.ticks; ++k) {
-      const int32_t x = r.pcs[k];
-      if (x == v) continue;
-      v = x;
-      ++pc->changes;
-      pc->log.push(first + k, x);
-    }
-    pc->value = v;
-  }
-  for (uint32_t i = 0; i < r.note_count; ++i) {
-    const Tplain_record::Tnote& note = r.notes[i];
+  if (Tsource* pc = plain_pc_) pc->value = pc->log.push_run(first, r.pcs.data(), r.ticks, pc->value, pc->changes);
+  for (const Tplain_record::Tnote* n = r.notes.data(); n != r.next_note; ++n) {
+    const Tplain_record::Tnote& note = *n;
     for (const Tplain_part& p : plain_parts_[note.word]) {
       const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
       const int32_t v = p.level ? digital_level_of(raw) : raw;
@@ -758,7 +757,7 @@ void Tscope::take_plain(Tplain_record& r) {
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
   Tgate& g = gates_[0];
-  g.seen = loop_seen_ = r.stamp;
+  g.seen = loop_seen_ = r.stamp + r.ticks;
   // The watches as of the record's last tick: a pin's `last` may be its
   // level rather than its state, which the next scan only takes again.
   for (Twatch& x : g.watches.runs)

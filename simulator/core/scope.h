@@ -233,6 +233,26 @@ private:
       c.sample = sample;
       c.value = value;
     }
+    // The changes in samples first, first + 1, ... that `values` hold,
+    // where each differs from the one before (v, then the value before
+    // it); returns the last value and counts the changes.
+    template <class T>
+    int32_t push_run(uint64_t first, const T* values, size_t n, int32_t v, uint64_t& changes) {
+      make_room(n);
+      Tchange* const all = all_.get();
+      size_t e = end_;
+      for (size_t k = 0; k < n; ++k) {
+        const int32_t x = values[k];
+        if (x == v) continue;
+        v = x;
+        Tchange& c = all[e++ & (capacity - 1)];
+        c.sample = first + k;
+        c.value = x;
+      }
+      changes += e - end_;
+      end_ = e;
+      return v;
+    }
     size_t size() const { return std::min(end_, capacity); }
     const Tchange& operator[](size_t i) const { return all_[(end_ - size() + i) & (capacity - 1)]; }
     // Keeps only the newest change.
@@ -244,6 +264,8 @@ private:
 
   private:
     void grow_and_push(uint64_t sample, int32_t value);
+    // Room for n more changes before the log grows again.
+    void make_room(size_t n);
     std::unique_ptr<Tchange[]> all_;
     // Changes written since the log last started at 0; while the log is
     // smaller than `capacity` it grows when end_ reaches its size.

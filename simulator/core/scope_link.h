@@ -25,11 +25,16 @@ struct Tplain_record {
     uint64_t value;
   };
   const uint16_t* pc = nullptr;   // a program counter on the scope
-  std::vector<Tword> words;       // memory words, then pin words from pin_words on
-  uint32_t pin_words = 0;
+  std::vector<Tword> words;       // memory words, then pin words
   std::vector<Tnote> notes;       // room for every word in every tick
-  uint32_t ticks = 0, note_count = 0;
-  uint64_t stamp = 0;   // the gate's stamp at the last recorded tick
+  // Set with words and notes: the memory words [first_word, first_pin), the
+  // pins' [first_pin, end_word); the next note.
+  Tword *first_word = nullptr, *first_pin = nullptr, *end_word = nullptr;
+  Tnote* next_note = nullptr;
+  uint32_t ticks = 0;
+  // The gate's stamp in the tick before the first recorded one: each
+  // recorded tick runs one cycle.
+  uint64_t stamp = 0;
   std::array<uint16_t, capacity> pcs{};
   bool ready = false;   // the scope takes plain samples now
   bool armed = false;   // the words' `last` hold what the record noted last
@@ -48,15 +53,22 @@ struct Tplain_record {
   [[gnu::always_inline]] void record() {
     const uint32_t t = ticks;
     if (pc) pcs[t] = *pc;
-    Tword* const end = words.data() + (driven ? words.size() : pin_words);
-    for (Tword* w = words.data(); w != end; ++w) {
+    Tword* const end = driven ? end_word : first_pin;
+    Tnote* n = next_note;
+    for (Tword* w = first_word; w != end; ++w) {
       const uint64_t v = content(*w);
       if (v != w->last) [[unlikely]] {
         w->last = v;
-        notes[note_count++] = {t, uint32_t(w - words.data()), v};
+        *n++ = {t, uint32_t(w - first_word), v};
       }
     }
+    next_note = n;
     ticks = t + 1;
+  }
+  void clear() {
+    stamp += ticks;
+    ticks = 0;
+    next_note = notes.data();
   }
 };
 

@@ -337,7 +337,9 @@ void tPIC_16F628::drive_changed_ports() {
   if (drive_b != driven_b) {
     driven_b = drive_b;
     const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-    for (int32_t i = 0; i < 8; ++i) pins[size_t(8 + i)].state = (trisb >> i) & 1 ? state_weak_high : (portb >> i) & 1;
+    tio_pin* const b = &pins[8];
+#pragma GCC unroll 8
+    for (uint32_t i = 0; i < 8; ++i) b[i].state = (trisb >> i) & 1 ? state_weak_high : int32_t((portb >> i) & 1);
   }
   check_tx_steady();
 }
