@@ -26,8 +26,10 @@ protected:
     set_host(nullptr);
   }
   // A 16F628 at the end of the circuit, running these words.
-  static tPIC_14_coreform& add_pic(std::initializer_list<uint16_t> words, const char* crystal = "20000000") {
-    EXPECT_TRUE(create_device(circuit(), 2));
+  // `kind` 3 is a 16F877.
+  static tPIC_14_coreform& add_pic(std::initializer_list<uint16_t> words, const char* crystal = "20000000",
+                                   int kind = 2) {
+    EXPECT_TRUE(create_device(circuit(), kind));
     auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[circuit().device_count]);
     size_t i = 0;
     for (uint16_t w : words) pic.program[i++] = w;

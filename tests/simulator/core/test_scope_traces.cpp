@@ -251,7 +251,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
 // a TMR0 interrupt that clears GIE on entry and counts in its handler, a
 // subroutine's loop (stack, PC, two counters), PORTB counting on the pins,
 // through a sample reduction, a register written by a window while the run
-// processes events, and back at reduction 1.
+// processes events, and back at reduction 1; on both chip families.
 const std::initializer_list<uint16_t> interrupted = {
     0x2807,                           // goto start
     0x0000, 0x0000, 0x0000,
@@ -262,10 +262,11 @@ const std::initializer_list<uint16_t> interrupted = {
     0x0AA1, 0x0BA0, 0x2810, 0x0008};  // sub: incf 0x21,f; decfsz 0x20,f; goto sub; return
 
 TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
+  int kind = 2;
   auto scenario = [&](Tscope& s) {
     circuit().free_devices();
     tick_count = 0;
-    auto& pic = add_pic(interrupted);
+    auto& pic = add_pic(interrupted, "20000000", kind);
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0
     s.add_signal(1, 13, signal_kind_pin, 0, 1, "");        // RB5
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
@@ -294,11 +295,13 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     summary(out, s, "reduction 1, a register written between ticks");
     return out.str();
   };
-  Tcounting_scope lone(circuit());
-  const std::string got = scenario(lone);
-  EXPECT_LT(lone.calls, tick_count / 2);
-  Tevery_tick_scope every(circuit());
-  EXPECT_EQ(got, scenario(every));
+  for (kind = 2; kind <= 3; ++kind) {
+    Tcounting_scope lone(circuit());
+    const std::string got = scenario(lone);
+    EXPECT_LT(lone.calls, tick_count / 2) << "kind " << kind;
+    Tevery_tick_scope every(circuit());
+    EXPECT_EQ(got, scenario(every)) << "kind " << kind;
+  }
 }
 
 // Every register reads in the scope as the model reads it, on both chip
