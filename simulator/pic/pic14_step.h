@@ -181,8 +181,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     }
   };
   // A tick whose cycle ran only instructions, and perhaps the drive of a
-  // written latch: the chip records its sample itself where the scope lets it.
-  Tplain_record* const plain = sampled ? sampler->gate.plain : nullptr;
+  // written latch: the chip records its sample itself where the scope lets
+  // it (the gate's stamp is this chip's cycle count).
+  Tplain_record* const plain = sampled && sampler->gate.stamp == &cycle_count ? sampler->gate.plain : nullptr;
   auto plain_tick = [&]<bool driven>() {
     if constexpr (sampled) {
       if (plain && sampler->template plain_tick<driven>()) {
