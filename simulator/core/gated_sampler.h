@@ -23,17 +23,16 @@ struct Tgated_sampler {
     }
     ++tick_count;
   }
-  // At the end of a plain tick (driven: its drive may have moved pins): its
+  // At the end of a plain tick (tail: the record's tail may have moved): its
   // sample in the record, and true; false where the scope takes no plain
   // samples now, and end_tick is to sample it.
-  template <bool driven>
-  [[gnu::always_inline]] bool plain_tick() {
+  [[gnu::always_inline]] bool plain_tick(bool tail) {
     Tplain_record& r = *gate.plain;
     if (!r.armed) [[unlikely]] {
       if (!r.ready) return false;
       arm();
     }
-    r.record<driven>();
+    r.record(tail);
     ++tick_count;
     if (r.ticks == r.capacity) [[unlikely]] take_plain();
     return true;

@@ -184,6 +184,7 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
       if (s.pin) {
         direct(Tread::int32, &s.pin->state);
         src.pin_state = true;
+        src.pin_number = s.p;
       }
       break;
     case signal_kind_register:
@@ -215,6 +216,7 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
         src.at = c ? &c->state : &s.pin->state;
         src.pin_state = true;
       }
+      src.pin_number = s.p;
   }
   if (src.read == Tread::zero) src = Tsource{};
   return src;
@@ -693,10 +695,17 @@ void Tscope::build_plain_record() {
   Tplain_record& r = *plain_;
   r = {};
   plain_parts_.clear();
+  plain_pin_parts_.clear();
+  plain_pin_words_.clear();
+  plain_pin_sources_.clear();
+  plain_latch_parts_.clear();
+  plain_latch_words_.clear();
+  plain_latched_ = false;
   plain_pc_ = nullptr;
+  plain_chip_ = nullptr;
   plain_usable_ = false;
   if (gates_.size() != 1 || every_any_ || !gates_[0].watches.read.empty()) return;
-  // Memory words first, then the pins' words.
+  // Memory words, and the pins' words.
   std::vector<Tplain_record::Tword> words[2];
   std::vector<std::vector<Tplain_part>> parts[2];
   size_t run = 0;
@@ -706,6 +715,7 @@ void Tscope::build_plain_record() {
       continue;
     }
     Tsource& src = *x.source;
+    if (src.pic) plain_chip_ = dynamic_cast<tPIC_14_coreform*>(src.pic);
     if (run == 1 && src.pic && x.at == &src.pic->pc) {
       plain_pc_ = &src;
       r.pc = &src.pic->pc;
@@ -715,6 +725,7 @@ void Tscope::build_plain_record() {
     const auto a = reinterpret_cast<uintptr_t>(x.at), base = a & ~uintptr_t(7);
     const uint32_t shift = uint32_t(a - base) * 8, mask = uint32_t(uint64_t(1) << (8 * size)) - 1;
     const int kind = src.pin_state ? 1 : 0;
+    if (src.pin_state) plain_pin_sources_.push_back(&src);
     auto& list = words[kind];
     const auto* at = reinterpret_cast<const unsigned char*>(base);
     size_t w = 0;
@@ -726,32 +737,85 @@ void Tscope::build_plain_record() {
     list[w].mask |= uint64_t(mask) << shift;
     parts[kind][w].push_back({&src, shift, mask, src.read == Tread::level});
   }
+  // Pins need the chip that owns them.
+  if (!plain_pin_sources_.empty() && !plain_chip_) return;
   r.words = words[0];
-  r.words.insert(r.words.end(), words[1].begin(), words[1].end());
-  r.first_word = r.words.data();
-  r.first_pin = r.first_word + words[0].size();
-  r.end_word = r.first_word + r.words.size();
   plain_parts_ = std::move(parts[0]);
-  plain_parts_.insert(plain_parts_.end(), parts[1].begin(), parts[1].end());
-  r.notes.resize(size_t(Tplain_record::capacity) * r.words.size());
-  r.next_note = r.notes.data();
+  plain_pin_words_ = std::move(words[1]);
+  plain_pin_parts_ = std::move(parts[1]);
+  // Room for the pins' words or the latches' (at most two words).
+  r.notes.resize(size_t(Tplain_record::capacity) * (r.words.size() + std::max<size_t>(plain_pin_words_.size(), 2)));
+  set_plain_tail(plain_pin_words_);
   plain_usable_ = true;
+}
+
+void Tscope::set_plain_tail(const std::vector<Tplain_record::Tword>& tail) {
+  Tplain_record& r = *plain_;
+  r.words.resize(plain_parts_.size());
+  r.words.insert(r.words.end(), tail.begin(), tail.end());
+  r.first_word = r.words.data();
+  r.first_pin = r.first_word + plain_parts_.size();
+  r.end_word = r.first_word + r.words.size();
+  r.next_note = r.notes.data();
+}
+
+bool Tscope::plain_pins_follow_latches() {
+  Tplain_record& r = *plain_;
+  // Only where every sample of the run is the record's: a sample of its
+  // own would see the pins before their drive.
+  bool latched = r.ready && plain_usable_;
+  std::vector<Tplain_record::Tword>& tail = plain_latch_words_;
+  tail.clear();
+  plain_latch_parts_.clear();
+  for (Tsource* src : plain_pin_sources_) {
+    if (!latched) break;
+    const tPIC_14_coreform& chip = *plain_chip_;
+    const int32_t n = src->pin_number;
+    const uint8_t* latch = nullptr;
+    int32_t bit = 0;
+    if (n < 0 || n >= chip.pin_count || src->at != &chip.pins[size_t(n)].state || !chip.latch_pin(n, latch, bit)) {
+      latched = false;
+      break;
+    }
+    // An input stays as it is.
+    if (!latch) continue;
+    const auto a = reinterpret_cast<uintptr_t>(latch), base = a & ~uintptr_t(7);
+    const uint32_t shift = uint32_t(a - base) * 8 + uint32_t(bit);
+    const auto* at = reinterpret_cast<const unsigned char*>(base);
+    uint32_t w = 0;
+    while (w < tail.size() && tail[w].at != at) ++w;
+    if (w == tail.size()) tail.push_back({at, 0, 0});
+    tail[w].mask |= uint64_t(1) << shift;
+    plain_latch_parts_.push_back({src, shift, 1, src->read == Tread::level, w});
+  }
+  if (!latched) plain_latch_parts_.clear();
+  if (latched != plain_latched_ || latched) set_plain_tail(latched ? tail : plain_pin_words_);
+  plain_latched_ = latched;
+  return latched;
 }
 
 void Tscope::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k.
   const uint64_t first = samples_ + 1;
   if (Tsource* pc = plain_pc_) pc->value = pc->log.push_run(first, r.pcs.data(), r.ticks, pc->value, pc->changes);
+  auto take = [&](const Tplain_part& p, const Tplain_record::Tnote& note) {
+    const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
+    const int32_t v = p.level ? digital_level_of(raw) : raw;
+    Tsource& src = *p.source;
+    if (v == src.value) return;
+    ++src.changes;
+    src.value = v;
+    src.log.push(first + note.tick, v);
+  };
+  const size_t memory = plain_parts_.size();
   for (const Tplain_record::Tnote* n = r.notes.data(); n != r.next_note; ++n) {
-    const Tplain_record::Tnote& note = *n;
-    for (const Tplain_part& p : plain_parts_[note.word]) {
-      const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
-      const int32_t v = p.level ? digital_level_of(raw) : raw;
-      Tsource& src = *p.source;
-      if (v == src.value) continue;
-      ++src.changes;
-      src.value = v;
-      src.log.push(first + note.tick, v);
+    if (n->word < memory) {
+      for (const Tplain_part& p : plain_parts_[n->word]) take(p, *n);
+    } else if (!plain_latched_) {
+      for (const Tplain_part& p : plain_pin_parts_[n->word - memory]) take(p, *n);
+    } else {
+      for (const Tplain_part& p : plain_latch_parts_)
+        if (p.word == n->word - memory) take(p, *n);
     }
   }
   // The samples' indexes and rows, as for ticks without a change.

@@ -20,6 +20,7 @@
 
 class Trun_control;
 class tPIC_14_core;
+class tPIC_14_coreform;
 
 constexpr int32_t scope_max_signals = 100, scope_history = 20000, scope_break_sets = 10;
 enum : int32_t {
@@ -190,6 +191,7 @@ public:
   bool needs_every_tick() const override;
   void pass_ticks(uint64_t ticks) override;
   void take_plain(Tplain_record& record) override;
+  bool plain_pins_follow_latches() override;
   Tsample_gate sample_gate() const override;
   void events_processed() override;
   void enable_sample_reduction(bool enabled) override { view_->enable_sample_reduction(enabled); }
@@ -279,6 +281,7 @@ private:
     tMCU_device* mcu = nullptr;
     int32_t a = 0, b = 0;
     bool pin_state = false;   // reads a pin's state, which only drives move
+    int32_t pin_number = -1;  // ... of this pin of its device
     int32_t value = 0;      // newest sample
     uint64_t changes = 0;   // samples that differ from the one before
     Tchange_log log;
@@ -384,6 +387,7 @@ private:
     Tsource* source;
     uint32_t shift, mask;
     bool level;
+    uint32_t word = 0;   // in the tail, for the latches
   };
   void build_plain_record();
   // A sample with break sets, a trigger, several processors or sources
@@ -414,7 +418,18 @@ private:
   std::unique_ptr<Tplain_record> plain_ = std::make_unique<Tplain_record>();
   bool plain_usable_ = false;
   Tsource* plain_pc_ = nullptr;
-  std::vector<std::vector<Tplain_part>> plain_parts_;
+  tPIC_14_coreform* plain_chip_ = nullptr;
+  // Per memory word, and per pin word of the tail, what each source takes
+  // of it; the pin words; the sources on pins.
+  std::vector<std::vector<Tplain_part>> plain_parts_, plain_pin_parts_;
+  std::vector<Tplain_record::Tword> plain_pin_words_;
+  std::vector<Tsource*> plain_pin_sources_;
+  // The tail holds the latches, whose parts these are.
+  bool plain_latched_ = false;
+  std::vector<Tplain_part> plain_latch_parts_;
+  std::vector<Tplain_record::Tword> plain_latch_words_;
+  // The tail's words into the record.
+  void set_plain_tail(const std::vector<Tplain_record::Tword>& tail);
   uint64_t samples_ = 0;                 // samples taken since creation
   uint64_t flushed_ = 0;                 // the rings hold samples up to this
   bool read_all_ = true;                 // the next sample reads every source

@@ -11,9 +11,11 @@
 // run in which only its instructions act). What the scope reads there lies
 // in the processor's memory: the record compares the few 8-byte words that
 // hold it and notes each difference, and keeps the program counter of every
-// tick. The processor's own pins change only where it drives them, so their
-// words are compared only in ticks with a drive. The scope turns the notes
-// into its samples (Iscope_link::take_plain).
+// tick. The words after the memory's (the tail) are compared only where the
+// processor asks: its own pins' words, which change only where it drives
+// them; or, where its pins follow their latches until the run's end
+// drives them, the latches' words. The scope turns the notes into its
+// samples (Iscope_link::take_plain).
 struct Tplain_record {
   static constexpr uint32_t capacity = 1024;
   struct Tword {
@@ -25,10 +27,10 @@ struct Tplain_record {
     uint64_t value;
   };
   const uint16_t* pc = nullptr;   // a program counter on the scope
-  std::vector<Tword> words;       // memory words, then pin words
+  std::vector<Tword> words;       // memory words, then the tail
   std::vector<Tnote> notes;       // room for every word in every tick
   // Set with words and notes: the memory words [first_word, first_pin), the
-  // pins' [first_pin, end_word); the next note.
+  // tail [first_pin, end_word); the next note.
   Tword *first_word = nullptr, *first_pin = nullptr, *end_word = nullptr;
   Tnote* next_note = nullptr;
   uint32_t ticks = 0;
@@ -49,11 +51,10 @@ struct Tplain_record {
   void rearm() {
     for (Tword& w : words) w.last = content(w) ^ w.mask;
   }
-  template <bool driven>
-  [[gnu::always_inline]] void record() {
+  [[gnu::always_inline]] void record(bool tail) {
     const uint32_t t = ticks;
     if (pc) pcs[t] = *pc;
-    Tword* const end = driven ? end_word : first_pin;
+    Tword* const end = tail ? end_word : first_pin;
     Tnote* n = next_note;
     for (Tword* w = first_word; w != end; ++w) {
       const uint64_t v = content(*w);
@@ -102,6 +103,11 @@ public:
   virtual void pass_ticks(uint64_t ticks) { (void)ticks; }
   // The record's ticks, which ended just before tick_count, one sample each.
   virtual void take_plain(Tplain_record& record) { (void)record; }
+  // Asked where a lone processor's quiet run starts, with its record armed
+  // by none: true where every pin on the scope follows its latch or stays
+  // (the record's tail then holds the latches), false where the tail holds
+  // the pins themselves and the run must drive each latch it writes.
+  virtual bool plain_pins_follow_latches() { return false; }
   // Asked with needs_every_tick.
   virtual Tsample_gate sample_gate() const { return {}; }
   // After the tick loop processed window events: connections, devices and

@@ -188,6 +188,16 @@ public:
   // execute2 of a model: the drive of a tick whose clock fired.
   template <class Model>
   bool execute2_as();
+  // What pin n shows during a quiet run whose drive comes only at its end:
+  // true with `latch` null where it stays as it is (an input), or with the
+  // latch byte and bit it follows (an output); false where the register
+  // file alone does not tell (a peripheral holds it).
+  virtual bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const {
+    (void)n;
+    (void)latch;
+    (void)bit;
+    return false;
+  }
   // run_alone (and, `sampled`, run_alone_sampled) with the model's
   // operations called directly.
   template <class Model, bool sampled = false>

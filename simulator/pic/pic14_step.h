@@ -161,7 +161,14 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   quiet_timers_at_ = quiet_drives_at_ = start;
   quiet_sampled_at_ = 0;
   quiet_break = quiet_resample_ = quiet_drive_due_ = false;
-  quiet_exact_pins_ = sampled || (regs[loc_RCSTA] & 0x80);
+  // A tick whose cycle ran only instructions (and perhaps a drive): the
+  // chip records its sample itself where the scope lets it (the gate's
+  // stamp is this chip's cycle count). Where the pins on the scope follow
+  // their latches, the record looks at the latches, and the drive comes
+  // at the run's end as in a run without a scope.
+  Tplain_record* const plain = sampled && sampler->gate.stamp == &cycle_count ? sampler->gate.plain : nullptr;
+  const bool latched = plain && sampler->scope->plain_pins_follow_latches();
+  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80);
   quiet_ports_stale_ = false;
   quiet_run = true;
   struct Tend {
@@ -180,13 +187,11 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       if (stop_request | step_request) quiet_break = true;
     }
   };
-  // A tick whose cycle ran only instructions, and perhaps the drive of a
-  // written latch: the chip records its sample itself where the scope lets
-  // it (the gate's stamp is this chip's cycle count).
-  Tplain_record* const plain = sampled && sampler->gate.stamp == &cycle_count ? sampler->gate.plain : nullptr;
-  auto plain_tick = [&]<bool driven>() {
+  // `driven`: the pins may have moved. Latches, as pins, show in a cycle
+  // that does not leave an instruction's second cycle due.
+  auto plain_tick = [&](bool driven) __attribute__((always_inline)) {
     if constexpr (sampled) {
-      if (plain && sampler->template plain_tick<driven>()) {
+      if (plain && sampler->plain_tick(latched ? !second_cycle : driven)) {
         ticked = cycle_count;
         return;
       }
@@ -204,14 +209,14 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       if (quiet_break | quiet_drive_due_) break;
       if constexpr (sampled) {
         if (cycle_count == last) break;
-        plain_tick.template operator()<false>();
+        plain_tick(false);
         if (quiet_break) break;
       }
     }
     quiet_drive_if_due<Model>();
     // The cycle the inner loop left open gets its sample here; the last
     // one's comes after the run's last drive.
-    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) plain_tick.template operator()<true>();
+    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) plain_tick(true);
     if ((quiet_break | stop_request) || cycle_count >= last) break;
     if (cycle_count + 1 != event) continue;
     // The event's cycle: a timer that overflows raises its flag before the
@@ -228,7 +233,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if (!quiet_ready<Model>()) quiet_break = true;
     event = quiet_next_event();
     if (quiet_break) break;
-    if (sampled) end_tick();
+    plain_tick(true);
   }
   quiet_finish();
   // The last cycle's drive, and its sample. A latch written in the run

@@ -317,6 +317,18 @@ uint32_t tPIC_16F628::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler)
 
 bool tPIC_16F628::execute2() { return execute2_as<tPIC_16F628>(); }
 
+bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const {
+  // As drive_changed_ports sets them; the USART's step writes port B.
+  if (n < 0 || n >= 16 || (n >= 8 && (regs[loc_RCSTA] & 0x80))) return false;
+  const bool port_a = n < 8;
+  bit = n & 7;
+  latch = nullptr;
+  // MCLR, and RA2 while it gives the voltage reference.
+  if (n == 5 || (n == 2 && regs[loc_VRCON] >= 0xC0)) return true;
+  if (!((regs[port_a ? loc_TRISA : loc_TRISB] >> bit) & 1)) latch = &regs[port_a ? loc_PORTA : loc_PORTB];
+  return true;
+}
+
 void tPIC_16F628::drive_changed_ports() {
   drive_snapshot[0] = drive_signature();
   // RA4-RA7 follow TRISA and PORTA only.

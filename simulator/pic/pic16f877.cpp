@@ -460,6 +460,19 @@ uint32_t tPIC_16F877::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler)
 
 bool tPIC_16F877::execute2() { return execute2_as<tPIC_16F877>(); }
 
+bool tPIC_16F877::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const {
+  // As drive_changed_ports sets them: ports A to E from pin 0, 8, 16, 24,
+  // 32 (the oscillator pins between A and B are no port's). The USART
+  // and the SPI write port C.
+  if (n < 0 || n >= pin_count || n == 6 || n == 7) return false;
+  const int32_t port = n / 8;
+  if (port == 2 && ((regs[loc_RCSTA] & 0x80) || (regs[loc_SSPCON] & 0x20))) return false;
+  bit = n % 8;
+  latch = nullptr;
+  if (!((regs[size_t(loc_TRISA + port)] >> bit) & 1)) latch = &regs[size_t(loc_PORTA + port)];
+  return true;
+}
+
 uint64_t tPIC_16F877::drive_tris_signature() const {
   return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48 |
          uint64_t(regs[loc_SSPCON] & 0x2F) << 56;

@@ -30,6 +30,7 @@ public:
   [[gnu::always_inline]] inline void drive_steps();
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
+  bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.

@@ -26,7 +26,7 @@ protected:
     set_host(nullptr);
   }
   // A 16F628 at the end of the circuit, running these words.
-  // `kind` 3 is a 16F877.
+  // `kind` 27 is a 16F877.
   static tPIC_14_coreform& add_pic(std::initializer_list<uint16_t> words, const char* crystal = "20000000",
                                    int kind = 2) {
     EXPECT_TRUE(create_device(circuit(), kind));

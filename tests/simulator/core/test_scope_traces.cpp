@@ -248,25 +248,35 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
 // A lone processor whose every signal lies in its memory or on its own
 // pins samples its plain cycles itself (the scope is called far less often
 // than once a tick), and the traces are those of sampling in every tick:
-// a TMR0 interrupt that clears GIE on entry and counts in its handler, a
-// subroutine's loop (stack, PC, two counters), PORTB counting on the pins,
-// through a sample reduction, a register written by a window while the run
-// processes events, and back at reduction 1; on both chip families.
+// a TMR0 interrupt that clears GIE on entry, counts in its handler and
+// turns RB5 between output and input; PORTB counting on the pins, its
+// wrap to 0 skipping (a latch written in a two-cycle instruction) into a
+// subroutine's loop (stack, PC, two counters); through a sample reduction,
+// a register written by a window while the run processes events, and back
+// at reduction 1; on both chip families; with the USART off, where the
+// pins follow their latches until a run's end drives them, and on, where
+// its transmit pin keeps the drive of each latch written.
 const std::initializer_list<uint16_t> interrupted = {
-    0x2807,                           // goto start
-    0x0000, 0x0000, 0x0000,
-    0x0AA2, 0x110B, 0x0009,           // isr: incf 0x22,f; bcf INTCON,T0IF; retfie
-    0x1683, 0x0186, 0x0181, 0x1283,   // start: TRISB := 0, OPTION := 0 (TMR0 at 1:2)
-    0x30A0, 0x008B,                   // INTCON := GIE | T0IE
-    0x0A86, 0x2010, 0x280D,           // loop: incf PORTB,f; call sub; goto loop
-    0x0AA1, 0x0BA0, 0x2810, 0x0008};  // sub: incf 0x21,f; decfsz 0x20,f; goto sub; return
+    0x2801, 0x0000, 0x280B, 0x0000,    // goto 1; nop, or SPEN := 1; goto start
+    0x0AA2, 0x110B,                    // isr: incf 0x22,f; bcf INTCON,T0IF
+    0x1683, 0x3020, 0x0686, 0x1283,    // TRISB ^= 0x20
+    0x0009,                            // retfie
+    0x1683, 0x0186, 0x0181, 0x1283,    // start: TRISB := 0, OPTION := 0 (TMR0 at 1:2)
+    0x30A0, 0x008B,                    // INTCON := GIE | T0IE
+    0x0F86, 0x2811, 0x2015, 0x2811,    // loop: incfsz PORTB,f; goto loop; call sub; goto loop
+    0x0AA1, 0x0BA0, 0x2815, 0x0008};   // sub: incf 0x21,f; decfsz 0x20,f; goto sub; return
 
 TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
   int kind = 2;
+  bool usart = false;
   auto scenario = [&](Tscope& s) {
     circuit().free_devices();
     tick_count = 0;
     auto& pic = add_pic(interrupted, "20000000", kind);
+    if (usart) {
+      pic.program[1] = 0x1798;   // bsf RCSTA,SPEN
+      pic.predecode();
+    }
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0
     s.add_signal(1, 13, signal_kind_pin, 0, 1, "");        // RB5
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
@@ -277,6 +287,7 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(1, 0, signal_kind_analog, 0, 8, "");      // RA0's state
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0 again
+    s.add_signal(1, kind == 2 ? 10 : 22, signal_kind_pin, 0, 1, "");   // TX
     std::ostringstream out;
     run(s, 30011);
     summary(out, s, "reduction 1");
@@ -295,19 +306,21 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     summary(out, s, "reduction 1, a register written between ticks");
     return out.str();
   };
-  for (kind = 2; kind <= 3; ++kind) {
+  for (int way = 0; way < 4; ++way) {
+    kind = way % 2 ? 27 : 2;   // a 16F628, a 16F877
+    usart = way >= 2;
     Tcounting_scope lone(circuit());
     const std::string got = scenario(lone);
-    EXPECT_LT(lone.calls, tick_count / 2) << "kind " << kind;
+    EXPECT_LT(lone.calls, tick_count / 2) << "way " << way;
     Tevery_tick_scope every(circuit());
-    EXPECT_EQ(got, scenario(every)) << "kind " << kind;
+    EXPECT_EQ(got, scenario(every)) << "way " << way;
   }
 }
 
 // Every register reads in the scope as the model reads it, on both chip
 // families (most of them straight from the register file).
 TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
-  ASSERT_TRUE(create_device(circuit(), 3));   // a 16F877 after the 16F628
+  ASSERT_TRUE(create_device(circuit(), 27));   // a 16F877 after the 16F628
   for (int32_t d : {1, 4}) {
     auto* pic = dynamic_cast<tPIC_14_core*>(circuit().devices[d]);
     ASSERT_NE(pic, nullptr);
