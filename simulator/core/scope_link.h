@@ -103,8 +103,8 @@ public:
   virtual void pass_ticks(uint64_t ticks) { (void)ticks; }
   // The record's ticks, which ended just before tick_count, one sample each.
   virtual void take_plain(Tplain_record& record) { (void)record; }
-  // Asked where a lone processor's quiet run starts, with its record armed
-  // by none: true where every pin on the scope follows its latch or stays
+  // Asked where a lone processor's quiet run starts (no plain sample is
+  // pending): true where every pin on the scope follows its latch or stays
   // (the record's tail then holds the latches), false where the tail holds
   // the pins themselves and the run must drive each latch it writes.
   virtual bool plain_pins_follow_latches() { return false; }
