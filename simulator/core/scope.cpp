@@ -766,7 +766,6 @@ bool Tscope::plain_pins_follow_latches() {
   bool latched = r.ready && plain_usable_;
   std::vector<Tplain_record::Tword>& tail = plain_latch_words_;
   tail.clear();
-  plain_latch_parts_.clear();
   for (Tsource* src : plain_pin_sources_) {
     if (!latched) break;
     const tPIC_14_coreform& chip = *plain_chip_;
@@ -782,13 +781,16 @@ bool Tscope::plain_pins_follow_latches() {
     const auto a = reinterpret_cast<uintptr_t>(latch), base = a & ~uintptr_t(7);
     const uint32_t shift = uint32_t(a - base) * 8 + uint32_t(bit);
     const auto* at = reinterpret_cast<const unsigned char*>(base);
-    uint32_t w = 0;
+    size_t w = 0;
     while (w < tail.size() && tail[w].at != at) ++w;
-    if (w == tail.size()) tail.push_back({at, 0, 0});
+    if (w == tail.size()) {
+      tail.push_back({at, 0, 0});
+      if (plain_latch_parts_.size() < tail.size()) plain_latch_parts_.emplace_back();
+      plain_latch_parts_[w].clear();
+    }
     tail[w].mask |= uint64_t(1) << shift;
-    plain_latch_parts_.push_back({src, shift, 1, src->read == Tread::level, w});
+    plain_latch_parts_[w].push_back({src, shift, 1, src->read == Tread::level});
   }
-  if (!latched) plain_latch_parts_.clear();
   if (latched != plain_latched_ || latched) set_plain_tail(latched ? tail : plain_pin_words_);
   plain_latched_ = latched;
   return latched;
@@ -798,26 +800,24 @@ void Tscope::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k.
   const uint64_t first = samples_ + 1;
   if (Tsource* pc = plain_pc_) pc->value = pc->log.push_run(first, r.pcs.data(), r.ticks, pc->value, pc->changes);
-  auto take = [&](const Tplain_part& p, const Tplain_record::Tnote& note) {
-    const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
-    const int32_t v = p.level ? digital_level_of(raw) : raw;
-    Tsource& src = *p.source;
-    if (v == src.value) return;
-    ++src.changes;
-    src.value = v;
-    src.log.push(first + note.tick, v);
+  // Only the parts of a word that the note changed.
+  auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tnote& note) {
+    const uint64_t changed = note.value ^ note.before;
+    for (const Tplain_part& p : parts) {
+      if (!((changed >> p.shift) & p.mask)) continue;
+      const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
+      const int32_t v = p.level ? digital_level_of(raw) : raw;
+      Tsource& src = *p.source;
+      if (v == src.value) continue;
+      ++src.changes;
+      src.value = v;
+      src.log.push(first + note.tick, v);
+    }
   };
   const size_t memory = plain_parts_.size();
-  for (const Tplain_record::Tnote* n = r.notes.data(); n != r.next_note; ++n) {
-    if (n->word < memory) {
-      for (const Tplain_part& p : plain_parts_[n->word]) take(p, *n);
-    } else if (!plain_latched_) {
-      for (const Tplain_part& p : plain_pin_parts_[n->word - memory]) take(p, *n);
-    } else {
-      for (const Tplain_part& p : plain_latch_parts_)
-        if (p.word == n->word - memory) take(p, *n);
-    }
-  }
+  const auto& tail = plain_latched_ ? plain_latch_parts_ : plain_pin_parts_;
+  for (const Tplain_record::Tnote* n = r.notes.data(); n != r.next_note; ++n)
+    take(n->word < memory ? plain_parts_[n->word] : tail[n->word - memory], *n);
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
   Tgate& g = gates_[0];

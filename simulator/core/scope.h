@@ -387,7 +387,6 @@ private:
     Tsource* source;
     uint32_t shift, mask;
     bool level;
-    uint32_t word = 0;   // in the tail, for the latches
   };
   void build_plain_record();
   // A sample with break sets, a trigger, several processors or sources
@@ -424,9 +423,9 @@ private:
   std::vector<std::vector<Tplain_part>> plain_parts_, plain_pin_parts_;
   std::vector<Tplain_record::Tword> plain_pin_words_;
   std::vector<Tsource*> plain_pin_sources_;
-  // The tail holds the latches, whose parts these are.
+  // The tail holds the latches, whose parts per word these are.
   bool plain_latched_ = false;
-  std::vector<Tplain_part> plain_latch_parts_;
+  std::vector<std::vector<Tplain_part>> plain_latch_parts_;
   std::vector<Tplain_record::Tword> plain_latch_words_;
   // The tail's words into the record.
   void set_plain_tail(const std::vector<Tplain_record::Tword>& tail);

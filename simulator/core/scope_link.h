@@ -24,7 +24,7 @@ struct Tplain_record {
   };
   struct Tnote {
     uint32_t tick, word;
-    uint64_t value;
+    uint64_t value, before;
   };
   const uint16_t* pc = nullptr;   // a program counter on the scope
   std::vector<Tword> words;       // memory words, then the tail
@@ -59,8 +59,8 @@ struct Tplain_record {
     for (Tword* w = first_word; w != end; ++w) {
       const uint64_t v = content(*w);
       if (v != w->last) [[unlikely]] {
+        *n++ = {t, uint32_t(w - first_word), v, w->last};
         w->last = v;
-        *n++ = {t, uint32_t(w - first_word), v};
       }
     }
     next_note = n;

@@ -52,7 +52,8 @@ public:
   uint8_t W = 0;
   bool Z = false, C = false, DC = false;
   uint8_t current_bank = 0;
-  std::array<uint8_t, 512> regs{};
+  // 8-aligned: a scope compares its signals' registers eight at a time.
+  alignas(8) std::array<uint8_t, 512> regs{};
   uint16_t pc = 0;
   uint16_t current_address = 0;
   uint8_t current_class = 0;
