@@ -754,7 +754,7 @@ void Tscope::set_plain_tail(const std::vector<Tplain_record::Tword>& tail) {
   r.words.resize(plain_parts_.size());
   r.words.insert(r.words.end(), tail.begin(), tail.end());
   r.first_word = r.words.data();
-  r.first_pin = r.first_word + plain_parts_.size();
+  r.first_tail = r.first_word + plain_parts_.size();
   r.end_word = r.first_word + r.words.size();
   r.next_note = r.notes.data();
 }

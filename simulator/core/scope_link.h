@@ -29,9 +29,9 @@ struct Tplain_record {
   const uint16_t* pc = nullptr;   // a program counter on the scope
   std::vector<Tword> words;       // memory words, then the tail
   std::vector<Tnote> notes;       // room for every word in every tick
-  // Set with words and notes: the memory words [first_word, first_pin), the
-  // tail [first_pin, end_word); the next note.
-  Tword *first_word = nullptr, *first_pin = nullptr, *end_word = nullptr;
+  // Set with words and notes: the memory words [first_word, first_tail), the
+  // tail [first_tail, end_word); the next note.
+  Tword *first_word = nullptr, *first_tail = nullptr, *end_word = nullptr;
   Tnote* next_note = nullptr;
   uint32_t ticks = 0;
   // The gate's stamp in the tick before the first recorded one: each
@@ -54,7 +54,7 @@ struct Tplain_record {
   [[gnu::always_inline]] void record(bool tail) {
     const uint32_t t = ticks;
     if (pc) pcs[t] = *pc;
-    Tword* const end = tail ? end_word : first_pin;
+    Tword* const end = tail ? end_word : first_tail;
     Tnote* n = next_note;
     for (Tword* w = first_word; w != end; ++w) {
       const uint64_t v = content(*w);
