@@ -26,8 +26,7 @@ struct Tgated_sampler {
   // At the end of a plain tick (tail: the record's tail may have moved): its
   // sample in the record, and true; false where the scope takes no plain
   // samples now, and end_tick is to sample it.
-  [[gnu::always_inline]] bool plain_tick(bool tail) {
-    Tplain_record& r = *gate.plain;
+  [[gnu::always_inline]] bool plain_tick(Tplain_record& r, bool tail) {
     if (!r.armed) [[unlikely]] {
       if (!r.ready) return false;
       arm();

@@ -26,7 +26,9 @@ struct Tplain_record {
     uint32_t tick, word;
     uint64_t value, before;
   };
-  const uint16_t* pc = nullptr;   // a program counter on the scope
+  // A program counter on the scope, or a stand-in.
+  static constexpr uint16_t no_pc = 0;
+  const uint16_t* pc = &no_pc;
   std::vector<Tword> words;       // memory words, then the tail
   std::vector<Tnote> notes;       // room for every word in every tick
   // Set with words and notes: the memory words [first_word, first_tail), the
@@ -53,7 +55,7 @@ struct Tplain_record {
   }
   [[gnu::always_inline]] void record(bool tail) {
     const uint32_t t = ticks;
-    if (pc) pcs[t] = *pc;
+    pcs[t] = *pc;
     Tword* const end = tail ? end_word : first_tail;
     Tnote* n = next_note;
     for (Tword* w = first_word; w != end; ++w) {

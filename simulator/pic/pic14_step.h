@@ -191,7 +191,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // that does not leave an instruction's second cycle due.
   auto plain_tick = [&](bool driven) __attribute__((always_inline)) {
     if constexpr (sampled) {
-      if (plain && sampler->plain_tick(latched ? !second_cycle : driven)) {
+      if (plain && sampler->plain_tick(*plain, latched ? !second_cycle : driven)) {
         ticked = cycle_count;
         return;
       }
