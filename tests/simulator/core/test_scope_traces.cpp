@@ -255,7 +255,9 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
 // a register written by a window while the run processes events, and back
 // at reduction 1; on both chip families; with the USART off, where the
 // pins follow their latches until a run's end drives them, and on, where
-// its transmit pin keeps the drive of each latch written.
+// its transmit pin keeps the drive of each latch written; and with a
+// crystal so fast, and RB5 left alone, that a record fills up between the
+// loop's steps.
 const std::initializer_list<uint16_t> interrupted = {
     0x2801, 0x0000, 0x280B, 0x0000,    // goto 1; nop, or SPEN := 1; goto start
     0x0AA2, 0x110B,                    // isr: incf 0x22,f; bcf INTCON,T0IF
@@ -268,15 +270,14 @@ const std::initializer_list<uint16_t> interrupted = {
 
 TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
   int kind = 2;
-  bool usart = false;
+  bool usart = false, fast = false;
   auto scenario = [&](Tscope& s) {
     circuit().free_devices();
     tick_count = 0;
-    auto& pic = add_pic(interrupted, "20000000", kind);
-    if (usart) {
-      pic.program[1] = 0x1798;   // bsf RCSTA,SPEN
-      pic.predecode();
-    }
+    auto& pic = add_pic(interrupted, fast ? "100000000" : "20000000", kind);
+    if (usart) pic.program[1] = 0x1798;   // bsf RCSTA,SPEN
+    if (fast) pic.program[8] = 0x0000;    // no TRISB write, which ends a quiet run
+    pic.predecode();
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0
     s.add_signal(1, 13, signal_kind_pin, 0, 1, "");        // RB5
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
@@ -306,9 +307,10 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     summary(out, s, "reduction 1, a register written between ticks");
     return out.str();
   };
-  for (int way = 0; way < 4; ++way) {
+  for (int way = 0; way < 5; ++way) {
     kind = way % 2 ? 27 : 2;   // a 16F628, a 16F877
-    usart = way >= 2;
+    usart = way == 2 || way == 3;
+    fast = way == 4;
     Tcounting_scope lone(circuit());
     const std::string got = scenario(lone);
     EXPECT_LT(lone.calls, tick_count / 2) << "way " << way;
