@@ -1,6 +1,7 @@
 // The simulation file: devices, their parameters and connections, and the
 // scope's sections. Kinds that reach outside the process (serial ports,
-// recorded files, plug-in libraries) are left out.
+// recorded files, plug-in libraries, the I2C memory, which writes its
+// memory file under any name the input gives) are left out.
 #include "base/ini.h"
 #include "circuit.h"
 #include "device_factory.h"
@@ -15,7 +16,7 @@ bool stays_inside(int32_t type) {
   if (!kind) return true;  // refused by the factory
   const std::string name = kind->class_name;
   return name != "Tdevice_RS232" && name != "Tdevice_RS232_tolvern" && name != "Tdevice_data2file" &&
-         type < 1000;
+         name != "Tdevice_I2C_mem" && type < 1000;
 }
 
 }  // namespace
