@@ -296,6 +296,7 @@ void Tscope::attach_sources() {
     positions_[size_t(n)].source = int32_t(i);
   }
   every_any_ = !every_sample_.empty();
+  timers_read_ = reads_timers();
   build_plain_record();
   fingerprint_ = binding_fingerprint();
   read_all_ = fresh_ = true;
@@ -691,6 +692,22 @@ void Tscope::choose_path() {
   plain_->ready = straight && plain_usable_ && sample_reduction == 1;
 }
 
+namespace {
+
+// The word of `words` that holds the byte at `at` (added where none does),
+// and in `shift` the bit at which that byte starts in it.
+size_t word_holding(std::vector<Tplain_record::Tword>& words, const void* at, uint32_t& shift) {
+  const auto a = reinterpret_cast<uintptr_t>(at), base = a & ~uintptr_t(7);
+  shift = uint32_t(a - base) * 8;
+  const auto* word = reinterpret_cast<const unsigned char*>(base);
+  size_t w = 0;
+  while (w < words.size() && words[w].at != word) ++w;
+  if (w == words.size()) words.push_back({word, 0, 0});
+  return w;
+}
+
+}  // namespace
+
 void Tscope::build_plain_record() {
   Tplain_record& r = *plain_;
   r = {};
@@ -722,19 +739,13 @@ void Tscope::build_plain_record() {
       continue;
     }
     const size_t size = run == 0 ? 4 : run == 1 ? 2 : 1;
-    const auto a = reinterpret_cast<uintptr_t>(x.at), base = a & ~uintptr_t(7);
-    const uint32_t shift = uint32_t(a - base) * 8, mask = uint32_t(uint64_t(1) << (8 * size)) - 1;
+    const uint32_t mask = uint32_t(uint64_t(1) << (8 * size)) - 1;
     const int kind = src.pin_state ? 1 : 0;
     if (src.pin_state) plain_pin_sources_.push_back(&src);
-    auto& list = words[kind];
-    const auto* at = reinterpret_cast<const unsigned char*>(base);
-    size_t w = 0;
-    while (w < list.size() && list[w].at != at) ++w;
-    if (w == list.size()) {
-      list.push_back({at, 0, 0});
-      parts[kind].emplace_back();
-    }
-    list[w].mask |= uint64_t(mask) << shift;
+    uint32_t shift = 0;
+    const size_t w = word_holding(words[kind], x.at, shift);
+    if (w == parts[kind].size()) parts[kind].emplace_back();
+    words[kind][w].mask |= uint64_t(mask) << shift;
     parts[kind][w].push_back({&src, shift, mask, src.read == Tread::level});
   }
   // Pins need the chip that owns them.
@@ -743,8 +754,8 @@ void Tscope::build_plain_record() {
   plain_parts_ = std::move(parts[0]);
   plain_pin_words_ = std::move(words[1]);
   plain_pin_parts_ = std::move(parts[1]);
-  // Room for the pins' words or the latches' (at most two words).
-  r.notes.resize(size_t(Tplain_record::capacity) * (r.words.size() + std::max<size_t>(plain_pin_words_.size(), 2)));
+  // Room for the pins' words or the latches': no more words than pins.
+  r.notes.resize(size_t(Tplain_record::capacity) * (r.words.size() + plain_pin_sources_.size()));
   set_plain_tail(plain_pin_words_);
   plain_usable_ = true;
 }
@@ -766,28 +777,21 @@ bool Tscope::plain_pins_follow_latches() {
   bool latched = r.ready && plain_usable_;
   std::vector<Tplain_record::Tword>& tail = plain_latch_words_;
   tail.clear();
-  for (Tsource* src : plain_pin_sources_) {
-    if (!latched) break;
+  for (size_t i = 0; latched && i < plain_pin_sources_.size(); ++i) {
+    Tsource* src = plain_pin_sources_[i];
     const tPIC_14_coreform& chip = *plain_chip_;
     const int32_t n = src->pin_number;
     const uint8_t* latch = nullptr;
     int32_t bit = 0;
-    if (n < 0 || n >= chip.pin_count || src->at != &chip.pins[size_t(n)].state || !chip.latch_pin(n, latch, bit)) {
-      latched = false;
-      break;
-    }
+    latched = n >= 0 && n < chip.pin_count && src->at == &chip.pins[size_t(n)].state && chip.latch_pin(n, latch, bit);
     // An input stays as it is.
-    if (!latch) continue;
-    const auto a = reinterpret_cast<uintptr_t>(latch), base = a & ~uintptr_t(7);
-    const uint32_t shift = uint32_t(a - base) * 8 + uint32_t(bit);
-    const auto* at = reinterpret_cast<const unsigned char*>(base);
-    size_t w = 0;
-    while (w < tail.size() && tail[w].at != at) ++w;
-    if (w == tail.size()) {
-      tail.push_back({at, 0, 0});
-      if (plain_latch_parts_.size() < tail.size()) plain_latch_parts_.emplace_back();
-      plain_latch_parts_[w].clear();
-    }
+    if (!latched || !latch) continue;
+    uint32_t shift = 0;
+    const size_t w = word_holding(tail, latch, shift);
+    shift += uint32_t(bit);
+    // The parts' lists are kept from run to run, to be filled anew.
+    if (w == plain_latch_parts_.size()) plain_latch_parts_.emplace_back();
+    if (tail[w].mask == 0) plain_latch_parts_[w].clear();
     tail[w].mask |= uint64_t(1) << shift;
     plain_latch_parts_[w].push_back({src, shift, 1, src->read == Tread::level});
   }
@@ -901,8 +905,7 @@ bool Tscope::needs_every_tick() const {
   return gates_.empty() && read_all_ && !sources_.empty();
 }
 
-Tsample_gate Tscope::sample_gate() const {
-  if (gates_.size() != 1) return {};
+bool Tscope::reads_timers() const {
   bool timers = false;
   for (int32_t n = 0; n < signal_count && !timers; ++n) {
     const tsignals& s = table[size_t(n)];
@@ -920,8 +923,13 @@ Tsample_gate Tscope::sample_gate() const {
       timers = address == 0 || (address == 1 && !(bank & 1)) ||
                (bank == 0 && (address == 0x0E || address == 0x0F || address == 0x11));
   }
-  const bool plain = plain_usable_ && !timers && sample_reduction == 1 && break_count == 0;
-  return {gates_[0].stamp, &loop_seen_, timers, plain ? plain_.get() : nullptr};
+  return timers;
+}
+
+Tsample_gate Tscope::sample_gate() const {
+  if (gates_.size() != 1) return {};
+  const bool plain = plain_usable_ && !timers_read_ && sample_reduction == 1 && break_count == 0;
+  return {gates_[0].stamp, &loop_seen_, timers_read_, plain ? plain_.get() : nullptr};
 }
 
 void Tscope::events_processed() {

@@ -389,6 +389,10 @@ private:
     bool level;
   };
   void build_plain_record();
+  // Some signal reads a processor's timer count (Tsample_gate::timers_read);
+  // kept with the binding.
+  bool reads_timers() const;
+  bool timers_read_ = true;
   // A sample with break sets, a trigger, several processors or sources
   // outside them.
   void sample_sets(bool draw);

@@ -410,9 +410,9 @@ protected:
   // cycle, and the next fetch samples. The cycle whose fetch or access
   // sampled last: one sample a fetch, as outside the run.
   bool quiet_resample_ = false, quiet_drive_due_ = false;
-  // The pins are looked at during the run: a scope samples them, or the
-  // USART's transmitter shares its port's drive (else the run's last drive
-  // sets them).
+  // The pins are looked at during the run: a scope samples pins that do
+  // not follow their latches, or the USART's transmitter shares its port's
+  // drive (else the run's last drive sets them).
   bool quiet_exact_pins_ = false, quiet_ports_stale_ = false;
   uint64_t quiet_latch_written_at_ = 0;
   struct Tlatch_before {

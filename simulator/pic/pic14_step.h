@@ -177,8 +177,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       if (chip.quiet_run) chip.quiet_finish();
     }
   } end_guard{*this};
-  // Sampled, each tick ends with the scope's sample of it (the pins are as
-  // its drive leaves them); one that asks for a step ends the run.
+  // Sampled, a tick the record does not take ends with the scope's sample
+  // of it; one that asks for a step ends the run.
   uint64_t ticked = start;
   auto end_tick = [&] {
     if constexpr (sampled) {
