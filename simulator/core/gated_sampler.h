@@ -23,18 +23,20 @@ struct Tgated_sampler {
     }
     ++tick_count;
   }
-  // At the end of a plain tick (tail: the record's tail may have moved): its
-  // sample in the record, and true; false where the scope takes no plain
-  // samples now, and end_tick is to sample it.
-  [[gnu::always_inline]] bool plain_tick(Tplain_record& r, bool tail) {
+  // Before a plain tick goes into the record: false where the scope takes
+  // no plain samples now, and end_tick is to sample it. The record is armed
+  // in the first tick it takes, after its cycle.
+  [[gnu::always_inline]] bool plain_ready(Tplain_record& r) {
     if (!r.armed) [[unlikely]] {
       if (!r.ready) return false;
       arm();
     }
-    r.record(tail);
-    ++tick_count;
-    if (r.ticks == r.capacity) [[unlikely]] take_plain();
     return true;
+  }
+  // After `ticks` more ticks in the record; a full record goes to the scope.
+  [[gnu::always_inline]] void plain_recorded(Tplain_record& r, uint32_t ticks) {
+    tick_count += ticks;
+    if (r.ticks == r.capacity) [[unlikely]] take_plain();
   }
   // The plain samples recorded so far to the scope; the next sample is
   // end_tick's.

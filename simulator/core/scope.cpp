@@ -735,7 +735,6 @@ void Tscope::build_plain_record() {
     if (src.pic) plain_chip_ = dynamic_cast<tPIC_14_coreform*>(src.pic);
     if (run == 1 && src.pic && x.at == &src.pic->pc) {
       plain_pc_ = &src;
-      r.pc = &src.pic->pc;
       continue;
     }
     const size_t size = run == 0 ? 4 : run == 1 ? 2 : 1;

@@ -26,9 +26,6 @@ struct Tplain_record {
     uint32_t tick, word;
     uint64_t value, before;
   };
-  // A program counter on the scope, or a stand-in.
-  static constexpr uint16_t no_pc = 0;
-  const uint16_t* pc = &no_pc;
   std::vector<Tword> words;       // memory words, then the tail
   std::vector<Tnote> notes;       // room for every word in every tick
   // Set with words and notes: the memory words [first_word, first_tail), the
@@ -40,6 +37,11 @@ struct Tplain_record {
   // recorded tick runs one cycle.
   uint64_t stamp = 0;
   std::array<uint16_t, capacity> pcs{};
+  // The processor's: the entries of its access table that write the
+  // memory words' locations, as of which rebuild of that table.
+  std::vector<uint16_t> entries;
+  const void* entries_of = nullptr;
+  uint32_t entries_version = 0;
   bool ready = false;   // the scope takes plain samples now
   bool armed = false;   // the words' `last` hold what the record noted last
 
@@ -53,12 +55,10 @@ struct Tplain_record {
   void rearm() {
     for (Tword& w : words) w.last = content(w) ^ w.mask;
   }
-  [[gnu::always_inline]] void record(bool tail) {
-    const uint32_t t = ticks;
-    pcs[t] = *pc;
-    Tword* const end = tail ? end_word : first_tail;
+  // Tick t's notes of the words [from, end).
+  void note(uint32_t t, Tword* from, Tword* end) {
     Tnote* n = next_note;
-    for (Tword* w = first_word; w != end; ++w) {
+    for (Tword* w = from; w != end; ++w) {
       const uint64_t v = content(*w);
       if (v != w->last) [[unlikely]] {
         *n++ = {t, uint32_t(w - first_word), v, w->last};
@@ -66,7 +66,6 @@ struct Tplain_record {
       }
     }
     next_note = n;
-    ticks = t + 1;
   }
   void clear() {
     stamp += ticks;

@@ -1,5 +1,7 @@
 #include "pic14_core.h"
 
+#include "scope_link.h"
+
 #include "pic_text.h"
 #include "host.h"
 
@@ -423,6 +425,7 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
 }
 
 void tPIC_14_core::finish_access_maps() {
+  ++access_version;
   for (size_t i = 0; i < access.size(); ++i) {
     const uint16_t r = read_map[i];
     const Twrite_map w = write_map[i];
@@ -446,11 +449,13 @@ void tPIC_14_core::finish_access_maps() {
   }
 }
 
-void tPIC_14_core::file_write_slow(uint8_t f, uint8_t value) {
+void tPIC_14_core::file_write_slow(const Taccess& entry, uint8_t f, uint8_t value) {
   int32_t bank = current_bank, address = f;
-  if (const Taccess* a = f == 0 ? indirect_access(bank, address) : nullptr; a && a->write1 < map_slow) {
-    regs[a->write1] = value;
-    regs[a->write2] = value;
+  const Taccess* a = f == 0 ? indirect_access(bank, address) : &entry;
+  if (a && (a->write1 < map_slow || (a->write1 & map_watched))) {
+    if (a->write1 & map_watched) watched_written = true;
+    regs[a->write1 & map_loc] = value;
+    regs[a->write2 & map_loc] = value;
     return;
   }
   if (quiet_run) quiet_access(true, bank, address);
@@ -512,7 +517,43 @@ void tPIC_14_core::predecode_word(int32_t address) {
   if (address >= 0 && address < program_store) decoded[size_t(address)] = decode(program[size_t(address)]);
 }
 
+void tPIC_14_core::watch_plain_writes(Tplain_record& r, bool on) {
+  if (on && (r.entries_version != access_version || r.entries_of != this)) {
+    // The plain write entries that reach a location of a memory word.
+    std::array<bool, 512> watched{};
+    const uintptr_t base = reinterpret_cast<uintptr_t>(regs.data());
+    for (const Tplain_record::Tword* w = r.first_word; w != r.first_tail; ++w) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(w->at);
+      if (at < base || at >= base + regs.size()) continue;
+      for (size_t b = 0; b < 8; ++b)
+        if ((w->mask >> (8 * b)) & 0xFF) watched[at - base + b] = true;
+    }
+    r.entries.clear();
+    for (size_t i = 0; i < access.size(); ++i) {
+      const Taccess& a = access[i];
+      if (a.write1 < map_slow && (watched[a.write1] || watched[a.write2])) r.entries.push_back(uint16_t(i));
+    }
+    r.entries_version = access_version;
+    r.entries_of = this;
+  }
+  // Watched, an entry takes the slow write, and no plain form (which needs
+  // map_echo, kept in write2 meanwhile).
+  for (const uint16_t i : r.entries) {
+    Taccess& a = access[i];
+    if (on) {
+      a.write1 = uint16_t(a.write1 | map_slow | map_watched);
+      a.write2 = uint16_t(a.write2 | (a.read & map_echo));
+      a.read = uint16_t(a.read & ~map_echo);
+    } else {
+      a.read = uint16_t(a.read | (a.write2 & map_echo));
+      a.write1 = uint16_t(a.write1 & map_loc);
+      a.write2 = uint16_t(a.write2 & map_loc);
+    }
+  }
+}
+
 void tPIC_14_core::push(uint16_t address) {
+  watched_written = true;
   if (++stack_depth > stack_levels) {
     host().show_message("Stack Overflow, simulation will be stopped");
     stack_depth = 0;
@@ -522,6 +563,7 @@ void tPIC_14_core::push(uint16_t address) {
 }
 
 void tPIC_14_core::pop() {
+  watched_written = true;
   pc = stack[size_t((stack_depth + 7) & 7)];
   stack_depth = stack_depth > 0 ? stack_depth - 1 : stack_levels - 1;
   second_cycle = true;

@@ -6,6 +6,8 @@
 
 #include "device.h"
 
+struct Tplain_record;
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +102,9 @@ public:
   // into `access`. Anything else goes to the model's register operations.
   static constexpr uint16_t map_loc = 0x01FF, map_shared = 0x0200, map_na = 0x0400, map_echo = 0x1000;
   static constexpr uint16_t map_status = 0x4000, map_slow = 0x8000;
+  // A plain write entry that a quiet run's record watches (with map_slow,
+  // so that the write takes file_write_slow and tells it).
+  static constexpr uint16_t map_watched = 0x2000;
   struct Twrite_map {
     uint16_t first = map_slow, second = map_slow;
   };
@@ -111,7 +116,13 @@ public:
     uint16_t write1, write2;  // map_slow: the model's write
   };
   std::array<Taccess, 512> access{};
+  uint32_t access_version = 0;   // counts the rebuilds of `access`
   void finish_access_maps();
+  // While a record's memory words are watched, the plain writes of their
+  // locations raise watched_written (the record compares its words only
+  // then); so do stack changes.
+  void watch_plain_writes(Tplain_record& record, bool on);
+  bool watched_written = false;
 
   // Two neighbouring locations as one number (the snapshots that tell a
   // step whether anything it depends on changed read them in pairs).
@@ -215,7 +226,7 @@ public:
       regs[a.write2] = value;
       return;
     }
-    file_write_slow(f, value);
+    file_write_slow(a, f, value);
   }
   [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
   // An INDF access: turns bank and address into the location reached and
@@ -224,7 +235,8 @@ public:
     resolve_indirect(bank, address);
     return address != 0 ? &access[size_t(bank << 7 | address)] : nullptr;
   }
-  [[gnu::noinline]] void file_write_slow(uint8_t f, uint8_t value);
+  // `a`: the instruction's entry.
+  [[gnu::noinline]] void file_write_slow(const Taccess& a, uint8_t f, uint8_t value);
   // A register write of an instruction that names its location (OPTION,
   // TRIS).
   void write_by_instruction(int32_t bank, int32_t address, uint8_t value) {

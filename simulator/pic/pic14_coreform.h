@@ -4,6 +4,7 @@
 // trace and the watch rows the window shows. The chip models derive from it.
 
 #include "pic14_core.h"
+#include "scope_link.h"
 #include "sim_file.h"
 
 #include <algorithm>
@@ -359,6 +360,15 @@ public:
   // The timer steps of cycles `from` + 1 up to `to`, and the transmit
   // countdowns of as many cycles, at once.
   void quiet_timers(uint64_t from, uint64_t to);
+  // A quiet run's sample of the inputs, which may raise interrupt flags: a
+  // plain record then compares its words. (A timer's flag rises only in
+  // the cycle of its event, which the record always compares.)
+  template <class Model = tPIC_14_coreform>
+  void sample_inputs_watched() {
+    const uint8_t intcon = regs[loc_INTCON];
+    static_cast<Model&>(*this).sample_inputs();
+    if (regs[loc_INTCON] != intcon) watched_written = true;
+  }
   void quiet_countdown(uint64_t cycles) {
     if ((regs[loc_RCSTA] & 0x80) && tx_steady && tx_bit_count > 0) tx_bit_timer -= int32_t(cycles);
   }
@@ -397,6 +407,19 @@ protected:
   // One cycle of a quiet run, and the port drive a written latch asks for.
   template <class Model>
   [[gnu::always_inline]] void quiet_cycle();
+  // A plain tick whose cycle ran, into the record: its program counter, and
+  // the words that may have changed (`driven`: the pins may have moved).
+  [[gnu::always_inline]] void record_plain(Tplain_record& r, uint32_t t, bool driven) {
+    r.pcs[t] = pc;
+    if (watched_written | driven) [[unlikely]] note_plain(r, t, driven);
+  }
+  void note_plain(Tplain_record& r, uint32_t t, bool driven) {
+    // Latches show in a cycle that does not leave a second cycle due.
+    const bool tail = quiet_latched_ ? quiet_tail_due_ && !second_cycle : driven;
+    r.note(t, watched_written ? r.first_word : r.first_tail, tail ? r.end_word : r.first_tail);
+    if (tail) quiet_tail_due_ = false;
+    watched_written = quiet_tail_due_;
+  }
   template <class Model>
   [[gnu::always_inline]] void quiet_drive_if_due();
   // The chip may run quietly (see quiet_access): apart from the timer
@@ -414,6 +437,9 @@ protected:
   // not follow their latches, or the USART's transmitter shares its port's
   // drive (else the run's last drive sets them).
   bool quiet_exact_pins_ = false, quiet_ports_stale_ = false;
+  // A plain record's tail holds the latches; one was written since the
+  // record last compared them (watched_written is then set too).
+  bool quiet_latched_ = false, quiet_tail_due_ = false;
   uint64_t quiet_latch_written_at_ = 0;
   struct Tlatch_before {
     uint16_t location;

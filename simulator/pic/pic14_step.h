@@ -133,7 +133,7 @@ inline void tPIC_14_coreform::quiet_cycle() {
   if (quiet_resample_) [[unlikely]] {
     quiet_resample_ = false;
     quiet_sampled_at_ = cycle_count;
-    static_cast<Model&>(*this).sample_inputs();
+    sample_inputs_watched<Model>();
     // An edge of the new images counts in the next cycle's timer step.
     if (edges_pending()) quiet_break = true;
   }
@@ -171,12 +171,19 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80);
   quiet_ports_stale_ = false;
   quiet_run = true;
+  // The record compares its memory words where a watched write, a stack
+  // change or a flag says they may have changed, its latches after a write.
+  if (plain) watch_plain_writes(*plain, true);
+  quiet_latched_ = quiet_tail_due_ = latched;
+  watched_written = true;
   struct Tend {
     tPIC_14_coreform& chip;
+    Tplain_record* plain;
     ~Tend() {
       if (chip.quiet_run) chip.quiet_finish();
+      if (plain) chip.watch_plain_writes(*plain, false);
     }
-  } end_guard{*this};
+  } end_guard{*this, plain};
   // Sampled, a tick the record does not take ends with the scope's sample
   // of it; one that asks for a step ends the run.
   uint64_t ticked = start;
@@ -184,14 +191,18 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if constexpr (sampled) {
       ticked = cycle_count;
       sampler->end_tick();
+      quiet_tail_due_ = latched;
+      watched_written = true;
       if (stop_request | step_request) quiet_break = true;
     }
   };
-  // `driven`: the pins may have moved. Latches, as pins, show in a cycle
-  // that does not leave an instruction's second cycle due.
+  // `driven`: the pins may have moved. A record armed here compares every
+  // word: watched_written is set at the start and after a full sample.
   auto plain_tick = [&](bool driven) __attribute__((always_inline)) {
     if constexpr (sampled) {
-      if (plain && sampler->plain_tick(*plain, latched ? !second_cycle : driven)) {
+      if (plain && sampler->plain_ready(*plain)) {
+        record_plain(*plain, plain->ticks++, driven);
+        sampler->plain_recorded(*plain, 1);
         ticked = cycle_count;
         return;
       }
@@ -204,6 +215,33 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     // or the end of the run (an access, a message) looks up.
     const uint64_t plain_end = std::min(event - 1, last);
     while (cycle_count < plain_end) {
+      if constexpr (sampled) {
+        // An armed record takes the ticks before the run's last in a loop
+        // of its own, up to its capacity.
+        const uint64_t stop = plain && plain->armed
+            ? std::min({plain_end, last - 1, cycle_count + (Tplain_record::capacity - plain->ticks)})
+            : 0;
+        if (cycle_count < stop) {
+          Tplain_record& r = *plain;
+          const uint32_t from = r.ticks;
+          uint32_t t = from;
+          bool open = false;
+          while (cycle_count < stop) {
+            ++cycle_count;
+            quiet_cycle<Model>();
+            if (quiet_break | quiet_drive_due_) [[unlikely]] {
+              open = true;
+              break;
+            }
+            record_plain(r, t++, false);
+          }
+          r.ticks = t;
+          if (!open) ticked = cycle_count;
+          sampler->plain_recorded(r, t - from);
+          if (open) break;
+          continue;
+        }
+      }
       ++cycle_count;
       quiet_cycle<Model>();
       if (quiet_break | quiet_drive_due_) break;
@@ -233,6 +271,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if (!quiet_ready<Model>()) quiet_break = true;
     event = quiet_next_event();
     if (quiet_break) break;
+    watched_written = true;
     plain_tick(true);
   }
   quiet_finish();

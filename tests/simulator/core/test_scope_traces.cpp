@@ -248,25 +248,29 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
 // A lone processor whose every signal lies in its memory or on its own
 // pins samples its plain cycles itself (the scope is called far less often
 // than once a tick), and the traces are those of sampling in every tick:
-// a TMR0 interrupt that clears GIE on entry, counts in its handler and
-// turns RB5 between output and input; PORTB counting on the pins, its
-// wrap to 0 skipping (a latch written in a two-cycle instruction) into a
-// subroutine's loop (stack, PC, two counters); through a sample reduction,
-// a register written by a window while the run processes events, and back
-// at reduction 1; on both chip families; with the USART off, where the
-// pins follow their latches until a run's end drives them, and on, where
-// its transmit pin keeps the drive of each latch written; and with a
-// crystal so fast, and RB5 left alone, that a record fills up between the
-// loop's steps.
+// a TMR0 interrupt that clears GIE on entry, counts in its handler, clears
+// the INTF that RB0's falling edges raise, and turns RB5 between output
+// and input; PORTB counting on the pins, its wrap to 0 skipping (a latch
+// written in a two-cycle instruction) into a subroutine's loop (stack, PC,
+// counters written directly, through INDF, through a bank's view of shared
+// memory, complemented); through a sample reduction, a register written by
+// a window while the run processes events, and back at reduction 1; on
+// both chip families; with the USART off, where the pins follow their
+// latches until a run's end drives them, and on, where its transmit pin
+// keeps the drive of each latch written; and with a crystal so fast, and
+// RB5 left alone, that a record fills up between the loop's steps.
 const std::initializer_list<uint16_t> interrupted = {
-    0x2801, 0x0000, 0x280B, 0x0000,    // goto 1; nop, or SPEN := 1; goto start
-    0x0AA2, 0x110B,                    // isr: incf 0x22,f; bcf INTCON,T0IF
+    0x2801, 0x0000, 0x280C, 0x0000,    // goto 1; nop, or SPEN := 1; goto start
+    0x0AA2, 0x110B, 0x108B,            // isr: incf 0x22,f; bcf INTCON,T0IF; bcf INTCON,INTF
     0x1683, 0x3020, 0x0686, 0x1283,    // TRISB ^= 0x20
     0x0009,                            // retfie
     0x1683, 0x0186, 0x0181, 0x1283,    // start: TRISB := 0, OPTION := 0 (TMR0 at 1:2)
     0x30A0, 0x008B,                    // INTCON := GIE | T0IE
-    0x0F86, 0x2811, 0x2015, 0x2811,    // loop: incfsz PORTB,f; goto loop; call sub; goto loop
-    0x0AA1, 0x0BA0, 0x2815, 0x0008};   // sub: incf 0x21,f; decfsz 0x20,f; goto sub; return
+    0x3023, 0x0084,                    // FSR := 0x23
+    0x0F86, 0x2814, 0x2018, 0x2814,    // loop: incfsz PORTB,f; goto loop; call sub; goto loop
+    0x0AA1, 0x0A80, 0x09A4,            // sub: incf 0x21,f; incf INDF,f; comf 0x24,f
+    0x1683, 0x0AF5, 0x1283,            // incf 0x75,f in bank 1 (shared)
+    0x0BA0, 0x2818, 0x0008};           // decfsz 0x20,f; goto sub; return
 
 TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
   int kind = 2;
@@ -276,13 +280,14 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     tick_count = 0;
     auto& pic = add_pic(interrupted, fast ? "100000000" : "20000000", kind);
     if (usart) pic.program[1] = 0x1798;   // bsf RCSTA,SPEN
-    if (fast) pic.program[8] = 0x0000;    // no TRISB write, which ends a quiet run
+    if (fast) pic.program[9] = 0x0000;    // no TRISB write, which ends a quiet run
     pic.predecode();
     s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0
     s.add_signal(1, 13, signal_kind_pin, 0, 1, "");        // RB5
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
     s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");
     s.add_signal(1, 0x22, signal_kind_mcu, 0, 8, "");      // the interrupt count
+    for (int32_t r : {0x23, 0x24, 0x75}) s.add_signal(1, r, signal_kind_register, 0, 8, "");
     s.add_signal(1, 0x0B, signal_kind_register, 0, 8, "");  // INTCON
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
