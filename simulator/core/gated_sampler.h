@@ -53,6 +53,7 @@ private:
     r.rearm();
     r.stamp = *gate.stamp - 1;
     r.armed = true;
+    scope->arm_plain(r);
   }
   [[gnu::noinline]] void take_plain() {
     scope->take_plain(*gate.plain);

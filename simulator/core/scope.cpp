@@ -718,6 +718,7 @@ void Tscope::build_plain_record() {
   plain_latch_parts_.clear();
   plain_latch_words_.clear();
   plain_latched_ = false;
+  plain_latches_for_.reset();
   plain_pc_ = nullptr;
   plain_chip_ = nullptr;
   plain_usable_ = false;
@@ -774,6 +775,10 @@ bool Tscope::plain_pins_follow_latches() {
   // Only where every sample of the run is the record's: a sample of its
   // own would see the pins before their drive.
   bool latched = r.ready && plain_usable_;
+  if (!latched) plain_latches_for_.reset();
+  // The same pins as at the last run start: the same tail.
+  const uint64_t pins_signature = plain_chip_ ? plain_chip_->latch_pins_signature() : 0;
+  if (latched && plain_latches_for_ == pins_signature) return plain_latched_;
   std::vector<Tplain_record::Tword>& tail = plain_latch_words_;
   tail.clear();
   for (size_t i = 0; latched && i < plain_pin_sources_.size(); ++i) {
@@ -796,13 +801,26 @@ bool Tscope::plain_pins_follow_latches() {
   }
   if (latched != plain_latched_ || latched) set_plain_tail(latched ? tail : plain_pin_words_);
   plain_latched_ = latched;
+  if (r.ready && plain_usable_) plain_latches_for_ = pins_signature;
   return latched;
+}
+
+void Tscope::arm_plain(Tplain_record& r) {
+  // The record's first tick is sample samples_ + 1.
+  r.sample_offset = samples_ - r.stamp;
+  r.pc_on = plain_pc_ != nullptr;
+  r.pc_last = r.pc_on ? plain_pc_->value : 0;
+  r.pc_count = 0;
 }
 
 void Tscope::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k.
   const uint64_t first = samples_ + 1;
-  if (Tsource* pc = plain_pc_) pc->value = pc->log.push_run(first, r.pcs.data(), r.ticks, pc->value, pc->changes);
+  if (Tsource* pc = plain_pc_; pc && r.pc_count) {
+    pc->log.push_changes(r.pc_changes.data(), r.pc_count);
+    pc->changes += r.pc_count;
+    pc->value = r.pc_last;
+  }
   // Only the parts of a word that the note changed.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tnote& note) {
     const uint64_t changed = note.value ^ note.before;

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,7 @@ public:
   bool needs_every_tick() const override;
   void pass_ticks(uint64_t ticks) override;
   void take_plain(Tplain_record& record) override;
+  void arm_plain(Tplain_record& record) override;
   bool plain_pins_follow_latches() override;
   Tsample_gate sample_gate() const override;
   void events_processed() override;
@@ -218,10 +220,7 @@ private:
   // its value differs from the one before; the rings are filled from the
   // logs when someone reads them.
   enum class Tread : uint8_t { level, wired_level, int32, byte, word, peek_byte, peek, mcu_value, zero };
-  struct Tchange {
-    uint64_t sample;
-    int32_t value;
-  };
+  using Tchange = Tsample_change;
   // The newest changes of a source, oldest first: written straight on while
   // the log grows; once it holds `capacity` changes, each change replaces
   // the oldest, which is more than a ring's worth of samples old.
@@ -235,25 +234,16 @@ private:
       c.sample = sample;
       c.value = value;
     }
-    // The changes in samples first, first + 1, ... that `values` hold,
-    // where each differs from the one before (v, then the value before
-    // it); returns the last value and counts the changes.
-    template <class T>
-    int32_t push_run(uint64_t first, const T* values, size_t n, int32_t v, uint64_t& changes) {
+    // n changes, oldest first, each newer than the log's.
+    void push_changes(const Tchange* c, size_t n) {
       make_room(n);
-      Tchange* const all = all_.get();
-      size_t e = end_;
-      for (size_t k = 0; k < n; ++k) {
-        const int32_t x = values[k];
-        if (x == v) continue;
-        v = x;
-        Tchange& c = all[e++ & (capacity - 1)];
-        c.sample = first + k;
-        c.value = x;
+      while (n > 0) {
+        const size_t at = end_ & (capacity - 1), k = std::min(n, capacity - at);
+        std::copy_n(c, k, all_.get() + at);
+        c += k;
+        n -= k;
+        end_ += k;
       }
-      changes += e - end_;
-      end_ = e;
-      return v;
     }
     size_t size() const { return std::min(end_, capacity); }
     const Tchange& operator[](size_t i) const { return all_[(end_ - size() + i) & (capacity - 1)]; }
@@ -427,8 +417,10 @@ private:
   std::vector<std::vector<Tplain_part>> plain_parts_, plain_pin_parts_;
   std::vector<Tplain_record::Tword> plain_pin_words_;
   std::vector<Tsource*> plain_pin_sources_;
-  // The tail holds the latches, whose parts per word these are.
+  // The tail holds the latches, whose parts per word these are; the
+  // chip's latch_pins_signature they were made for (none yet: unset).
   bool plain_latched_ = false;
+  std::optional<uint64_t> plain_latches_for_;
   std::vector<std::vector<Tplain_part>> plain_latch_parts_;
   std::vector<Tplain_record::Tword> plain_latch_words_;
   // The tail's words into the record.

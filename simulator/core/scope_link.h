@@ -7,6 +7,12 @@
 #include <cstring>
 #include <vector>
 
+// From sample `sample` on, a value is `value`.
+struct Tsample_change {
+  uint64_t sample;
+  int32_t value;
+};
+
 // Samples a lone processor takes of its own plain cycles (those of a quiet
 // run in which only its instructions act). What the scope reads there lies
 // in the processor's memory: the record compares the few 8-byte words that
@@ -36,7 +42,15 @@ struct Tplain_record {
   // The gate's stamp in the tick before the first recorded one: each
   // recorded tick runs one cycle.
   uint64_t stamp = 0;
-  std::array<uint16_t, capacity> pcs{};
+  // The program counter on the scope (pc_on): its changes, in the scope's
+  // sample numbers (a tick's is its cycle count plus sample_offset, which
+  // the scope sets at arming); pc_last is the newest value. The entry after
+  // the last may be written without being one (room: capacity + 1).
+  bool pc_on = false;
+  int32_t pc_last = 0;
+  uint32_t pc_count = 0;
+  uint64_t sample_offset = 0;
+  std::array<Tsample_change, capacity + 1> pc_changes{};
   // The processor's: the entries of its access table that write the
   // memory words' locations, as of which rebuild of that table.
   std::vector<uint16_t> entries;
@@ -70,6 +84,7 @@ struct Tplain_record {
   void clear() {
     stamp += ticks;
     ticks = 0;
+    pc_count = 0;
     next_note = notes.data();
   }
 };
@@ -104,6 +119,8 @@ public:
   virtual void pass_ticks(uint64_t ticks) { (void)ticks; }
   // The record's ticks, which ended just before tick_count, one sample each.
   virtual void take_plain(Tplain_record& record) { (void)record; }
+  // The record is armed: its stamp is that of the tick before its first.
+  virtual void arm_plain(Tplain_record& record) { (void)record; }
   // Asked where a lone processor's quiet run starts (no plain sample is
   // pending): true where every pin on the scope follows its latch or stays
   // (the record's tail then holds the latches), false where the tail holds

@@ -119,10 +119,18 @@ public:
   uint32_t access_version = 0;   // counts the rebuilds of `access`
   void finish_access_maps();
   // While a record's memory words are watched, the plain writes of their
-  // locations raise watched_written (the record compares its words only
-  // then); so do stack changes.
+  // locations raise plain_due.memory; so do stack changes, and what raises
+  // a flag in a quiet run. A latch write raises plain_due.latches where the
+  // record holds the latches. The record compares its words only then.
   void watch_plain_writes(Tplain_record& record, bool on);
-  bool watched_written = false;
+  struct Tplain_due {
+    bool memory = false, latches = false;
+  } plain_due;
+  bool plain_due_any() const {
+    uint16_t v;
+    std::memcpy(&v, &plain_due, sizeof v);
+    return v;
+  }
 
   // Two neighbouring locations as one number (the snapshots that tell a
   // step whether anything it depends on changed read them in pairs).

@@ -193,6 +193,8 @@ public:
   // true with `latch` null where it stays as it is (an input), or with the
   // latch byte and bit it follows (an output); false where the register
   // file alone does not tell (a peripheral holds it).
+  // What latch_pin's answers depend on; the same value, the same answers.
+  virtual uint64_t latch_pins_signature() const { return 0; }
   virtual bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const {
     (void)n;
     (void)latch;
@@ -367,7 +369,7 @@ public:
   void sample_inputs_watched() {
     const uint8_t intcon = regs[loc_INTCON];
     static_cast<Model&>(*this).sample_inputs();
-    if (regs[loc_INTCON] != intcon) watched_written = true;
+    if (regs[loc_INTCON] != intcon) plain_due.memory = true;
   }
   void quiet_countdown(uint64_t cycles) {
     if ((regs[loc_RCSTA] & 0x80) && tx_steady && tx_bit_count > 0) tx_bit_timer -= int32_t(cycles);
@@ -407,18 +409,26 @@ protected:
   // One cycle of a quiet run, and the port drive a written latch asks for.
   template <class Model>
   [[gnu::always_inline]] void quiet_cycle();
+  // An armed record's plain ticks up to cycle `stop`; true where the last
+  // cycle ran without being one (its drive or the run's end is due).
+  template <class Model, bool pc_on>
+  bool record_quiet_as(Tplain_record& r, uint64_t stop);
   // A plain tick whose cycle ran, into the record: its program counter, and
   // the words that may have changed (`driven`: the pins may have moved).
   [[gnu::always_inline]] void record_plain(Tplain_record& r, uint32_t t, bool driven) {
-    r.pcs[t] = pc;
-    if (watched_written | driven) [[unlikely]] note_plain(r, t, driven);
+    if (r.pc_on) {
+      r.pc_changes[r.pc_count] = {cycle_count + r.sample_offset, pc};
+      r.pc_count += pc != r.pc_last;
+      r.pc_last = pc;
+    }
+    if (plain_due_any() | driven) [[unlikely]] note_plain(r, t, driven);
   }
   void note_plain(Tplain_record& r, uint32_t t, bool driven) {
     // Latches show in a cycle that does not leave a second cycle due.
-    const bool tail = quiet_latched_ ? quiet_tail_due_ && !second_cycle : driven;
-    r.note(t, watched_written ? r.first_word : r.first_tail, tail ? r.end_word : r.first_tail);
-    if (tail) quiet_tail_due_ = false;
-    watched_written = quiet_tail_due_;
+    const bool tail = quiet_latched_ ? plain_due.latches && !second_cycle : driven;
+    r.note(t, plain_due.memory ? r.first_word : r.first_tail, tail ? r.end_word : r.first_tail);
+    plain_due.memory = false;
+    if (tail) plain_due.latches = false;
   }
   template <class Model>
   [[gnu::always_inline]] void quiet_drive_if_due();
@@ -437,9 +447,8 @@ protected:
   // not follow their latches, or the USART's transmitter shares its port's
   // drive (else the run's last drive sets them).
   bool quiet_exact_pins_ = false, quiet_ports_stale_ = false;
-  // A plain record's tail holds the latches; one was written since the
-  // record last compared them (watched_written is then set too).
-  bool quiet_latched_ = false, quiet_tail_due_ = false;
+  // A plain record's tail holds the latches.
+  bool quiet_latched_ = false;
   uint64_t quiet_latch_written_at_ = 0;
   struct Tlatch_before {
     uint16_t location;

@@ -150,6 +150,35 @@ inline void tPIC_14_coreform::quiet_drive_if_due() {
   if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
 }
 
+template <class Model, bool pc_on>
+inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
+  // The record's state in locals: the loop's stores cannot touch them.
+  uint32_t t = r.ticks, count = r.pc_count;
+  int32_t last_pc = r.pc_last;
+  const uint64_t offset = r.sample_offset;
+  Tsample_change* const changes = r.pc_changes.data();
+  bool open = false;
+  while (cycle_count < stop) {
+    ++cycle_count;
+    quiet_cycle<Model>();
+    if (quiet_break | quiet_drive_due_) [[unlikely]] {
+      open = true;
+      break;
+    }
+    if constexpr (pc_on) {
+      changes[count] = {cycle_count + offset, pc};
+      count += pc != last_pc;
+      last_pc = pc;
+    }
+    if (plain_due_any()) [[unlikely]] note_plain(r, t, false);
+    ++t;
+  }
+  r.ticks = t;
+  r.pc_count = count;
+  r.pc_last = last_pc;
+  return open;
+}
+
 template <class Model, bool sampled>
 inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sampler) {
   Model& model = static_cast<Model&>(*this);
@@ -174,8 +203,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // The record compares its memory words where a watched write, a stack
   // change or a flag says they may have changed, its latches after a write.
   if (plain) watch_plain_writes(*plain, true);
-  quiet_latched_ = quiet_tail_due_ = latched;
-  watched_written = true;
+  quiet_latched_ = plain_due.latches = latched;
+  plain_due.memory = true;
   struct Tend {
     tPIC_14_coreform& chip;
     Tplain_record* plain;
@@ -191,13 +220,13 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if constexpr (sampled) {
       ticked = cycle_count;
       sampler->end_tick();
-      quiet_tail_due_ = latched;
-      watched_written = true;
+      plain_due.latches = latched;
+      plain_due.memory = true;
       if (stop_request | step_request) quiet_break = true;
     }
   };
   // `driven`: the pins may have moved. A record armed here compares every
-  // word: watched_written is set at the start and after a full sample.
+  // word: plain_due.memory is set at the start and after a full sample.
   auto plain_tick = [&](bool driven) __attribute__((always_inline)) {
     if constexpr (sampled) {
       if (plain && sampler->plain_ready(*plain)) {
@@ -224,20 +253,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
         if (cycle_count < stop) {
           Tplain_record& r = *plain;
           const uint32_t from = r.ticks;
-          uint32_t t = from;
-          bool open = false;
-          while (cycle_count < stop) {
-            ++cycle_count;
-            quiet_cycle<Model>();
-            if (quiet_break | quiet_drive_due_) [[unlikely]] {
-              open = true;
-              break;
-            }
-            record_plain(r, t++, false);
-          }
-          r.ticks = t;
+          const bool open = r.pc_on ? record_quiet_as<Model, true>(r, stop) : record_quiet_as<Model, false>(r, stop);
           if (!open) ticked = cycle_count;
-          sampler->plain_recorded(r, t - from);
+          sampler->plain_recorded(r, r.ticks - from);
           if (open) break;
           continue;
         }
@@ -271,7 +289,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if (!quiet_ready<Model>()) quiet_break = true;
     event = quiet_next_event();
     if (quiet_break) break;
-    watched_written = true;
+    plain_due.memory = true;
     plain_tick(true);
   }
   quiet_finish();

@@ -22,6 +22,10 @@ public:
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
+  uint64_t latch_pins_signature() const override {
+    return uint64_t(regs[loc_TRISA]) | uint64_t(regs[loc_TRISB]) << 8 | uint64_t(regs[loc_RCSTA] & 0x80) << 16 |
+           uint64_t(regs[0x09F]) << 24;   // VRCON
+  }
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.

@@ -122,7 +122,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     // cycle where their pins are looked at during the run.
     quiet_resample_ = true;
     quiet_drive_due_ = quiet_exact_pins_;
-    if (quiet_latched_) quiet_tail_due_ = watched_written = true;
+    if (quiet_latched_) plain_due.latches = true;
     if (!quiet_exact_pins_) {
       // The run's last drive drives it; what the latch held before, for a
       // run that ends before the drive outside it would have come.
