@@ -152,11 +152,11 @@ inline void tPIC_14_coreform::quiet_drive_if_due() {
 
 template <class Model, bool pc_on>
 inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
-  // The record's state in locals: the loop's stores cannot touch them.
-  uint32_t t = r.ticks, count = r.pc_count;
+  // The record's state in locals, which the loop's stores cannot touch.
+  // Tick t of the record runs cycle r.stamp + 1 + t.
+  Tsample_change* next = r.pc_changes.data() + r.pc_count;
   int32_t last_pc = r.pc_last;
   const uint64_t offset = r.sample_offset;
-  Tsample_change* const changes = r.pc_changes.data();
   bool open = false;
   while (cycle_count < stop) {
     ++cycle_count;
@@ -166,15 +166,14 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
       break;
     }
     if constexpr (pc_on) {
-      changes[count] = {cycle_count + offset, pc};
-      count += pc != last_pc;
+      *next = {cycle_count + offset, pc};
+      next += pc != last_pc;
       last_pc = pc;
     }
-    if (plain_due_any()) [[unlikely]] note_plain(r, t, false);
-    ++t;
+    if (plain_due_any()) [[unlikely]] note_plain(r, uint32_t(cycle_count - r.stamp - 1), false);
   }
-  r.ticks = t;
-  r.pc_count = count;
+  r.ticks = uint32_t(cycle_count - open - r.stamp);
+  r.pc_count = uint32_t(next - r.pc_changes.data());
   r.pc_last = last_pc;
   return open;
 }
