@@ -16,12 +16,13 @@ struct Tsample_change {
 // Samples a lone processor takes of its own plain cycles (those of a quiet
 // run in which only its instructions act). What the scope reads there lies
 // in the processor's memory: the record compares the few 8-byte words that
-// hold it and notes each difference, and keeps the program counter of every
-// tick. The words after the memory's (the tail) are compared only where the
-// processor asks: its own pins' words, which change only where it drives
-// them; or, where its pins follow their latches until the run's end
-// drives them, the latches' words. The scope turns the notes into its
-// samples (Iscope_link::take_plain).
+// hold it, in the ticks where the processor says something may have
+// written them, and notes each difference; it keeps the program counter's
+// changes. The words after the memory's (the tail) are compared only where
+// the processor asks: its own pins' words, which change only where it
+// drives them; or, where its pins follow their latches until the run's end
+// drives them, the latches' words, after a latch write. The scope turns
+// the notes into its samples (Iscope_link::take_plain).
 struct Tplain_record {
   static constexpr uint32_t capacity = 1024;
   struct Tword {

@@ -6,14 +6,14 @@
 
 #include "device.h"
 
-struct Tplain_record;
-
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+struct Tplain_record;
 
 class tPIC_14_core;
 

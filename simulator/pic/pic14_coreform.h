@@ -193,14 +193,14 @@ public:
   // true with `latch` null where it stays as it is (an input), or with the
   // latch byte and bit it follows (an output); false where the register
   // file alone does not tell (a peripheral holds it).
-  // What latch_pin's answers depend on; the same value, the same answers.
-  virtual uint64_t latch_pins_signature() const { return 0; }
   virtual bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const {
     (void)n;
     (void)latch;
     (void)bit;
     return false;
   }
+  // What latch_pin's answers depend on; the same value, the same answers.
+  virtual uint64_t latch_pins_signature() const { return 0; }
   // run_alone (and, `sampled`, run_alone_sampled) with the model's
   // operations called directly.
   template <class Model, bool sampled = false>

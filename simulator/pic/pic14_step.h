@@ -224,8 +224,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       if (stop_request | step_request) quiet_break = true;
     }
   };
-  // `driven`: the pins may have moved. A record armed here compares every
-  // word: plain_due.memory is set at the start and after a full sample.
+  // `driven`: the pins may have moved. A record armed here compares its
+  // memory words: plain_due.memory is set at the start and after a full
+  // sample.
   auto plain_tick = [&](bool driven) __attribute__((always_inline)) {
     if constexpr (sampled) {
       if (plain && sampler->plain_ready(*plain)) {
