@@ -454,6 +454,10 @@ protected:
     uint16_t location;
     uint8_t value;
   } quiet_latch_{};
+  // The registers before the write that ended the run (TRIS, a
+  // peripheral), kept while a latch written in the run waits for its drive.
+  std::array<uint8_t, 512> quiet_regs_before_{};
+  uint64_t quiet_write_at_ = 0;
   uint64_t quiet_sampled_at_ = 0;
   // The timer steps and countdowns left behind, up to this cycle's fetch.
   void quiet_catch_up();
@@ -478,14 +482,17 @@ protected:
       if (tx_bit_count == 0 && !tx_buffer_full) return;
       if (tx_bit_count > 0 && tx_bit_timer > 1) {
         --tx_bit_timer;
-        // A drive or a sample may have written the pin or the image bit.
-        tx_pin_->state = tx_line;
-        uint8_t& image = port_image[size_t(usart_port)];
-        image = uint8_t(tx_line ? image | tx_image_bit_ : image & ~tx_image_bit_);
+        show_tx_line();
         return;
       }
     }
     usart_transmit();
+  }
+  // A drive or a sample may have written the TX pin or its image bit.
+  void show_tx_line() {
+    tx_pin_->state = tx_line;
+    uint8_t& image = port_image[size_t(usart_port)];
+    image = uint8_t(tx_line ? image | tx_image_bit_ : image & ~tx_image_bit_);
   }
   // After a port drive or an input sample: an idle transmitter must set the
   // TX pin or its port-image bit again when they no longer show the line.

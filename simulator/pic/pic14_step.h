@@ -121,7 +121,7 @@ inline bool tPIC_14_coreform::quiet_ready() const {
   return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
          !edges_pending() &
          ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) &
-         !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone();
+         !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone() && model.ports_driven();
 }
 
 template <class Model>
@@ -147,7 +147,10 @@ inline void tPIC_14_coreform::quiet_drive_if_due() {
   if (!quiet_drive_due_ || second_cycle) return;
   quiet_drive_due_ = false;
   drive_ports_as<Model>();
-  if ((regs[loc_RCSTA] & 0x80) && !tx_steady) quiet_break = true;
+  // In the middle of a byte the cycle's step shows the line again.
+  if (!(regs[loc_RCSTA] & 0x80)) return;
+  if (!tx_steady) quiet_break = true;
+  else if (tx_bit_count > 0) show_tx_line();
 }
 
 template <class Model, bool pc_on>
@@ -294,18 +297,25 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   }
   quiet_finish();
   // The last cycle's drive, and its sample. A latch written in the run
-  // without its drive has been driven by now outside the run, unless the
-  // write came in the first cycle of a two-cycle instruction that ends it.
+  // without its drive has been driven by now outside the run. A cycle that
+  // leaves a second cycle due (a two-cycle instruction, an interrupt's
+  // entry) is not driven there: what it wrote shows at the next drive.
   if (!quiet_ports_stale_) {
     drive_ports_as<Model>();
-  } else if (!second_cycle || quiet_latch_written_at_ != cycle_count) {
+  } else if (!second_cycle) {
     model.drive_ports_now();
-  } else {
+  } else if (quiet_write_at_ == cycle_count) {
+    std::swap(regs, quiet_regs_before_);
+    model.drive_ports_now();
+    std::swap(regs, quiet_regs_before_);
+  } else if (quiet_latch_written_at_ == cycle_count) {
     uint8_t& latch = regs[quiet_latch_.location];
     const uint8_t written = latch;
     latch = quiet_latch_.value;
     model.drive_ports_now();
     latch = written;
+  } else {
+    model.drive_ports_now();
   }
   if (quiet_drives_at_ < cycle_count) model.drive_steps();
   if (sampled && ticked != cycle_count) end_tick();

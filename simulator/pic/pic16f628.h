@@ -22,6 +22,9 @@ public:
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
+  // The last drive shows TRIS, the latches and what else sets the pins (a
+  // drive skipped in an instruction's second cycle is still to come).
+  bool ports_driven() const { return drive_signature() == drive_snapshot[0]; }
   uint64_t latch_pins_signature() const override {
     return uint64_t(regs[loc_TRISA]) | uint64_t(regs[loc_TRISB]) << 8 | uint64_t(regs[loc_RCSTA] & 0x80) << 16 |
            uint64_t(regs[0x09F]) << 24;   // VRCON

@@ -31,6 +31,11 @@ public:
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
+  // The last drive shows TRIS, the latches and what else sets the pins (a
+  // drive skipped in an instruction's second cycle is still to come).
+  bool ports_driven() const {
+    return drive_tris_signature() == drive_snapshot[0] && five_bytes(&regs[loc_PORTA]) == drive_snapshot[1];
+  }
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.

@@ -136,6 +136,10 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     quiet_catch_up();   // TMR0, TMR1, T1CON, TMR2
     return;
   }
+  if (write && quiet_ports_stale_) {
+    quiet_regs_before_ = regs;
+    quiet_write_at_ = cycle_count;
+  }
   quiet_catch_up();
   // This cycle's fetch sampled: the USART's image bits as a sample leaves them.
   if (quiet_sampled_at_ != cycle_count) {

@@ -31,4 +31,6 @@ endif()
 add_executable(test_scope test_scope.cpp test_scope_sampling.cpp test_scope_traces.cpp)
 target_link_libraries(test_scope PRIVATE sim_scope sim_factory GTest::gtest_main)
 target_compile_definitions(test_scope PRIVATE SCOPE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/scope")
+# The random programs of the chip's own tests.
+target_include_directories(test_scope PRIVATE ${CMAKE_SOURCE_DIR}/tests/simulator/pic)
 gtest_discover_tests(test_scope)
