@@ -746,7 +746,7 @@ void Tscope::build_plain_record() {
     const size_t w = word_holding(words[kind], x.at, shift);
     if (w == parts[kind].size()) parts[kind].emplace_back();
     words[kind][w].mask |= uint64_t(mask) << shift;
-    parts[kind][w].push_back({&src, shift, mask, src.read == Tread::level});
+    parts[kind][w].push_back({&src, shift, mask, src.read == Tread::level, uint64_t(mask) << shift});
   }
   // Pins need the chip that owns them.
   if (!plain_pin_sources_.empty() && !plain_chip_) return;
@@ -797,7 +797,8 @@ bool Tscope::plain_pins_follow_latches() {
     if (w == plain_latch_parts_.size()) plain_latch_parts_.emplace_back();
     if (tail[w].mask == 0) plain_latch_parts_[w].clear();
     tail[w].mask |= uint64_t(1) << shift;
-    plain_latch_parts_[w].push_back({src, shift, 1, src->read == Tread::level});
+    // A latch bit is its own level.
+    plain_latch_parts_[w].push_back({src, shift, 1, false, uint64_t(1) << shift});
   }
   if (latched != plain_latched_ || latched) set_plain_tail(latched ? tail : plain_pin_words_);
   plain_latched_ = latched;
@@ -825,7 +826,7 @@ void Tscope::take_plain(Tplain_record& r) {
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tnote& note) {
     const uint64_t changed = note.value ^ note.before;
     for (const Tplain_part& p : parts) {
-      if (!((changed >> p.shift) & p.mask)) continue;
+      if (!(changed & p.bits)) continue;
       const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
       const int32_t v = p.level ? digital_level_of(raw) : raw;
       Tsource& src = *p.source;

@@ -377,6 +377,7 @@ private:
     Tsource* source;
     uint32_t shift, mask;
     bool level;
+    uint64_t bits;   // mask << shift
   };
   void build_plain_record();
   // Some signal reads a processor's timer count (Tsample_gate::timers_read);
