@@ -7,6 +7,7 @@
 // last runs of equal samples, the change count and the newest value, and
 // the marker lines.
 #include "scope_test_fixture.h"
+#include "devices/dev_dipswitch.h"
 #include "random_program.h"
 
 #include <cstdlib>
@@ -326,9 +327,10 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
 }
 
 // Random programs on a lone 16F628 and 16F877 (timer interrupts, TRIS,
-// the USART, INDF, bank switches): their RAM in both banks, FSR, INTCON,
-// PIE1, the pins, the stack and the PC sampled as in every tick, most of
-// them by the chip itself.
+// the USART, INDF, bank switches), their inputs open or on DIP switches
+// that change while the run processes events: their RAM in both banks,
+// FSR, INTCON, PIE1, the pins, the stack and the PC sampled as in every
+// tick, unwired mostly by the chip itself.
 TEST_F(Scope_traces, RandomProgramsSampleAsInEveryTick) {
   // The first few, and seeds that once differed (the TX pin under a port
   // drive in the middle of a byte; a TRIS, VRCON or latch change in a cycle
@@ -336,34 +338,51 @@ TEST_F(Scope_traces, RandomProgramsSampleAsInEveryTick) {
   std::vector<uint32_t> seeds{9, 265, 365, 1127};
   for (uint32_t seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
   uint64_t calls = 0, ticks = 0;
-  for (int kind : {2, 27})
-    for (uint32_t seed : seeds) {
-      std::mt19937 rng(seed);
-      const std::vector<uint16_t> words = random_program(rng);
-      auto scenario = [&](Tscope& s) {
-        circuit().free_devices();
-        tick_count = 0;
-        auto& pic = add_pic({}, "20000000", kind);
-        for (size_t i = 0; i < words.size(); ++i) pic.program[i] = words[i];
-        pic.predecode();
-        for (int32_t r : {0x20, 0x21, 0x22, 0x23, 0x70, 0xA0, 0xA1, 0x04, 0x0B, 0x8C})
-          s.add_signal(1, r, signal_kind_register, 0, 8, "");
-        for (int32_t p : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, kind == 2 ? 10 : 22})
-          s.add_signal(1, p, signal_kind_pin, 0, 1, "");
-        s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
-        s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
-        std::ostringstream out;
-        run(s, 20011);
-        summary(out, s, "seed " + std::to_string(seed));
-        return out.str();
-      };
-      Tcounting_scope lone(circuit());
-      const std::string got = scenario(lone);
-      calls += lone.calls;
-      ticks += tick_count;
-      Tevery_tick_scope every(circuit());
-      ASSERT_EQ(got, scenario(every)) << "kind " << kind << " seed " << seed;
-    }
+  for (bool wired : {false, true})
+    for (int kind : {2, 27})
+      for (uint32_t seed : seeds) {
+        std::mt19937 rng(seed);
+        const std::vector<uint16_t> words = random_program(rng);
+        auto scenario = [&](Tscope& s) {
+          circuit().free_devices();
+          tick_count = 0;
+          auto& pic = add_pic({}, "20000000", kind);
+          for (size_t i = 0; i < words.size(); ++i) pic.program[i] = words[i];
+          pic.predecode();
+          int polls = 0;
+          host_.on_process_events = nullptr;
+          if (wired) {
+            EXPECT_TRUE(create_device(circuit(), 9));
+            auto& dip = dynamic_cast<Tdevice_DIPswitch&>(*circuit().devices[2]);
+            dip.set_switch_count(8);
+            const int32_t inputs[8] = {0, 1, 2, 3, 4, 12, 13, 14};
+            for (int32_t k = 0; k < 8; ++k) pic.update_connection(inputs[k], 2, 2 + k);
+            host_.on_process_events = [&dip, &polls](int) {
+              ++polls;
+              for (int32_t k = 0; k < 8; ++k) dip.set_down(k, (polls + k) % 3 == 0);
+            };
+          }
+          for (int32_t r : {0x20, 0x21, 0x22, 0x23, 0x70, 0xA0, 0xA1, 0x04, 0x0B, 0x8C})
+            s.add_signal(1, r, signal_kind_register, 0, 8, "");
+          for (int32_t p : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, kind == 2 ? 10 : 22})
+            s.add_signal(1, p, signal_kind_pin, 0, 1, "");
+          s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+          s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+          std::ostringstream out;
+          run(s, 20011);
+          host_.on_process_events = nullptr;
+          summary(out, s, "seed " + std::to_string(seed));
+          return out.str();
+        };
+        Tcounting_scope lone(circuit());
+        const std::string got = scenario(lone);
+        if (!wired) {
+          calls += lone.calls;
+          ticks += tick_count;
+        }
+        Tevery_tick_scope every(circuit());
+        ASSERT_EQ(got, scenario(every)) << "kind " << kind << " seed " << seed << " wired " << wired;
+      }
   // Most ticks were the chip's own.
   EXPECT_LT(calls, ticks / 2);
 }
