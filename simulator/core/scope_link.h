@@ -65,8 +65,9 @@ struct Tplain_record {
     std::memcpy(&v, w.at, sizeof v);
     return v & w.mask;
   }
-  // Arming comes after the cycle of the first tick it records: that tick
-  // notes every word, and the scope keeps what differs from its samples.
+  // Arming comes after the cycle of the first tick it records. No word's
+  // `last` then holds its content: the first compare of each notes it,
+  // and the scope keeps what differs from its samples.
   void rearm() {
     for (Tword& w : words) w.last = content(w) ^ w.mask;
   }

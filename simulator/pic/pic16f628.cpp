@@ -294,7 +294,7 @@ bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
 bool tPIC_16F628::step() { return step_as<tPIC_16F628>(); }
 
 void tPIC_16F628::drive_ports_now() {
-  if (drive_signature() != drive_snapshot[0]) drive_changed_ports();
+  if (!ports_driven()) drive_changed_ports();
   // RA0-RA3 are analog pins that an analog partner may also write: they
   // are driven in every cycle.
   tio_pin* const p = pins.data();

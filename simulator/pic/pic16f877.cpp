@@ -426,8 +426,7 @@ bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
 bool tPIC_16F877::step() { return step_as<tPIC_16F877>(); }
 
 void tPIC_16F877::drive_ports_now() {
-  const uint64_t tris = drive_tris_signature(), latches = five_bytes(&regs[loc_PORTA]);
-  if (tris != drive_snapshot[0] || latches != drive_snapshot[1]) drive_changed_ports();
+  if (!ports_driven()) drive_changed_ports();
   // Ports A and E hold analog pins that an analog partner may also write:
   // they are driven in every cycle, from states kept per TRIS and latch.
   tio_pin* const p = pins.data();

@@ -107,9 +107,9 @@ private:
   [[gnu::noinline]] void sample_ports();
   [[gnu::noinline]] void drive_changed_ports();
   uint64_t drive_tris_signature() const;
-  uint64_t latch_pins_signature() const override {
-    return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 | uint64_t(regs[loc_SSPCON] & 0x20) << 48;
-  }
+  // TRIS and the serial modules' hold on their pins, which the drive's
+  // own signature holds.
+  uint64_t latch_pins_signature() const override { return drive_tris_signature(); }
 
   void build_tables();
   void tris_markers(int32_t address, uint8_t tris);
