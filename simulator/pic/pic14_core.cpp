@@ -557,7 +557,8 @@ void tPIC_14_core::push(uint16_t address) {
   if (++stack_depth > stack_levels) {
     host().show_message("Stack Overflow, simulation will be stopped");
     stack_depth = 0;
-    stop_request = quiet_break = true;
+    stop_request = true;
+    end_quiet_run();
   }
   stack[size_t((stack_depth + 7) & 7)] = address;
 }

@@ -119,9 +119,10 @@ public:
   uint32_t access_version = 0;   // counts the rebuilds of `access`
   void finish_access_maps();
   // While a record's memory words are watched, the plain writes of their
-  // locations raise plain_due.memory; so do stack changes, and what raises
-  // a flag in a quiet run. A latch write raises plain_due.latches where the
-  // record holds the latches. The record compares its words only then.
+  // locations raise plain_due.memory; so do stack changes, what raises a
+  // flag in a quiet run, and what ends the run or makes a drive due. A
+  // latch write raises plain_due.latches where the record holds the
+  // latches. The record compares its words only then.
   void watch_plain_writes(Tplain_record& record, bool on);
   struct Tplain_due {
     bool memory = false, latches = false;
@@ -259,6 +260,9 @@ public:
   // brings them up to date, and ends the run after the access's cycle
   // (quiet_break) unless it leaves what the run depends on as it was.
   bool quiet_run = false, quiet_break = false;
+  // Ends the run after this cycle. The mark also wakes a plain record's
+  // loop, which looks at plain_due alone.
+  void end_quiet_run() { quiet_break = plain_due.memory = true; }
   virtual void quiet_access(bool write, int32_t bank, int32_t address) {
     (void)write;
     (void)bank;

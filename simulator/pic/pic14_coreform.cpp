@@ -91,7 +91,7 @@ void tPIC_14_coreform::timed_event() {
 
 void tPIC_14_coreform::clear_watchdog() {
   // The timed events move, and sleep stops the instructions.
-  quiet_break = true;
+  end_quiet_run();
   watchdog_count = 0;
   if (regs[loc_OPTION] & 0x08) prescaler_count = 0;
   // A full watchdog period from here on, whatever the phase of the last step.

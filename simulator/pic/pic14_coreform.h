@@ -423,12 +423,15 @@ protected:
     }
     if (plain_due_any() | driven) [[unlikely]] note_plain(r, t, driven);
   }
-  void note_plain(Tplain_record& r, uint32_t t, bool driven) {
+  [[gnu::always_inline]] void note_plain(Tplain_record& r, uint32_t t, bool driven) {
+    if (plain_due.memory) r.note(t, r.first_word, r.first_tail);
     // Latches show in a cycle that does not leave a second cycle due.
-    const bool tail = quiet_latched_ ? plain_due.latches && !second_cycle : driven;
-    r.note(t, plain_due.memory ? r.first_word : r.first_tail, tail ? r.end_word : r.first_tail);
-    plain_due.memory = false;
-    if (tail) plain_due.latches = false;
+    if (quiet_latched_ ? plain_due.latches && !second_cycle : driven) {
+      r.note(t, r.first_tail, r.end_word);
+      plain_due.latches = false;
+    }
+    // A drive that waits out a second cycle keeps the mark up.
+    plain_due.memory = quiet_drive_due_;
   }
   template <class Model>
   [[gnu::always_inline]] void quiet_drive_if_due();

@@ -135,7 +135,7 @@ inline void tPIC_14_coreform::quiet_cycle() {
     quiet_sampled_at_ = cycle_count;
     sample_inputs_watched<Model>();
     // An edge of the new images counts in the next cycle's timer step.
-    if (edges_pending()) quiet_break = true;
+    if (edges_pending()) end_quiet_run();
   }
   fetch_and_execute_as<Model, false>();
 }
@@ -149,31 +149,37 @@ inline void tPIC_14_coreform::quiet_drive_if_due() {
   drive_ports_as<Model>();
   // In the middle of a byte the cycle's step shows the line again.
   if (!(regs[loc_RCSTA] & 0x80)) return;
-  if (!tx_steady) quiet_break = true;
+  if (!tx_steady) end_quiet_run();
   else if (tx_bit_count > 0) show_tx_line();
 }
 
 template <class Model, bool pc_on>
 inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
-  // The record's state in locals, which the loop's stores cannot touch.
+  // The record's state and the cycle count in locals, which the loop's
+  // stores cannot touch (no instruction moves the count).
   // Tick t of the record runs cycle r.stamp + 1 + t.
   Tsample_change* next = r.pc_changes.data() + r.pc_count;
   int32_t last_pc = r.pc_last;
   const uint64_t offset = r.sample_offset;
+  uint64_t cycle = cycle_count;
   bool open = false;
-  while (cycle_count < stop) {
-    ++cycle_count;
+  while (cycle < stop) {
+    cycle_count = ++cycle;
     quiet_cycle<Model>();
-    if (quiet_break | quiet_drive_due_) [[unlikely]] {
-      open = true;
-      break;
+    // The entry counts only once the tick is recorded.
+    if constexpr (pc_on) *next = {cycle + offset, pc};
+    // A run's end or a due drive raises plain_due too.
+    if (plain_due_any()) [[unlikely]] {
+      if (quiet_break | quiet_drive_due_) {
+        open = true;
+        break;
+      }
+      note_plain(r, uint32_t(cycle - r.stamp - 1), false);
     }
     if constexpr (pc_on) {
-      *next = {cycle_count + offset, pc};
       next += pc != last_pc;
       last_pc = pc;
     }
-    if (plain_due_any()) [[unlikely]] note_plain(r, uint32_t(cycle_count - r.stamp - 1), false);
   }
   r.ticks = uint32_t(cycle_count - open - r.stamp);
   r.pc_count = uint32_t(next - r.pc_changes.data());
@@ -224,7 +230,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       sampler->end_tick();
       plain_due.latches = latched;
       plain_due.memory = true;
-      if (stop_request | step_request) quiet_break = true;
+      if (stop_request | step_request) end_quiet_run();
     }
   };
   // `driven`: the pins may have moved. A record armed here compares its
@@ -289,7 +295,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     quiet_catch_up();
     model.drive_steps();
     quiet_drives_at_ = cycle_count;
-    if (!quiet_ready<Model>()) quiet_break = true;
+    if (!quiet_ready<Model>()) end_quiet_run();
     event = quiet_next_event();
     if (quiet_break) break;
     plain_due.memory = true;
@@ -318,7 +324,17 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     model.drive_ports_now();
   }
   if (quiet_drives_at_ < cycle_count) model.drive_steps();
-  if (sampled && ticked != cycle_count) end_tick();
+  if (sampled && ticked != cycle_count) {
+    // Unbroken, the run's last tick is a plain one, driven as the others;
+    // it may have been an event's, whose flags the memory words show.
+    if (plain && !quiet_break && sampler->plain_ready(*plain)) {
+      plain_due.memory = true;
+      record_plain(*plain, plain->ticks++, true);
+      sampler->plain_recorded(*plain, 1);
+    } else {
+      end_tick();
+    }
+  }
   if (plain) sampler->end_plain();
   return uint32_t(cycle_count - start);
 }

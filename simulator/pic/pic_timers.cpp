@@ -122,6 +122,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     // cycle where their pins are looked at during the run.
     quiet_resample_ = true;
     quiet_drive_due_ = quiet_exact_pins_;
+    plain_due.memory |= quiet_exact_pins_;
     if (quiet_latched_) plain_due.latches = true;
     if (!quiet_exact_pins_) {
       // The run's last drive drives it; what the latch held before, for a
@@ -147,7 +148,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     sample_inputs_watched();
   }
   // The port images are up to date; anything else ends the run.
-  if (!latch) quiet_break = true;
+  if (!latch) end_quiet_run();
 }
 
 void tPIC_14_coreform::t2con_written(uint8_t value) {
