@@ -36,7 +36,7 @@ struct Tgated_sampler {
   // After `ticks` more ticks in the record; a full record goes to the scope.
   [[gnu::always_inline]] void plain_recorded(Tplain_record& r, uint32_t ticks) {
     tick_count += ticks;
-    if (r.ticks == r.capacity) [[unlikely]] take_plain();
+    if (r.ticks == r.limit) [[unlikely]] take_plain();
   }
   // The plain samples recorded so far to the scope; the next sample is
   // end_tick's.

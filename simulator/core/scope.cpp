@@ -811,14 +811,23 @@ void Tscope::arm_plain(Tplain_record& r) {
   r.sample_offset = samples_ - r.stamp;
   r.pc_on = plain_pc_ != nullptr;
   r.pc_last = r.pc_on ? plain_pc_->value : 0;
+  open_plain_pc(r);
+}
+
+void Tscope::open_plain_pc(Tplain_record& r) {
   r.pc_count = 0;
+  r.limit = Tplain_record::capacity;
+  if (!r.pc_on) return;
+  size_t room = 0;
+  r.pc_changes = plain_pc_->log.open_for(Tplain_record::capacity, room);
+  r.limit = uint32_t(room);
 }
 
 void Tscope::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k.
   const uint64_t first = samples_ + 1;
   if (Tsource* pc = plain_pc_; pc && r.pc_count) {
-    pc->log.push_changes(r.pc_changes.data(), r.pc_count);
+    pc->log.written(r.pc_count);
     pc->changes += r.pc_count;
     pc->value = r.pc_last;
   }
@@ -848,6 +857,8 @@ void Tscope::take_plain(Tplain_record& r) {
   // level rather than its state, which the next scan only takes again.
   for (Twatch& x : g.watches.runs)
     if (x.source) x.last = x.source->value;
+  // A record that goes on writes after these changes.
+  open_plain_pc(r);
 }
 
 [[gnu::noinline]] void Tscope::sample_sets(bool draw) {

@@ -193,6 +193,8 @@ public:
   void pass_ticks(uint64_t ticks) override;
   void take_plain(Tplain_record& record) override;
   void arm_plain(Tplain_record& record) override;
+  // The record's program counter changes go straight into its log.
+  void open_plain_pc(Tplain_record& record);
   bool plain_pins_follow_latches() override;
   Tsample_gate sample_gate() const override;
   void events_processed() override;
@@ -234,17 +236,15 @@ private:
       c.sample = sample;
       c.value = value;
     }
-    // n changes, oldest first, each newer than the log's.
-    void push_changes(const Tchange* c, size_t n) {
-      make_room(n);
-      while (n > 0) {
-        const size_t at = end_ & (capacity - 1), k = std::min(n, capacity - at);
-        std::copy_n(c, k, all_.get() + at);
-        c += k;
-        n -= k;
-        end_ += k;
-      }
+    // Room for `room` changes (1 to most) written straight on from the
+    // result; written() then counts them.
+    Tchange* open_for(size_t most, size_t& room) {
+      make_room(most);
+      const size_t at = end_ & (capacity - 1);
+      room = std::min(most, capacity - at);
+      return all_.get() + at;
     }
+    void written(size_t n) { end_ += n; }
     size_t size() const { return std::min(end_, capacity); }
     const Tchange& operator[](size_t i) const { return all_[(end_ - size() + i) & (capacity - 1)]; }
     // Keeps only the newest change.

@@ -2,7 +2,6 @@
 // What the tick loop asks of the scope. The scope window implements it; a
 // no-op stands in until one is installed.
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -40,18 +39,22 @@ struct Tplain_record {
   Tword *first_word = nullptr, *first_tail = nullptr, *end_word = nullptr;
   Tnote* next_note = nullptr;
   uint32_t ticks = 0;
+  // The ticks it holds before it goes to the scope (at most capacity).
+  uint32_t limit = capacity;
   // The gate's stamp in the tick before the first recorded one: each
   // recorded tick runs one cycle.
   uint64_t stamp = 0;
   // The program counter on the scope (pc_on): its changes, in the scope's
   // sample numbers (a tick's is its cycle count plus sample_offset, which
-  // the scope sets at arming); pc_last is the newest value. The entry after
-  // the last may be written without being one (room: capacity + 1).
+  // the scope sets at arming), written straight into the scope's log from
+  // pc_changes on; pc_last is the newest value. Each tick writes the entry
+  // after the last, which counts only where the value changed: a record
+  // of `limit` ticks writes no further than its limit.
   bool pc_on = false;
   int32_t pc_last = 0;
   uint32_t pc_count = 0;
   uint64_t sample_offset = 0;
-  std::array<Tsample_change, capacity + 1> pc_changes{};
+  Tsample_change* pc_changes = nullptr;
   // The processor's: the entries of its access table that write the
   // memory words' locations, as of which rebuild of that table.
   std::vector<uint16_t> entries;

@@ -158,7 +158,7 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
   // The record's state and the cycle count in locals, which the loop's
   // stores cannot touch (no instruction moves the count).
   // Tick t of the record runs cycle r.stamp + 1 + t.
-  Tsample_change* next = r.pc_changes.data() + r.pc_count;
+  Tsample_change* next = r.pc_changes + r.pc_count;
   int32_t last_pc = r.pc_last;
   const uint64_t offset = r.sample_offset;
   uint64_t cycle = cycle_count;
@@ -182,7 +182,7 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
     }
   }
   r.ticks = uint32_t(cycle_count - open - r.stamp);
-  r.pc_count = uint32_t(next - r.pc_changes.data());
+  r.pc_count = uint32_t(next - r.pc_changes);
   r.pc_last = last_pc;
   return open;
 }
@@ -257,7 +257,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
         // An armed record takes the ticks before the run's last in a loop
         // of its own, up to its capacity.
         const uint64_t stop = plain && plain->armed
-            ? std::min({plain_end, last - 1, cycle_count + (Tplain_record::capacity - plain->ticks)})
+            ? std::min({plain_end, last - 1, cycle_count + (plain->limit - plain->ticks)})
             : 0;
         if (cycle_count < stop) {
           Tplain_record& r = *plain;

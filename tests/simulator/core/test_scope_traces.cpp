@@ -326,6 +326,31 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
   }
 }
 
+// A program counter that moves in every tick (straight-line code that runs
+// on through the end of program memory) fills its log's ring past its end,
+// and the chip writes its changes straight into that log.
+TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    tick_count = 0;
+    auto& pic = add_pic({}, "20000000", 2);
+    for (uint16_t& word : pic.program) word = 0x0AA0;   // incf 0x20,f
+    pic.predecode();
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+    std::ostringstream out;
+    run(s, 70001);
+    summary(out, s, "straight on");
+    return out.str();
+  };
+  Tcounting_scope lone(circuit());
+  const std::string got = scenario(lone);
+  EXPECT_LT(lone.calls, tick_count / 2);
+  EXPECT_NE(got.find("PC changes=70000 "), std::string::npos) << got;
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
+}
+
 // Random programs on a lone 16F628 and 16F877 (timer interrupts, TRIS,
 // the USART, INDF, bank switches), their inputs open or on DIP switches
 // that change while the run processes events: their RAM in both banks,
