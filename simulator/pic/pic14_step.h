@@ -327,10 +327,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   if (sampled && ticked != cycle_count) {
     // Unbroken, the run's last tick is a plain one, driven as the others;
     // it may have been an event's, whose flags the memory words show.
-    if (plain && !quiet_break && sampler->plain_ready(*plain)) {
+    if (!quiet_break) {
       plain_due.memory = true;
-      record_plain(*plain, plain->ticks++, true);
-      sampler->plain_recorded(*plain, 1);
+      plain_tick(true);
     } else {
       end_tick();
     }

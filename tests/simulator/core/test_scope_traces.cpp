@@ -334,7 +334,7 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
     circuit().free_devices();
     tick_count = 0;
     auto& pic = add_pic({}, "20000000", 2);
-    for (uint16_t& word : pic.program) word = 0x0AA0;   // incf 0x20,f
+    for (uint16_t& word : pic.program) word = op::incf(0x20, 1);
     pic.predecode();
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
