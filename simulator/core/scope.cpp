@@ -472,7 +472,23 @@ int32_t Tscope::read_source(const Tsource& s) const {
   return 0;
 }
 
-[[gnu::noinline]] void Tscope::Tchange_log::grow_and_push(uint64_t sample, int32_t value) {
+void Tscope::Tchange_log::move_base(uint32_t by) {
+  for (size_t i = 0; i < size(); ++i) {
+    Tchange& c = all_[(end_ - size() + i) & (capacity - 1)];
+    c.sample = c.sample > by ? c.sample - by : 0;
+  }
+}
+
+void Tscope::move_log_base() {
+  // Changes older than the rings' window count from the new base: a fill
+  // starts no earlier than the window.
+  const uint64_t base = samples_ - std::min<uint64_t>(samples_, uint64_t(scope_history) + 1);
+  const auto by = uint32_t(base - log_base_);
+  for (Tsource& src : sources_) src.log.move_base(by);
+  log_base_ = base;
+}
+
+[[gnu::noinline]] void Tscope::Tchange_log::grow_and_push(uint32_t sample, int32_t value) {
   make_room(1);
   all_[end_++] = {sample, value};
 }
@@ -598,13 +614,14 @@ void Tscope::flush_samples() {
     // Before a source's first logged sample the position keeps what it had.
     const Tchange_log& log = src.log;
     if (log.size() == 0) continue;
-    uint64_t at = std::max(first, log[0].sample);
+    uint64_t at = std::max(first, log_base_ + log[0].sample);
     int32_t v = log[0].value;
     for (size_t k = 1; k < log.size(); ++k) {
       const Tchange& c = log[k];
-      if (c.sample > at) {
-        fill(ring, at, c.sample, v);
-        at = c.sample;
+      const uint64_t sample = log_base_ + c.sample;
+      if (sample > at) {
+        fill(ring, at, sample, v);
+        at = sample;
       }
       v = c.value;
     }
@@ -669,7 +686,7 @@ void Tscope::sample_tick() {
   const bool draw = draw_due();
   if (++write_index >= scope_history) write_index = 0;
   ++run_samples;
-  ++samples_;
+  if (++samples_ - log_base_ >= log_base_span) [[unlikely]] move_log_base();
   // The common case straight: one processor's signals, no break set, no
   // trigger.
   if (Tgate* g = straight_gate_; g && !scope_triggered) [[likely]] {
@@ -767,7 +784,8 @@ void Tscope::set_plain_tail(const std::vector<Tplain_record::Tword>& tail) {
   r.first_word = r.words.data();
   r.first_tail = r.first_word + plain_parts_.size();
   r.end_word = r.first_word + r.words.size();
-  r.next_note = r.notes.data();
+  for (size_t k = 0; k < r.words.size(); ++k)
+    r.words[k].first = r.words[k].next = r.notes.data() + k * Tplain_record::capacity;
 }
 
 bool Tscope::plain_pins_follow_latches() {
@@ -808,7 +826,7 @@ bool Tscope::plain_pins_follow_latches() {
 
 void Tscope::arm_plain(Tplain_record& r) {
   // The record's first tick is sample samples_ + 1.
-  r.sample_offset = samples_ - r.stamp;
+  r.sample_offset = samples_ - log_base_ - r.stamp;
   r.pc_on = plain_pc_ != nullptr;
   r.pc_last = r.pc_on ? plain_pc_->value : 0;
   open_plain_pc(r);
@@ -824,31 +842,52 @@ void Tscope::open_plain_pc(Tplain_record& r) {
 }
 
 void Tscope::take_plain(Tplain_record& r) {
-  // Sample k of the record is samples_ + 1 + k.
-  const uint64_t first = samples_ + 1;
+  // Sample k of the record is samples_ + 1 + k, counted from the log base.
+  const auto first = uint32_t(samples_ + 1 - log_base_);
   if (Tsource* pc = plain_pc_; pc && r.pc_count) {
     pc->log.written(r.pc_count);
     pc->changes += r.pc_count;
     pc->value = r.pc_last;
   }
-  // Only the parts of a word that the note changed.
-  auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tnote& note) {
-    const uint64_t changed = note.value ^ note.before;
+  // Each part of a word through the word's notes, straight into its
+  // source's log: every note writes an entry, which counts where the value
+  // changed.
+  // A part whose bits no later note changes needs only the first note.
+  auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
+    if (w.first == w.next) return;
+    uint64_t changed = 0;
+    for (const Tplain_record::Tnote* n = w.first + 1; n != w.next; ++n) changed |= n->value ^ n[-1].value;
     for (const Tplain_part& p : parts) {
-      if (!(changed & p.bits)) continue;
-      const int32_t raw = int32_t(uint32_t(note.value >> p.shift) & p.mask);
-      const int32_t v = p.level ? digital_level_of(raw) : raw;
       Tsource& src = *p.source;
-      if (v == src.value) continue;
-      ++src.changes;
-      src.value = v;
-      src.log.push(first + note.tick, v);
+      int32_t value = src.value;
+      const Tplain_record::Tnote* const end = changed & p.bits ? w.next : w.first + 1;
+      for (const Tplain_record::Tnote* n = w.first; n != end;) {
+        size_t room = 0;
+        Tchange* const start = src.log.open_for(size_t(end - n), room);
+        Tchange* out = start;
+        const Tplain_record::Tnote* const stop = n + room;
+        auto run = [&, base = first, shift = p.shift, mask = p.mask](auto level) {
+          for (; n != stop; ++n) {
+            const int32_t raw = int32_t(uint32_t(n->value >> shift) & mask);
+            const int32_t v = level ? digital_level_of(raw) : raw;
+            if (v != value) {
+              *out++ = {base + n->tick, v};
+              value = v;
+            }
+          }
+        };
+        if (p.level) run(std::true_type{});
+        else run(std::false_type{});
+        src.log.written(size_t(out - start));
+        src.changes += uint64_t(out - start);
+      }
+      src.value = value;
     }
   };
   const size_t memory = plain_parts_.size();
   const auto& tail = plain_latched_ ? plain_latch_parts_ : plain_pin_parts_;
-  for (const Tplain_record::Tnote* n = r.notes.data(); n != r.next_note; ++n)
-    take(n->word < memory ? plain_parts_[n->word] : tail[n->word - memory], *n);
+  for (size_t k = 0; k < memory; ++k) take(plain_parts_[k], r.first_word[k]);
+  for (size_t k = 0; k < tail.size() && r.first_tail + k != r.end_word; ++k) take(tail[k], r.first_tail[k]);
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
   Tgate& g = gates_[0];

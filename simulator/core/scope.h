@@ -98,6 +98,11 @@ public:
 
   void set_view(Iscope_view* v) { view_ = v ? v : &no_scope_view; }
 
+  // How far the newest sample may lie past the logs' base before the base
+  // moves on: far below 2^32, with room for the ticks up to the next full
+  // sample.
+  uint64_t log_base_span = uint64_t(1) << 31;
+
   // Signal table.
   int32_t signal_count = 0;
   std::array<tsignals, scope_max_signals> table;
@@ -230,7 +235,7 @@ private:
   public:
     static constexpr size_t capacity = 32768;
     static_assert(capacity > size_t(scope_history));
-    [[gnu::always_inline]] void push(uint64_t sample, int32_t value) {
+    [[gnu::always_inline]] void push(uint32_t sample, int32_t value) {
       if (end_ == grow_at_) [[unlikely]] return grow_and_push(sample, value);
       Tchange& c = all_[end_++ & (capacity - 1)];
       c.sample = sample;
@@ -253,9 +258,12 @@ private:
       all_[0] = (*this)[size() - 1];
       end_ = 1;
     }
+    // The samples counted from a base `by` later; older ones from the new
+    // base itself.
+    void move_base(uint32_t by);
 
   private:
-    void grow_and_push(uint64_t sample, int32_t value);
+    void grow_and_push(uint32_t sample, int32_t value);
     // Room for n more changes before the log grows again.
     void make_room(size_t n);
     std::unique_ptr<Tchange[]> all_;
@@ -339,7 +347,7 @@ private:
   std::vector<Twatches*> watch_sets();
   void log_change(Tsource& s, int32_t v) {
     s.value = v;
-    s.log.push(samples_, v);
+    s.log.push(uint32_t(samples_ - log_base_), v);
   }
   void ensure_history(int32_t n);
   // Fills the rings up to the newest sample from the logs.
@@ -427,6 +435,11 @@ private:
   // The tail's words into the record.
   void set_plain_tail(const std::vector<Tplain_record::Tword>& tail);
   uint64_t samples_ = 0;                 // samples taken since creation
+  // The sample the logs count from. It moves on in a full sample (when no
+  // record is armed), one taken at least every 10000 ticks, once the newest
+  // sample is log_base_span after it.
+  uint64_t log_base_ = 0;
+  void move_log_base();
   uint64_t flushed_ = 0;                 // the rings hold samples up to this
   bool read_all_ = true;                 // the next sample reads every source
   bool fresh_ = true;                    // ... and they were bound since the last sample

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 
-// From sample `sample` on, a value is `value`.
+// From sample `sample` on, a value is `value`. Eight bytes: the sample is
+// counted from the scope's log base, which moves on long before the count
+// could overflow.
 struct Tsample_change {
-  uint64_t sample;
+  uint32_t sample;
   int32_t value;
 };
 
@@ -20,24 +22,26 @@ struct Tsample_change {
 // changes. The words after the memory's (the tail) are compared only where
 // the processor asks: its own pins' words, which change only where it
 // drives them; or, where its pins follow their latches until the run's end
-// drives them, the latches' words, after a latch write. The scope turns
-// the notes into its samples (Iscope_link::take_plain).
+// drives them, the latches' words, after a latch write. Each word keeps
+// its notes apart, in tick order, so that the scope turns them into its
+// samples one signal at a time (Iscope_link::take_plain).
 struct Tplain_record {
   static constexpr uint32_t capacity = 1024;
+  struct Tnote {
+    uint64_t value;
+    uint32_t tick;
+  };
   struct Tword {
     const unsigned char* at;   // 8-aligned
     uint64_t mask, last;
-  };
-  struct Tnote {
-    uint32_t tick, word;
-    uint64_t value, before;
+    // The word's notes: from `first` up to `next` (room for one a tick).
+    Tnote *first = nullptr, *next = nullptr;
   };
   std::vector<Tword> words;       // memory words, then the tail
   std::vector<Tnote> notes;       // room for every word in every tick
   // Set with words and notes: the memory words [first_word, first_tail), the
-  // tail [first_tail, end_word); the next note.
+  // tail [first_tail, end_word).
   Tword *first_word = nullptr, *first_tail = nullptr, *end_word = nullptr;
-  Tnote* next_note = nullptr;
   uint32_t ticks = 0;
   // The ticks it holds before it goes to the scope (at most capacity).
   uint32_t limit = capacity;
@@ -45,8 +49,8 @@ struct Tplain_record {
   // recorded tick runs one cycle.
   uint64_t stamp = 0;
   // The program counter on the scope (pc_on): its changes, in the scope's
-  // sample numbers (a tick's is its cycle count plus sample_offset, which
-  // the scope sets at arming), written straight into the scope's log from
+  // sample numbers from its log base (a tick's is its cycle count plus
+  // sample_offset, modulo 2^32, which the scope sets), written straight into the scope's log from
   // pc_changes on; pc_last is the newest value. Each tick writes the entry
   // after the last, which counts only where the value changed: a record
   // of `limit` ticks writes no further than its limit.
@@ -76,21 +80,19 @@ struct Tplain_record {
   }
   // Tick t's notes of the words [from, end).
   void note(uint32_t t, Tword* from, Tword* end) {
-    Tnote* n = next_note;
     for (Tword* w = from; w != end; ++w) {
       const uint64_t v = content(*w);
       if (v != w->last) [[unlikely]] {
-        *n++ = {t, uint32_t(w - first_word), v, w->last};
+        *w->next++ = {v, t};
         w->last = v;
       }
     }
-    next_note = n;
   }
   void clear() {
     stamp += ticks;
     ticks = 0;
     pc_count = 0;
-    next_note = notes.data();
+    for (Tword& w : words) w.next = w.first;
   }
 };
 

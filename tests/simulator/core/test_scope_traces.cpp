@@ -338,6 +338,7 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
     pic.predecode();
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+    s.add_signal(1, 0x30, signal_kind_register, 0, 8, "");   // one change, long before the end
     std::ostringstream out;
     run(s, 70001);
     summary(out, s, "straight on");
@@ -349,6 +350,10 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
   EXPECT_NE(got.find("PC changes=70000 "), std::string::npos) << got;
   Tevery_tick_scope every(circuit());
   EXPECT_EQ(got, scenario(every));
+  // The logs' base moving on twice during the run changes nothing.
+  Tcounting_scope moved(circuit());
+  moved.log_base_span = 25000;
+  EXPECT_EQ(got, scenario(moved));
 }
 
 // Random programs on a lone 16F628 and 16F877 (timer interrupts, TRIS,
