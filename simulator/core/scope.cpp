@@ -784,8 +784,12 @@ void Tscope::set_plain_tail(const std::vector<Tplain_record::Tword>& tail) {
   r.first_word = r.words.data();
   r.first_tail = r.first_word + plain_parts_.size();
   r.end_word = r.first_word + r.words.size();
-  for (size_t k = 0; k < r.words.size(); ++k)
+  for (size_t k = 0; k < r.words.size(); ++k) {
     r.words[k].first = r.words[k].next = r.notes.data() + k * Tplain_record::capacity;
+    r.words[k].round = 0;
+  }
+  r.noted.resize(r.words.size());
+  r.next_noted = r.noted.data();
 }
 
 bool Tscope::plain_pins_follow_latches() {
@@ -852,15 +856,18 @@ void Tscope::take_plain(Tplain_record& r) {
   // Each part of a word through the word's notes, straight into its
   // source's log: every note writes an entry, which counts where the value
   // changed.
-  // A part whose bits no later note changes needs only the first note.
+  // A part whose bits no later note changed needs only the first, which
+  // may equal the newest sample.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
-    if (w.first == w.next) return;
-    uint64_t changed = 0;
-    for (const Tplain_record::Tnote* n = w.first + 1; n != w.next; ++n) changed |= n->value ^ n[-1].value;
     for (const Tplain_part& p : parts) {
       Tsource& src = *p.source;
       int32_t value = src.value;
-      const Tplain_record::Tnote* const end = changed & p.bits ? w.next : w.first + 1;
+      const bool later = w.changed & p.bits;
+      if (!later) {
+        const int32_t raw = int32_t(uint32_t(w.first->value >> p.shift) & p.mask);
+        if ((p.level ? digital_level_of(raw) : raw) == value) continue;
+      }
+      const Tplain_record::Tnote* const end = later ? w.next : w.first + 1;
       for (const Tplain_record::Tnote* n = w.first; n != end;) {
         size_t room = 0;
         Tchange* const start = src.log.open_for(size_t(end - n), room);
@@ -886,8 +893,8 @@ void Tscope::take_plain(Tplain_record& r) {
   };
   const size_t memory = plain_parts_.size();
   const auto& tail = plain_latched_ ? plain_latch_parts_ : plain_pin_parts_;
-  for (size_t k = 0; k < memory; ++k) take(plain_parts_[k], r.first_word[k]);
-  for (size_t k = 0; k < tail.size() && r.first_tail + k != r.end_word; ++k) take(tail[k], r.first_tail[k]);
+  for (const uint32_t* k = r.noted.data(); k != r.next_noted; ++k)
+    take(*k < memory ? plain_parts_[*k] : tail[*k - memory], r.first_word[*k]);
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
   Tgate& g = gates_[0];

@@ -244,7 +244,7 @@ private:
     // Room for `room` changes (1 to most) written straight on from the
     // result; written() then counts them.
     Tchange* open_for(size_t most, size_t& room) {
-      make_room(most);
+      if (end_ + most > grow_at_) [[unlikely]] make_room(most);
       const size_t at = end_ & (capacity - 1);
       room = std::min(most, capacity - at);
       return all_.get() + at;
