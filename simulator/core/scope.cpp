@@ -853,9 +853,8 @@ void Tscope::take_plain(Tplain_record& r) {
     pc->changes += r.pc_count;
     pc->value = r.pc_last;
   }
-  // Each part of a word through the word's notes, straight into its
-  // source's log: every note writes an entry, which counts where the value
-  // changed.
+  // Each part of a noted word through the word's notes, in a loop of its
+  // own, straight into its source's log: an entry where its value changes.
   // A part whose bits no later note changed needs only the first, which
   // may equal the newest sample.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
@@ -863,28 +862,24 @@ void Tscope::take_plain(Tplain_record& r) {
       Tsource& src = *p.source;
       int32_t value = src.value;
       const bool later = w.changed & p.bits;
-      if (!later) {
-        const int32_t raw = int32_t(uint32_t(w.first->value >> p.shift) & p.mask);
-        if ((p.level ? digital_level_of(raw) : raw) == value) continue;
-      }
+      if (!later && (p.level ? part_value<true>(p, *w.first) : part_value<false>(p, *w.first)) == value) continue;
       const Tplain_record::Tnote* const end = later ? w.next : w.first + 1;
       for (const Tplain_record::Tnote* n = w.first; n != end;) {
         size_t room = 0;
         Tchange* const start = src.log.open_for(size_t(end - n), room);
         Tchange* out = start;
         const Tplain_record::Tnote* const stop = n + room;
-        auto run = [&, base = first, shift = p.shift, mask = p.mask](auto level) {
+        auto run = [&, base = first, part = p]<bool level>() {
           for (; n != stop; ++n) {
-            const int32_t raw = int32_t(uint32_t(n->value >> shift) & mask);
-            const int32_t v = level ? digital_level_of(raw) : raw;
+            const int32_t v = part_value<level>(part, *n);
             if (v != value) {
               *out++ = {base + n->tick, v};
               value = v;
             }
           }
         };
-        if (p.level) run(std::true_type{});
-        else run(std::false_type{});
+        if (p.level) run.template operator()<true>();
+        else run.template operator()<false>();
         src.log.written(size_t(out - start));
         src.changes += uint64_t(out - start);
       }

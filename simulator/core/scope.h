@@ -387,6 +387,12 @@ private:
     bool level;
     uint64_t bits;   // mask << shift
   };
+  // What a part reads in a note of its word; `level`: p.level.
+  template <bool level>
+  static int32_t part_value(const Tplain_part& p, const Tplain_record::Tnote& n) {
+    const auto raw = int32_t(uint32_t(n.value >> p.shift) & p.mask);
+    return level ? digital_level_of(raw) : raw;
+  }
   void build_plain_record();
   // Some signal reads a processor's timer count (Tsample_gate::timers_read);
   // kept with the binding.
