@@ -58,10 +58,11 @@ struct Tplain_record {
   uint64_t stamp = 0;
   // The program counter on the scope (pc_on): its changes, in the scope's
   // sample numbers from its log base (a tick's is its cycle count plus
-  // sample_offset, modulo 2^32, which the scope sets), written straight into the scope's log from
-  // pc_changes on; pc_last is the newest value. Each tick writes the entry
-  // after the last, which counts only where the value changed: a record
-  // of `limit` ticks writes no further than its limit.
+  // sample_offset, modulo 2^32, which the scope sets), written straight
+  // into the scope's log from pc_changes on; pc_last is the newest value.
+  // Each tick writes the entry after the last, which counts only where the
+  // value changed: a record of `limit` ticks writes no further than its
+  // limit.
   bool pc_on = false;
   int32_t pc_last = 0;
   uint32_t pc_count = 0;
