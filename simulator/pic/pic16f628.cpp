@@ -282,7 +282,7 @@ void tPIC_16F628::sample_ports() {
   port_image[1] = b;
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
-  sampled_read_sig_ = sample_signature();
+  sampled_read_sig_ = signature_of(uint16_t(a | b << 8));
   sampled_sig_ = pins_read ? UINT64_MAX : sampled_read_sig_;
   inputs_fresh_ = true;
   sampled_serial_ = uint8_t(b & serial_bits);

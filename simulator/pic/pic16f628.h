@@ -75,6 +75,11 @@ private:
   uint64_t sample_signature() const {
     uint16_t images;
     std::memcpy(&images, port_image.data(), sizeof images);
+    return signature_of(images);
+  }
+  // A sample passes the images it just made: reading them back as one
+  // word right after their byte stores would stall the load.
+  uint64_t signature_of(uint16_t images) const {
     images = uint16_t(images & ~(serial_bits << 8));
     return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 | uint64_t(images) << 32;
   }

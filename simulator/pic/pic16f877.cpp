@@ -404,9 +404,10 @@ void tPIC_16F877::sample_ports() {
   rc1_changed = changed_c & 0x02;
   port_image[2] = c;
 
+  uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {
-    port_image[3] = port_read(&pins[24], connected_mask[3], regs[loc_TRISD], regs[loc_PORTD]);
-    port_image[4] =
+    d = port_image[3] = port_read(&pins[24], connected_mask[3], regs[loc_TRISD], regs[loc_PORTD]);
+    e = port_image[4] =
         uint8_t(port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
   }
 
@@ -416,8 +417,10 @@ void tPIC_16F877::sample_ports() {
   sampled_read_tris_ = tris;
   inputs_fresh_ = true;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
-  sampled_images_ = images_but_serial();
-  sampled_serial_ = uint8_t(port_image[2] & serial_bits);
+  // From the bytes just made: reading the images back as one word right
+  // after their byte stores would stall the load.
+  sampled_images_ = but_serial(a | uint64_t(b) << 8 | uint64_t(c) << 16 | uint64_t(d) << 24 | uint64_t(e) << 32);
+  sampled_serial_ = uint8_t(c & serial_bits);
   check_tx_steady();
 }
 

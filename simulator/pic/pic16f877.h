@@ -101,7 +101,8 @@ private:
   // The images without the USART's port C bits, which its steps write
   // after a sample; a sample makes them from TRIS and the latch alone
   // (sampled_serial_), without an edge flag depending on them.
-  uint64_t images_but_serial() const { return five_bytes(port_image.data()) & ~(uint64_t(serial_bits) << 16); }
+  uint64_t images_but_serial() const { return but_serial(five_bytes(port_image.data())); }
+  static uint64_t but_serial(uint64_t images) { return images & ~(uint64_t(serial_bits) << 16); }
   uint8_t sampled_serial_ = 0;
   static constexpr uint8_t serial_bits = 0xC0;   // RC6-TX, RC7-RX
   [[gnu::noinline]] void sample_ports();
