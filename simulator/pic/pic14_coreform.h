@@ -109,6 +109,12 @@ public:
   bool rc0_changed = false, rc1_changed = false;   // 16F873-877
   // An edge the next cycle's timer step is to see.
   bool edges_pending() const { return ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed; }
+  // One that the step counts: RA4's with TMR0 on T0CKI, the TMR1 pins' with
+  // TMR1 on its external clock. The step only drops any other.
+  bool counted_edges_pending() const {
+    return (ra4_changed && (regs[loc_OPTION] & 0x20)) ||
+           ((rb6_changed | rb7_changed | rc0_changed | rc1_changed) && (regs[loc_T1CON] & 0x02));
+  }
   // Per port, the pins that have a source; kept by update_connection and
   // rebuilt at every run start.
   std::array<uint8_t, 5> connected_mask{};

@@ -119,7 +119,7 @@ inline bool tPIC_14_coreform::quiet_ready() const {
   const bool usart_waits =
       !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
   return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
-         !edges_pending() &
+         !counted_edges_pending() &
          ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) &
          !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone() && model.ports_driven();
 }
@@ -134,8 +134,14 @@ inline void tPIC_14_coreform::quiet_cycle() {
     quiet_resample_ = false;
     quiet_sampled_at_ = cycle_count;
     sample_inputs_watched<Model>();
-    // An edge of the new images counts in the next cycle's timer step.
-    if (edges_pending()) end_quiet_run();
+    // An edge of the new images counts in the next cycle's timer step. An
+    // edge no timer counts is dropped by the next fetch's sample, as by
+    // the step between (no instruction that could make it count runs
+    // before that fetch: one would end the run).
+    if (edges_pending()) {
+      if (counted_edges_pending()) end_quiet_run();
+      else quiet_resample_ = true;
+    }
   }
   fetch_and_execute_as<Model, false>();
 }
@@ -197,7 +203,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   if (last <= start) return 0;
   quiet_timers_at_ = quiet_drives_at_ = start;
   quiet_sampled_at_ = 0;
-  quiet_break = quiet_resample_ = quiet_drive_due_ = false;
+  quiet_break = quiet_drive_due_ = false;
+  // Edges that no timer counts: the first fetch samples again.
+  quiet_resample_ = edges_pending();
   // A tick whose cycle ran only instructions (and perhaps a drive): the
   // chip records its sample itself where the scope lets it (the gate's
   // stamp is this chip's cycle count). Where the pins on the scope follow

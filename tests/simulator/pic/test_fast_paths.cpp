@@ -469,6 +469,30 @@ TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
       }
 }
 
+// The chip's own output on TMR1's clock pin (T1CKI: RB6, RC0) with TMR1
+// stopped, then switched to that clock: the edges seen while it was
+// stopped never count, in a lone chip's quiet run as in the steps.
+TEST(PicFastPaths, EdgesNoTimerCountsAreDroppedInAQuietRunAsInTheSteps) {
+  struct Tcase {
+    int32_t type, port, bit;
+  };
+  for (const Tcase& c : {Tcase{2, 0x06, 6}, Tcase{27, 0x07, 0}}) {
+    const std::vector<uint16_t> words{
+        op::bsf(0x03, 5), op::movlw(0), op::movwf(c.port), op::bcf(0x03, 5), op::nop, op::nop, op::nop,
+        // 7: an edge with TMR1 stopped, then TMR1 on T1CKI, one edge it counts, and stopped again
+        op::bsf(c.port, c.bit), op::movlw(0x03), op::movwf(0x10), op::nop, op::bcf(c.port, c.bit), op::nop,
+        op::bsf(c.port, c.bit), op::nop, op::movlw(0), op::movwf(0x10), op::bcf(c.port, c.bit), op::nop,
+        op::nop, op::nop, op::go_to(7)};
+    auto run = [&](bool quiet) {
+      return c.type == 2 ? run_chip<tPIC_16F628>(c.type, words, quiet, Twiring::none)
+                         : run_chip<tPIC_16F877>(c.type, words, quiet, Twiring::none);
+    };
+    const auto expected = run(false), got = run(true);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "type " << c.type << ", chunk " << i;
+  }
+}
+
 // A lone chip's run ends before the tick after the one that set
 // stop_request, as the tick loop's test before each tick would end it.
 TEST(PicFastPaths, LoneChipStopsWhereTheTickLoopWould) {
