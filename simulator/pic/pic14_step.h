@@ -213,6 +213,10 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // at the run's end as in a run without a scope.
   Tplain_record* const plain = sampled && sampler->gate.stamp == &cycle_count ? sampler->gate.plain : nullptr;
   const bool latched = plain && sampler->scope->plain_pins_follow_latches();
+  // A record that a sample makes ready (the one that reads everything
+  // after event processing) ends the run, so that the next one can look
+  // at the latches.
+  const bool unready = plain && !plain->ready;
   quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80);
   quiet_ports_stale_ = false;
   quiet_run = true;
@@ -238,7 +242,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       sampler->end_tick();
       plain_due.latches = latched;
       plain_due.memory = true;
-      if (stop_request | step_request) end_quiet_run();
+      if (stop_request | step_request | (unready && plain->ready)) end_quiet_run();
     }
   };
   // `driven`: the pins may have moved. A record armed here compares its
