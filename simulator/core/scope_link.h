@@ -2,6 +2,8 @@
 // What the tick loop asks of the scope. The scope window implements it; a
 // no-op stands in until one is installed.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +15,14 @@ struct Tsample_change {
   uint32_t sample;
   int32_t value;
 };
+
+// An entry as one 8-byte store: the record's loop writes one in every
+// cycle, and two 4-byte stores cost it more.
+inline void put_change(Tsample_change* at, uint32_t sample, int32_t value) {
+  static_assert(std::endian::native == std::endian::little && offsetof(Tsample_change, value) == 4);
+  const uint64_t entry = sample | uint64_t(uint32_t(value)) << 32;
+  std::memcpy(at, &entry, sizeof entry);
+}
 
 // Samples a lone processor takes of its own plain cycles (those of a quiet
 // run in which only its instructions act). What the scope reads there lies

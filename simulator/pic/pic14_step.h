@@ -173,7 +173,7 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
     cycle_count = ++cycle;
     quiet_cycle<Model>();
     // The entry counts only once the tick is recorded.
-    if constexpr (pc_on) *next = {uint32_t(cycle + offset), pc};
+    if constexpr (pc_on) put_change(next, uint32_t(cycle + offset), pc);
     // A run's end or a due drive raises plain_due too.
     if (plain_due_any()) [[unlikely]] {
       if (quiet_break | quiet_drive_due_) {
