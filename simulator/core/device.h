@@ -31,6 +31,8 @@ enum class Tticks : uint8_t {
 struct Ttick_needs {
   Tticks phase1 = Tticks::every;
   Tticks phase2 = Tticks::every;
+  // A phase looks at the clock's flags or counts (flag_100us, ms_count...).
+  bool clock_flags = true;
 };
 
 inline const char* const speed_names[3] = {"FAST", "SLOW", "STATIC"};

@@ -74,6 +74,24 @@ void Trun_control::collect_tick_needs() {
     if (n.phase1 == Tticks::on_wake || n.phase2 == Tticks::on_wake) wakers_.push_back(d);
   }
   if (every1_.size() == 1 && every2_.size() == 1 && every1_[0] == every2_[0]) alone_ = every1_[0];
+  steps_unseen_ = alone_ && wakers_.empty() && std::all_of(needs_.begin(), needs_.end(), [&](const Tneeds_entry& e) {
+                    return e.device == alone_ ? !e.needs.clock_flags
+                                              : e.needs.phase1 == Tticks::never && e.needs.phase2 == Tticks::never;
+                  });
+}
+
+void Trun_control::count_steps(uint64_t from) {
+  // The steps that ended in the ticks from `from` up to tick_count, which
+  // lie in one low half, as the per-tick rule counts them; the flags as the
+  // last of these ticks leaves them.
+  const auto per = uint32_t(ticks_per_100us);
+  const uint32_t steps = uint32_t(tick_count) / per - uint32_t(from) / per;
+  if (steps == 0) return;
+  for (uint32_t k = 0; k < steps; ++k)
+    if (++tick_100us_count % 10 == 0) ++ms_count;
+  flag_100us = uint32_t(tick_count) % per == 0;
+  flag_1ms = flag_100us && tick_100us_count % 10 == 0;
+  flag_10ms = flag_1ms && ms_count % 10 == 0;
 }
 
 uint64_t Trun_control::ticks_to_wake() const {
@@ -121,7 +139,7 @@ void Trun_control::run_simulation() {
     // The tick that starts at tick_count + d is special when:
     const uint32_t low = uint32_t(tick_count);
     const uint32_t events = (10000u - low % 10000u) % 10000u;        // its low half is a multiple of 10000
-    const uint32_t step = (per_100us - (low + 1) % per_100us) % per_100us;  // it ends on a step
+    const uint32_t step = steps_unseen_ ? UINT32_MAX : (per_100us - (low + 1) % per_100us) % per_100us;  // it ends on a step
     const uint32_t wrap = UINT32_MAX - low;                          // it ends the low half
     uint32_t d = std::min({events, step, wrap});
     if (flag_100us || flag_1ms || flag_10ms) d = 0;                 // its flags go down
@@ -149,14 +167,17 @@ void Trun_control::run_simulation() {
         if (alone_) {
           // One device steps: its plain ticks up to the next special one in
           // one call, which samples as below when a gate asks.
+          const uint64_t from = tick_count;
           if (!sampling) {
             countdown -= alone_->run_alone(countdown - 1);
+            if (steps_unseen_) count_steps(from);
             continue;
           }
           if (!sample_each_tick) {
             Tgated_sampler gated{sampler, gate, passed_from};
             countdown -= alone_->run_alone_sampled(countdown - 1, gated);
             passed_from = gated.passed_from;
+            if (steps_unseen_) count_steps(from);
             continue;
           }
         }

@@ -84,6 +84,11 @@ private:
   std::vector<Tdevice*> every1_, every2_;  // those that step in every tick
   std::vector<Tdevice*> wakers_;           // those with a phase on_wake
   Tdevice* alone_ = nullptr;  // the only device stepping in the plain ticks
+  // The lone device looks at no clock flag and no other device acts: the
+  // ends of 100-microsecond steps are special only for the counts, which
+  // the loop brings up to date after each of its runs (count_steps).
+  bool steps_unseen_ = false;
+  void count_steps(uint64_t from);
 
   Tcircuit& circuit_;
   Iscope_link* scope_ = &no_scope;

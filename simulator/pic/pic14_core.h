@@ -49,6 +49,8 @@ public:
 
   // The model decides the sizes and the pin count before the core is built.
   tPIC_14_core(int32_t index, int32_t type_number, int32_t pin_count, int32_t program_size, int32_t eeprom_size);
+  // Its clock is its cycles: it looks at no flag or count of the loop's.
+  Ttick_needs tick_needs() const override { return {Tticks::every, Tticks::every, false}; }
 
   // Processor state; everything starts at zero.
   uint8_t W = 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -321,73 +323,120 @@ private:
   const Trecording_host& host_;
 };
 
+// A device that looks at no clock flag or count, alone in the circuit: the
+// loop runs it through the ends of the 100-microsecond steps and counts
+// those after each call; the lengths of the calls it got.
+class Tclock_blind_device : public Tdevice {
+public:
+  explicit Tclock_blind_device(uint32_t clock) : Tdevice(0, 4, 1) { clock_frequency = clock; }
+  Ttick_needs tick_needs() const override { return {Tticks::every, Tticks::every, false}; }
+  uint32_t run_alone(uint32_t ticks) override {
+    const uint32_t done = Tdevice::run_alone(ticks);
+    longest = std::max(longest, done);
+    ran += done;
+    return done;
+  }
+  bool execute1() override {
+    ++stepped;
+    return true;
+  }
+  uint64_t stepped = 0, ran = 0;
+  uint32_t longest = 0;
+};
+
+// Runs of the same length from the same start, and what the plain per-tick
+// rule gives in each of their ticks and at their end.
+struct Tclock_case {
+  uint32_t clock;
+  uint64_t start;
+  bool flags_up;
+  uint64_t ticks;
+};
+const Tclock_case clock_cases[] = {
+    {100000, 0, false, 25000},
+    {5000000, 9995, true, 30000},
+    {12345678, (1ull << 32) - 20000, false, 45000},   // 1235 ticks per 100 us
+    {20000000, (1ull << 32) - 1, true, 5000},
+};
+struct Tclock_rule {
+  std::vector<Tseen> seen;
+  uint64_t tick = 0;
+  uint32_t t100 = 0, ms = 0;
+  bool f100us = false, f1ms = false, f10ms = false;
+  int events = 0;
+};
+Tclock_rule per_tick_rule(const Tclock_case& k, uint32_t per) {
+  Tclock_rule r;
+  r.tick = k.start;
+  r.t100 = 77;
+  r.ms = 7;
+  r.f100us = r.f1ms = r.f10ms = k.flags_up;
+  for (uint64_t n = 0; n < k.ticks; ++n) {
+    r.seen.push_back({r.tick, r.f100us, r.f1ms, r.f10ms, r.events});
+    if (uint32_t(r.tick) % 10000 == 0) ++r.events;
+    ++r.tick;
+    if (uint32_t(r.tick) % per == 0) {
+      ++r.t100;
+      r.f100us = true;
+      r.f1ms = r.t100 % 10 == 0;
+      if (r.f1ms) {
+        ++r.ms;
+        r.f10ms = r.ms % 10 == 0;
+      } else {
+        r.f10ms = false;
+      }
+    } else {
+      r.f100us = r.f1ms = r.f10ms = false;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 // The loop finds the ticks with work ahead instead of dividing in each one;
 // every tick must still see what the plain per-tick rule gives: the same
 // counters, flags and message processing, across the wrap of the low half,
 // with flags left up by an earlier run, and at step lengths that do not
-// divide 10000.
+// divide 10000. A lone device that looks at no flag ends its runs with the
+// same counts and flags, though its runs pass the steps.
 TEST_F(RunControl, CountdownLoopSeesWhatThePerTickRuleGives) {
-  struct Tcase {
-    uint32_t clock;
-    uint64_t start;
-    bool flags_up;
-    uint64_t ticks;
-  };
-  const Tcase cases[] = {
-      {100000, 0, false, 25000},
-      {5000000, 9995, true, 30000},
-      {12345678, (1ull << 32) - 20000, false, 45000},   // 1235 ticks per 100 us
-      {20000000, (1ull << 32) - 1, true, 5000},
-  };
-  for (const Tcase& k : cases) {
-    SCOPED_TRACE("clock " + std::to_string(k.clock) + " from " + std::to_string(k.start));
-    c.free_devices();
-    rec.process_events_calls = 0;
-    tick_count = k.start;
-    tick_100us_count = 77;
-    ms_count = 7;
-    flag_100us = flag_1ms = flag_10ms = k.flags_up;
-    auto* d = add(std::make_unique<Tflag_recorder>(k.clock, rec));
-    run.stop_at_tick = k.start + k.ticks;
-    run.sb_startClick();
-    run.stop_at_tick = UINT64_MAX;
+  for (const bool blind : {false, true})
+    for (const Tclock_case& k : clock_cases) {
+      SCOPED_TRACE("clock " + std::to_string(k.clock) + " from " + std::to_string(k.start) +
+                   (blind ? ", blind to the clock" : ""));
+      c.free_devices();
+      rec.process_events_calls = 0;
+      tick_count = k.start;
+      tick_100us_count = 77;
+      ms_count = 7;
+      flag_100us = flag_1ms = flag_10ms = k.flags_up;
+      Tflag_recorder* d = nullptr;
+      Tclock_blind_device* b = nullptr;
+      if (blind) b = add(std::make_unique<Tclock_blind_device>(k.clock));
+      else d = add(std::make_unique<Tflag_recorder>(k.clock, rec));
+      run.stop_at_tick = k.start + k.ticks;
+      run.sb_startClick();
+      run.stop_at_tick = UINT64_MAX;
 
-    // The rule, tick by tick.
-    std::vector<Tseen> want;
-    uint64_t t = k.start;
-    uint32_t t100 = 77, ms = 7;
-    bool a = k.flags_up, b = k.flags_up, e = k.flags_up;
-    int events = 0;
-    const uint32_t per = uint32_t(ticks_per_100us);
-    for (uint64_t n = 0; n < k.ticks; ++n) {
-      want.push_back({t, a, b, e, events});
-      if (uint32_t(t) % 10000 == 0) ++events;
-      ++t;
-      if (uint32_t(t) % per == 0) {
-        ++t100;
-        a = true;
-        b = t100 % 10 == 0;
-        if (b) {
-          ++ms;
-          e = ms % 10 == 0;
-        } else {
-          e = false;
-        }
+      const uint32_t per = uint32_t(ticks_per_100us);
+      const Tclock_rule want = per_tick_rule(k, per);
+      if (d) {
+        ASSERT_EQ(d->seen.size(), want.seen.size());
+        for (size_t i = 0; i < want.seen.size(); ++i) ASSERT_EQ(d->seen[i], want.seen[i]) << "tick " << i;
       } else {
-        a = b = e = false;
+        EXPECT_EQ(b->stepped, k.ticks);
+        // Most ticks in its own runs, which pass the ends of steps.
+        EXPECT_GT(b->ran, k.ticks * 9 / 10);
+        EXPECT_GT(b->longest, 2 * per);
       }
+      EXPECT_EQ(tick_count, want.tick);
+      EXPECT_EQ(tick_100us_count, want.t100);
+      EXPECT_EQ(ms_count, want.ms);
+      EXPECT_EQ(flag_100us, want.f100us);
+      EXPECT_EQ(flag_1ms, want.f1ms);
+      EXPECT_EQ(flag_10ms, want.f10ms);
+      EXPECT_EQ(rec.process_events_calls, want.events);
     }
-    ASSERT_EQ(d->seen.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(d->seen[i], want[i]) << "tick " << i;
-    EXPECT_EQ(tick_count, t);
-    EXPECT_EQ(tick_100us_count, t100);
-    EXPECT_EQ(ms_count, ms);
-    EXPECT_EQ(flag_100us, a);
-    EXPECT_EQ(flag_1ms, b);
-    EXPECT_EQ(flag_10ms, e);
-    EXPECT_EQ(rec.process_events_calls, events);
-  }
   c.free_devices();
 }
