@@ -423,7 +423,7 @@ protected:
   // the words that may have changed (`driven`: the pins may have moved).
   [[gnu::always_inline]] void record_plain(Tplain_record& r, uint32_t t, bool driven) {
     if (r.pc_on) {
-      r.pc_changes[r.pc_count] = {uint32_t(cycle_count + r.sample_offset), pc};
+      put_change(r.pc_changes + r.pc_count, uint32_t(cycle_count + r.sample_offset), pc);
       r.pc_count += pc != r.pc_last;
       r.pc_last = pc;
     }
