@@ -130,10 +130,11 @@ void Trun_control::run_simulation() {
 
   // Most ticks only run the phases of the devices that step in every tick,
   // and count. The others, which process messages, end a 100-microsecond
-  // step, lower the flags of the step before, wake a device, reach the tick
-  // limit or wrap the low half of tick_count, are found ahead by a
-  // countdown, so that no tick divides; they call every phase that is due,
-  // in index order, so each device sees what a call in every tick would.
+  // step (where a device can see it: steps_unseen_), lower the flags of the
+  // step before, wake a device, reach the tick limit or wrap the low half
+  // of tick_count, are found ahead by a countdown, so that no tick divides;
+  // they call every phase that is due, in index order, so each device sees
+  // what a call in every tick would.
   const uint32_t per_100us = uint32_t(ticks_per_100us);
   auto ticks_to_next_special = [&]() -> uint32_t {
     // The tick that starts at tick_count + d is special when:
