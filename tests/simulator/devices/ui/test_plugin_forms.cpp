@@ -3,7 +3,7 @@
 #include "plugin_simple.h"
 #include "plugin_simple_form.h"
 
-#include "../../support/test_dir.h"
+#include "support/test_dir.h"
 
 #include <QLabel>
 #include <QPushButton>

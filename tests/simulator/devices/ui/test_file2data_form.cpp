@@ -1,7 +1,7 @@
 #include "dev_file2data.h"
 #include "dev_file2data_form.h"
 #include "form_fixture.h"
-#include "../../support/test_dir.h"
+#include "support/test_dir.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

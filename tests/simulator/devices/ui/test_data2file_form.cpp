@@ -1,7 +1,7 @@
 #include "dev_data2file.h"
 #include "dev_data2file_form.h"
 #include "form_fixture.h"
-#include "../../support/test_dir.h"
+#include "support/test_dir.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
