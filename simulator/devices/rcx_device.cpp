@@ -197,7 +197,7 @@ bool tRCX_device::execute1() {
       Trcx_task& task = tasks[size_t(t)];
       if (task.state == rcx_task_running) {
         pc = uint16_t(task.pc);
-        run_task_instruction(t);
+        execute_instruction(t);
         // A stop or end inside the instruction already placed the counter.
         task.pc = pc;
       } else if (task.state == rcx_task_waiting) {
@@ -206,7 +206,7 @@ bool tRCX_device::execute1() {
     }
     if (direct_command_start < direct_command_end) {
       pc = uint16_t(direct_command_start);
-      run_task_instruction(10);
+      execute_instruction(10);
       direct_command_end = direct_command_start;
     }
   }
@@ -231,13 +231,15 @@ bool tRCX_device::execute1() {
   return true;
 }
 
-// An overflow ends only the task that computed it.
-void tRCX_device::run_task_instruction(int32_t task) {
-  try {
-    execute_instruction(task);
-  } catch (const base::Toverflow&) {
-    end_task_on_error(task, "arithmetic overflow");
-  }
+void tRCX_device::start_task(int32_t t, int32_t current) {
+  Trcx_task& task = tasks[size_t(t)];
+  task.state = rcx_task_running;
+  task.pc = task.start;
+  task.wait_count = task.wait_reload = 0;
+  task.return_cell = -1;
+  task.loop_depth = 0;
+  // A task that starts itself goes on at its top, not behind the start.
+  if (t == current) pc = uint16_t(task.start);
 }
 
 // ---------------------------------------------------------------- connections

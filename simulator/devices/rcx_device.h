@@ -217,8 +217,11 @@ public:
 
   // Interpreter.
   bool execute_instruction(int32_t task);
-  // The same inside the tick step, where an overflow ends only that task.
-  void run_task_instruction(int32_t task);
+  // Numbers, counts and sensor values are signed 16-bit words that wrap.
+  static int32_t wrap16(int64_t v) { return int16_t(uint16_t(uint64_t(v) & 0xFFFF)); }
+  // Task record `t` runs again from its first instruction, with no call or
+  // loop pending; `current` is the record executing the start.
+  void start_task(int32_t t, int32_t current);
   int32_t fetch_byte();
   int32_t fetch_word();
   int32_t get_source_value(int32_t kind, int32_t index);

@@ -48,8 +48,9 @@ Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
   };
   if (size < 12) return Trcx_image_result::truncated;
   pos = 6;
-  int32_t chunks = 0;
+  int32_t chunks = 0, symbols = 0;
   u16(chunks);
+  u16(symbols);
   pos = 12;
   int32_t cell = 0;
   for (int32_t c = 0; c < chunks; ++c) {
@@ -77,13 +78,20 @@ Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
     new_code[size_t(cell++)] = 240;
     pos += size_t(n) + size_t((4 - n % 4) % 4);
   }
-  while (pos + 4 <= size) {
+  // Only a file longer than the reader takes may end inside its names;
+  // any other that does, or holds fewer names than its header counts, lost
+  // its end.
+  const bool cut = all.size() > size;
+  if (pos > size && !cut) return Trcx_image_result::truncated;
+  int32_t names_read = 0;
+  while (pos < size) {
     uint8_t type = 0, idx = 0;
     int32_t n = 0;
-    u8(type);
-    u8(idx);
-    u16(n);
-    if (pos + size_t(n) > size) break;   // a name cut short ends the names
+    if (!u8(type) || !u8(idx) || !u16(n) || pos + size_t(n) > size) {
+      if (cut) break;
+      return Trcx_image_result::truncated;
+    }
+    ++names_read;
     if (type <= 2 && idx < variable_count && n > 0) {
       std::string s(all.begin() + std::ptrdiff_t(pos), all.begin() + std::ptrdiff_t(pos) + (n - 1));
       const size_t z = s.find('\0');
@@ -92,6 +100,7 @@ Trcx_image_result tRCX_device::load_image(const std::vector<uint8_t>& all) {
     }
     pos += size_t(n);
   }
+  if (names_read < symbols && !cut) return Trcx_image_result::truncated;
   code = new_code;
   tasks = new_tasks;
   task_count = new_count;

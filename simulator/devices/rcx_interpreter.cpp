@@ -2,8 +2,6 @@
 
 #include "rcx_device.h"
 
-#include "base/numbers.h"
-
 #include <cstdio>
 
 namespace {
@@ -15,9 +13,6 @@ std::string hex(int32_t v, int digits) {
 }
 
 bool in_table(int32_t index) { return index >= 0 && index < 6; }
-
-// Results leave the brick as signed 16-bit words; beyond them is an overflow.
-int32_t word(int64_t v) { return base::checked_cast<int16_t>(v); }
 
 // Relative jumps count from the cell of their first offset byte.
 uint16_t short_target(int32_t at, int32_t d) { return uint16_t((d & 128) ? at - (d & 127) : at + (d & 127)); }
@@ -120,6 +115,7 @@ int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
     }
     case 14: return watch_hours * 60 + watch_minutes;
     case 17: return index >= 0 && index <= 2 ? motors[size_t(index)].max_power - 1 : 0;
+    case 34: return battery_mv;
     case 35: return firmware_version;
     case 36: {
       const int32_t* at = variable_slot(index);
@@ -127,7 +123,7 @@ int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
       return v ? *v : 0;
     }
     case 1: case 10: case 11: case 15: case 21: case 23: case 25: case 26: case 27:
-    case 28: case 29: case 30: case 31: case 33: case 34:
+    case 28: case 29: case 30: case 31: case 33:
       return in_table(index) ? sources[size_t(kind)][size_t(index)] : 0;
     default: return 0;
   }
@@ -326,7 +322,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
         case 0x84: r = x & v; break;
         default: r = x | v; break;
       }
-      set_source_value(0, var, word(r));
+      set_source_value(0, var, wrap16(r));
       return true;
     }
     case 0x15:
@@ -476,7 +472,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x71: {
       const int32_t t = fetch_byte();
       LIST("StartTask " + std::to_string(t));
-      if (run && t < task_count) tasks[size_t(t)].state = rcx_task_running;
+      if (run && t >= 0 && t < task_count) start_task(t, task);
       return true;
     }
     case 0x72: {
@@ -549,7 +545,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
       LIST(opcode == 0x97 ? "Inc_Counter" : opcode == 0xA7 ? "Dec_Counter" : "ClearCounter");
       if (run && c >= 0 && c < 6) {
         int32_t& v = sources[21][size_t(c)];
-        v = opcode == 0x97 ? word(int64_t(v) + 1) : opcode == 0xA7 ? word(int64_t(v) - 1) : 0;
+        v = opcode == 0x97 ? wrap16(int64_t(v) + 1) : opcode == 0xA7 ? wrap16(int64_t(v) - 1) : 0;
       }
       return true;
     }
@@ -720,7 +716,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
            hex(target, 4));
       if (!run) return true;
       if (int32_t* v = variable_slot(var)) {
-        *v = word(int64_t(*v) - 1);
+        *v = wrap16(int64_t(*v) - 1);
         if (*v < 0) pc = target;
       }
       return true;
@@ -730,7 +726,10 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x61: skip(1); LIST("**** DeleteTask"); return true;
     case 0x62: skip(2); LIST("**** DataLogNext"); return true;
     case 0x73: skip(3); LIST("**** EnterAccessControl"); return true;
-    case 0x90: LIST("**** ClearMessage"); return true;
+    case 0x90:
+      LIST("**** ClearMessage");
+      if (run) sources[15][0] = 0;
+      return true;
     case 0xA0: LIST("**** ExitAccessControl"); return true;
     case 0xC1: skip(1); LIST("**** DeleteSub"); return true;
     case 0xC2: skip(2); LIST("**** SendUartData"); return true;

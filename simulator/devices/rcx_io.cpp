@@ -63,10 +63,10 @@ void tRCX_device::process_sensors() {
     switch (mode & 224) {
       case 32: value = b ? 1 : 0; break;
       case 64:
-        if (b != previous_bool) value = base::checked_add(value, 1);
+        if (b != previous_bool) value = wrap16(value + 1);
         break;
       case 96:
-        if (b && !previous_bool) value = base::checked_add(value, 1);
+        if (b && !previous_bool) value = wrap16(value + 1);
         break;
       case 128: value = raw > 390 ? base::round_half_even_32((1023 - raw) * 25 / 156.0) : 100; break;
       case 160: value = celsius_tenths(raw); break;
@@ -75,8 +75,8 @@ void tRCX_device::process_sensors() {
         const int32_t q = raw <= 447 ? 0 : raw <= 703 ? 1 : raw <= 959 ? 3 : 2;
         const int32_t p = previous_quadrant;
         if (q != p) {
-          if (q == (p + 1) % 4) value = base::checked_add(value, 1);
-          else if (q == (p + 3) % 4) value = base::checked_sub(value, 1);
+          if (q == (p + 1) % 4) value = wrap16(value + 1);
+          else if (q == (p + 3) % 4) value = wrap16(value - 1);
         }
         previous_quadrant = q;
         break;

@@ -89,6 +89,20 @@ protected:
   void run_ms(int32_t ms) {
     for (int32_t i = 0; i < ms * 10; ++i) step_100us();
   }
+  // Bytes as they arrive from the link partner.
+  void feed(const std::vector<uint8_t>& b) {
+    for (uint8_t x : b) brick->receive_byte(x);
+  }
+  // A well-formed request with its complements and checksum.
+  static std::vector<uint8_t> frame(uint8_t op, const std::vector<uint8_t>& data) {
+    TRCX_communication_tool t;
+    t.buffer[1] = op;
+    for (size_t i = 0; i < data.size(); ++i) t.buffer[2 + i] = data[i];
+    t.count = int32_t(data.size()) + 1;
+    std::string s;
+    t.build_message(s);
+    return std::vector<uint8_t>(s.begin(), s.end());
+  }
   // Code bytes placed as a one-task program at cell 0 (marker, number, code, end).
   void program(const std::vector<uint8_t>& code_bytes) {
     ASSERT_EQ(brick->load_image(image_of({{0, 0, code_bytes}})), Trcx_image_result::ok);

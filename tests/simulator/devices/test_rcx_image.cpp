@@ -3,6 +3,7 @@
 #include "support/test_dir.h"
 
 #include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -148,17 +149,28 @@ TEST_F(RcxImage, MissingOrDamagedFileOnReset) {
   ASSERT_EQ(brick->task_count, 2);
   const auto dir = test_support::unique_test_dir("rcx_image");
   const std::string bad = (dir / "bad.rcx").string();
-  const auto b = bytes({'R', 'C', 'X', 'I', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0x40, 0});
-  std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-  brick->program_files[0] = bad;
-  brick->do_reset();
-  EXPECT_EQ(brick->task_count, 2);
-  ASSERT_EQ(h.messages.size(), 1u);
-  EXPECT_EQ(h.messages[0], "RCX program file is damaged and was not loaded: bad.rcx");
+  std::ifstream in(fixture("subs.rcx"), std::ios::binary);
+  const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // A header that announces a chunk it lacks, and a compiled image short of
+  // its last bytes: inside its last name, a whole name, all of its names.
+  std::vector<std::vector<uint8_t>> damaged = {bytes({'R', 'C', 'X', 'I', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0x40, 0})};
+  for (size_t cut : {1, 3, 17, 89}) damaged.emplace_back(whole.begin(), whole.end() - std::ptrdiff_t(cut));
+  for (const auto& b : damaged) {
+    SCOPED_TRACE(b.size());
+    h.messages.clear();
+    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    brick->program_files[0] = bad;
+    brick->do_reset();
+    EXPECT_EQ(brick->task_count, 2);
+    EXPECT_EQ(brick->task_names[1], "second");
+    ASSERT_EQ(h.messages.size(), 1u);
+    EXPECT_EQ(h.messages[0], "RCX program file is damaged and was not loaded: bad.rcx");
+  }
+  h.messages.clear();
   brick->program_files[0] = (dir / "none.rcx").string();
   brick->do_reset();
   EXPECT_EQ(brick->task_count, 2);
-  EXPECT_EQ(h.messages.size(), 1u);
+  EXPECT_TRUE(h.messages.empty());
   set_host(nullptr);
 }
 

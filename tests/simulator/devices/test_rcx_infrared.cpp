@@ -6,19 +6,6 @@ namespace {
 
 class RcxInfrared : public Tbrick_test {
 protected:
-  void feed(const std::vector<uint8_t>& b) {
-    for (uint8_t x : b) brick->receive_byte(x);
-  }
-  // A well-formed request with its complements and checksum.
-  static std::vector<uint8_t> frame(uint8_t op, const std::vector<uint8_t>& data) {
-    TRCX_communication_tool t;
-    t.buffer[1] = op;
-    for (size_t i = 0; i < data.size(); ++i) t.buffer[2 + i] = data[i];
-    t.count = int32_t(data.size()) + 1;
-    std::string s;
-    t.build_message(s);
-    return std::vector<uint8_t>(s.begin(), s.end());
-  }
   static std::string str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 };
 

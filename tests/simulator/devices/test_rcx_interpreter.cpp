@@ -209,7 +209,7 @@ TEST_F(RcxInterpreter, ArithmeticAndItsFailures) {
   } cases[] = {
       {0x14, 5, 9, 9},   {0x24, 5, 9, 14},   {0x34, 5, 9, -4},  {0x44, 17, 5, 3},   {0x44, -17, 5, -3},
       {0x44, 17, 0, 0},  {0x54, 5, -9, -45}, {0x64, 5, -9, -1}, {0x64, 5, 0, 0},    {0x74, 5, -9, 9},
-      {0x84, 12, 10, 8}, {0x94, 12, 10, 14},
+      {0x84, 12, 10, 8}, {0x94, 12, 10, 14}, {0x24, 32767, 1, -32768},
   };
   for (const auto& c : cases) {
     brick->variables[1] = c.value;
@@ -218,9 +218,6 @@ TEST_F(RcxInterpreter, ArithmeticAndItsFailures) {
     exec_one();
     EXPECT_EQ(brick->variables[0], c.result) << std::hex << c.op << std::dec << " " << c.x << " " << c.value;
   }
-  brick->variables[0] = 2147483647;
-  program(bytes({0x24, 0, 2, 1, 0}));
-  EXPECT_THROW(exec_one(), base::Toverflow);
 }
 
 TEST_F(RcxInterpreter, TestAndBranchTakesTheBranchWhenTheCodedRelationFails) {

@@ -70,6 +70,18 @@ TEST_F(RcxIo, CountingModesAndSlope) {
     brick->process_sensors();
   }
   EXPECT_EQ(brick->sources[9][1], 2);
+  // A count is a 16-bit word on the brick: it wraps instead of ending the run.
+  brick->sources[9][1] = 32767;
+  for (int raw : {1000, 100}) {
+    brick->pins[4].state = raw;
+    brick->process_sensors();
+  }
+  EXPECT_EQ(brick->sources[9][1], -32768);
+  brick->sources[11][2] = 224;   // angle steps, backwards through zero
+  brick->sources[9][2] = -32768;
+  brick->pins[5].state = 800;   // quadrant 0 to 3: one step back
+  brick->process_sensors();
+  EXPECT_EQ(brick->sources[9][2], 32767);
   brick->sources[11][1] = 32 + 10;   // Boolean with slope 10
   brick->pins[4].state = 700;
   brick->process_sensors();

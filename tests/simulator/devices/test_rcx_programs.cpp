@@ -91,6 +91,8 @@ TEST(RcxFixtures, ImagesAreWhatNqcMakesOfTheirSources) {
       {"control", "control", "-TRCX2"}, {"counters", "counters", "-TRCX2"}, {"repeat", "repeat", "-TRCX2"},
       {"repeat", "repeat_rcx1", "-TRCX"}, {"subs", "subs", "-TRCX2"},  {"negative", "negative", "-TRCX2"},
       {"random", "random", "-TRCX2"},   {"calibrate", "calibrate", "-TRCX2"},
+      {"restart", "restart", "-TRCX2"}, {"restart", "restart_rcx1", "-TRCX"},
+      {"brick_values", "brick_values", "-TRCX2"},
   };
   for (const auto& c : cases) {
     const std::string out = (dir / (std::string(c.image) + ".rcx")).string();
@@ -130,27 +132,18 @@ TEST_F(RcxPrograms, CompiledProgramsYieldTheValuesTheirSourceMeans) {
   for (int32_t v = 2; v < tRCX_device::global_variable_count; ++v) EXPECT_EQ(brick->variables[size_t(v)], 0) << v;
 }
 
-TEST_F(RcxPrograms, NegativeNumbersAndAnOverflowThatEndsOnlyItsTask) {
+TEST_F(RcxPrograms, NegativeNumbersAndASumThatWraps) {
   load("negative.rcx");
   run_ms(200);
   const std::map<std::string, int32_t> expected = {
       {"b", -7}, {"c", -700}, {"d", -233}, {"e", 700}, {"f", 7},   {"g", -1},      {"lt", 1},
-      {"le", 1}, {"gt", 1},   {"ge", 0},   {"eq", 1},  {"ne", 1}, {"big", 30000}, {"after", 0}};
+      {"le", 1}, {"gt", 1},   {"ge", 0},   {"eq", 1},  {"ne", 1}, {"big", -5536}, {"after", 1}};
   for (const auto& [name, value] : expected) EXPECT_EQ(var(name), value) << name;
   brick->update_display();
   EXPECT_EQ(brick->lcd_text, "-0700");
-
-  // Task "overflow" stopped on its 30000 + 30000; main ran to its end.
-  const Trcx_task &main = brick->tasks[0], &over = brick->tasks[1];
-  EXPECT_EQ(main.state, rcx_task_stopped);
-  EXPECT_EQ(brick->code[size_t(main.pc)], 240);
-  EXPECT_EQ(over.state, rcx_task_stopped);
-  EXPECT_EQ(brick->code[size_t(over.pc)], 0x24);   // resting on the addition
-  const std::string line = error_line(1, "arithmetic overflow");
-  EXPECT_EQ(brick->task_errors, std::vector<std::string>{line});
-  EXPECT_EQ(brick->sound_lines, std::vector<std::string>{line});
-  brick->replay_sound_lines({0});   // "Play" on the line sounds nothing
-  EXPECT_TRUE(beeper.tones.empty());
+  // 30000 + 30000 wrapped and the task went on to its end, as on the brick.
+  EXPECT_TRUE(all_tasks_ended());
+  EXPECT_TRUE(brick->task_errors.empty());
 
   // Listings show constants signed and each test by the relation that jumps.
   const std::vector<std::string>& listing = brick->listings[0];
@@ -160,39 +153,83 @@ TEST_F(RcxPrograms, NegativeNumbersAndAnOverflowThatEndsOnlyItsTask) {
         << text;
 }
 
-TEST_F(RcxPrograms, ArithmeticOnSixteenBits) {
+TEST_F(RcxPrograms, ArithmeticOnSixteenBitsWraps) {
   const struct {
     int op, x, value, result;
-    bool overflows;
   } cases[] = {
-      {0x24, 32767, 1, 0, true},   {0x34, -32768, 1, 0, true},     {0x54, 200, 200, 0, true},
-      {0x54, -181, 181, -32761, false}, {0x44, -32768, -1, 0, true}, {0x74, 0, -32768, 0, true},
-      {0x74, 0, -32767, 32767, false},  {0x84, -1, 0x0F0F, 0x0F0F, false}, {0x94, -256, 0x0F, -241, false},
+      {0x24, 32767, 1, -32768}, {0x34, -32768, 1, 32767},   {0x54, 200, 200, -25536},
+      {0x54, -181, 181, -32761}, {0x44, -32768, -1, -32768}, {0x74, 0, -32768, -32768},
+      {0x74, 0, -32767, 32767},  {0x84, -1, 0x0F0F, 0x0F0F}, {0x94, -256, 0x0F, -241},
   };
   for (const auto& c : cases) {
     brick->variables[0] = c.x;
     brick->variables[1] = c.value;
     program(bytes({c.op, 0, 0, 1, 0}));
     brick->pc = 2;
-    if (c.overflows) {
-      EXPECT_THROW(brick->execute_instruction(0), base::Toverflow) << std::hex << c.op;
-      EXPECT_EQ(brick->variables[0], c.x);
-    } else {
-      brick->execute_instruction(0);
-      EXPECT_EQ(brick->variables[0], c.result) << std::hex << c.op;
-    }
+    brick->execute_instruction(0);
+    EXPECT_EQ(brick->variables[0], c.result) << std::hex << c.op;
   }
-  // The 16-bit index of a constant is signed; the counters overflow too.
+  // The 16-bit index of a constant is signed; the counters wrap too, and
+  // the task goes on.
   program(bytes({0x14, 0, 2, 0x00, 0x80}));
   brick->pc = 2;
   brick->execute_instruction(0);
   EXPECT_EQ(brick->variables[0], -32768);
   brick->sources[21][0] = 32767;
-  program(bytes({0x97, 0}));
-  run_ms(1);
-  EXPECT_EQ(brick->tasks[0].state, rcx_task_stopped);
-  EXPECT_EQ(brick->sources[21][0], 32767);
-  EXPECT_EQ(brick->task_errors.back(), error_line(0, "arithmetic overflow"));
+  program(bytes({0x97, 0, 0x14, 0, 2, 1, 0}));
+  run_ms(2);
+  EXPECT_EQ(brick->sources[21][0], -32768);
+  EXPECT_EQ(brick->variables[0], 1);
+  EXPECT_TRUE(brick->task_errors.empty());
+}
+
+// The usual message loop handles each message once, as ClearMessage empties
+// the buffer; BatteryLevel reads what the battery request reports.
+TEST_F(RcxPrograms, MessagesClearAndTheBatteryLevelReads) {
+  load("brick_values.rcx");
+  run_ms(30);
+  EXPECT_EQ(var("battery"), brick->battery_mv);
+  EXPECT_EQ(var("wrapped_sum"), -32768);
+  EXPECT_EQ(var("wrapped_product"), -25536);
+  EXPECT_EQ(var("wrapped_neg"), 32767);
+  EXPECT_EQ(var("after"), 1);
+  EXPECT_EQ(var("handled"), 0);
+  for (const int message : {5, 7, 9}) {
+    feed(frame(0xF7, {uint8_t(message)}));
+    brick->parse_ring();
+    run_ms(30);
+  }
+  EXPECT_EQ(var("handled"), 3);
+  EXPECT_EQ(var("first"), 5);
+  EXPECT_EQ(var("second"), 7);
+  EXPECT_EQ(var("third"), 9);
+  EXPECT_EQ(brick->get_source_value(15, 0), 0);
+  EXPECT_TRUE(all_tasks_ended());
+}
+
+// Each start begins a task at its first instruction, with no call or loop
+// left over: a one-shot helper runs each time, a stopped task starts over,
+// and so does one that is running, waiting in a subroutine or counting a
+// loop (-TRCX counts on the task's loop counters, -TRCX2 in a variable).
+TEST_F(RcxPrograms, StartRunsATaskFromItsTop) {
+  for (const char* image : {"restart.rcx", "restart_rcx1.rcx"}) {
+    SCOPED_TRACE(image);
+    brick->variables.fill(0);
+    load(image);
+    run_ms(3000);
+    const std::map<std::string, int32_t> expected = {
+        {"runs", 3},     {"slow_starts", 2},  {"slow_done", 1},   {"spins", 2},
+        {"sub_done", 1}, {"caller_after", 1}, {"loop_starts", 2}, {"loop_passes", 6}};
+    for (const auto& [name, value] : expected) EXPECT_EQ(var(name), value) << name;
+    // All stopped (spin by `stop`, the others at their ends), nothing pending.
+    for (int32_t t = 0; t < brick->task_count; ++t) {
+      const Trcx_task& task = brick->tasks[size_t(t)];
+      EXPECT_EQ(task.state, rcx_task_stopped) << t;
+      EXPECT_EQ(task.return_cell, -1) << t;
+      EXPECT_EQ(task.loop_depth, 0) << t;
+    }
+    EXPECT_TRUE(brick->task_errors.empty());
+  }
 }
 
 TEST_F(RcxPrograms, SubroutineCallsAndTheirFaults) {
