@@ -1,18 +1,15 @@
 # benchora-run on a circuit of four bricks, each loading a compiled program:
-# the values, task states and log lines the programs must give after 5 s.
+# the values and task states the programs must give after 5 s, with no fault.
 # Variables: RUN (benchora-run), CIRCUIT (.jss; its programs beside it).
 execute_process(COMMAND ${RUN} ${CIRCUIT} --ticks 500000 --dump rcx OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "benchora-run failed (${rc}):\n${out}")
 endif()
-set(overflow "Task 1 \\(overflow\\) stopped at 0096: arithmetic overflow")
 foreach(expected
-        # the overflow of one task does not end the run
         "stop=ticks" "ticks=500000"
-        # negative.nqc: b, c, d, e, g, ge, big, after; the overflow task's line
+        # negative.nqc: b, c, d, e, g, ge, big (30000 + 30000 wrapped), after
         "dev1.var0=-7" "dev1.var1=-700" "dev1.var2=-233" "dev1.var3=700" "dev1.var5=-1" "dev1.var9=0"
-        "dev1.var12=30000" "dev1.var13=0" "dev1.task0=stopped" "dev1.task1=stopped" "dev1.task1.name=overflow"
-        "dev1.log=${overflow}" "message=dev1: ${overflow}"
+        "dev1.var12=-5536" "dev1.var13=1" "dev1.task0=stopped" "dev1.task1=stopped" "dev1.task1.name=overflow"
         # subs.nqc: calls, a, b, main_passes, other_passes
         "dev2.var1=10" "dev2.var2=7" "dev2.var3=120" "dev2.var4=3" "dev2.var5=4" "dev2.task1=stopped"
         # repeat.nqc compiled for the first RCX: n, m, k, j, other_count, done
@@ -23,8 +20,6 @@ foreach(expected
     message(FATAL_ERROR "missing ${expected} in:\n${out}")
   endif()
 endforeach()
-string(REGEX MATCHALL "\nmessage=" messages "${out}")
-list(LENGTH messages count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "one message expected:\n${out}")
+if(out MATCHES "\n(message=|dev[0-9]+\\.log=)")
+  message(FATAL_ERROR "no message and no log line expected:\n${out}")
 endif()
