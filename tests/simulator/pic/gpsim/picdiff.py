@@ -17,11 +17,21 @@ lines that start with ";@":
     ;@ wire RB2 RB1                 a wire from an output pin to input pins:
     ;@ wire@16F877 RC6 RC7          a circuit file on the project's side,
                                     node and attach on gpsim's (@: chips)
+    ;@ clock RB0 2000               a square wave on an input pin, high for
+    ;@ clock@16F877 RC0 500           the first half of every period (in
+                                    instruction cycles): a generator device
+                                    on the project's side, a stimulus on gpsim's
     ;@ crystals 4000000 20000000    run at each crystal (default 20 MHz)
     ;@ variants - WATCHDOG          run once per gpasm define ("-": none)
+    ;@ expect 0x20=0x10 w=3 -- why  the chip's own figures, where gpsim is
+    ;@ expect@16F628 0x21=0..4 -- why  not the judge: checked against
+                                    benchora-run after the last cycle count
+                                    (a value or a range), and left out of the
+                                    comparison with gpsim
 
-Every mask carries its reason after "--"; the masks are the places where
-the emulation differs from the real chip on purpose.
+Every mask and every expect carries its reason after "--"; the masks are
+the places where the emulation differs from the real chip on purpose, the
+expects the places where gpsim does.
 """
 
 import os
@@ -30,10 +40,6 @@ import subprocess
 import sys
 import tempfile
 
-# STATUS bits 4 (TO) and 3 (PD): the emulation's sleep and watchdog follow
-# their own rules (sleep does not halt, the watchdog's period is 8 ms, the
-# chip's 18 ms), so these two bits are never compared.
-STATUS_COMPARED = 0xE7
 
 CHIP_DEFINE = {
     "16F627": "16f627", "16F628": "16f628",
@@ -75,12 +81,26 @@ class Plan:
         self.eeprom = set()             # data EEPROM addresses compared
         self.gpsim_lines = []
         self.wires = []                 # (chips or None, from pin, [to pins])
+        self.clocks = []                # (chips or None, pin, period in cycles)
+        self.expects = []               # (chips or None, item, lowest, highest)
         self.crystals = []
         self.variants = []              # gpasm defines, None for none
 
 
 def parse_number(text):
     return int(text, 0)
+
+
+def parse_expect(item, number):
+    """(item, lowest, highest) of "0x20=0x10", "w=3" or "0x21=0..4"; the item
+    is a name of NAMED or a file address."""
+    name, sep, value = item.partition("=")
+    if not sep or not value:
+        raise Setup_error(f"line {number}: expect ITEM=VALUE, not {item}")
+    low, dots, high = value.partition("..")
+    name = name.lower()
+    what = name if name in NAMED else parse_number(name)
+    return what, parse_number(low), parse_number(high if dots else low)
 
 
 def parse_plan(source):
@@ -104,6 +124,22 @@ def parse_plan(source):
             for pin in pins:
                 parse_pin(pin)
             plan.wires.append((chips, pins[0].upper(), [q.upper() for q in pins[1:]]))
+            continue
+        if word == "clock" or word.startswith("clock@"):
+            chips = [c.upper() for c in word[6:].split(",")] if "@" in word else None
+            items = rest.split("--")[0].split()
+            if len(items) != 2 or parse_number(items[1]) < 2:
+                raise Setup_error(f"line {number}: clock PIN PERIOD (at least 2 cycles)")
+            parse_pin(items[0])
+            plan.clocks.append((chips, items[0].upper(), parse_number(items[1])))
+            continue
+        if word == "expect" or word.startswith("expect@"):
+            chips = [c.upper() for c in word[7:].split(",")] if "@" in word else None
+            what, _, reason = rest.partition("--")
+            if not reason.strip():
+                raise Setup_error(f"line {number}: an expect needs its reason after --")
+            for item in what.split():
+                plan.expects.append((chips,) + parse_expect(item, number))
             continue
         what, _, reason = rest.partition("--")
         items = what.split()
@@ -191,6 +227,15 @@ def wires_of(plan, chip):
     return [(a, to) for chips, a, to in plan.wires if chips is None or chip in chips]
 
 
+def clocks_of(plan, chip):
+    return [(pin, period) for chips, pin, period in plan.clocks if chips is None or chip in chips]
+
+
+def expects_of(plan, chip):
+    """{item: (lowest, highest)} of the expect lines for this chip."""
+    return {item: (low, high) for chips, item, low, high in plan.expects if chips is None or chip in chips}
+
+
 def wire_commands(wires):
     """gpsim's side of the wires: one node per wire."""
     lines = []
@@ -199,15 +244,32 @@ def wire_commands(wires):
     return lines
 
 
-def circuit_text(chip, hex_path, crystal, wires):
-    """A simulation file with the one chip and its pins wired to each other."""
-    lines = ["[DEVICES]", "a=1", f"d1={CHIP_TYPE[chip]}", "s1=0",
-             f"p1=100,100,180,240,{os.path.abspath(hex_path)},{crystal},,,,,,,,,64,", "", "[D1]"]
+def clock_commands(clocks):
+    """gpsim's side of the clocks: a stimulus high for the first half of each
+    period, on a node of its own."""
+    lines = []
+    for n, (pin, period) in enumerate(clocks):
+        lines += ["stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", f"period {period}",
+                  f"{{ {period // 2}, 0 }}", f"name clock{n}", "end",
+                  f"node clocknode{n}", f"attach clocknode{n} clock{n} {gpsim_pin(pin)}"]
+    return lines
+
+
+def circuit_text(chip, hex_path, crystal, wires, clocks=()):
+    """A simulation file with the one chip, its pins wired to each other and
+    a block-wave generator for each clock (device 2 on)."""
+    devices = [f"d1={CHIP_TYPE[chip]}", "s1=0",
+               f"p1=100,100,180,240,{os.path.abspath(hex_path)},{crystal},,,,,,,,,64,"]
     sources = {}
     for a, to in wires:
         for q in to:
-            sources[pin_index(q, chip)] = pin_index(a, chip)
-    lines += [f"IO{q + 1}=1,{a}" for q, a in sorted(sources.items())]
+            sources[pin_index(q, chip)] = (1, pin_index(a, chip))
+    cycle_rate = max(crystal // 4, 1)
+    for n, (pin, period) in enumerate(clocks, 2):
+        devices += [f"d{n}=4", f"s{n}=0", f"p{n}=100,100,{cycle_rate / period!r},B1U"]
+        sources[pin_index(pin, chip)] = (n, 0)
+    lines = ["[DEVICES]", f"a={1 + len(clocks)}"] + devices + ["", "[D1]"]
+    lines += [f"IO{q + 1}={d},{a}" for q, (d, a) in sorted(sources.items())]
     return "\n".join(lines) + "\n"
 
 
@@ -283,20 +345,47 @@ def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=200
     at the end of that instruction.  A second break in the same session is
     missed when it falls inside the instruction that ended the first one,
     hence a fresh session per count."""
-    states = []
     stc = os.path.join(workdir, os.path.basename(cod_path) + ".stc")
+    dump = ["dump"] + (["dump e"] if with_eeprom else [])
+    states = []
     for count in cycles:
-        script = [f"frequency {crystal}"] + list(extra_lines)
-        script += [f"break c {count - 1}", "run", "dump"] + (["dump e"] if with_eeprom else []) + ["quit"]
-        with open(stc, "w") as f:
-            f.write("\n".join(script) + "\n")
-        done = run_tool([gpsim, "-i", "-s", cod_path, "-c", stc], timeout=60)
-        blocks = done.stdout.split("cycle break:")[1:]
+        head = [f"frequency {crystal}"] + list(extra_lines) + [f"break c {count - 1}"]
+        output = _gpsim_session(gpsim, cod_path, stc, head + ["run"] + dump + ["quit"])
+        blocks = output.split("cycle break:")[1:]
+        if len(blocks) != 1 and _INVALID in output:
+            blocks = _run_past_invalid(gpsim, cod_path, stc, head, dump, count)
         if len(blocks) != 1:
-            raise Setup_error(f"gpsim did not stop at cycle {count - 1}:\n"
-                              + done.stdout[-3000:] + done.stderr[-2000:])
+            raise Setup_error(f"gpsim did not stop at cycle {count - 1}:\n" + output[-3000:])
         states.append(parse_gpsim_dump(blocks[0], with_eeprom))
     return states
+
+
+# gpsim stops the run at every access to an address the chip does not have
+# (it reads 0 and drops the write, as the chip does).
+_INVALID = "invalid file register"
+
+
+def _gpsim_session(gpsim, cod_path, stc, script):
+    with open(stc, "w") as f:
+        f.write("\n".join(script) + "\n")
+    done = run_tool([gpsim, "-i", "-s", cod_path, "-c", stc], timeout=60)
+    return done.stdout + done.stderr
+
+
+def _run_past_invalid(gpsim, cod_path, stc, head, dump, count):
+    """The dump after the cycle break of a program that touches missing
+    addresses: "run" again after every stop, with a dump after each, and
+    one later cycle break per "run" so that none of them runs on forever."""
+    runs = 64
+    while runs <= 8192:
+        spares = [f"break c {count - 1 + 1000 * n}" for n in range(1, runs)]
+        output = _gpsim_session(gpsim, cod_path, stc, head + spares + (["run"] + dump) * runs + ["quit"])
+        stops = output.split("running...")[1:]
+        for stop in stops:
+            if re.search(rf"cycle break: \S+ = {count - 1}\b", stop):
+                return [stop.split("cycle break:", 1)[1]]
+        runs *= 4
+    return []
 
 
 def parse_benchora(text, prefix=""):
@@ -331,13 +420,16 @@ def parse_benchora(text, prefix=""):
     return state
 
 
-def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False, wires=None):
-    """The chip alone, or, with wires, a circuit of the chip wired to itself."""
+def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False, wires=None,
+                 clocks=None):
+    """The chip alone, or, with wires or clocks, a circuit of the chip wired
+    to itself and to its generators."""
     dump = ["--dump", "regs,eeprom" if with_eeprom else "regs"]
-    if wires:
+    circuit = bool(wires or clocks)
+    if circuit:
         jss = os.path.splitext(hex_path)[0] + f"_{crystal}.jss"
         with open(jss, "w") as f:
-            f.write(circuit_text(chip, hex_path, crystal, wires))
+            f.write(circuit_text(chip, hex_path, crystal, wires or [], clocks or []))
         args = [benchora, jss, "--cycles", str(count)] + dump
     else:
         args = [benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal), "--cycles", str(count)] + dump
@@ -346,12 +438,14 @@ def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=
         raise Unsupported(done.stderr.strip())
     if done.returncode != 0:
         raise Setup_error(f"benchora-run failed (exit {done.returncode}):\n{done.stdout}{done.stderr}")
-    return parse_benchora(done.stdout, "dev1." if wires else "")
+    return parse_benchora(done.stdout, "dev1." if circuit else "")
 
 
 def compare_states(chip, plan, gp, bc):
-    """List of difference lines; empty when the states agree."""
+    """List of difference lines; empty when the states agree.  What an
+    expect line names is judged by check_expected instead."""
     diffs = []
+    expected = expects_of(plan, chip)
 
     def check(label, a, b, mask=0xFFFF):
         if (a & mask) != (b & mask):
@@ -360,10 +454,12 @@ def compare_states(chip, plan, gp, bc):
     for name in NAMED:
         if name in plan.masked_names:
             continue
-        check(name.upper(), gp[name], bc[name], STATUS_COMPARED if name == "status" else 0xFFFF)
+        if name in expected:
+            continue
+        check(name.upper(), gp[name], bc[name])
     for low, high in GPR_RANGES[chip]:
         for a in range(low, high + 1):
-            if a in plan.masked_addresses:
+            if a in plan.masked_addresses or a in expected:
                 continue
             if a not in bc["regs"]:
                 diffs.append(f"  r[0x{a:03X}]: not in benchora-run's dump")
@@ -387,6 +483,20 @@ def compare_states(chip, plan, gp, bc):
     return diffs
 
 
+def check_expected(chip, plan, bc):
+    """Difference lines between benchora-run's state and the expect lines."""
+    diffs = []
+    for item, (lowest, highest) in sorted(expects_of(plan, chip).items(), key=str):
+        label = item.upper() if isinstance(item, str) else f"r[0x{item:03X}]"
+        value = bc[item] if isinstance(item, str) else bc["regs"].get(item)
+        wanted = f"0x{lowest:02X}" + (f"..0x{highest:02X}" if highest != lowest else "")
+        if value is None:
+            diffs.append(f"  {label:>8}: expected {wanted}, not in benchora-run's dump")
+        elif not lowest <= value <= highest:
+            diffs.append(f"  {label:>8}: expected {wanted}  benchora 0x{value:02X}")
+    return diffs
+
+
 def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim", gpasm="gpasm",
                     plan=None, out=sys.stdout):
     """Runs every chip and cycle count of the program; returns the number of
@@ -407,21 +517,23 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
     failures = 0
     try:
         for chip in chips:
-            wires = wires_of(plan, chip)
-            for a, to in wires:
-                for q in [a] + to:
-                    pin_index(q, chip)
+            wires, clocks = wires_of(plan, chip), clocks_of(plan, chip)
+            for q in [p for a, to in wires for p in [a] + to] + [pin for pin, _ in clocks]:
+                pin_index(q, chip)
             for define in plan.variants:
                 cod = assemble(asm_path, chip, workdir, gpasm, define)
                 hex_path = os.path.splitext(cod)[0] + ".hex"
                 extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
-                extra += wire_commands(wires)
+                extra += wire_commands(wires) + clock_commands(clocks)
                 for crystal in plan.crystals:
                     gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, crystal,
                                           with_eeprom=bool(plan.eeprom))
                     for count, gp in zip(plan.cycles, gp_states):
-                        bc = run_benchora(benchora, chip, hex_path, count, crystal, bool(plan.eeprom), wires)
+                        bc = run_benchora(benchora, chip, hex_path, count, crystal, bool(plan.eeprom), wires,
+                                          clocks)
                         diffs = compare_states(chip, plan, gp, bc)
+                        if count == plan.cycles[-1]:
+                            diffs += check_expected(chip, plan, bc)
                         # --cycles N ends with the instruction that holds cycle N:
                         # at N, or at N + 1 when that is a two-cycle instruction.
                         if bc["cycles"] not in (count, count + 1):
