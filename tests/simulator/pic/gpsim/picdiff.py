@@ -92,15 +92,18 @@ def parse_number(text):
 
 
 def parse_expect(item, number):
-    """(item, lowest, highest) of "0x20=0x10", "w=3" or "0x21=0..4"; the item
-    is a name of NAMED or a file address."""
+    """[(item, lowest, highest)] of "0x20=0x10", "w=3", "0x21=0..4" or
+    "0x22-0x2F=0"; an item is a name of NAMED or a file address."""
     name, sep, value = item.partition("=")
     if not sep or not value:
         raise Setup_error(f"line {number}: expect ITEM=VALUE, not {item}")
     low, dots, high = value.partition("..")
+    span = (parse_number(low), parse_number(high if dots else low))
     name = name.lower()
-    what = name if name in NAMED else parse_number(name)
-    return what, parse_number(low), parse_number(high if dots else low)
+    if name in NAMED:
+        return [(name,) + span]
+    first, _, last = name.partition("-")
+    return [(a,) + span for a in range(parse_number(first), parse_number(last or first) + 1)]
 
 
 def parse_plan(source):
@@ -139,7 +142,7 @@ def parse_plan(source):
             if not reason.strip():
                 raise Setup_error(f"line {number}: an expect needs its reason after --")
             for item in what.split():
-                plan.expects.append((chips,) + parse_expect(item, number))
+                plan.expects += [(chips,) + e for e in parse_expect(item, number)]
             continue
         what, _, reason = rest.partition("--")
         items = what.split()
