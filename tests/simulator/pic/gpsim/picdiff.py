@@ -526,7 +526,9 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
             for define in plan.variants:
                 cod = assemble(asm_path, chip, workdir, gpasm, define)
                 hex_path = os.path.splitext(cod)[0] + ".hex"
-                extra = [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
+                # a reset is part of the run, not a place to stop at
+                extra = [f"p{CHIP_DEFINE[chip]}.BreakOnReset = false"]
+                extra += [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
                 extra += wire_commands(wires) + clock_commands(clocks)
                 for crystal in plan.crystals:
                     gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, crystal,
