@@ -17,7 +17,7 @@ lines that start with ";@":
     ;@ wire RB2 RB1                 a wire from an output pin to input pins:
     ;@ wire@16F877 RC6 RC7          a circuit file on the project's side,
                                     node and attach on gpsim's (@: chips)
-    ;@ clock RB0 2000               a square wave on an input pin, high for
+    ;@ clock RB0 RB4 2000           a square wave on input pins, high for
     ;@ clock@16F877 RC0 500           the first half of every period (in
                                     instruction cycles): a generator device
                                     on the project's side, a stimulus on gpsim's
@@ -131,10 +131,11 @@ def parse_plan(source):
         if word == "clock" or word.startswith("clock@"):
             chips = [c.upper() for c in word[6:].split(",")] if "@" in word else None
             items = rest.split("--")[0].split()
-            if len(items) != 2 or parse_number(items[1]) < 2:
-                raise Setup_error(f"line {number}: clock PIN PERIOD (at least 2 cycles)")
-            parse_pin(items[0])
-            plan.clocks.append((chips, items[0].upper(), parse_number(items[1])))
+            if len(items) < 2 or parse_number(items[-1]) < 2:
+                raise Setup_error(f"line {number}: clock PIN [PIN ...] PERIOD (at least 2 cycles)")
+            for pin in items[:-1]:
+                parse_pin(pin)
+            plan.clocks.append((chips, [q.upper() for q in items[:-1]], parse_number(items[-1])))
             continue
         if word == "expect" or word.startswith("expect@"):
             chips = [c.upper() for c in word[7:].split(",")] if "@" in word else None
@@ -231,7 +232,7 @@ def wires_of(plan, chip):
 
 
 def clocks_of(plan, chip):
-    return [(pin, period) for chips, pin, period in plan.clocks if chips is None or chip in chips]
+    return [(pins, period) for chips, pins, period in plan.clocks if chips is None or chip in chips]
 
 
 def expects_of(plan, chip):
@@ -251,10 +252,10 @@ def clock_commands(clocks):
     """gpsim's side of the clocks: a stimulus high for the first half of each
     period, on a node of its own."""
     lines = []
-    for n, (pin, period) in enumerate(clocks):
+    for n, (pins, period) in enumerate(clocks):
         lines += ["stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", f"period {period}",
-                  f"{{ {period // 2}, 0 }}", f"name clock{n}", "end",
-                  f"node clocknode{n}", f"attach clocknode{n} clock{n} {gpsim_pin(pin)}"]
+                  f"{{ {period // 2}, 0 }}", f"name clock{n}", "end", f"node clocknode{n}",
+                  f"attach clocknode{n} clock{n} " + " ".join(gpsim_pin(q) for q in pins)]
     return lines
 
 
@@ -268,9 +269,10 @@ def circuit_text(chip, hex_path, crystal, wires, clocks=()):
         for q in to:
             sources[pin_index(q, chip)] = (1, pin_index(a, chip))
     cycle_rate = max(crystal // 4, 1)
-    for n, (pin, period) in enumerate(clocks, 2):
+    for n, (pins, period) in enumerate(clocks, 2):
         devices += [f"d{n}=4", f"s{n}=0", f"p{n}=100,100,{cycle_rate / period!r},B1U"]
-        sources[pin_index(pin, chip)] = (n, 0)
+        for q in pins:
+            sources[pin_index(q, chip)] = (n, 0)
     lines = ["[DEVICES]", f"a={1 + len(clocks)}"] + devices + ["", "[D1]"]
     lines += [f"IO{q + 1}={d},{a}" for q, (d, a) in sorted(sources.items())]
     return "\n".join(lines) + "\n"
@@ -521,7 +523,7 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
     try:
         for chip in chips:
             wires, clocks = wires_of(plan, chip), clocks_of(plan, chip)
-            for q in [p for a, to in wires for p in [a] + to] + [pin for pin, _ in clocks]:
+            for q in [p for a, to in wires for p in [a] + to] + [p for pins, _ in clocks for p in pins]:
                 pin_index(q, chip)
             for define in plan.variants:
                 cod = assemble(asm_path, chip, workdir, gpasm, define)
