@@ -36,16 +36,13 @@ expects the places where gpsim does.
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
+from gpsim_side import clock_commands, run_gpsim, wire_commands
+from pic_tools import (CHIP_DEFINE, CHIP_TYPE, SKIP_STATUS, Setup_error, Unsupported, assemble,  # noqa: F401
+                       parse_pin, pin_index, run_tool)
 
-CHIP_DEFINE = {
-    "16F627": "16f627", "16F628": "16f628",
-    "16F873": "16f873", "16F874": "16f874",
-    "16F876": "16f876", "16F877": "16f877",
-}
 
 # General-purpose RAM of each model, each byte listed once (mirrors left out).
 _RAM_628 = [(0x20, 0x7F), (0xA0, 0xEF), (0x120, 0x14F)]
@@ -58,17 +55,6 @@ GPR_RANGES = {
 }
 
 NAMED = ("pc", "w", "status", "fsr", "pclath")
-
-
-class Setup_error(Exception):
-    """A tool or a program that cannot be used at all (not a difference)."""
-
-
-class Unsupported(Exception):
-    """benchora-run was built without this model: the check is skipped."""
-
-
-SKIP_STATUS = 77   # CTest's SKIP_RETURN_CODE
 
 
 class Plan:
@@ -197,36 +183,6 @@ def parse_plan(source):
     return plan
 
 
-# Port pins by name: "RB2" is port B bit 2.  Both models number their pins
-# port by port, eight to a port, from RA0 on.
-_PORT_BITS = {"16F627": {"A": 8, "B": 8}, "16F628": {"A": 8, "B": 8},
-              "16F873": {"A": 6, "B": 8, "C": 8}, "16F876": {"A": 6, "B": 8, "C": 8},
-              "16F874": {"A": 6, "B": 8, "C": 8, "D": 8, "E": 3},
-              "16F877": {"A": 6, "B": 8, "C": 8, "D": 8, "E": 3}}
-CHIP_TYPE = {"16F628": 2, "16F627": 3, "16F873": 24, "16F874": 25, "16F876": 26, "16F877": 27}
-
-
-def parse_pin(name, chip=None):
-    """(port letter, bit) of a name such as RB2."""
-    m = re.match(r"^R([A-E])([0-7])$", name.upper())
-    if not m:
-        raise Setup_error(f"not a port pin: {name}")
-    port, bit = m.group(1), int(m.group(2))
-    if chip and bit >= _PORT_BITS[chip].get(port, 0):
-        raise Setup_error(f"{chip} has no pin {name}")
-    return port, bit
-
-
-def pin_index(name, chip):
-    port, bit = parse_pin(name, chip)
-    return (ord(port) - ord("A")) * 8 + bit
-
-
-def gpsim_pin(name):
-    port, bit = parse_pin(name)
-    return f"port{port.lower()}{bit}"
-
-
 def wires_of(plan, chip):
     return [(a, to) for chips, a, to in plan.wires if chips is None or chip in chips]
 
@@ -238,25 +194,6 @@ def clocks_of(plan, chip):
 def expects_of(plan, chip):
     """{item: (lowest, highest)} of the expect lines for this chip."""
     return {item: (low, high) for chips, item, low, high in plan.expects if chips is None or chip in chips}
-
-
-def wire_commands(wires):
-    """gpsim's side of the wires: one node per wire."""
-    lines = []
-    for n, (a, to) in enumerate(wires):
-        lines += [f"node wire{n}", f"attach wire{n} " + " ".join(gpsim_pin(p) for p in [a] + to)]
-    return lines
-
-
-def clock_commands(clocks):
-    """gpsim's side of the clocks: a stimulus high for the first half of each
-    period, on a node of its own."""
-    lines = []
-    for n, (pins, period) in enumerate(clocks):
-        lines += ["stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", f"period {period}",
-                  f"{{ {period // 2}, 0 }}", f"name clock{n}", "end", f"node clocknode{n}",
-                  f"attach clocknode{n} clock{n} " + " ".join(gpsim_pin(q) for q in pins)]
-    return lines
 
 
 def circuit_text(chip, hex_path, crystal, wires, clocks=()):
@@ -276,121 +213,6 @@ def circuit_text(chip, hex_path, crystal, wires, clocks=()):
     lines = ["[DEVICES]", f"a={1 + len(clocks)}"] + devices + ["", "[D1]"]
     lines += [f"IO{q + 1}={d},{a}" for q, (d, a) in sorted(sources.items())]
     return "\n".join(lines) + "\n"
-
-
-def run_tool(args, timeout=120):
-    try:
-        done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-    except FileNotFoundError:
-        raise Setup_error(f"cannot run {args[0]}")
-    except subprocess.TimeoutExpired:
-        raise Setup_error(f"{os.path.basename(args[0])} took longer than {timeout} s")
-    return done
-
-
-def assemble(asm_path, chip, workdir, gpasm="gpasm", define=None):
-    """Returns the path of the .cod file (the .hex lies beside it)."""
-    stem = os.path.splitext(os.path.basename(asm_path))[0]
-    hex_path = os.path.join(workdir, f"{stem}_{chip}{'_' + define if define else ''}.hex")
-    done = run_tool([gpasm, "-p", CHIP_DEFINE[chip], "-I", os.path.dirname(os.path.abspath(asm_path)),
-                     *(["-D", define] if define else []), "-o", hex_path, asm_path])
-    if done.returncode != 0:
-        raise Setup_error(f"gpasm failed on {asm_path} for {chip}:\n{done.stdout}{done.stderr}")
-    return os.path.splitext(hex_path)[0] + ".cod"
-
-
-_ROW = re.compile(r"^([0-9a-f]{4}):\s+(.*)$")
-
-
-_HEADER = re.compile(r"00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\s*$", re.M)
-
-
-def parse_rows(text):
-    cells = {}
-    for line in text.splitlines():
-        row = _ROW.match(line)
-        if row:
-            base = int(row.group(1), 16)
-            for i, cell in enumerate(row.group(2).split()[:16]):
-                if cell != "--":
-                    cells[base + i] = int(cell, 16)
-    return cells
-
-
-def parse_gpsim_dump(block, with_eeprom=False):
-    """State after one break: {'w':..,'pc':.., 'regs': {addr: value}}; the
-    block holds "dump" and, with_eeprom, then "dump e"."""
-    tables = _HEADER.split(block)
-    state = {"regs": parse_rows(tables[1] if len(tables) > 1 else "")}
-    if with_eeprom:
-        state["eeprom"] = parse_rows(tables[2] if len(tables) > 2 else "")
-    for line in block.splitlines():
-        m = re.match(r"^W = ([0-9a-fA-F]+)\s*$", line)
-        if m:
-            state["w"] = int(m.group(1), 16)
-        m = re.match(r"^pc = 0x([0-9a-fA-F]+)\s*$", line)
-        if m:
-            state["pc"] = int(m.group(1), 16)
-    if "w" not in state or "pc" not in state or 3 not in state["regs"]:
-        raise Setup_error("gpsim output lacks the expected dump:\n" + block)
-    state["status"] = state["regs"][0x03]
-    state["fsr"] = state["regs"][0x04]
-    state["pclath"] = state["regs"][0x0A]
-    return state
-
-
-def run_gpsim(cod_path, cycles, extra_lines, workdir, gpsim="gpsim", crystal=20000000,
-              with_eeprom=False):
-    """The gpsim state after each count of cycles, one session per count.
-
-    gpsim's "break c K" stops once the cycle numbered K (from 0) has
-    executed, that is after K + 1 cycles, so K = count - 1.  A break that
-    falls into the second cycle of a two-cycle instruction finds that
-    instruction's effects complete, which is the state benchora-run reports
-    at the end of that instruction.  A second break in the same session is
-    missed when it falls inside the instruction that ended the first one,
-    hence a fresh session per count."""
-    stc = os.path.join(workdir, os.path.basename(cod_path) + ".stc")
-    dump = ["dump"] + (["dump e"] if with_eeprom else [])
-    states = []
-    for count in cycles:
-        head = [f"frequency {crystal}"] + list(extra_lines) + [f"break c {count - 1}"]
-        output = _gpsim_session(gpsim, cod_path, stc, head + ["run"] + dump + ["quit"])
-        blocks = output.split("cycle break:")[1:]
-        if len(blocks) != 1 and _INVALID in output:
-            blocks = _run_past_invalid(gpsim, cod_path, stc, head, dump, count)
-        if len(blocks) != 1:
-            raise Setup_error(f"gpsim did not stop at cycle {count - 1}:\n" + output[-3000:])
-        states.append(parse_gpsim_dump(blocks[0], with_eeprom))
-    return states
-
-
-# gpsim stops the run at every access to an address the chip does not have
-# (it reads 0 and drops the write, as the chip does).
-_INVALID = "invalid file register"
-
-
-def _gpsim_session(gpsim, cod_path, stc, script):
-    with open(stc, "w") as f:
-        f.write("\n".join(script) + "\n")
-    done = run_tool([gpsim, "-i", "-s", cod_path, "-c", stc], timeout=60)
-    return done.stdout + done.stderr
-
-
-def _run_past_invalid(gpsim, cod_path, stc, head, dump, count):
-    """The dump after the cycle break of a program that touches missing
-    addresses: "run" again after every stop, with a dump after each, and
-    one later cycle break per "run" so that none of them runs on forever."""
-    runs = 64
-    while runs <= 8192:
-        spares = [f"break c {count - 1 + 1000 * n}" for n in range(1, runs)]
-        output = _gpsim_session(gpsim, cod_path, stc, head + spares + (["run"] + dump) * runs + ["quit"])
-        stops = output.split("running...")[1:]
-        for stop in stops:
-            if re.search(rf"cycle break: \S+ = {count - 1}\b", stop):
-                return [stop.split("cycle break:", 1)[1]]
-        runs *= 4
-    return []
 
 
 def parse_benchora(text, prefix=""):
