@@ -67,7 +67,7 @@ class Plan:
         self.eeprom = set()             # data EEPROM addresses compared
         self.gpsim_lines = []
         self.wires = []                 # (chips or None, from pin, [to pins])
-        self.clocks = []                # (chips or None, pin, period in cycles)
+        self.clocks = []                # (chips or None, [pins], period in cycles)
         self.expects = []               # (chips or None, item, lowest, highest)
         self.crystals = []
         self.variants = []              # gpasm defines, None for none
@@ -174,6 +174,11 @@ def parse_plan(source):
                     plan.masked_addresses.update(range(low, high + 1))
         else:
             raise Setup_error(f"line {number}: unknown directive {word}")
+    return complete(plan)
+
+
+def complete(plan):
+    """The plan with its defaults: 20 MHz, no gpasm define."""
     # gpsim never stops at "break c 0", so the first count is 2.
     if any(c < 2 for c in plan.cycles):
         raise Setup_error("cycle counts start at 2")

@@ -34,17 +34,14 @@ The call depth stays at six, the handler's entry making seven: the ninth
 level stops the run on purpose.
 """
 
-import argparse
 import os
 import random
 import re
-import shutil
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import picdiff  # noqa: E402
+import random_runs  # noqa: E402
 
 CHIPS = ["16F627", "16F628", "16F873", "16F874", "16F876", "16F877"]
 PAGES = {"16F627": 0, "16F628": 1, "16F873": 2, "16F874": 2, "16F876": 4, "16F877": 4}
@@ -345,74 +342,26 @@ def tail_cycle(gpsim, cod, workdir):
     return int(cycles[-1], 16)
 
 
-def run_seed(args, seed, chip):
-    """0 when gpsim and benchora-run agree, 1 on a difference, 2 on a setup error."""
-    print(f"seed {seed}, {chip}")
-    gen = Generator(seed, chip, args.length)
-    source = gen.program(seed)
-    workdir = args.keep or tempfile.mkdtemp(prefix="picrandom-")
-    os.makedirs(workdir, exist_ok=True)
-    try:
-        asm = os.path.join(workdir, f"program_{seed}.asm")
-        with open(asm, "w") as f:
-            f.write(source)
-        shutil.copy(os.path.join(HERE, "asm", "chip.inc"), workdir)
-        cod = picdiff.assemble(asm, chip, workdir, args.gpasm)
-        end = tail_cycle(args.gpsim, cod, workdir)
+def program(seed, chip, length, gpsim):
+    """The program of a seed for a chip; its cycle counts stop short of the
+    missing addresses at its end, which gpsim is first run to find."""
+    gen = Generator(seed, chip, length)
+
+    def make_plan(cod, workdir):
+        end = tail_cycle(gpsim, cod, workdir)
         rng = random.Random(seed)
         plan = picdiff.Plan()
         plan.cycles = sorted({rng.randrange(2, end) for _ in range(10)} | {end + 8 * len(PROBE_CELLS) + 200})
-        plan.crystals = [20000000]
-        plan.variants = [None]
         plan.wires = [(None, "RB1", ["RB0"])]
         if gen.t0_writes:
             plan.near.update({a: (-1, 0) for a in T0_CELLS})
-        failures = picdiff.compare_program(asm, args.benchora, [chip], workdir, args.gpsim, args.gpasm, plan=plan)
-    except picdiff.Setup_error as e:
-        print(f"ERROR (seed {seed}, {chip}): {e}", file=sys.stderr)
-        return 2
-    finally:
-        if not args.keep:
-            shutil.rmtree(workdir, ignore_errors=True)
-    if failures:
-        print(f"seed {seed} differs on the {chip}; the program:\n{source}")
-        return 1
-    print(f"seed {seed}: {len(plan.cycles)} comparisons agree")
-    return 0
+        return plan
+    return random_runs.Program(gen.program(seed), make_plan=make_plan)
 
 
 def main(argv):
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--benchora", required=True)
-    p.add_argument("--gpsim", default="gpsim")
-    p.add_argument("--gpasm", default="gpasm")
-    p.add_argument("--chip", action="append", help="default: all six")
-    p.add_argument("--seed", type=int, default=None, help="default: a new one, printed")
-    p.add_argument("--runs", type=int, default=1, help="programs from this many new seeds (without --seed)")
-    p.add_argument("--length", type=int, default=120)
-    p.add_argument("--keep", help="folder to keep the program and its output in")
-    args = p.parse_args(argv)
-    chips = [c.upper() for c in args.chip or CHIPS]
-    if args.seed is not None:
-        seeds = [args.seed]
-    else:
-        system = random.SystemRandom()
-        seeds = [system.randrange(1 << 30) for _ in range(max(args.runs, 1))]
-    worst, differing = 0, []
-    try:
-        for seed in seeds:
-            for chip in chips:
-                status = run_seed(args, seed, chip)
-                if status == 1:
-                    differing.append(f"{seed}/{chip}")
-                worst = max(worst, status)
-    except picdiff.Unsupported as e:
-        print(f"SKIPPED: {e}")
-        return picdiff.SKIP_STATUS
-    if len(seeds) * len(chips) > 1:
-        print(f"{len(seeds) * len(chips)} programs, {len(differing)} differ"
-              + (": " + " ".join(differing) if differing else ""))
-    return worst
+    args = random_runs.arguments(__doc__.splitlines()[0], CHIPS, 120).parse_args(argv)
+    return random_runs.run(args, CHIPS, lambda seed, chip: program(seed, chip, args.length, args.gpsim))
 
 
 if __name__ == "__main__":
