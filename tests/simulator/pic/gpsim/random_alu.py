@@ -10,16 +10,13 @@ what the program reads from it).  Every run prints its seed; on a difference the
 printed too, so that the case can be replayed with --seed and --keep.
 """
 
-import argparse
 import os
 import random
-import shutil
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import picdiff  # noqa: E402
+import random_runs  # noqa: E402
 
 REGS = list(range(0x20, 0x30))
 FILE_OPS = ["addwf", "subwf", "andwf", "iorwf", "xorwf", "movf", "comf", "incf",
@@ -123,65 +120,16 @@ def generate(seed, length):
     return "\n".join(lines) + "\n", cycles
 
 
-def run_seed(args, seed):
-    """0 when gpsim and benchora-run agree, 1 on a difference, 2 on a setup error."""
-    print(f"seed {seed}, {args.chip}")
-    source, cycles = generate(seed, args.length)
-    workdir = args.keep or tempfile.mkdtemp(prefix="picrandom-")
-    os.makedirs(workdir, exist_ok=True)
-    try:
-        asm = os.path.join(workdir, f"random_{seed}.asm")
-        with open(asm, "w") as f:
-            f.write(source)
-        shutil.copy(os.path.join(HERE, "asm", "chip.inc"), workdir)
-        plan = picdiff.Plan()
-        plan.cycles = cycles
-        plan.crystals = [20000000]
-        plan.variants = [None]
-        failures = picdiff.compare_program(asm, args.benchora, [args.chip.upper()], workdir,
-                                           args.gpsim, args.gpasm, plan=plan)
-    except picdiff.Setup_error as e:
-        print(f"ERROR (seed {seed}): {e}", file=sys.stderr)
-        return 2
-    finally:
-        if not args.keep:
-            shutil.rmtree(workdir, ignore_errors=True)
-    if failures:
-        print(f"seed {seed} differs; the program:\n{source}")
-        return 1
-    print(f"seed {seed}: {len(cycles)} comparisons agree")
-    return 0
+def program(seed, length):
+    source, cycles = generate(seed, length)
+    plan = picdiff.Plan()
+    plan.cycles = cycles
+    return random_runs.Program(source, plan)
 
 
 def main(argv):
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--benchora", required=True)
-    p.add_argument("--gpsim", default="gpsim")
-    p.add_argument("--gpasm", default="gpasm")
-    p.add_argument("--chip", default="16F628")
-    p.add_argument("--seed", type=int, default=None, help="default: a new one, printed")
-    p.add_argument("--runs", type=int, default=1, help="programs from this many new seeds (without --seed)")
-    p.add_argument("--length", type=int, default=200)
-    p.add_argument("--keep", help="folder to keep the program and its output in")
-    args = p.parse_args(argv)
-    if args.seed is not None:
-        seeds = [args.seed]
-    else:
-        system = random.SystemRandom()
-        seeds = [system.randrange(1 << 30) for _ in range(max(args.runs, 1))]
-    worst, differing = 0, []
-    try:
-        for seed in seeds:
-            status = run_seed(args, seed)
-            if status == 1:
-                differing.append(seed)
-            worst = max(worst, status)
-    except picdiff.Unsupported as e:
-        print(f"SKIPPED: {e}")
-        return picdiff.SKIP_STATUS
-    if len(seeds) > 1:
-        print(f"{len(seeds)} programs, {len(differing)} differ" + (": seeds " + " ".join(map(str, differing)) if differing else ""))
-    return worst
+    args = random_runs.arguments(__doc__.splitlines()[0], ["16F628"], 200).parse_args(argv)
+    return random_runs.run(args, ["16F628"], lambda seed, chip: program(seed, args.length))
 
 
 if __name__ == "__main__":

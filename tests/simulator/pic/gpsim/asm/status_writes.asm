@@ -1,11 +1,11 @@
 ; Writes to STATUS itself: MOVWF and CLRF on the flags, BSF/BCF,
-; arithmetic with STATUS as destination, and bank and IRP changes through
-; plain writes.  TO and PD are dropped from every stored copy.
+; arithmetic with STATUS as destination where every flag comes from the
+; instruction, and bank and IRP changes through plain writes.  TO and PD
+; are dropped from every stored copy (status_to_pd.asm is about them, and
+; about the instructions whose flags the result's bits must not reach,
+; where gpsim is not the judge).
 ;@ chips 16F628 16F877
 ;@ cycles 2 4 8 16 32 64 100 150
-; TO and PD are plain bits of the emulation's stored STATUS (the chip's are
-; read-only): a write that clears them is seen in later reads of STATUS,
-; so they are never compared.
 
         include "chip.inc"
 
@@ -36,12 +36,8 @@ st      macro   dst
         movlw   0x00
         iorlw   0x00            ; Z set, C and DC kept
         st      0x25
-        ; arithmetic into STATUS: the result is written, then Z of the
-        ; instruction (from the value read back)
-        movlw   0x1B
-        movwf   STATUS
-        incf    STATUS,f        ; 0x1C: Z clear, C and DC from the result
-        st      0x28
+        ; arithmetic into STATUS: the flags from the instruction, the
+        ; bank bits from the result
         movlw   0x18
         movwf   STATUS
         movlw   0x01
@@ -52,14 +48,6 @@ st      macro   dst
         movlw   0x04
         xorwf   STATUS,f        ; 0x18: Z of XORWF clear
         st      0x2A
-        movlw   0x19
-        movwf   STATUS
-        rrf     STATUS,f        ; C into IRP
-        st      0x2B
-        movlw   0x18
-        movwf   STATUS
-        decf    STATUS,f        ; 0x17: DC and C from the result
-        st      0x2C
         clrf    STATUS
         movlw   0x38            ; bank 1 through a plain write
         movwf   STATUS
