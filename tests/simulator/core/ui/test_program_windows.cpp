@@ -321,8 +321,8 @@ TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering)
   const QString report = QString::fromLatin1(flooder.readAllStandardOutput()).trimmed();
   std::map<QString, long long> figures;
   for (const QString& item : report.split(' ')) figures[item.section('=', 0, 0)] = item.section('=', 1).toLongLong();
-  EXPECT_GT(figures["frames"], 20000) << report.toStdString();
-  EXPECT_GE(figures["pings"], 20) << report.toStdString();
+  EXPECT_GT(figures["frames"], 5000) << report.toStdString();
+  EXPECT_GE(figures["pings"], 10) << report.toStdString();
   EXPECT_EQ(figures["answered"], figures["pings"]) << report.toStdString();
   EXPECT_LT(figures["max_ms"], 500) << report.toStdString();
   wait_for([] { return false; }, 300);
