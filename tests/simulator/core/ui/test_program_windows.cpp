@@ -297,6 +297,20 @@ TEST_F(Program_windows, WhileAPickerIsOpenTheLinkGoesOnAndASecondPickerWaitsItsT
 #endif
 
 #ifdef LINK_FLOODER
+// AddressSanitizer keeps freed memory aside for a while: resident memory
+// then says nothing of what the program holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_measurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memory_measurable = false;
+#else
+constexpr bool memory_measurable = true;
+#endif
+#else
+constexpr bool memory_measurable = true;
+#endif
+
 // Resident memory of this process in kB.
 long resident_kb() {
   for (const QString& line : read_text("/proc/self/status").split('\n'))
@@ -329,7 +343,9 @@ TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering)
   EXPECT_LE(log->blockCount(), TForm_Benchora::link_log_lines);
   // The newest lines are kept.
   EXPECT_TRUE(log->document()->lastBlock().text().startsWith("$04B")) << log->document()->lastBlock().text().toStdString();
-  EXPECT_LT(resident_kb() - before, 60 * 1024) << before << " kB before";
+  if (memory_measurable) {
+    EXPECT_LT(resident_kb() - before, 60 * 1024) << before << " kB before";
+  }
   EXPECT_TRUE(window->close());
 }
 #endif
