@@ -30,6 +30,9 @@ constexpr uint32_t frame_magic = 0x4B4E4C44;   // "DLNK"
 constexpr uint32_t reply_magic = 0x4B434144;   // "DACK"
 constexpr uint32_t flag_reply = 1;
 constexpr qint64 frame_size = 24;
+// Frames taken from one partner before the others (and the event loop)
+// get their turn.
+constexpr int frames_per_round = 64;
 
 struct Tframe {
   uint32_t magic, flags, message, sender, wparam;
@@ -243,14 +246,25 @@ void Tlink_endpoint::accept() {
       socket->deleteLater();
       continue;
     }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_frames(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    read_frames(socket);
+    // What a partner sends beyond its share waits in the system's buffer,
+    // and the partner's writes wait for it: a flood costs no memory here.
+    socket->setReadBufferSize(frame_size * frames_per_round);
+    auto source = std::make_shared<Tsource>();
+    source->socket = socket;
+    sources_.push_back(source);
+    connect(socket, &QLocalSocket::readyRead, this, [this, source] { read_frames(source); });
+    // The frames it sent before it went are still handled.
+    connect(socket, &QLocalSocket::disconnected, this, [this, source] {
+      read_frames(source);
+      retire_sources();
+    });
+    read_frames(source);
   }
 }
 
-void Tlink_endpoint::read_frames(QLocalSocket* socket) {
-  while (socket->bytesAvailable() >= frame_size) {
+void Tlink_endpoint::take_frames(const std::shared_ptr<Tsource>& source) {
+  QLocalSocket* socket = source->socket;
+  while (socket && source->queued < frames_per_round && socket->bytesAvailable() >= frame_size) {
     Tframe f;
     if (socket->read(reinterpret_cast<char*>(&f), frame_size) != frame_size || f.magic != frame_magic ||
         (f.flags & ~flag_reply) != 0) {
@@ -258,27 +272,47 @@ void Tlink_endpoint::read_frames(QLocalSocket* socket) {
       socket->abort();
       return;
     }
-    Tincoming in{{f.message, f.sender, f.wparam, f.lparam}, nullptr};
+    Tincoming in{{f.message, f.sender, f.wparam, f.lparam}, nullptr, source};
     if (f.flags & flag_reply) in.reply_to = socket;
+    ++source->queued;
     queue_.push_back(in);
   }
-  // Handlers run later, outside this socket's signal: one that opens a
-  // modal window runs a nested loop, which may free the socket of a sender
-  // that has gone.
-  if (!queue_.empty() && !dispatch_posted_) {
-    dispatch_posted_ = true;
-    QMetaObject::invokeMethod(this, &Tlink_endpoint::dispatch, Qt::QueuedConnection);
-  }
+}
+
+void Tlink_endpoint::read_frames(const std::shared_ptr<Tsource>& source) {
+  take_frames(source);
+  post_dispatch();
+}
+
+void Tlink_endpoint::post_dispatch() {
+  // Handlers run later, outside a socket's signal: one that opens a modal
+  // window runs a nested loop, which may free the socket of a sender that
+  // has gone.
+  if (queue_.empty() || dispatch_posted_) return;
+  dispatch_posted_ = true;
+  QMetaObject::invokeMethod(this, &Tlink_endpoint::dispatch, Qt::QueuedConnection);
+}
+
+void Tlink_endpoint::retire_sources() {
+  std::erase_if(sources_, [](const std::shared_ptr<Tsource>& s) {
+    QLocalSocket* socket = s->socket;
+    const bool drained = !socket || socket->bytesAvailable() < frame_size;
+    if (!drained || s->queued > 0 || (socket && socket->state() != QLocalSocket::UnconnectedState)) return false;
+    if (socket) socket->deleteLater();
+    return true;
+  });
 }
 
 void Tlink_endpoint::dispatch() {
   dispatch_posted_ = false;
+  // One round: the frames queued now, at most a share of each partner.
   // Frames that come while a handler waits in a nested loop are handled
   // there, in the order of arrival.
   const QPointer<Tlink_endpoint> alive(this);
-  while (!queue_.empty()) {
+  for (size_t round = queue_.size(); round > 0 && !queue_.empty(); --round) {
     const Tincoming in = queue_.front();
     queue_.pop_front();
+    --in.source->queued;
     deliver(in.m);
     if (!alive) return;
     if (in.reply_to && in.reply_to->state() == QLocalSocket::ConnectedState) {
@@ -286,6 +320,12 @@ void Tlink_endpoint::dispatch() {
       in.reply_to->flush();
     }
   }
+  // The next round takes the next share of every partner after the event
+  // loop has had its turn: a flooding partner keeps neither the others nor
+  // the window waiting.
+  for (const auto& s : std::vector<std::shared_ptr<Tsource>>(sources_)) take_frames(s);
+  retire_sources();
+  post_dispatch();
 }
 
 void Tlink_endpoint::deliver(const Tlink_message& m) {

@@ -12,7 +12,9 @@
 //
 // Frames come from other programs: only peers of the same user are accepted
 // or spoken to, frames have one fixed size and a bad frame ends the
-// connection. An endpoint that stops listening (accept failed for want of
+// connection. Each partner's frames are taken in turn, a bounded share at a
+// time, so a flooding partner neither fills the memory nor keeps the others
+// and the window waiting. An endpoint that stops listening (accept failed for want of
 // descriptors) listens again under its name as soon as it can.
 
 #include <QObject>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -72,15 +75,26 @@ public:
   std::function<void(const Tlink_message&)> on_message;
 
 private:
+  // A partner's connection and how many of its frames wait in the queue.
+  struct Tsource {
+    QPointer<QLocalSocket> socket;
+    int queued = 0;
+  };
   struct Tincoming {
     Tlink_message m;
     QPointer<QLocalSocket> reply_to;   // set when the sender waits
+    std::shared_ptr<Tsource> source;
   };
   bool listen();
   void keep_listening();
   void accept();
-  void read_frames(QLocalSocket* socket);
+  // Moves the frames a partner has sent into the queue, up to its share.
+  void take_frames(const std::shared_ptr<Tsource>& source);
+  void read_frames(const std::shared_ptr<Tsource>& source);
+  void post_dispatch();
   void dispatch();
+  // Lets go of the connections that have gone and whose frames are handled.
+  void retire_sources();
   void deliver(const Tlink_message& m);
   QString socket_path(uint32_t handle) const;
   QLocalSocket* connection_to(uint32_t target);
@@ -93,6 +107,7 @@ private:
   QLocalServer* server_ = nullptr;
   bool listen_lost_ = false;
   std::map<uint32_t, QLocalSocket*> outgoing_;
+  std::vector<std::shared_ptr<Tsource>> sources_;
   std::deque<Tincoming> queue_;
   bool dispatch_posted_ = false;
 };

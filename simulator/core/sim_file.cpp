@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 std::vector<std::string> split_parameters(const std::string& text, int32_t count) {
   std::vector<std::string> items;
@@ -61,6 +62,34 @@ void write_circuit(base::Tini_document& doc, const Tcircuit& circuit) {
   }
 }
 
+std::string circuit_text_problem(std::string_view text) {
+  if (text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
+    return "it is saved as UTF-16; a circuit file is 8-bit text";
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return "it holds a NUL byte (at byte " + std::to_string(nul) + "), which no text file holds";
+  return {};
+}
+
+namespace {
+
+// A value from the file as the user can read it in a message.
+std::string shown(std::string_view value) {
+  std::string text = "\"";
+  for (size_t i = 0; i < value.size() && i < 40; ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c >= 0x20 && c != 0x7F) {
+      text += char(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      text += code;
+    }
+  }
+  return text + (value.size() > 40 ? "...\"" : "\"");
+}
+
+}  // namespace
+
 Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
                            const std::function<bool(int32_t type)>& create) {
   Tcircuit_read result;
@@ -68,7 +97,17 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
     result.complete = false;
     result.problems.push_back(text);
   };
-  const int64_t entries = doc.read_integer("DEVICES", "a", 0);
+  auto no_circuit = [&](const std::string& text) {
+    result.declares_circuit = false;
+    problem(text);
+    return result;
+  };
+  if (!doc.section_exists("DEVICES")) return no_circuit("it has no section [DEVICES], so it holds no circuit");
+  if (!doc.value_exists("DEVICES", "a")) return no_circuit("its section [DEVICES] has no device count \"a\"");
+  const std::string count_text = doc.read_string("DEVICES", "a", "");
+  const auto count = base::parse_integer(count_text);
+  if (!count) return no_circuit("its device count a=" + shown(count_text) + " is not a number");
+  const int64_t entries = *count;
   // Entry number in the file -> device index (0: created nothing). Entry 0
   // is the power supply.
   std::vector<int32_t> index_of(1, 0);
@@ -79,8 +118,21 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
   for (int32_t i = 1; i <= n; ++i) {
     const std::string e = std::to_string(i);
     index_of.push_back(0);
-    const int64_t type = doc.read_integer("DEVICES", "d" + e, 0);
-    if (type <= 0) continue;
+    if (!doc.value_exists("DEVICES", "d" + e)) {
+      problem("device entry " + e + " has no type (d" + e + ")");
+      continue;
+    }
+    const std::string type_text = doc.read_string("DEVICES", "d" + e, "");
+    const auto parsed = base::parse_integer(type_text);
+    if (!parsed) {
+      problem("device entry " + e + ": its type d" + e + "=" + shown(type_text) + " is not a number");
+      continue;
+    }
+    const int64_t type = *parsed;
+    if (type <= 0) {
+      problem("device entry " + e + ": type " + std::to_string(type) + " names no device");
+      continue;
+    }
     if (type > INT32_MAX || !create(int32_t(type))) {
       problem("device entry " + e + " (type " + std::to_string(type) + ") was not created");
       continue;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The scope keeps its own sections in the same file.
@@ -45,11 +46,18 @@ void write_circuit(base::Tini_document& doc, const Tcircuit& circuit);
 
 struct Tcircuit_read {
   // Everything in the file was taken over: writing the circuit back loses
-  // nothing. False after a refused device or a skipped entry.
+  // nothing. False after a refused device or a skipped entry, and for a
+  // file that is no circuit at all.
   bool complete = true;
+  // The file declares a circuit: a section "DEVICES" with a device count.
+  bool declares_circuit = true;
   // One line per skipped entry, for the user.
   std::vector<std::string> problems;
 };
+
+// What makes a file's text no circuit text before it is parsed ("" when
+// nothing): UTF-16, NUL bytes.
+std::string circuit_text_problem(std::string_view text);
 
 // Reads doc into the (empty) circuit; `create` makes a device of a type as
 // the circuit's next entry (the factory, or a test's own). Every device,

@@ -1,6 +1,8 @@
 #include "sim_session.h"
 
 #include "base/ini.h"
+#include "base/paths.h"
+#include "device_file_guard.h"
 #include "host.h"
 
 #include <filesystem>
@@ -11,12 +13,18 @@ Tsim_session::Tsim_session(Tcircuit& c, Trun_control& r) : circuit_(c), run_(r) 
   run_.on_delete = [this](int32_t i, bool restart) { delete_device(i, restart); };
 }
 
+void Tsim_session::note_circuit_directory() const {
+  std::error_code ec;
+  circuit_directory = base::folder_of(std::filesystem::absolute(current_file, ec).string());
+}
+
 bool Tsim_session::save_simulation(bool on_command) {
   if (current_file.empty()) return false;
   if (read_incomplete && !on_command) {
     changed_since_read_ = true;
     return false;
   }
+  note_circuit_directory();
   try {
     base::Tini_file(current_file).update([this](base::Tini_document& doc) {
       write_circuit(doc, circuit_);
@@ -27,6 +35,7 @@ bool Tsim_session::save_simulation(bool on_command) {
     return false;
   }
   read_incomplete = false;
+  read_problem.clear();
   changed_since_read_ = false;
   return true;
 }
@@ -34,9 +43,19 @@ bool Tsim_session::save_simulation(bool on_command) {
 void Tsim_session::load_simulation() {
   base::Tini_document doc;
   Tcircuit_read result;
+  // A missing file, or one with nothing in it, is a new circuit.
+  bool is_new = true;
   std::string error;
   if (auto text = base::read_file(current_file, &error)) {
-    doc.parse(*text);
+    // A byte-order mark before the first section would hide it.
+    std::string_view body = *text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    is_new = body.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    if (const std::string problem = circuit_text_problem(body); !problem.empty()) {
+      result.complete = false;
+      result.problems.push_back(problem);
+    }
+    doc.parse(body);
   } else {
     std::error_code ec;
     if (std::filesystem::exists(current_file, ec)) {
@@ -44,20 +63,27 @@ void Tsim_session::load_simulation() {
       result.problems.push_back("the file cannot be opened: " + error);
     }
   }
+  note_circuit_directory();
   try {
     Tcircuit_read r = read_circuit(doc, circuit_, create_device ? create_device : [](int32_t) { return false; });
-    result.complete = result.complete && r.complete;
-    result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
+    if (!is_new) {
+      result.complete = result.complete && r.complete;
+      result.declares_circuit = r.declares_circuit;
+      result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
+    }
   } catch (const std::exception& e) {
     result.complete = false;
     result.problems.push_back(std::string("reading stopped: ") + e.what());
   }
   read_incomplete = !result.complete;
+  read_problem.clear();
   if (read_incomplete) {
-    std::string text = "The simulation file \"" + current_file + "\" was read only in part:";
+    std::string text = "The simulation file \"" + current_file + "\" " +
+                       (result.declares_circuit ? "was read only in part:" : "cannot be read as a circuit:");
     for (const std::string& line : result.problems) text += "\n" + line;
     text += "\nIt is not rewritten automatically; Save or Save As store the circuit as it is now.";
     host().show_message(text);
+    read_problem = text;
   }
   refresh_circuit();
   scope_sections_->commit_breakpoint_grid();
@@ -68,6 +94,7 @@ void Tsim_session::load_simulation() {
 }
 
 void Tsim_session::clear_circuit() {
+  if (unsaved_changes() && before_losing_changes) before_losing_changes();
   save_simulation();
   circuit_.free_devices();
   refresh_circuit();
@@ -127,6 +154,7 @@ void Tsim_session::refresh_circuit() {
 void Tsim_session::close() {
   if (closed_) return;
   closed_ = true;
+  if (unsaved_changes() && before_losing_changes) before_losing_changes();
   save_simulation();
   circuit_.free_devices();
 }

@@ -25,6 +25,8 @@ public:
   // the automatic saves leave it alone so that nothing of it is lost;
   // Save and Save As still write it on the user's command.
   bool read_incomplete = false;
+  // What the message at load said of such a file ("" for a whole one).
+  std::string read_problem;
   // Such a file's circuit changed since it was read (wiring, a link, a
   // device added or deleted): closing now would lose that without a word.
   bool unsaved_changes() const { return read_incomplete && changed_since_read_; }
@@ -33,6 +35,9 @@ public:
   std::function<bool(int32_t type)> create_device;
   // The views of the circuit (tree, tabs, processor buttons) need a rebuild.
   std::function<void()> on_circuit_changed;
+  // Such changes are about to go (the close, another file): the user may
+  // still write them (the window's question).
+  std::function<void()> before_losing_changes;
   // current_file was opened or saved under a new name.
   std::function<void(const std::string& file)> on_file_named;
 
@@ -40,10 +45,14 @@ public:
   // an automatic save skips a file that was read only in part. A failed
   // write says so through the host. True when written.
   bool save_simulation(bool on_command = false);
-  // Reads current_file into the empty circuit; a missing file is an empty
-  // circuit under that name.
+  // Reads current_file into the empty circuit; a missing or blank file is
+  // an empty circuit under that name. A file that does not yield the
+  // circuit it declares (no circuit text, a count or type that is no
+  // number, a missing or refused entry) is read as far as it goes, says
+  // what is wrong and is marked read_incomplete.
   void load_simulation();
-  // Saves, then frees every device but the power supply.
+  // Saves (asking first about changes a file read in part would lose),
+  // then frees every device but the power supply.
   void clear_circuit();
   // Opens `file` now (clears the circuit first) or, during a run, stops it
   // and queues the open.
@@ -60,10 +69,13 @@ public:
   void request_delete_device(int32_t i) { run_.request_delete(i); }
   void delete_device(int32_t i, bool restart);
   void refresh_circuit();
-  // The main window's close: writes the file and frees the devices, once.
+  // The main window's close: writes the file (asking as clear_circuit does)
+  // and frees the devices, once.
   void close();
 
 private:
+  // The devices' files may lie beside the circuit (device_file_guard.h).
+  void note_circuit_directory() const;
   Tcircuit& circuit_;
   Trun_control& run_;
   Iscope_link* scope_ = &no_scope;

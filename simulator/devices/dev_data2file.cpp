@@ -48,6 +48,10 @@ void Tdevice_data2file::knop_newClick() {
   new_down = true;
   const std::string chosen = ask_file();
   if (chosen.empty()) return;
+  // The save dialog's answer is the user's choice; the guard holds for
+  // every file this device writes all the same.
+  note_user_choice(chosen);
+  if (!file_guard_.may_write(chosen, caption, "Choose another file with New.")) return;
   file_path_ = chosen;
   file_ = std::fopen(chosen.c_str(), "wb");
   if (!file_) {
@@ -66,6 +70,19 @@ void Tdevice_data2file::knop_newClick() {
   }
   file_open = true;
   record_count = 0;
+}
+
+bool Tdevice_data2file::is_data_file(std::string_view text) {
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(from, end - from);
+    from = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.back() != '\t') return false;
+  }
+  return true;
 }
 
 void Tdevice_data2file::knop_recordClick() {

@@ -5,10 +5,12 @@
 // is written, so that a crash loses nothing recorded before it.
 
 #include "data_file_device.h"
+#include "device_file_guard.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class Tdevice_data2file : public Tdata_file_device {
 public:
@@ -23,6 +25,10 @@ public:
   bool record_down = false;    // "Record" down, else "Stop"
   bool new_down = false;       // "New" down, else "close"
   bool controls_locked = false;  // names, input markers, file name, time column
+
+  // Whether a file's text is a recording: every line holds nothing or ends
+  // with a tab.
+  static bool is_data_file(std::string_view text);
 
   // The window's handlers.
   void set_clock_text(const std::string& text);
@@ -41,6 +47,7 @@ private:
   bool write_text(const char* text, size_t length);
   void write_sample();
 
+  Tdevice_file_guard file_guard_{"a recording of this device", is_data_file};
   std::FILE* file_ = nullptr;
   std::string file_path_;   // the absolute name of the open file
   double clock_hz_ = 1000;  // Edit_clock as a number

@@ -18,6 +18,8 @@ const char* const Tdevice_I2C_mem::device_names[10] = {
 const char* const Tdevice_I2C_mem::delay_names[3] = {"0   msec", "5   msec", "10 msec"};
 
 namespace {
+const char* const keep_memory = "The memory stays in the device; choose a file with Browse to keep it.";
+
 std::string hex_address(int32_t a) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%03X", unsigned(a));
@@ -137,11 +139,29 @@ void Tdevice_I2C_mem::parse_listing(const std::vector<std::string>& lines) {
   }
 }
 
+bool Tdevice_I2C_mem::is_memory_listing(std::string_view text) {
+  auto is_hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line = trimmed(std::string(text.substr(from, end - from)));
+    from = end + 1;
+    if (line.empty() || line.rfind("xxx", 0) == 0 || line.rfind("---", 0) == 0) continue;
+    const size_t colon = line.find(':');
+    if (colon == 0 || colon == std::string::npos) return false;
+    for (size_t i = 0; i < line.size(); ++i)
+      if (i != colon && !is_hex(line[i]) && (i < colon || line[i] != ' ')) return false;
+  }
+  return true;
+}
+
 bool Tdevice_I2C_mem::save_memory_file() {
   if (trimmed(file_name).empty()) return true;
   std::string text;
   for (const std::string& line : hex_listing()) text += line + "\r\n";
   const std::string path = absolute_path(file_name);
+  if (!file_guard_.may_write(path, caption(), keep_memory)) return false;
   try {
     base::write_file_atomic(path, text);
   } catch (const std::exception& e) {
@@ -191,6 +211,8 @@ void Tdevice_I2C_mem::presets_from_file(const std::vector<std::string>& list) {
   if (delay_choice < 0 || delay_choice > 2) delay_choice = 1;
   stopped();
   load_memory_file();
+  // Said now, while the user can still choose another file.
+  if (!file_name.empty()) file_guard_.warn_if_refused(absolute_path(file_name), caption(), keep_memory);
 }
 
 void Tdevice_I2C_mem::update_connection(int32_t pin, int32_t source_device, int32_t source_pin) {

@@ -5,10 +5,12 @@
 // reads. The memory is kept in a text file in the hexadecimal listing.
 
 #include "device.h"
+#include "device_file_guard.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Tdevice_I2C_mem : public Tdevice {
@@ -59,8 +61,11 @@ public:
   // Reads listing lines into the memory: lines whose address lies outside
   // it are skipped, fields that are not bytes read as 0xFF.
   void parse_listing(const std::vector<std::string>& lines);
+  // Whether a file's text is such a listing (an empty file counts).
+  static bool is_memory_listing(std::string_view text);
   // Writes the hexadecimal listing to the memory file (nothing without a
-  // name); false, after a message, when it cannot be written.
+  // name); false, after a message, when it cannot be written or the file
+  // is not one this device may write (device_file_guard.h; said once).
   bool save_memory_file();
   void load_memory_file();
 
@@ -74,6 +79,7 @@ public:
 
 private:
   void add_log(const std::string& entry);
+  Tdevice_file_guard file_guard_{"a memory listing", is_memory_listing};
   int32_t address_bit(int32_t pin) const;
   void handle_byte(int32_t byte);
   void clock_fell();

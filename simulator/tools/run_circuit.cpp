@@ -103,6 +103,12 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     set_host(nullptr);
     return status;
   };
+  // A file that does not yield the circuit it declares is not run: what it
+  // would show is not that circuit's behaviour.
+  if (session.read_incomplete) {
+    for (const std::string& m : recorder.messages) err << "benchora-run: " << m << '\n';
+    return finish(2);
+  }
 
   auto* first_pic = dynamic_cast<tPIC_14_coreform*>(c.pic_device(1));
   if (o.run.mode == Trun_mode::cycles && !first_pic) {

@@ -1,7 +1,7 @@
 // The simulation file: devices, their parameters and connections, and the
 // scope's sections. Kinds that reach outside the process (serial ports,
 // recorded files, plug-in libraries, the I2C memory, which writes its
-// memory file under any name the input gives) are left out.
+// memory file) are left out.
 #include "base/ini.h"
 #include "circuit.h"
 #include "device_factory.h"

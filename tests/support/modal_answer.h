@@ -8,11 +8,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -137,6 +140,27 @@ inline bool press_text(QWidget* window, const QString& text) {
 inline std::shared_ptr<Tmodal_result> answer_modal_with(const QString& name, QDialogButtonBox::StandardButton which,
                                                         int timeout_ms = 10000) {
   return answer_modal(name, [which](QWidget* w) { press(w, which); }, timeout_ms);
+}
+
+// Answers a file dialog (by objectName or class, as answer_modal) with `file`, typed into its
+// name field as a user does: selectFile alone is not enough, it leaves the field as it was once
+// the field has the focus, and the file the dialog was opened with can stay selected in the
+// list, which then wins over the name typed.
+inline std::shared_ptr<Tmodal_result> answer_file_dialog(const QString& name, const QString& file,
+                                                         int timeout_ms = 10000) {
+  return answer_modal(name, [file](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    auto* field = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!field) {
+      ADD_FAILURE() << "the file dialog has no name field";
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    dialog->selectFile(file);
+    field->setText(file);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{file});
+    static_cast<QDialog*>(dialog)->accept();   // the dialog's own check of the name runs
+  }, timeout_ms);
 }
 
 // Runs the event loop until `done` holds or the time is up.

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QDir>
@@ -141,6 +142,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
     update_processor_buttons();
   };
   session_.on_file_named = [this](const std::string& f) { file_named(f); };
+  session_.before_losing_changes = [this] { ask_before_losing_changes(); };
   run_.on_close = [this] { close(); };
   run_.on_delete = [this](int32_t i, bool restart) {
     session_.delete_device(i, restart);
@@ -287,6 +289,9 @@ void TForm_Benchora::build_panels() {
   Memo1 = new QPlainTextEdit(Panel_right);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
+  // A partner may send without end: the log keeps its newest lines (which
+  // also keeps no undo history of them).
+  Memo1->setMaximumBlockCount(link_log_lines);
   Panel_right->setWidget(Memo1);
   addDockWidget(Qt::RightDockWidgetArea, Panel_right);
 }
@@ -676,15 +681,24 @@ void TForm_Benchora::ask_before_losing_changes() {
   while (session_.unsaved_changes() && !Tqt_host::noninteractive()) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                     "The simulation file \"" + qs(session_.current_file) +
-                        "\" was read only in part and is not rewritten automatically; the circuit has changed "
-                        "since.\nSave it under another name, or discard the changes?",
+                        "\" was not read as a whole and is not rewritten automatically; the circuit has changed "
+                        "since.\nSave it under another name, overwrite the file with the circuit as it is now, or "
+                        "discard the changes?",
                     QMessageBox::Save | QMessageBox::Discard, this);
     box.setObjectName("Box_read_in_part");
     box.button(QMessageBox::Save)->setText("Save As...");
+    QPushButton* overwrite = box.addButton("Overwrite", QMessageBox::DestructiveRole);
     box.setEscapeButton(QMessageBox::Discard);
-    if (box.exec() != QMessageBox::Save) return;
-    const QString name = choose_save_name();
-    if (!name.isEmpty()) session_.save_as(name.toStdString());
+    box.setDefaultButton(QMessageBox::Save);
+    box.exec();
+    if (box.clickedButton() == overwrite) {
+      session_.save_simulation(true);
+    } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
+      const QString name = choose_save_name();
+      if (!name.isEmpty()) session_.save_as(name.toStdString());
+    } else {
+      return;
+    }
   }
 }
 
@@ -748,7 +762,6 @@ void TForm_Benchora::finish_close() {
   // A window that never came up has read no settings and no circuit:
   // writing them would only replace what the files hold with defaults.
   if (!first_activation_) {
-    guarded([&] { ask_before_losing_changes(); });
     guarded([&] { session_.close(); });
     guarded([&] { save_settings(); });
   }

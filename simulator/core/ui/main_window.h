@@ -55,6 +55,9 @@ public:
   explicit TForm_Benchora(const QStringList& arguments, QWidget* parent = nullptr);
   ~TForm_Benchora() override;
 
+  // The link log keeps this many of its newest lines.
+  static constexpr int link_log_lines = 1000;
+
   // The windows created after this one; each is borrowed. Without the
   // project manager the device trees and the project group are not shown.
   void set_project_manager(Tform_include_tree* form);
@@ -155,7 +158,8 @@ private:
   void choose_and_open(const QString& name);
   // The "Save Current File" dialog; "" when cancelled.
   QString choose_save_name();
-  // A file read only in part whose circuit changed: Save As or Discard.
+  // A file read only in part whose circuit changed: Save As, Overwrite or
+  // Discard.
   void ask_before_losing_changes();
   void build_link();
   void link_message(const pqt::Tlink_message& m);

@@ -2,6 +2,7 @@
 
 #include "sim_file.h"
 #include "dev_i2c_mem.h"
+#include "device_file_guard.h"
 #include "device_forms.h"
 #include "pin_levels.h"
 #include "shapemore.h"
@@ -190,6 +191,8 @@ void TForm_dev_I2Cmem::knop_browse_prog_docClick() {
   const QString current = QString::fromStdString(absolute_path(d->file_name));
   if (!d->file_name.empty() && QFileInfo::exists(current)) path = current;
   if (!choose_file(path) || !file_name_fits_parameters(path.toStdString())) return;
+  // The dialog's answer is the user's: the device may write it wherever it is.
+  note_user_choice(path.toStdString());
   d->file_name = relative_path(path.toStdString());
   Edit_filnam->setText(QString::fromStdString(d->file_name));
 }

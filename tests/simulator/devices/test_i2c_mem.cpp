@@ -266,9 +266,12 @@ TEST_F(I2c_memory, UnwritableMemoryFileIsReported) {
   Trecording_host h;
   set_host(&h);
   const auto dir = test_support::unique_test_dir("i2c_mem");
+  const std::string saved_app = app_directory;
+  app_directory = dir.string() + "/";   // a new file of the program folder may be written
   mem->file_name = (dir / "missing" / "folder" / "m.txt").string();
   std::vector<std::string> list;
   mem->presets_to_file(list);
+  app_directory = saved_app;
   set_host(nullptr);
   ASSERT_EQ(h.messages.size(), 1u);
   EXPECT_NE(h.messages[0].find("could not be written"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ini.h"
+#include "support/hostile_fixtures.h"
 #include "support/test_dir.h"
 
 #include <filesystem>
@@ -238,6 +239,43 @@ TEST_F(BenchoraRunFiles, SaveJssKeepsTheScopeSections) {
       EXPECT_EQ(out.read_string(section, key, "(none)"), in.read_string(section, key, "")) << section << " " << key;
   }
   EXPECT_TRUE(out.section_exists("DEVICES"));
+}
+
+// The circuits of tests/fixtures/hostile/damaged_circuits.txt: not run,
+// status 2 with the window's message, nothing written.
+TEST_F(BenchoraRunFiles, ADamagedCircuitIsNotRunAndExitsWithStatusTwo) {
+  const std::string saved = (dir / "saved.jss").string();
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("damaged_circuits.txt")) {
+    SCOPED_TRACE(c.file);
+    const std::string original = test_support::hostile_fixture(c.file);
+    const std::string jss = write(c.file, original);
+    const auto r = run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err.rfind("benchora-run: The simulation file \"" + jss + "\"", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(base::read_file(jss).value_or(""), original);
+    EXPECT_FALSE(fs::exists(saved));
+  }
+}
+
+// The circuits of tests/fixtures/hostile/device_files.txt, saved with
+// --save-jss beside themselves: the devices' files that are not theirs stay.
+TEST_F(BenchoraRunFiles, SaveJssWritesNoFileTheCircuitsDevicesMayNotWrite) {
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("device_files.txt")) {
+    SCOPED_TRACE(c.file);
+    const test_support::Thostile_folders folders(dir / fs::path(c.file).stem());
+    const auto before = test_support::files_below(folders.victims());
+    const std::string jss = folders.place(c.file);
+    const std::string saved = (folders.circuits() / "saved.jss").string();
+    const auto r = run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, folders.program_folder());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(test_support::files_below(folders.victims()), before);
+    int refusals = 0;
+    for (const std::string& line : r.lines) refusals += line.rfind("message=", 0) == 0 && line.find(c.says) != std::string::npos;
+    EXPECT_EQ(refusals, c.says.empty() ? 0 : 1) << r.out;
+  }
 }
 
 TEST_F(BenchoraRunFiles, BadFilesExitWithStatusTwo) {

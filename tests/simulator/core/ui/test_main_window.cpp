@@ -1,4 +1,5 @@
 #include "support/user_folders.h"
+#include "support/hostile_fixtures.h"
 #include "circuit.h"
 #include "device_forms.h"
 #include "main_window.h"
@@ -260,6 +261,30 @@ TEST_F(Main_window, AFileReadInPartIsLeftAsItWas) {
   EXPECT_EQ(read(home.filePath("part.jss")), original);
 }
 
+// The damaged circuits of tests/fixtures/hostile, opened as a user opens
+// them: a box names the file and what is wrong, and the close leaves the
+// file byte for byte as it was.
+TEST_F(Main_window, ADamagedCircuitSaysWhatIsWrongAndTheCloseLeavesIt) {
+  test_support::Tinteractive_scope interactive;
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("damaged_circuits.txt")) {
+    SCOPED_TRACE(c.file);
+    const std::string original = test_support::hostile_fixture(c.file);
+    const QString path = home.filePath(QString::fromStdString(c.file));
+    base::write_file_atomic(path.toStdString(), original);
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    start({path}, false);
+    ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }, 5000));
+    EXPECT_TRUE(box->text.contains("\"" + path + "\"")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(QString::fromStdString(c.says))) << box->text.toStdString();
+    EXPECT_TRUE(window->session().read_incomplete);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(read(path), original);
+    others.reset();
+    window.reset();
+    closing_down = false;
+  }
+}
+
 TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
   start({home.filePath("blink.jss")});
   base::write_file_atomic(home.filePath("empty.jss").toStdString(), "[DEVICES]\na=0\n");
@@ -467,22 +492,7 @@ TEST_F(Main_window, ACircuitThatIsNotThereIsNotKeptForTheNextStart) {
 
 // The user types a name into the real save dialog and confirms it.
 std::shared_ptr<test_support::Tmodal_result> save_dialog_answers(const QString& file) {
-  return test_support::answer_modal("SaveDialog1", [file](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    // Typed into the name field, as a user does. selectFile alone is not enough: it leaves the
-    // field as it was once the field has the focus, and the file the dialog was opened with
-    // can stay selected in the list, which then wins over the name typed.
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!name) {
-      ADD_FAILURE() << "the save dialog has no name field";
-      dialog->reject();
-      return;
-    }
-    dialog->selectFile(file);
-    name->setText(file);
-    EXPECT_EQ(dialog->selectedFiles(), QStringList{file});
-    static_cast<QDialog*>(dialog)->accept();   // the dialog's own check of the name runs
-  });
+  return test_support::answer_file_dialog("SaveDialog1", file);
 }
 
 TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
@@ -514,13 +524,16 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   EXPECT_EQ(ini.find("cannot_write"), std::string::npos) << ini;
 }
 
-TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
+TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOverwriteOrDiscard) {
   // Type 32 names no device kind: the rest loads, the file is left alone.
   const std::string original =
       "[DEVICES]\na=2\nd1=32\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
       "[D1]\nIO1=2,9\n";
-  struct Tcase { bool change; const char* answer; bool saved; };
-  const Tcase cases[] = {{true, "Save As...", true}, {true, "Discard", false}, {false, nullptr, false}};
+  struct Tcase { bool change; const char* answer; bool saved, overwritten; };
+  const Tcase cases[] = {{true, "Save As...", true, false},
+                         {true, "Overwrite", false, true},
+                         {true, "Discard", false, false},
+                         {false, nullptr, false, false}};
   for (const Tcase& c : cases) {
     SCOPED_TRACE(c.answer ? c.answer : "no change");
     test_support::Tinteractive_scope interactive;
@@ -544,7 +557,11 @@ TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOrDiscard) {
     auto dialog = save_dialog_answers(home.filePath("saved.jss"));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(question->answered, c.change);
-    EXPECT_EQ(read(home.filePath("part.jss")), original);
+    if (c.overwritten) {
+      EXPECT_NE(read(home.filePath("part.jss")).find("[DEVICES]\na=0\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(read(home.filePath("part.jss")), original);
+    }
     EXPECT_EQ(QFile::exists(home.filePath("saved.jss")), c.saved);
     if (c.saved) {
       EXPECT_NE(read(home.filePath("saved.jss")).find("[DEVICES]\na=0\n"), std::string::npos);

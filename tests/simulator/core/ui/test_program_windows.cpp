@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QDockWidget>
 #include <QStatusBar>
@@ -49,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -291,6 +293,60 @@ TEST_F(Program_windows, WhileAPickerIsOpenTheLinkGoesOnAndASecondPickerWaitsItsT
   EXPECT_TRUE(second && second->answered);
   EXPECT_TRUE(closed_by_request);
   EXPECT_TRUE(closing_down);
+}
+#endif
+
+#ifdef LINK_FLOODER
+// AddressSanitizer keeps freed memory aside for a while: resident memory
+// then says nothing of what the program holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_measurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memory_measurable = false;
+#else
+constexpr bool memory_measurable = true;
+#endif
+#else
+constexpr bool memory_measurable = true;
+#endif
+
+// Resident memory of this process in kB.
+long resident_kb() {
+  for (const QString& line : read_text("/proc/self/status").split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+  return 0;
+}
+
+// A partner that floods the window with frames, through a socket of its
+// own, and pings it meanwhile: the log keeps its newest lines only, the
+// memory stays flat and every ping is answered soon (a generous bound, not
+// a measurement).
+TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering) {
+  start({home.filePath("blink.jss")});
+  const uint32_t own = window->link().own_window;
+  auto* log = window->findChild<QPlainTextEdit*>("Memo1");
+  const long before = resident_kb();
+  QProcess flooder;
+  flooder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  flooder.start(LINK_FLOODER, {QString::number(own), "6", "1204", "0", "1205", "0"});
+  ASSERT_TRUE(flooder.waitForStarted(5000));
+  EXPECT_TRUE(test_support::wait_until([&] { return flooder.state() == QProcess::NotRunning; }, 30000));
+  const QString report = QString::fromLatin1(flooder.readAllStandardOutput()).trimmed();
+  std::map<QString, long long> figures;
+  for (const QString& item : report.split(' ')) figures[item.section('=', 0, 0)] = item.section('=', 1).toLongLong();
+  EXPECT_GT(figures["frames"], 5000) << report.toStdString();
+  EXPECT_GE(figures["pings"], 10) << report.toStdString();
+  EXPECT_EQ(figures["answered"], figures["pings"]) << report.toStdString();
+  EXPECT_LT(figures["max_ms"], 500) << report.toStdString();
+  wait_for([] { return false; }, 300);
+  EXPECT_LE(log->blockCount(), TForm_Benchora::link_log_lines);
+  // The newest lines are kept.
+  EXPECT_TRUE(log->document()->lastBlock().text().startsWith("$04B")) << log->document()->lastBlock().text().toStdString();
+  if (memory_measurable) {
+    EXPECT_LT(resident_kb() - before, 60 * 1024) << before << " kB before";
+  }
+  EXPECT_TRUE(window->close());
 }
 #endif
 

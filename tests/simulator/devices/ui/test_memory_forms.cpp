@@ -97,6 +97,7 @@ TEST_F(MemoryForms, I2cDataOutputMarkerConnectsTheDataPin) {
 TEST_F(MemoryForms, I2cBrowseStoresARelativeName) {
   auto [mem, form] = add<Tdevice_I2C_mem, TForm_dev_I2Cmem>(29);
   const std::string saved = app_directory;
+  const auto dialog = TForm_dev_I2Cmem::choose_file;
   app_directory = "/tmp/benchora_app/";
   TForm_dev_I2Cmem::choose_file = [](QString& p) {
     p = "/tmp/benchora_app/data/m.txt";
@@ -105,7 +106,7 @@ TEST_F(MemoryForms, I2cBrowseStoresARelativeName) {
   click(form->findChild<QPushButton*>("knop_browse_prog_doc"));
   EXPECT_EQ(mem->file_name, "data/m.txt");
   EXPECT_EQ(form->findChild<QLineEdit*>("Edit_filnam")->text(), "data/m.txt");
-  TForm_dev_I2Cmem::choose_file = [](QString&) { return false; };
+  TForm_dev_I2Cmem::choose_file = dialog;
   app_directory = saved;
 }
 
