@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QDockWidget>
@@ -445,6 +446,36 @@ TEST_F(Program_windows, ACatalogueNameWithAFolderStepHasNoNoteFile) {
   EXPECT_FALSE(QFile::exists(outside));
   QFile::remove(outside);
   EXPECT_EQ(pm->note_file(), home.filePath("Plain.txt"));
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, ProjectManagerIsShownAboveTheMainWindowAndF4BringsItForward) {
+  start({home.filePath("blink.jss")});
+  Tform_include_tree* pm = manager();
+  QAction* overview = window->findChild<QAction*>("ProjectOverview1");
+  // The first start: shown, a tool window of the main window (so the desktop
+  // keeps it above that window).
+  ASSERT_TRUE(test_support::wait_until([&] { return pm->isVisible(); }));
+  EXPECT_TRUE(pm->isWindow());
+  EXPECT_EQ(pm->parentWidget(), window.get());
+  EXPECT_TRUE(pm->windowFlags() & Qt::Tool);
+  // F4 in the main window while the project manager is not in use: it comes
+  // forward and stays; F4 in it hides it; F4 once more shows it.
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F4);
+  EXPECT_TRUE(pm->isVisible());
+  EXPECT_TRUE(overview->isChecked());
+  QApplication::setActiveWindow(pm);
+  QTest::keyClick(pm, Qt::Key_F4);
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_FALSE(overview->isChecked());
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F4);
+  EXPECT_TRUE(pm->isVisible());
+  EXPECT_TRUE(overview->isChecked());
+  // The menu item shows and hides it as it is ticked.
+  overview->trigger();
+  EXPECT_FALSE(pm->isVisible());
   EXPECT_TRUE(window->close());
 }
 
