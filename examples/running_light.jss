@@ -18,13 +18,13 @@ IO7=1,14
 IO8=1,15
 
 [Scope Form]
-left=100
-top=100
+left=700
+top=120
 width=436
 height=560
-Edit_compression_sampling=1003
+Edit_compression_sampling=7
 Edit_posttrigger=10
-spin_sample_reduction=0
+spin_sample_reduction=14
 
 [Scope Colors]
 background=0
