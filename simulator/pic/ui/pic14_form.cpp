@@ -519,7 +519,7 @@ bool Tform_PIC14::eventFilter(QObject* watched, QEvent* event) {
 void Tform_PIC14::apply_geometry() {
   if (!device_ || !sub_) return;
   // Never lower than the "PIC" page with its crystal and program file
-  // lines: a lower stored height shows them all the same, and stays stored.
+  // lines: a window stored lower grows to show them.
   const QRect want(device_->window_left, device_->window_top, device_->window_width,
                    std::max(device_->window_height, sub_->minimumSizeHint().height()));
   if (sub_->geometry() == want) return;
