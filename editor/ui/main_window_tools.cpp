@@ -17,6 +17,7 @@
 #include "logic/program_folder.h"
 #include "logic/programmer_run.h"
 #include "logic/text_file.h"
+#include "qt/desktop_open.h"
 #include "qt/message_box.h"
 
 #include <QAction>
@@ -27,11 +28,13 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -336,13 +339,25 @@ void TfrmSecMain::CommandPrompt() {
     cannot_start(this, QStringLiteral("\"%1\"").arg(terminal));
 }
 
+namespace {
+
+// Help that the desktop cannot show (no browser, no PDF viewer) says so, naming the file.
+void open_help(QWidget* parent, const QString& path) {
+  pqt::open_on_desktop(QUrl::fromLocalFile(path), [parent = QPointer<QWidget>(parent), path](const QString& reason) {
+    pqt::show_error(parent, application_title(),
+                    QStringLiteral("The help \"%1\" could not be opened: %2.").arg(path, reason));
+  });
+}
+
+}  // namespace
+
 void TfrmSecMain::ShowHelp() {
   const QString root = QDir::cleanPath(program_folder() + QStringLiteral("/..")) + QLatin1Char('/');
   const base::Tini_document ini = storage_.load();
   const QString format = read_form_string(ini, keys::frmSecMain, keys::HelpFormat, {}).toLower();
   const QString file = read_form_string(ini, keys::frmSecMain, keys::HelpFile, {});
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
-    open_or_tell(this, file);
+    open_help(this, file);
     return;
   }
   const QString html = root + QStringLiteral("Documentation/JAL/html/index.html");
@@ -352,7 +367,7 @@ void TfrmSecMain::ShowHelp() {
   if (format != QLatin1String("html")) candidates << html;
   for (const QString& candidate : candidates) {
     if (QFileInfo(candidate).isFile()) {
-      open_or_tell(this, candidate);
+      open_help(this, candidate);
       return;
     }
   }

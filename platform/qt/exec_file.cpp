@@ -25,6 +25,8 @@ int nice_of(TPriorityClass p) {
   }
 }
 
+}  // namespace
+
 // Every descriptor above the standard streams is marked close-on-exec before a start, so a
 // started program gets none of the simulator's files, sockets or pipes, detached or not. (A
 // detached start runs no code of ours in the child; the simulator itself never passes a
@@ -39,8 +41,6 @@ void close_inherited_at_exec() {
     if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
   }
 }
-
-}  // namespace
 
 QString desktop_opener() { return QStandardPaths::findExecutable("xdg-open"); }
 

@@ -64,4 +64,8 @@ private:
 // The desktop's opener for documents ("xdg-open" on the path), "" when absent.
 QString desktop_opener();
 
+// Marks every descriptor above the standard streams close-on-exec, so that
+// a program started next inherits none of this program's files or sockets.
+void close_inherited_at_exec();
+
 }  // namespace pqt

@@ -7,11 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Tgated_sampler;
 
 class Tdevice;
+
+// Name and value pairs, in the order a device lists them.
+using Tvisible_state = std::vector<std::pair<std::string, std::string>>;
 
 enum : uint8_t { pin_digital_in = 0, pin_digital_out = 1, pin_tristate = 2, pin_analog_in = 3, pin_analog_out = 4, pin_analog_bidir = 5 };
 enum : int32_t { state_low = 0, state_high = 1, state_weak_low = 2, state_weak_high = 3, state_released = 4, analog_full = 1024 };
@@ -111,6 +115,9 @@ public:
   uint64_t wake_tick = 0;
   virtual void stopped() {}
   virtual void show_help(const std::string& page);
+  // What the device's window shows (an LCD's lines, a display's digits), as
+  // name and value pairs, for a run without windows. Nothing by default.
+  virtual void visible_state(Tvisible_state& out) const { (void)out; }
 
   // One tick of the device's own clock: true when a period has passed.
   // The period is passed only when the accumulator is strictly greater.

@@ -5,6 +5,7 @@
 #include "pin_levels.h"
 
 #include <algorithm>
+#include <utility>
 
 Tdevice_7segment::Tdevice_7segment(int32_t index_, int32_t type_number_) : Tdevice(index_, type_number_, 18) {
   name = "LCD Display";
@@ -64,6 +65,39 @@ void Tdevice_7segment::update_connection(int32_t pin, int32_t source_device, int
 void Tdevice_7segment::device_deleted(int32_t deleted_index) {
   if (index >= deleted_index) window->set_caption(caption());
   show_connections_again(*this, 0, pin_count);
+}
+
+namespace {
+
+// The figure that segments A..G (bits 0..6) draw, or '?'.
+char figure_of(uint8_t segments) {
+  static const std::pair<uint8_t, char> figures[] = {
+      {0x00, ' '}, {0x3F, '0'}, {0x06, '1'}, {0x5B, '2'}, {0x4F, '3'}, {0x66, '4'}, {0x6D, '5'}, {0x7D, '6'},
+      {0x07, '7'}, {0x27, '7'}, {0x7F, '8'}, {0x6F, '9'}, {0x67, '9'}, {0x77, 'A'}, {0x7C, 'b'},
+      {0x39, 'C'}, {0x58, 'c'}, {0x5E, 'd'}, {0x79, 'E'}, {0x71, 'F'}, {0x76, 'H'}, {0x38, 'L'}, {0x73, 'P'},
+      {0x3E, 'U'}, {0x40, '-'}};
+  for (const auto& [pattern, figure] : figures)
+    if (pattern == segments) return figure;
+  return '?';
+}
+
+}  // namespace
+
+void Tdevice_7segment::visible_state(Tvisible_state& out) const {
+  std::string digits;
+  for (int32_t d = 0; d < digit_count; ++d) {
+    const uint8_t on = lit[size_t(d)];
+    digits.push_back(figure_of(on & 0x7F));
+    if (on & 0x80) digits.push_back('.');
+  }
+  out.emplace_back("digits", digits);
+  for (int32_t d = 0; d < digit_count; ++d) {
+    std::string segments;
+    for (int32_t s = 0; s < 7; ++s)
+      if (lit[size_t(d)] >> s & 1) segments.push_back(char('A' + s));
+    if (lit[size_t(d)] & 0x80) segments += "DP";
+    out.emplace_back("digit" + std::to_string(d + 1), segments);
+  }
 }
 
 bool Tdevice_7segment::execute1() {

@@ -46,4 +46,7 @@ public:
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::on_100us, Tticks::never}; }
   void stopped() override { do_reset(); }
+  // digits: each digit as the figure its segments make ("?" for none, a
+  // blank when dark, "." after it for a lit point); digit1..: its segments.
+  void visible_state(Tvisible_state& out) const override;
 };

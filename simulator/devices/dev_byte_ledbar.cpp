@@ -20,6 +20,13 @@ Tdevice_byte_LEDbar::Tdevice_byte_LEDbar(int32_t index_, int32_t type_number_) :
 
 std::string Tdevice_byte_LEDbar::caption() const { return device_caption("Byte LED-bar", index); }
 
+void Tdevice_byte_LEDbar::visible_state(Tvisible_state& out) const {
+  out.emplace_back("value", std::to_string(value));
+  std::string lamps;
+  for (int32_t k = 0; k < 8; ++k) lamps.push_back(value >> k & 1 ? '1' : '0');
+  out.emplace_back("lamps", lamps);
+}
+
 std::string Tdevice_byte_LEDbar::binding_text() const {
   const tio_pin& p = pins[pin_byte];
   if (!pin_bound(p)) return "NOT connected";

@@ -34,4 +34,6 @@ public:
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::on_1ms, Tticks::never}; }
   void stopped() override;
+  // value: the byte shown; lamps: "1" or "0" per LED, LED 0 first.
+  void visible_state(Tvisible_state& out) const override;
 };

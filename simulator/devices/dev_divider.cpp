@@ -21,6 +21,10 @@ Tdevice_divider::Tdevice_divider(int32_t index_, int32_t type_number_) : Tdevice
   do_reset();
 }
 
+void Tdevice_divider::visible_state(Tvisible_state& out) const {
+  out.emplace_back("count", label_empty ? std::string() : std::to_string(label_count));
+}
+
 void Tdevice_divider::set_caption() {
   caption = device_caption("Div-N", index);
   window->set_caption(caption);

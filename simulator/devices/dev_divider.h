@@ -38,6 +38,8 @@ public:
   void go_fast() override { knop_fastClick(true); }
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
   void device_deleted(int32_t deleted_index) override;
+  // count: what the window's count shows (empty while it shows none).
+  void visible_state(Tvisible_state& out) const override;
   bool execute1() override;
   bool execute2() override;
 

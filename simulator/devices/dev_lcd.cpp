@@ -61,6 +61,16 @@ void Tdevice_LCD::redraw() {
   window->changed();
 }
 
+void Tdevice_LCD::visible_state(Tvisible_state& out) const {
+  for (int32_t l = 0; l < lines; ++l) out.emplace_back("line" + std::to_string(l + 1), line_text[size_t(l)]);
+  // The newest entries are the ones that tell why a display stays blank.
+  constexpr size_t shown_codes = 40;
+  std::string codes;
+  for (size_t i = log.size() > shown_codes ? log.size() - shown_codes : 0; i < log.size(); ++i)
+    codes += (codes.empty() ? "" : " ") + log[i];
+  out.emplace_back("codes", codes);
+}
+
 void Tdevice_LCD::presets_to_file(std::vector<std::string>& list) {
   Tdevice::presets_to_file(list);
   list.push_back(std::to_string(lines));
@@ -162,7 +172,10 @@ bool Tdevice_LCD::execute1() {
     if (command_state < 4) log.push_back("C=$" + hex2(nibble));
     switch (command_state) {
       case 0:
-        if (nibble == 3 && ms_since_edge > 35) command_state = 1;
+        // The controller's data sheet asks for more than 15 ms after power-up
+        // (and 4.1 ms before the second nibble); the library's own start
+        // waits 25 ms, which a real display takes.
+        if (nibble == 3 && ms_since_edge > first_wait_ms) command_state = 1;
         else error = 1;
         break;
       case 1:

@@ -15,6 +15,9 @@ class Tdevice_LCD : public Tdevice {
 public:
   static constexpr int32_t memory_size = 80;
   static constexpr int32_t pin_data = 4, pin_clock = 5;
+  // Milliseconds the first nibble of the initialisation must follow the
+  // previous edge (or power-up) by more than.
+  static constexpr uint32_t first_wait_ms = 15;
 
   Tdevice_LCD(int32_t index, int32_t type_number);
 
@@ -62,6 +65,8 @@ public:
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::every, Tticks::never}; }
+  // line1.. the shown lines; codes: the Codes page's latest entries.
+  void visible_state(Tvisible_state& out) const override;
 
 private:
   void command(uint8_t c);

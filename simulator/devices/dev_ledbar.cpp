@@ -61,6 +61,12 @@ void Tdevice_LEDbar::device_deleted(int32_t deleted_index) {
   show_connections_again(*this, 0, max_leds);
 }
 
+void Tdevice_LEDbar::visible_state(Tvisible_state& out) const {
+  std::string lamps;
+  for (int32_t k = 0; k < bar_length_; ++k) lamps.push_back(!pins[size_t(k)].connection ? '-' : lit >> k & 1 ? '1' : '0');
+  out.emplace_back("lamps", lamps);
+}
+
 bool Tdevice_LEDbar::execute1() {
   // The first step redraws, and then each step redraw_ticks ticks later.
   if (tick_count < wake_tick) return true;
@@ -69,7 +75,9 @@ bool Tdevice_LEDbar::execute1() {
   for (int32_t k = 0; k < bar_length_; ++k) {
     const tio_pin& p = pins[size_t(k)];
     if (!p.connection) continue;
-    const int32_t c = digital_input_level(p) != 0 ? colours[size_t(k)] : dim_color(colours[size_t(k)]);
+    const bool on = digital_input_level(p) != 0;
+    lit = uint8_t(on ? lit | 1u << k : lit & ~(1u << k));
+    const int32_t c = on ? colours[size_t(k)] : dim_color(colours[size_t(k)]);
     if (c != shown[size_t(k)]) {
       shown[size_t(k)] = c;
       any = true;

@@ -22,6 +22,8 @@ public:
   // What each LED shows now (its colour, its dimmed colour, or the colour it
   // was given before its input was first connected).
   std::array<int32_t, max_leds> shown;
+  // Bit k set when LED k was lit at its last redraw.
+  uint8_t lit = 0;
   int32_t bar_length() const { return bar_length_; }
   void set_bar_length(int32_t n);
   void set_colour(int32_t led, int32_t colour);
@@ -32,6 +34,8 @@ public:
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::on_wake, Tticks::never}; }
+  // lamps: one character per shown LED, "1" lit, "0" dark, "-" not wired.
+  void visible_state(Tvisible_state& out) const override;
 
 private:
   int32_t bar_length_ = 1;

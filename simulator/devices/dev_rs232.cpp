@@ -52,6 +52,12 @@ Tdevice_RS232::~Tdevice_RS232() = default;
 
 std::string Tdevice_RS232::caption() const { return device_caption("RS232 Terminal", index); }
 
+void Tdevice_RS232::visible_state(Tvisible_state& out) const {
+  std::string text;
+  for (size_t i = 0; i < receive_lines.size(); ++i) text += (i ? "\n" : "") + receive_lines[i];
+  out.emplace_back("received", text);
+}
+
 void Tdevice_RS232::set_port(Iserial_port* p) { port_ = p ? p : &no_serial_port; }
 
 void Tdevice_RS232::apply_settings() {

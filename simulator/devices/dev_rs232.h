@@ -61,6 +61,8 @@ public:
   std::string transmit_echo;
 
   std::string caption() const;
+  // received: the receive memo's lines.
+  void visible_state(Tvisible_state& out) const override;
   void set_port(Iserial_port* p);
   Iserial_port& port() const { return *port_; }
 

@@ -21,6 +21,12 @@ Tswitch_row::Tswitch_row(int32_t index_, int32_t type_number_, std::string title
 
 std::string Tswitch_row::caption() const { return device_caption(title_, index); }
 
+void Tswitch_row::visible_state(Tvisible_state& out) const {
+  std::string rows;
+  for (int32_t k = 0; k < count_; ++k) rows.push_back(row_down(k) ? '1' : '0');
+  out.emplace_back("switches", rows);
+}
+
 bool Tswitch_row::change_count(int32_t n) {
   n = std::clamp(n, 1, max_switches);
   if (n == count_) return false;

@@ -25,6 +25,8 @@ public:
   void device_deleted(int32_t deleted_index) override;
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::on_1ms, Tticks::on_1ms}; }
+  // switches: one character per row, "1" down, "0" up.
+  void visible_state(Tvisible_state& out) const override;
 
 protected:
   // Output k (0-based) is named output_name + " " + (k + 1).

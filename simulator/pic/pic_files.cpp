@@ -7,8 +7,9 @@
 #include "pic_text.h"
 
 #include <filesystem>
-#include <sstream>
 #include <optional>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,29 @@ bool next_line(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+// A variable line of the JAL compiler's own listing:
+//   v_counter      EQU 0x0021  ; counter
+//   v_flag         EQU 0x002d  ; flag-->_bitbucket:0
+// named by its comment up to "-->" (what it lives in), or by the symbol
+// without "v_". Constants are written in decimal ("v_true EQU 1") and are
+// not variables; nor is anything that is not an EQU of "0x" and hex digits.
+std::optional<std::pair<std::string, int32_t>> equ_variable(const std::string& line) {
+  const std::string text = lower_text(trim_text(line));
+  if (text.rfind("v_", 0) != 0) return std::nullopt;
+  std::istringstream words(text.substr(0, text.find(';')));
+  std::string symbol, equ, value;
+  if (!(words >> symbol >> equ >> value) || equ != "equ" || value.rfind("0x", 0) != 0) return std::nullopt;
+  const auto address = hex_number(value.substr(2));
+  if (!address) return std::nullopt;
+  std::string name;
+  if (const size_t semi = text.find(';'); semi != std::string::npos) {
+    name = text.substr(semi + 1);
+    name = trim_text(name.substr(0, name.find("-->")));
+  }
+  if (name.empty()) name = symbol.substr(2);
+  return std::pair{name, *address};
 }
 
 void hex_line(std::string& out, uint32_t address, uint8_t type, const uint8_t* data, size_t n) {
@@ -195,7 +219,10 @@ void tPIC_14_core::read_variable_map(std::map<std::string, int32_t>& list) const
     int32_t pending = -1;
     while (next_line(in, line)) {
       if (!collecting) {
-        if (line.find("; ********** variable mapping") == std::string::npos) continue;
+        if (line.find("; ********** variable mapping") == std::string::npos) {
+          if (const auto variable = equ_variable(line)) enter(variable->first, variable->second);
+          continue;
+        }
         collecting = true;
       }
       if (line.empty()) continue;

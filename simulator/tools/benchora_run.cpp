@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parse_run_options(args, options, error)) return fail(error);
     if (options.dump_scope) return fail("--dump scope needs a simulation file");
+    if (options.dump_devices) return fail("--dump devices needs a simulation file");
     return run_chip(options, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "benchora-run: " << e.what() << '\n';

@@ -158,6 +158,11 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     if (brick && (o.run.dump_rcx || o.run.dump_regs)) print_rcx(out, *brick, prefix);
     if (brick)
       for (const std::string& line : brick->task_errors) recorder.messages.push_back("dev" + std::to_string(i) + ": " + line);
+    if (o.run.dump_devices) {
+      Tvisible_state shown;
+      d.visible_state(shown);
+      for (const auto& [name, value] : shown) put_value(out, prefix + name, value);
+    }
     if (o.run.dump_pins) {
       if (pic) {
         prefixed(out, prefix, [&](std::ostream& s) { print_pins(s, *pic); });

@@ -26,6 +26,8 @@ const char* const usage_text =
     "                      pins    the pins\n"
     "                      rcx     the RCX bricks of a circuit\n"
     "                      scope   the scope's recorded samples\n"
+    "                      devices what each device of a circuit shows (an LCD's\n"
+    "                              lines, the digits, lamps, received text...)\n"
     "  --save-jss OUT    write the circuit afterwards as Save As writes it\n"
     "  --help            print this text\n"
     "  --version         print the program's name and version\n"
@@ -101,8 +103,9 @@ bool parse_run_options(const std::vector<std::string>& args, Trun_options& o, st
         else if (part == "pins") o.dump_pins = true;
         else if (part == "rcx") o.dump_rcx = true;
         else if (part == "scope") o.dump_scope = true;
+        else if (part == "devices") o.dump_devices = true;
         else {
-          error = "--dump takes regs, eeprom, pins, rcx and scope, not \"" + part + "\"";
+          error = "--dump takes regs, eeprom, pins, rcx, scope and devices, not \"" + part + "\"";
           return false;
         }
         start = comma + 1;
@@ -125,6 +128,7 @@ void put_value(std::ostream& out, const std::string& name, const std::string& va
     if (ch == '\n') out << "\\n";
     else if (ch == '\r') out << "\\r";
     else if (ch == '\\') out << "\\\\";
+    else if (ch < ' ' || ch > '~') out << "\\x" << hex_digits(static_cast<unsigned char>(ch), 2);
     else out << ch;
   }
   out << '\n';

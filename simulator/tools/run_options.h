@@ -18,6 +18,7 @@ struct Trun_options {
   std::optional<uint64_t> max_ticks;
   bool dump_regs = false, dump_eeprom = false, dump_pins = false, dump_scope = false;
   bool dump_rcx = false;   // a brick's variables, tasks and log; also under regs
+  bool dump_devices = false;  // what each device's window shows
 };
 
 extern const char* const usage_text;
@@ -25,6 +26,7 @@ extern const char* const usage_text;
 // Fills `options`; false with the reason in `error` for a bad command line.
 bool parse_run_options(const std::vector<std::string>& args, Trun_options& options, std::string& error);
 
-// One output line; values that would break the line are escaped.
+// One output line. Line ends, backslashes, other control characters and
+// bytes outside ASCII are escaped (\n, \r, \\, \xNN).
 void put_value(std::ostream& out, const std::string& name, const std::string& value);
 std::string hex_value(uint32_t value, int digits);

@@ -1,6 +1,8 @@
 #!/bin/sh
-# The shipped examples: each hex file is what gpasm makes of its source, and
-# the demo that scripts/run opens blinks both LEDs of its LED bar.
+# The shipped examples: each assembled hex file is what gpasm makes of its
+# source, the LED bar example blinks both LEDs, and the demo that scripts/run
+# opens (a JAL program) runs its light over the LED bar while the scope
+# follows its variable "position", named by the compiler's listing.
 # Usage: examples.sh EXAMPLES_FOLDER BIN_FOLDER
 set -u
 examples="$1"
@@ -29,4 +31,28 @@ done <<TABLE
 28000000 0x02 0 1
 TABLE
 
-finish "examples: assembled from their sources; the demo blinks"
+# The demo in a program folder of its own, as scripts/run lays it out. A step
+# of the light takes 7.5 million cycles (1.5 s at 20 MHz); each line: cycles,
+# the lamps LED 0 first, the scope's last value of "position", and whether
+# the light came back (the variable "rounds" at 0x25).
+home="$scratch/home"
+mkdir -p "$home/examples"
+cp "$examples"/running_light.* "$home/examples/"
+while read -r cycles lamps position rounds; do
+  out="$(BENCHORA_HOME="$home" "$bin/benchora-run" "$home/examples/running_light.jss" --cycles "$cycles" \
+           --dump devices,scope,regs 2>&1)"
+  echo "$out" | grep -q '^message=' && fail "the demo reported: $(echo "$out" | grep '^message=')"
+  got="$(echo "$out" | grep -E '^(dev2\.lamps|scope\.signal3\.name|scope\.signal3\.last|dev1\.r\[0x025\])=' |
+         sed 's/.*=//' | tr '\n' ' ')"
+  [ "$got" = "$rounds $lamps 1-position $position " ] ||
+    fail "demo after $cycles cycles: rounds, lamps, scope signal and position are $got, not $rounds $lamps 1-position $position"
+done <<TABLE
+1000000 10000000 0 0x00
+8000000 01000000 1 0x00
+53000000 00000001 7 0x00
+61000000 00000010 6 0x00
+112000000 10000000 0 0x01
+TABLE
+cmp -s "$examples/running_light.jss" "$home/examples/running_light.jss" || fail "a headless run changed the demo circuit"
+
+finish "examples: assembled from their sources; the LED bar example blinks; the demo's light runs to and fro"

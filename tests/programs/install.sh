@@ -16,12 +16,16 @@ for f in bin/benchora bin/quillbay bin/benchora-run bin/quillbay-probe \
          share/icons/hicolor/scalable/apps/benchora.svg share/icons/hicolor/scalable/apps/quillbay.svg \
          share/mime/packages/benchora-quillbay.xml \
          lib/benchora-quillbay/bin/Benchora_help/Benchora.htm \
+         lib/benchora-quillbay/bin/examples/running_light.jss lib/benchora-quillbay/bin/examples/running_light.jal \
+         lib/benchora-quillbay/bin/examples/running_light.hex lib/benchora-quillbay/bin/examples/running_light.asm \
          lib/benchora-quillbay/Documentation/JAL/html/index.html; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-for d in benchora quillbay; do
-  grep -qx "Exec=$prefix/bin/$d %F" "$prefix/share/applications/$d.desktop" ||
-    fail "$d.desktop does not start the installed program: $(grep Exec "$prefix/share/applications/$d.desktop")"
+# Benchora opens one circuit (%f), Quillbay any number of files (%F).
+for d in "benchora %f" "quillbay %F"; do
+  program="${d% *}"
+  grep -qx "Exec=$prefix/bin/$d" "$prefix/share/applications/$program.desktop" ||
+    fail "$program.desktop does not start the installed program: $(grep Exec "$prefix/share/applications/$program.desktop")"
 done
 grep -q 'glob pattern="\*.jss"' "$prefix/share/mime/packages/benchora-quillbay.xml" || fail "no type for .jss"
 grep -q 'glob pattern="\*.jal"' "$prefix/share/mime/packages/benchora-quillbay.xml" || fail "no type for .jal"

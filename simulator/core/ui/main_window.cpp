@@ -347,6 +347,7 @@ void TForm_Benchora::build_menus() {
   ProjectOverview1 = add(view, "ProjectOverview1", "Project Overview", QKeySequence("F4"), &TForm_Benchora::ProjectOverview1Click);
   ProjectOverview1->setCheckable(true);
   ProjectOverview1->setChecked(true);
+  ProjectOverview1->installEventFilter(this);
   // Its ticked state is only stored.
   ShowTemplates1 = view->addAction("T&emplates");
   ShowTemplates1->setObjectName("ShowTemplates1");
@@ -423,6 +424,7 @@ void TForm_Benchora::activated() {
     if (first_activation_) {
       first_activate();
       raise();
+      if (project_manager_ && project_manager_->isWindow() && project_manager_->isVisible()) project_manager_->raise();
     }
     if (closing_down) return;
     QMdiSubWindow* front = mdi_->activeSubWindow();
@@ -1038,7 +1040,24 @@ void TForm_Benchora::ProjectOverview1Click() {
     QDockWidget* dock = holder == Panel_left ? Panel_left : holder == Panel_right ? Panel_right : nullptr;
     project_manager_->setVisible(on);
     if (dock) dock->setVisible(on);
+    if (on && !dock) {
+      project_manager_->raise();
+      project_manager_->activateWindow();
+    }
   });
+}
+
+bool TForm_Benchora::eventFilter(QObject* watched, QEvent* event) {
+  // F4 on a floating project manager that is shown but not in use brings it
+  // to the front rather than hiding it; the menu item shows and hides it.
+  if (watched == ProjectOverview1 && event->type() == QEvent::Shortcut && project_manager_ &&
+      project_manager_->isWindow() && project_manager_->isVisible() &&
+      QApplication::activeWindow() != project_manager_) {
+    project_manager_->raise();
+    project_manager_->activateWindow();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm_Benchora::project_overview_closed() { ProjectOverview1->setChecked(false); }

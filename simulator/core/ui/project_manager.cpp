@@ -30,7 +30,10 @@ const char* const section = "Project Manager";
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-Tform_include_tree::Tform_include_tree(TForm_Benchora& main_window) : QWidget(nullptr, Qt::Tool), main_(main_window) {
+// A tool window of the main window: the desktop keeps it above the main
+// window, which the first start brings to the front.
+Tform_include_tree::Tform_include_tree(TForm_Benchora& main_window)
+    : QWidget(&main_window, Qt::Tool), main_(main_window) {
   setObjectName("form_include_tree");
   setWindowTitle("Benchora ProjectManager");
   auto* layout = new QVBoxLayout(this);

@@ -1,7 +1,8 @@
 #include "qt_host.h"
 
+#include "qt/desktop_open.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -64,7 +65,13 @@ void Tqt_host::open_url(const std::string& url) {
     std::fprintf(stderr, "OPEN: %s\n", url.c_str());
     return;
   }
-  QDesktopServices::openUrl(url_to_open(url));
+  // A page that cannot be shown (no browser) says so, naming it; the message
+  // goes to the host of that moment, as the opener may end much later.
+  const QUrl target = url_to_open(url);
+  const QString shown = target.isLocalFile() ? target.toLocalFile() : target.toString();
+  pqt::open_on_desktop(target, [shown](const QString& reason) {
+    host().show_message(("\"" + shown + "\" could not be opened: " + reason + ".").toStdString());
+  });
 }
 
 QUrl Tqt_host::url_to_open(const std::string& url) {

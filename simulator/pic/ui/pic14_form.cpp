@@ -194,6 +194,7 @@ void Tform_PIC14::FormCreate() {
   Static_reset->hide();
   edit_xtal = new QLineEdit(qs(device_->crystal_text), page_pic_);
   edit_xtal->setObjectName("edit_xtal");
+  edit_xtal->setToolTip("Crystal frequency in Hz");
   edit_xtal->installEventFilter(this);
   connect(edit_xtal, &QLineEdit::returnPressed, this, [this] { focus_box(); });
   Label_file = new QLabel(page_pic_);
@@ -517,7 +518,10 @@ bool Tform_PIC14::eventFilter(QObject* watched, QEvent* event) {
 
 void Tform_PIC14::apply_geometry() {
   if (!device_ || !sub_) return;
-  const QRect want(device_->window_left, device_->window_top, device_->window_width, device_->window_height);
+  // Never lower than the "PIC" page with its crystal and program file
+  // lines: a window stored lower grows to show them.
+  const QRect want(device_->window_left, device_->window_top, device_->window_width,
+                   std::max(device_->window_height, sub_->minimumSizeHint().height()));
   if (sub_->geometry() == want) return;
   applying_geometry_ = true;
   sub_->setGeometry(want);
@@ -641,8 +645,7 @@ void Tform_PIC14::rebuild_lists() {
   rebuild_ = false;
   tPIC_14_coreform& d = *device_;
   Label_version->setText(qs(d.version_text + "c"));
-  Label_file->setText(qs(base::file_name_of(d.hex_file)));
-  Label_file->setToolTip(qs(d.hex_file));
+  show_program_file();
   if (!edit_xtal->hasFocus()) edit_xtal->setText(qs(d.crystal_text));
   QStringList code;
   for (int32_t a = 0; a <= d.highest_loaded && a < d.program_size; ++a) code << qs(d.disassemble_at(a));
@@ -805,6 +808,14 @@ void Tform_PIC14::knop_helpClick() {
   guarded([&] {
     if (device_) device_->show_help("Benchora_devices_PIC.htm");
   });
+}
+
+void Tform_PIC14::show_program_file() {
+  const std::string& file = device_->hex_file;
+  // The line is the one way to load a program: an empty one says so.
+  Label_file->setText(file.empty() ? QString(no_program_text) : qs(base::file_name_of(file)));
+  Label_file->setToolTip(file.empty() ? QString("Choose the program (a .hex file)")
+                                      : qs(file) + "\nClick to load another .hex file");
 }
 
 void Tform_PIC14::Label_fileClick() {

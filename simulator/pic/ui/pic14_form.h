@@ -46,6 +46,8 @@ public:
   // Tests replace the modal run of the file dialogs: called with the
   // prepared dialog, it returns the chosen file, or "" for Cancel.
   static std::function<QString(QFileDialog& dialog)> on_file_dialog;
+  // What the program file line shows while the chip has no program.
+  static constexpr const char* no_program_text = "Click here to load a .hex file";
 
   tPIC_14_coreform* device() const { return device_; }
   QMdiSubWindow* sub_window() const { return sub_; }
@@ -97,6 +99,7 @@ private:
   void FormCreate();
   void create_markers();
   void place_markers();
+  void show_program_file();
   void on_gui_timer();
   void apply_geometry();
   void show_markers();

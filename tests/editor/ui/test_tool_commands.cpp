@@ -4,6 +4,7 @@
 #include "editor_form.h"
 #include "shell_launch.h"
 #include "logic/main_window_rules.h"
+#include "support/fake_opener.h"
 #include "support/modal_answer.h"
 
 #include <QAction>
@@ -87,12 +88,12 @@ TEST_F(Ttool_test, PromptStartsInTheMainFileFolderAndExplorerInTheActiveOne) {
 }
 
 TEST_F(Ttool_test, HelpOpensTheStoredFileOrTheDocumentationPage) {
+  test_support::Tfake_opener opener(0);
   start();
   action("acthelp")->trigger();
   // The message names the file that was looked for.
   const QString pdf = QDir::cleanPath(program_folder() + "/..") + "/Documentation/JAL/pjal_doc_a4.pdf";
   EXPECT_EQ(pqt::shown_messages(), QStringList{"No Help File found\n" + pdf});
-  EXPECT_TRUE(launches.empty());
 
   // The documentation folder sits above the program folder: a folder of our own there.
   QTemporaryDir top;
@@ -104,23 +105,48 @@ TEST_F(Ttool_test, HelpOpensTheStoredFileOrTheDocumentationPage) {
   page.close();
   qputenv("QUILLBAY_HOME", program.toLocal8Bit());
   start();
+  const QString html = top.path() + "/Documentation/JAL/html/index.html";
   // Without a PDF the shipped HTML pages stand in.
   action("acthelp")->trigger();
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].opened, top.path() + "/Documentation/JAL/html/index.html");
-  launches.clear();
+  ASSERT_TRUE(test_support::wait_until([&] { return opener.opened().size() == 1; }));
+  EXPECT_EQ(opener.opened(), QStringList{html});
   base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFormat", "HTML");
   ASSERT_TRUE(ActiveEditor);
   QTest::keyClick(document(0)->Form()->SynEditor, Qt::Key_F1);  // from the editing control too
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].opened, top.path() + "/Documentation/JAL/html/index.html");
+  ASSERT_TRUE(test_support::wait_until([&] { return opener.opened().size() == 2; }));
+  EXPECT_EQ(opener.opened()[1], html);
 
   const QString own = write("help.pdf", "");
   base::Tini_file(settings_file_path().toStdString()).write_string("frmSecMain", "HelpFile", own.toStdString());
   action("acthelp")->trigger();
-  ASSERT_EQ(launches.size(), 2u);
-  EXPECT_EQ(launches[1].opened, own);
+  ASSERT_TRUE(test_support::wait_until([&] { return opener.opened().size() == 3; }));
+  EXPECT_EQ(opener.opened()[2], own);
+  EXPECT_TRUE(launches.empty());
   close_window();  // while its program folder is still there
+}
+
+TEST_F(Ttool_test, HelpThatCannotOpenSaysSoNamingTheFile) {
+  QTemporaryDir top;
+  const QString program = top.path() + "/Quillbay";
+  QDir().mkpath(program);
+  QDir().mkpath(top.path() + "/Documentation/JAL/html");
+  const QString html = top.path() + "/Documentation/JAL/html/index.html";
+  QFile page(html);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  qputenv("QUILLBAY_HOME", program.toLocal8Bit());
+  // An opener that finds no browser, and no opener at all; F1 as a user presses it, the box as a user sees it.
+  for (const std::optional<int> status : {std::optional<int>(3), std::optional<int>()}) {
+    test_support::Tfake_opener opener(status);
+    start();
+    test_support::Tinteractive_scope interactive;
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }));
+    EXPECT_TRUE(box->text.startsWith("The help \"" + html + "\" could not be opened: ")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(status ? "no program to show it" : "xdg-open is not installed")) << box->text.toStdString();
+  }
+  close_window();
 }
 
 TEST_F(Ttool_test, AboutBoxShowsNameVersionAndBuild) {

@@ -48,12 +48,19 @@ TEST_F(Character_lcd, InitialisationCommandsAndData) {
 }
 
 TEST_F(Character_lcd, EarlyFirstNibbleIsAnError) {
-  ms(20);
+  // The data sheet asks for more than 15 ms before the first nibble.
+  ms(10);
   nibble(3, false);
   EXPECT_EQ(lcd->log, (std::vector<std::string>{"C=$03", "Error"}));
   EXPECT_EQ(lcd->command_state, 0);
-  // The sequence starts again, timed from the failed edge.
-  initialise();
+  // The sequence starts again, timed from the failed edge; 25 ms, as the
+  // JAL library's lcd_init waits, will do.
+  ms(25);
+  nibble(3, false);
+  ms(5);
+  nibble(3, false);
+  nibble(3, false);
+  nibble(2, false);
   EXPECT_EQ(lcd->command_state, 4);
 }
 

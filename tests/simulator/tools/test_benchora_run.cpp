@@ -38,6 +38,13 @@ TEST(RunOptions, GoodCommandLines) {
   EXPECT_EQ(u.crystal, 20000000u);
 }
 
+TEST(RunOptions, ValuesThatWouldBreakALineAreEscaped) {
+  // An LCD cell may hold any byte: each still prints on its one line.
+  std::ostringstream out;
+  put_value(out, "dev2.line1", std::string("a\nb\r\\c\x01\x7f\xe9 ~\0", 12));
+  EXPECT_EQ(out.str(), "dev2.line1=a\\nb\\r\\\\c\\x01\\x7F\\xE9 ~\\x00\n");
+}
+
 TEST(RunOptions, BadCommandLinesSayWhy) {
   const std::vector<std::vector<std::string>> bad = {
       {},

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -46,12 +47,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "support/modal_answer.h"
+#include "support/fake_opener.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -502,6 +505,36 @@ TEST_F(Program_windows, ACatalogueNameWithAFolderStepHasNoNoteFile) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(Program_windows, ProjectManagerIsShownAboveTheMainWindowAndF4BringsItForward) {
+  start({home.filePath("blink.jss")});
+  Tform_include_tree* pm = manager();
+  QAction* overview = window->findChild<QAction*>("ProjectOverview1");
+  // The first start: shown, a tool window of the main window (so the desktop
+  // keeps it above that window).
+  ASSERT_TRUE(test_support::wait_until([&] { return pm->isVisible(); }));
+  EXPECT_TRUE(pm->isWindow());
+  EXPECT_EQ(pm->parentWidget(), window.get());
+  EXPECT_TRUE(pm->windowFlags() & Qt::Tool);
+  // F4 in the main window while the project manager is not in use: it comes
+  // forward and stays; F4 in it hides it; F4 once more shows it.
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F4);
+  EXPECT_TRUE(pm->isVisible());
+  EXPECT_TRUE(overview->isChecked());
+  QApplication::setActiveWindow(pm);
+  QTest::keyClick(pm, Qt::Key_F4);
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_FALSE(overview->isChecked());
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F4);
+  EXPECT_TRUE(pm->isVisible());
+  EXPECT_TRUE(overview->isChecked());
+  // The menu item shows and hides it as it is ticked.
+  overview->trigger();
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   start({home.filePath("blink.jss")});
   Tform_include_tree* pm = manager();
@@ -807,6 +840,41 @@ TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPagesOrSayWhatIsMissing) {
   EXPECT_EQ(QString::fromStdString(Tqt_host::opened_urls()[0]), "file://" + home.filePath("Benchora_help/Benchora.htm"));
   EXPECT_EQ(Tqt_host::opened_urls()[1], "https://example.org/home");
   EXPECT_TRUE(ini().contains("[Datasheet Descriptions]"));
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, HelpThatCannotOpenSaysSoNamingThePage) {
+  QDir(home.path()).mkpath("Benchora_help");
+  write_text(home.filePath("Benchora_help/Benchora.htm"), "<html></html>");
+  write_text(home.filePath("Benchora_help/Benchora_devices_scope.htm"), "<html></html>");
+  start({home.filePath("blink.jss")});
+  QWidget* scope = find("Form_scope");
+  ASSERT_TRUE(scope);
+  auto* scope_help = scope->findChild<QPushButton*>("knop_help");
+  ASSERT_TRUE(scope_help);
+  const QString program = home.filePath("Benchora_help/Benchora.htm");
+  const QString scope_page = home.filePath("Benchora_help/Benchora_devices_scope.htm");
+  test_support::Tinteractive_scope interactive;
+  {
+    // An opener that shows the page: nothing more to say.
+    test_support::Tfake_opener opener(0);
+    window->Help_Program1Click();
+    ASSERT_TRUE(test_support::wait_until([&] { return opener.opened().size() == 1; }));
+    EXPECT_EQ(opener.opened(), QStringList{program});
+  }
+  // No browser, then no opener at all: the menu's help and a window's "?" each say so.
+  for (const std::optional<int> status : {std::optional<int>(3), std::optional<int>()}) {
+    test_support::Tfake_opener opener(status);
+    for (const auto& [press, page] : {std::pair<std::function<void()>, QString>{[&] { window->Help_Program1Click(); }, program},
+                                      {[&] { scope_help->click(); }, scope_page}}) {
+      auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+      press();
+      ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }));
+      EXPECT_TRUE(box->text.startsWith("\"" + page + "\" could not be opened: ")) << box->text.toStdString();
+      EXPECT_TRUE(box->text.contains(status ? "no program to show it" : "xdg-open is not installed"))
+          << box->text.toStdString();
+    }
+  }
   EXPECT_TRUE(window->close());
 }
 

@@ -124,6 +124,24 @@ TEST_F(Pic_window, WatchRowsShowBitsAndNames) {
   EXPECT_EQ(grid->item(1, 1)->text(), "3C");
 }
 
+TEST_F(Pic_window, FirstSizeShowsTheCrystalAndTheProgramLine) {
+  for (int32_t type : {2, 27}) {  // 16F628 and 16F877, each at the size the model gives a new chip
+    circuit().free_devices();
+    add(type);
+    Tform_PIC14* f = form_of(1);
+    f->refresh_now();
+    QMdiSubWindow* sub = f->sub_window();
+    // The window is as high as its layout needs: the "PIC" page with every
+    // pin row, the crystal box and the program file line below them.
+    EXPECT_GE(sub->height(), sub->minimumSizeHint().height()) << type;
+    auto* page = child<QLabel>(f, "Label_file")->parentWidget();
+    const int32_t n = pic(1)->pin_count, left = n <= 16 ? 8 : 16, rows = std::max(left, n - left);
+    EXPECT_GE(page->minimumHeight(), 6 + rows * 16 + 2 * 18) << type;
+    // Without a program the line says what a click on it does.
+    EXPECT_EQ(child<QLabel>(f, "Label_file")->text(), Tform_PIC14::no_program_text);
+  }
+}
+
 TEST_F(Pic_window, HelpOpensThePicPage) {
   add(2);
   Trecording_host recorder;
