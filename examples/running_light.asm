@@ -1,6 +1,6 @@
 ; compiler: jal jalv25r9 (compiled Jan 12 2025)
 
-; command line:  ../../../shared/tools/jal/jalv2 -quiet -s ../../../shared/tools/jal/lib/device;../../../shared/tools/jal/lib/jal;../../../shared/tools/jal/lib/external/lcd -hex running_light.hex -asm running_light.asm -no-codfile running_light.jal
+; command line:  ../../shared/tools/jal/jalv2 -quiet -s ../../shared/tools/jal/lib/device;../../shared/tools/jal/lib/jal;../../shared/tools/jal/lib/external/lcd -hex running_light.hex -asm running_light.asm -no-codfile running_light.jal
                                 list p=16f628a, r=dec
                                 errorlevel -306 ; no page boundary warnings
                                 errorlevel -302 ; no bank 0 warnings
@@ -64,17 +64,17 @@ v__floop6                      EQU 0x002c  ; delay_100ms:_floop6
                                org      0
 l__main
 ;   11 enable_digital_io()
-; ../../../shared/tools/jal/lib/device/16f628a.jal
+; ../../shared/tools/jal/lib/device/16f628a.jal
 ;  577    CMCON  = 0b0000_0111
                                movlw    7
                                movwf    v_cmcon
 ; running_light.jal
 ;   11 enable_digital_io()
-; ../../../shared/tools/jal/lib/device/16f628a.jal
+; ../../shared/tools/jal/lib/device/16f628a.jal
 ;  584    comparator_off()
 ; running_light.jal
 ;   11 enable_digital_io()
-; ../../../shared/tools/jal/lib/jal/delay.jal
+; ../../shared/tools/jal/lib/jal/delay.jal
 ;   25 procedure delay_1us() is
                                goto     l__l120
 ;  124 procedure delay_100ms(word in n) is
@@ -159,7 +159,7 @@ l__l143
                                goto     l__l142
                                movf     v____temp_17,w
                                movwf    v___x_52
-; ../../../shared/tools/jal/lib/device/16f628a.jal
+; ../../shared/tools/jal/lib/device/16f628a.jal
 ;  202    PORTB_ = PORTB_shadow_
                                movf     v_portb_shadow_,w
                                movwf    v_portb_

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The project's own JAL programs: each committed hex file and listing is what
 # the JAL compiler makes of its source (the listing's line with the command
-# line aside, as it names the folders). Skips (status 77) without a compiler.
+# line and the library's folder aside, as they name the folders). Skips
+# (status 77) without a compiler.
 # Usage: jal_programs.sh SOURCE_ROOT
 set -u
 root="$1"
@@ -16,8 +17,11 @@ for program in $("$root/scripts/compile-jal" --list); do
   stem="${program%.jal}"
   name="$(basename "$stem")"
   cmp -s "$scratch/$name.hex" "$root/$stem.hex" || fail "$stem.hex is not what $jal makes of $program"
-  grep -v '^; command line:' "$scratch/$name.asm" >"$scratch/$name.made"
-  grep -v '^; command line:' "$root/$stem.asm" >"$scratch/$name.kept"
+  # The library's files are named by their path from the program's folder,
+  # which depends on where the checkout lies beside the compiler.
+  for side in made:"$scratch/$name.asm" kept:"$root/$stem.asm"; do
+    grep -v '^; command line:' "${side#*:}" | sed 's#^; .*/lib/#; lib/#' >"$scratch/$name.${side%%:*}"
+  done
   cmp -s "$scratch/$name.made" "$scratch/$name.kept" || fail "$stem.asm is not the listing $jal writes for $program"
 done
 finish "JAL programs: each hex file and listing is the compiler's"
