@@ -108,7 +108,10 @@ void TfrmCompile::Progress() {
 }
 
 void TfrmCompile::EndCompiler(StopReason why) {
-  if (!ending_) stop_reason_ = why;
+  if (!ending_) {
+    stop_reason_ = why;
+    stop_seconds_ = shown_.isValid() ? shown_.elapsed() / 1000 : 0;
+  }
   ending_ = true;
   tmrShow->stop();
   if (JvProcess->state() == QProcess::NotRunning) {
@@ -133,11 +136,10 @@ void TfrmCompile::Finished() {
 void TfrmCompile::NoteStop() {
   // The log says that it is not the compiler's whole output, also when the
   // compiler had not started yet.
-  const qint64 seconds = shown_.isValid() ? shown_.elapsed() / 1000 : 0;
   const QString line = stop_reason_ == StopReason::TimeLimit
                            ? QStringLiteral("Compile stopped: the compiler was still running after %1 seconds.")
                                  .arg(time_limit_seconds)
-                           : QStringLiteral("Compile stopped by the user after %1 seconds.").arg(seconds);
+                           : QStringLiteral("Compile stopped by the user after %1 seconds.").arg(stop_seconds_);
   QFile log(command_.log_file);
   if (!log.open(QIODevice::ReadWrite)) return;
   bool ends_line = true;

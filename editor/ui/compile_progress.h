@@ -53,5 +53,6 @@ private:
   QElapsedTimer shown_;
   bool ending_ = false;
   StopReason stop_reason_ = StopReason::User;
+  qint64 stop_seconds_ = 0;
   bool ended_by_itself_ = false;
 };
