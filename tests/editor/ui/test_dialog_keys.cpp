@@ -37,7 +37,7 @@ TEST_F(Tdialog_keys_test, TabInTheReplaceDialogGoesFromSearchForToReplaceWith) {
   auto d = document(0);
   d->Form()->SynEditor->setCursorPosition(0, 0);
   test_support::Tinteractive_scope interactive;
-  QWidget* after_tab = nullptr;
+  QString after_tab;
   auto replace = test_support::answer_modal("TextReplaceDialog", [&](QWidget* w) {
     auto* r = static_cast<TTextReplaceDialog*>(w);
     r->activateWindow();
@@ -46,10 +46,11 @@ TEST_F(Tdialog_keys_test, TabInTheReplaceDialogGoesFromSearchForToReplaceWith) {
     r->cbSearchText->lineEdit()->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), "cat");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    after_tab = QApplication::focusWidget();
-    QTest::keyClicks(after_tab, "dog");
+    QWidget* focus = QApplication::focusWidget();
+    after_tab = focus ? focus->objectName() : QString();
+    QTest::keyClicks(focus, "dog");
     // Then on to the options.
-    QTest::keyClick(after_tab, Qt::Key_Tab);
+    QTest::keyClick(focus, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(r->cbSearchCaseSensitive));
     QTest::keyClick(r->cbReplaceText->lineEdit(), Qt::Key_Return);
   });
@@ -59,8 +60,7 @@ TEST_F(Tdialog_keys_test, TabInTheReplaceDialogGoesFromSearchForToReplaceWith) {
   QTest::keyClick(d->Form()->SynEditor, Qt::Key_R, Qt::ControlModifier);
   ASSERT_TRUE(replace->answered);
   ASSERT_TRUE(confirm->answered);
-  ASSERT_TRUE(after_tab);
-  EXPECT_EQ(after_tab->objectName(), "cbReplaceText");
+  EXPECT_EQ(after_tab, "cbReplaceText");
   EXPECT_EQ(d->Form()->SynEditor->text(), "var byte dog = 1\ndog = dog + 1\n");
   ASSERT_TRUE(d->SaveFile());
   EXPECT_EQ(read(file), "var byte dog = 1\ndog = dog + 1\n");
