@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
 
@@ -9,6 +10,12 @@
 #include <cstdlib>
 
 namespace {
+
+// A line's UTF-8 text; a byte-order mark at its start stays in it as U+FEFF.
+QString utf8_text(const char* bytes, qsizetype length) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(QByteArrayView(bytes, length));
+}
 
 bool fits_latin1(QStringView s) {
   return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; });
@@ -49,7 +56,7 @@ bool same_text(QStringView line, const TTextSource& source, size_t o) {
   for (; k < l.length && uchar(b[k]) < 0x80; ++k)
     if (k >= line.size() || line[k].unicode() != uchar(b[k])) return false;
   if (k == l.length) return line.size() == k;
-  return QString::fromUtf8(b + k, l.length - k) == line.mid(k);
+  return utf8_text(b + k, l.length - k) == line.mid(k);
 }
 
 // For each current line, the source line it is unchanged from, or -1.
@@ -143,7 +150,7 @@ std::vector<qsizetype> origins(const QList<QStringView>& lines, const std::vecto
 QString TTextSource::line_text(size_t i) const {
   const Tline& l = lines[i];
   return l.latin1 ? QString::fromLatin1(bytes.constData() + l.start, l.length)
-                  : QString::fromUtf8(bytes.constData() + l.start, l.length);
+                  : utf8_text(bytes.constData() + l.start, l.length);
 }
 
 TDecodedText decode_lines(const QByteArray& bytes) {
@@ -154,7 +161,7 @@ TDecodedText decode_lines(const QByteArray& bytes) {
   if (QByteArrayView(bytes).isValidUtf8()) {
     // The usual file: decoded at once.
     d.any_utf8_beyond_ascii = !is_ascii(bytes);
-    d.text = QString::fromUtf8(bytes);
+    d.text = utf8_text(bytes.constData(), bytes.size());
     if (d.text.contains(QLatin1Char('\r'))) {
       d.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
       d.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -167,7 +174,7 @@ TDecodedText decode_lines(const QByteArray& bytes) {
       l.latin1 = !b.isValidUtf8();
       d.any_latin1 |= l.latin1;
       if (!l.latin1) d.any_utf8_beyond_ascii |= !is_ascii(b);
-      parts << (l.latin1 ? QString::fromLatin1(b) : QString::fromUtf8(b));
+      parts << (l.latin1 ? QString::fromLatin1(b) : utf8_text(b.data(), b.size()));
     }
     d.text = parts.join(QLatin1Char('\n'));
   }

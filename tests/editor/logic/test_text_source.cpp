@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -101,4 +103,52 @@ TEST(text_source, the_question_names_the_lines) {
   QList<int> many;
   for (int i = 1; i <= 12; ++i) many << i;
   EXPECT_TRUE(encoding_change_question("m.jal", many).contains("lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more from"));
+}
+
+namespace {
+
+// Random file bytes, with many line ends, bytes beyond ASCII, broken and whole UTF-8 sequences.
+QByteArray random_bytes(std::mt19937& random) {
+  static const char* const pieces[] = {"\n", "\r\n", "\r", "\xc3\xa9", "\xe9", "\xe2\x82\xac", "\xc3", "\xef\xbb\xbf",
+                                       "a", "-- ", "x = 1", QByteArray(1, '\0').constData(), "\xff", "\x80\x80"};
+  QByteArray bytes;
+  const int n = int(random() % 40);
+  for (int i = 0; i < n; ++i) {
+    const size_t k = random() % std::size(pieces);
+    bytes += k == 11 ? QByteArray(1, '\0') : QByteArray(pieces[k]);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Any file: saved unchanged it gets back its bytes; with one line edited, every other line keeps
+// its bytes and line end.
+TEST(text_source, random_files_keep_their_bytes) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 3000; ++round) {
+    const QByteArray bytes = random_bytes(random);
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    const TTextFile f = decode_text(bytes);
+    const TSavePlan same = plan_text_save(f.text, f.format, f.source.get());
+    ASSERT_EQ(same.bytes, bytes);
+    ASSERT_TRUE(same.to_utf8.isEmpty());
+
+    QStringList lines = lines_of(f.text);
+    const int edited = int(random() % lines.size());
+    lines[edited] += QString::fromUtf8(round % 2 ? "\xe2\x82\xac" : "z");
+    const TSavePlan plan = plan_text_save(joined(lines), f.format, f.source.get());
+    const TTextSource& before = *f.source;
+    const TTextSource& after = *plan.source;
+    ASSERT_EQ(after.lines.size(), before.lines.size());
+    for (size_t i = 0; i < before.lines.size(); ++i) {
+      if (int(i) == edited) continue;
+      EXPECT_EQ(after.line_bytes(i), before.line_bytes(i)) << i;
+      // A last line that gained a line after it has the file's line end now.
+      if (i + 1 < before.lines.size()) {
+        EXPECT_EQ(after.line_end(i), before.line_end(i)) << i;
+      }
+    }
+    EXPECT_EQ(decode_text(plan.bytes).text, joined(lines));
+  }
 }
