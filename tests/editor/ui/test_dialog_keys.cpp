@@ -4,6 +4,7 @@
 
 #include "editor_form.h"
 #include "print_component.h"
+#include "print_answer.h"
 #include "print_preview.h"
 #include "search_dialogs.h"
 
@@ -86,13 +87,7 @@ TEST_F(Tdialog_keys_test, PrintPreviewsPrintButtonPrints) {
   test_support::Tinteractive_scope interactive;
   const QString chosen = QString::fromStdString((dir / "chosen.pdf").string());
   auto preview = test_support::answer_modal("frmPrintPreview", press_print);
-  auto dialog = test_support::answer_modal("PrintDialog", [&](QWidget* w) {
-    for (auto* combo : w->findChildren<QComboBox*>())
-      if (const int i = combo->findText("Print to File (PDF)"); i >= 0) combo->setCurrentIndex(i);
-    for (auto* edit : w->findChildren<QLineEdit*>())
-      if (edit->objectName() == "filename") edit->setText(chosen);
-    test_support::press(w, QDialogButtonBox::Ok);
-  });
+  auto dialog = answer_print_dialog_to_pdf(chosen);
   d->PrintPreview();
   ASSERT_TRUE(preview->answered);
   ASSERT_TRUE(dialog->answered);
