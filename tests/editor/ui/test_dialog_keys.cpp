@@ -41,18 +41,16 @@ TEST_F(Tdialog_keys_test, TabInTheReplaceDialogGoesFromSearchForToReplaceWith) {
   QString after_tab;
   auto replace = test_support::answer_modal("TextReplaceDialog", [&](QWidget* w) {
     auto* r = static_cast<TTextReplaceDialog*>(w);
-    r->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(r));
+    // The keys go where the dialog has its focus, whichever window the platform made active.
     r->cbSearchText->setFocus();
     r->cbSearchText->lineEdit()->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), "cat");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    after_tab = focus ? focus->objectName() : QString();
-    QTest::keyClicks(focus, "dog");
+    QTest::keyClicks(r->focusWidget(), "cat");
+    QTest::keyClick(r->focusWidget(), Qt::Key_Tab);
+    after_tab = r->focusWidget() ? r->focusWidget()->objectName() : QString();
+    QTest::keyClicks(r->focusWidget(), "dog");
     // Then on to the options.
-    QTest::keyClick(focus, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(r->cbSearchCaseSensitive));
+    QTest::keyClick(r->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(r->focusWidget(), static_cast<QWidget*>(r->cbSearchCaseSensitive));
     QTest::keyClick(r->cbReplaceText->lineEdit(), Qt::Key_Return);
   });
   auto confirm = test_support::answer_modal("ConfirmReplaceDialog", [](QWidget* w) {

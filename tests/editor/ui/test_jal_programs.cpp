@@ -170,3 +170,19 @@ TEST_F(Tjal_program_test, StoppedCompileEndsItsLogWithALineSayingSo) {
   }
   qunsetenv("FAKE_JAL_MODE");
 }
+
+// A compiler set in the options that is not there is named, with where to set it; the options
+// open for the user to do so.
+TEST_F(Tjal_program_test, CompilerThatIsNotThereIsNamed) {
+  const QString main_file = write("main.jal", "var byte x\n");
+  set_ini("Compiler", "feJALExe_Text", "/opt/jal/bin/jalv2");
+  start({main_file});
+  test_support::Tinteractive_scope interactive;
+  auto message = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+  auto options = test_support::answer_modal("frmEnvOptions", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  action("actCompile")->trigger();
+  ASSERT_TRUE(message->answered);
+  EXPECT_EQ(message->text, "The compiler \"/opt/jal/bin/jalv2\" was not found.\nSet the path of the compiler in "
+                           "Compile > Environment Options, \"Path to pJAL.exe\" on the page \"General\".");
+  EXPECT_TRUE(options->answered);
+}
