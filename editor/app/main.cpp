@@ -6,6 +6,7 @@
 
 #include "base/command_line.h"
 #include "logic/main_window_rules.h"
+#include "logic/program_folder.h"
 #include "logic/program_version.h"
 #include "qt/guarded_application.h"
 #include "qt/single_instance.h"
@@ -45,8 +46,11 @@ int main(int argc, char* argv[]) {
   QStringList handed;
   for (const QString& f : files) handed << QFileInfo(f).absoluteFilePath();
 
-  pqt::Tsingle_instance instance(QStringLiteral("quillbay"), qEnvironmentVariable("QUILLBAY_HOME"));
-  if (!instance.start(handed)) return 0;
+  pqt::Tsingle_instance instance(QStringLiteral("quillbay"), program_folder());
+  if (!instance.start(handed)) {
+    std::cout << handed_over_message(program_folder(), handed).toStdString() << std::endl;
+    return 0;
+  }
 
   EditorCollection = std::make_unique<TEditorFactory>();
   int result = 0;

@@ -165,20 +165,53 @@ QString message_of(const QString& line) {
   return QStringLiteral("[Error] (%1) [Line %2] %3").arg(file).arg(number).arg(text);
 }
 
+// A message of the compiler about a source line: "<file>.jal:<number>:".
+// Its text is the compiler's own and may hold any of the noise words
+// ("value out of range (300:0...255)").
+bool names_a_source_line(const QString& line) {
+  for (qsizetype at = line.indexOf(QLatin1String(".jal:"), 0, Qt::CaseInsensitive); at >= 0;
+       at = line.indexOf(QLatin1String(".jal:"), at + 1, Qt::CaseInsensitive)) {
+    qsizetype i = at + 5;
+    while (i < line.size() && line[i].isSpace()) ++i;
+    const qsizetype digits = i;
+    while (i < line.size() && line[i].isDigit()) ++i;
+    if (i > digits && i < line.size() && line[i] == QLatin1Char(':')) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+QList<TCompileResult> compile_results(const QStringList& log_lines) {
+  QList<TCompileResult> out;
+  for (QString line : log_lines) {
+    QString source;
+    if (names_a_source_line(line)) {
+      source = line.left(line.indexOf(QLatin1String(".jal:"), 0, Qt::CaseInsensitive) + 4);
+    } else {
+      for (const char* w : noise_words)
+        if (line.contains(QLatin1String(w))) {
+          line.clear();
+          break;
+        }
+    }
+    line = trim_blanks(message_of(line));
+    if (!line.isEmpty()) out.push_back({line, trim_blanks(source)});
+  }
+  return out;
+}
 
 QStringList ParseCompilerLog(const QStringList& log_lines) {
   QStringList out;
-  for (QString line : log_lines) {
-    for (const char* w : noise_words)
-      if (line.contains(QLatin1String(w))) {
-        line.clear();
-        break;
-      }
-    line = trim_blanks(message_of(line));
-    if (!line.isEmpty()) out << line;
-  }
+  for (const TCompileResult& r : compile_results(log_lines)) out << r.text;
   return out;
+}
+
+QString compiler_missing_message(const TCompilerSettings& s) {
+  if (s.compiler_defaulted) return QStringLiteral("Please ensure path to jal.exe and JAL library path are selected");
+  return QStringLiteral("The compiler \"%1\" was not found.\nSet the path of the compiler in Compile > Environment "
+                        "Options, \"Path to pJAL.exe\" on the page \"General\".")
+      .arg(s.compiler);
 }
 
 std::optional<TResultTarget> result_target(const QString& result_line) {
@@ -197,9 +230,14 @@ std::optional<TResultTarget> result_target(const QString& result_line) {
   return t;
 }
 
+int result_index_to_jump(const QStringList& lines, int caret_line) {
+  if (caret_line >= 0 && caret_line < lines.size() && !lines[caret_line].isEmpty()) return caret_line;
+  for (int i = 0; i < lines.size(); ++i)
+    if (lines[i].contains(QLatin1String("Line "))) return i;
+  return -1;
+}
+
 QString result_line_to_jump(const QStringList& lines, int caret_line) {
-  if (caret_line >= 0 && caret_line < lines.size() && !lines[caret_line].isEmpty()) return lines[caret_line];
-  for (const QString& l : lines)
-    if (l.contains(QLatin1String("Line "))) return l;
-  return {};
+  const int i = result_index_to_jump(lines, caret_line);
+  return i < 0 ? QString() : lines[i];
 }

@@ -81,8 +81,22 @@ QString hex_file_of(const QString& main_file);
 // is deleted; errors are ignored.
 void backup_old_hex(const QString& hex_file);
 
-// The compiler's log filtered into result lines.
+// The compiler's log filtered into result lines. Every line that names a
+// source line ("<file>.jal:<number>:") is a message and stays, whatever its
+// text holds.
 QStringList ParseCompilerLog(const QStringList& log_lines);
+// The same lines, each with the source file that its message names, as the
+// compiler wrote it (empty for the other lines).
+struct TCompileResult {
+  QString text;
+  QString source;
+};
+QList<TCompileResult> compile_results(const QStringList& log_lines);
+
+// Why no compile could start for an existing main file: for a compiler left
+// at its default, to choose the compiler and the libraries; else that the
+// compiler set in the options was not found, naming it and where to set it.
+QString compiler_missing_message(const TCompilerSettings& s);
 
 // What a result line names: the file and the line number, when it names one.
 struct TResultTarget {
@@ -91,5 +105,6 @@ struct TResultTarget {
 };
 std::optional<TResultTarget> result_target(const QString& result_line);
 // The result line the jump takes: the one at the caret, else the first that
-// holds "Line ".
+// holds "Line "; its index, -1 for none.
+int result_index_to_jump(const QStringList& lines, int caret_line);
 QString result_line_to_jump(const QStringList& lines, int caret_line);

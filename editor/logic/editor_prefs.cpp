@@ -64,7 +64,7 @@ TEditorViewOptions read_stored_view_options(const base::Tini_document& ini, cons
   read_int(ini, gutter_section, QStringLiteral("Color"), g.Color);
   g.LeadingZeros = read_form_bool(ini, gutter_section, QStringLiteral("LeadingZeros"), false);
   read_gutter_sizes(ini, g);
-  g.ZeroStart = read_form_bool(ini, gutter_section, QStringLiteral("ZeroStart"), true);
+  g.ZeroStart = read_form_bool(ini, gutter_section, QStringLiteral("ZeroStart"), false);
   g.Visible = read_form_bool(ini, section, cbLeftGutterVisible_Checked, true);
   o.RightEdge = read_form_bool(ini, section, cbRightMargin_Checked, true)
                     ? read_form_integer(ini, section, SynEditPrev_RightEdge, 80)

@@ -41,7 +41,7 @@ struct TGutterOptions {
   int LeftOffset = 16;
   int RightOffset = 2;
   int Width = 30;
-  bool ZeroStart = true;
+  bool ZeroStart = false;  // numbers from 1, as the compiler and the status bar count
   bool Visible = true;
 };
 

@@ -39,11 +39,7 @@ using line_view::Tview;
 
 template <class Char>
 bool include_entry(Tview<Char> lowered, Tview<Char>& entry) {
-  const Tview<Char> s = line_view::cut_at(line_view::cut_at(lowered, "--"), ";");
-  const size_t at = line_view::find(s, "include ");
-  if (at == Tview<Char>::npos) return false;
-  entry = line_view::trim(line_view::cut_at(s.substr(at + 8), " "));
-  return true;
+  return line_view::include_name(lowered, entry);
 }
 
 // Procedures and functions: the head up to and with the blank of the last " is", else the name

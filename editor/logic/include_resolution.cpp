@@ -16,9 +16,8 @@ QString folder_of(const QString& file) { return with_slash(QFileInfo(file).absol
 
 bool is_file(const QString& path) { return QFileInfo(path).isAbsolute() && QFileInfo(path).isFile(); }
 
-// The include lines' names with their letter case kept: JAL names ignore case,
-// the file system does not, so the lookup tries the name as written first.
-QStringList names_as_written(const QString& file) {
+// The include names of a file as the compiler reads them: lower-cased.
+QStringList include_names(const QString& file) {
   QStringList lines;
   if (QFileInfo(file).isFile()) {
     try {
@@ -28,18 +27,10 @@ QStringList names_as_written(const QString& file) {
     }
   }
   QStringList names;
-  for (const QString& raw : lines) {
-    QString s = raw;
-    int cut = int(s.indexOf(QLatin1String("--")));
-    if (cut >= 0) s.truncate(cut);
-    cut = int(s.indexOf(QLatin1Char(';')));
-    if (cut >= 0) s.truncate(cut);
-    const int at = int(s.indexOf(QLatin1String("include "), 0, Qt::CaseInsensitive));
-    if (at < 0) continue;
-    s = s.mid(at + 8);
-    cut = int(s.indexOf(QLatin1Char(' ')));
-    if (cut >= 0) s.truncate(cut);
-    names << s;
+  for (const QString& line : lines) {
+    const QString lowered = line.toLower();
+    line_view::Tview<char16_t> name;
+    if (line_view::include_name(line_view::of(lowered), name)) names << line_view::text(name);
   }
   SortUniqueStrings(names);
   return names;
@@ -80,39 +71,37 @@ QStringList library_paths_of(const QString& settings_file) {
       TFormStorage(settings_file).ReadString(QStringLiteral("Compiler"), QStringLiteral("deLibPath_Text"), {}));
 }
 
-QStringList include_name_list(const QString& file) {
-  QStringList names = names_as_written(file);
-  for (QString& n : names) n = n.toLower();
-  return names;
-}
+QStringList include_name_list(const QString& file) { return include_names(file); }
 
 QString ScanIncludeNames(const QString& file) { return include_name_list(file).join(QLatin1Char(',')); }
 
-namespace {
-
-// The include's file in the including file's folder, else in the first library folder that has it.
-QString resolve_include(const QString& here, const QStringList& libraries, const QString& name) {
-  QString found = find_in_folder(here, name + ".jal");
-  for (int i = 0; found.isEmpty() && i < libraries.size(); ++i) found = find_in_folder(libraries[i], name + ".jal");
-  return found.isEmpty() || !QFileInfo(found).isAbsolute() ? QString() : found;
-}
-
-}  // namespace
-
-int ResolveIncludes(const QString& file, const QStringList& libraries, QStringList& output) {
-  const QString here = folder_of(file);
-  for (const QString& raw : names_as_written(file)) {
-    const QString name = trim_blanks(raw);
-    if (name.isEmpty()) continue;
-    const QString found = resolve_include(here, libraries, name);
-    output << (found.isEmpty() ? name.toLower() : found);
+int ResolveIncludes(const QString& file, const QString& compile_folder, const QStringList& libraries,
+                    QStringList& output) {
+  for (const QString& name : include_names(file)) {
+    // The compiler opens the name as it has it, folders and all, in the
+    // folder it runs in and then in each library folder (a relative one
+    // counts from the folder it runs in).
+    const QDir here(compile_folder);
+    QString found;
+    for (int i = -1; found.isEmpty() && i < int(libraries.size()); ++i) {
+      const QString folder = i < 0 ? compile_folder : libraries[i];
+      const QString candidate = here.absoluteFilePath(with_slash(folder) + name + QStringLiteral(".jal"));
+      if (is_file(candidate)) found = candidate;
+    }
+    output << (found.isEmpty() ? name : found);
   }
   return int(output.size());
 }
 
+int ResolveIncludes(const QString& file, const QStringList& libraries, QStringList& output) {
+  return ResolveIncludes(file, folder_of(file), libraries, output);
+}
+
 QStringList CollectIncludeClosure(const QString& main_file, const QStringList& libraries) {
   QStringList out;
-  ResolveIncludes(main_file, libraries, out);
+  // The compile runs in the main file's folder: every include, however deep, is looked for there first.
+  const QString compile_folder = folder_of(main_file);
+  ResolveIncludes(main_file, compile_folder, libraries, out);
   // Files are told apart by their real path, so a link back into a folder
   // (loop -> .) meets a file already taken instead of a new name for it.
   const auto real = [](const QString& f) {
@@ -130,7 +119,7 @@ QStringList CollectIncludeClosure(const QString& main_file, const QStringList& l
     if (taken.contains(real(entry))) continue;
     taken.insert(real(entry));
     files << entry;
-    ResolveIncludes(entry, libraries, out);
+    ResolveIncludes(entry, compile_folder, libraries, out);
   }
   files << main_file;
   SortUniqueStrings(files);

@@ -1,9 +1,11 @@
 #pragma once
-// Include files found the way the compiler finds them: the including file's
-// folder first, then the library folders of the setting "deLibPath_Text"
-// (section "Compiler"), in order. JAL names ignore letter case and Linux file
-// names do not: in each folder the name as written is tried first, then a
-// file whose name differs from it only in case.
+// Include files found the way the JAL compiler finds them. It reads the name
+// after "include" and any white space, lower-cases it, and opens that name
+// plus ".jal" in the folder it runs in (the editor runs it in the main file's
+// folder), then in the library folders of the setting "deLibPath_Text"
+// (section "Compiler"), in order; Linux file names keep their case, so
+// nothing else is tried. GetFullJALFilename, which opens a file for the
+// user, also takes a file whose name differs only in case.
 
 #include <QString>
 #include <QStringList>
@@ -24,15 +26,19 @@ QStringList include_name_list(const QString& file);
 // when there is none.
 QString find_in_folder(const QString& folder, const QString& name);
 
-// Appends one entry per include name of the file: the full path where
-// folder/name.jal exists in the file's folder or a library folder, else the
-// bare name in lower case. Gives the new count.
+// Appends one entry per include name of the file: the full path of the file
+// the compiler opens for it when run in compile_folder, else the bare
+// (lower-case) name. Gives the new count.
+int ResolveIncludes(const QString& file, const QString& compile_folder, const QStringList& libraries,
+                    QStringList& output);
+// The same with the file's own folder as the compile folder.
 int ResolveIncludes(const QString& file, const QStringList& libraries, QStringList& output);
 
-// The main file and every file it includes directly or indirectly, each file
-// expanded once, as one sorted list without repeats. A file reached under
-// two names (through a link) is listed under the first one only. Names found
-// nowhere stay in the list as bare (lower-case) names.
+// The main file and every file it includes directly or indirectly, as the
+// compiler run in the main file's folder opens them, each file expanded once,
+// as one sorted list without repeats. A file reached under two names (through
+// a link) is listed under the first one only. Names found nowhere stay in the
+// list as bare (lower-case) names.
 QStringList CollectIncludeClosure(const QString& main_file, const QStringList& libraries);
 // The entries of a closure that are bare names, not files.
 QStringList unresolved_includes(const QStringList& closure);

@@ -67,6 +67,27 @@ Tview<Char> strip_comment(Tview<Char> s) {
   return trim(cut_at(cut_at(s, ";"), "-- "));
 }
 
+// The include of a lower-cased line as the JAL compiler reads it: the line cut before "--" and
+// then before ";"; the first "include" followed by white space (any unit up to U+0020); the name
+// after that white space up to the next. False when the line has no include; the name may be
+// empty (nothing after the word).
+template <class Char>
+bool include_name(Tview<Char> lowered, Tview<Char>& name) {
+  const Tview<Char> s = cut_at(cut_at(lowered, "--"), ";");
+  const auto blank = [](Char c) { return std::make_unsigned_t<Char>(c) <= ' '; };
+  const Tword<Char> word("include");
+  for (size_t at = s.find(word); at != Tview<Char>::npos; at = s.find(word, at + 1)) {
+    Tview<Char> rest = s.substr(at + 7);
+    if (rest.empty() || !blank(rest.front())) continue;
+    rest = trim(rest, true, false);
+    size_t end = 0;
+    while (end < rest.size() && !blank(rest[end])) ++end;
+    name = rest.substr(0, end);
+    return true;
+  }
+  return false;
+}
+
 inline QString text(Tview<char16_t> s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
 inline QString text(Tview<char> s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 

@@ -101,3 +101,9 @@ int goto_line_answer(const QString& text) {
 }
 
 bool is_dropped_jal_file(const QString& file_name) { return file_name.toLower().contains(QLatin1String(".jal")); }
+
+QString handed_over_message(const QString& program_folder, const QStringList& files) {
+  const QString running = QStringLiteral("Quillbay is already running from %1").arg(program_folder);
+  if (files.isEmpty()) return running + QStringLiteral("; it was asked to come to the front.");
+  return running + QStringLiteral("; handed over to it: ") + files.join(QStringLiteral(", ")) + QLatin1Char('.');
+}

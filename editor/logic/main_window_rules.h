@@ -88,3 +88,7 @@ int goto_line_answer(const QString& text);
 
 // A dropped file that is handed on to be opened: its lower-case name holds ".jal".
 bool is_dropped_jal_file(const QString& file_name);
+
+// What a second start prints when it has handed its files to the editor that
+// runs from the same program folder.
+QString handed_over_message(const QString& program_folder, const QStringList& files);

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -45,23 +44,16 @@ QString line_end_text(TLineEnd e) {
 
 TTextFile decode_text(const QByteArray& bytes) {
   TTextFile f;
-  f.format.line_end = first_line_end(bytes);
   QByteArray body = bytes;
   if (body.startsWith(utf8_bom)) {
     f.format.bom = true;
     body.remove(0, 3);
   }
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(body);
-  if (utf8.hasError()) {
-    // Not UTF-8: every byte is one Latin-1 character, so the bytes come back unchanged.
-    f.format.encoding = TTextEncoding::Latin1;
-    f.format.bom = false;
-    text = QString::fromLatin1(bytes);
-  } else {
-    f.format.encoding = TTextEncoding::Utf8;
-  }
-  f.text = to_lf(text);
+  f.format.line_end = first_line_end(body);
+  TDecodedText d = decode_lines(body);
+  f.format.encoding = d.any_latin1 && !d.any_utf8_beyond_ascii ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
+  f.text = std::move(d.text);
+  f.source = std::move(d.source);
   return f;
 }
 
@@ -70,10 +62,9 @@ QByteArray encode_text(const QString& text, TTextFormat& format) {
   const QString eol = line_end_text(format.line_end);
   if (eol != QLatin1String("\n")) s.replace(QLatin1Char('\n'), eol);
   if (format.encoding == TTextEncoding::Latin1 && !fits_latin1(s)) format.encoding = TTextEncoding::Utf8;
-  if (format.encoding == TTextEncoding::Latin1) return s.toLatin1();
   QByteArray out;
   if (format.bom) out = utf8_bom;
-  out += s.toUtf8();
+  out += format.encoding == TTextEncoding::Latin1 ? s.toLatin1() : s.toUtf8();
   return out;
 }
 
@@ -89,19 +80,72 @@ QString source_file_problem(const QString& path) {
   return {};
 }
 
-TTextFile read_text_file(const QString& path) {
+namespace {
+
+QByteArray read_bytes(const QString& path) {
   if (const QString problem = source_file_problem(path); !problem.isEmpty()) throw Ttext_file_error(problem.toStdString());
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw Ttext_file_error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw Ttext_file_error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
-  return decode_text(bytes);
+  return bytes;
 }
 
-TTextFormat write_text_file(const QString& path, const QString& text, TTextFormat format) {
-  const QByteArray bytes = encode_text(text, format);
+QString long_lines_problem(const QString& path, const QByteArray& bytes) {
+  qsizetype total = 0, count = 0, longest = 0, longest_line = 0, line = 1, start = 0;
+  const char* b = bytes.constData();
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i <= n; ++i) {
+    if (i < n && b[i] != '\n' && b[i] != '\r') continue;
+    if (const qsizetype length = i - start; length > long_line_bytes) {
+      total += length;
+      ++count;
+      if (length > longest) {
+        longest = length;
+        longest_line = line;
+      }
+    }
+    if (i + 1 < n && b[i] == '\r' && b[i + 1] == '\n') ++i;
+    start = i + 1;
+    ++line;
+  }
+  if (total <= max_long_lines_bytes) return {};
+  const QString why = QStringLiteral(
+                          " The editor lays out a line whole whenever it is shown or changed, so it opens no line "
+                          "longer than %1 MiB (%2 bytes), and at most %1 MiB in all in lines longer than %3 KiB.")
+                          .arg(max_long_lines_bytes >> 20)
+                          .arg(max_long_lines_bytes)
+                          .arg(long_line_bytes >> 10);
+  if (count == 1)
+    return QStringLiteral("\"%1\" cannot be opened: line %2 is %3 bytes long.").arg(path).arg(longest_line).arg(longest) +
+           why;
+  return QStringLiteral("\"%1\" cannot be opened: its %2 lines longer than %3 KiB hold %4 bytes (the longest, line %5, "
+                        "%6 bytes).")
+             .arg(path)
+             .arg(count)
+             .arg(long_line_bytes >> 10)
+             .arg(total)
+             .arg(longest_line)
+             .arg(longest) +
+         why;
+}
+
+}  // namespace
+
+TTextFile read_text_file(const QString& path) { return decode_text(read_bytes(path)); }
+
+QString document_problem(const QString& path) {
+  if (!QFileInfo::exists(path)) return {};
+  try {
+    return long_lines_problem(path, read_bytes(path));
+  } catch (const Ttext_file_error& e) {
+    return QString::fromStdString(e.what());
+  }
+}
+
+void write_file_bytes(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   auto fail = [&](const QString& reason) {
     file.cancelWriting();
@@ -110,5 +154,15 @@ TTextFormat write_text_file(const QString& path, const QString& text, TTextForma
   if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
   if (file.write(bytes) != bytes.size()) fail(file.errorString());
   if (!file.commit()) fail(file.errorString());
+}
+
+TTextFormat write_text_file(const QString& path, const QString& text, TTextFormat format) {
+  write_file_bytes(path, encode_text(text, format));
   return format;
+}
+
+TSavePlan plan_text_save(const QString& text, const TTextFormat& format, const TTextSource* source) {
+  TSavePlan plan = plan_save(text, source, format.encoding, line_end_text(format.line_end));
+  if (format.bom) plan.bytes.prepend(utf8_bom);
+  return plan;
 }

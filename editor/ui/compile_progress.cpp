@@ -2,6 +2,7 @@
 
 #include "qt/message_box.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -49,7 +50,7 @@ TfrmCompile::TfrmCompile(QWidget* owner, const TCompileCommand& command, const Q
     // Nothing runs that could end: the compile goes on without a log.
     accept();
   });
-  connect(btnTerminate, &QPushButton::clicked, this, &TfrmCompile::EndCompiler);
+  connect(btnTerminate, &QPushButton::clicked, this, [this] { EndCompiler(StopReason::User); });
 
   tmrShow = new QTimer(this);
   tmrShow->setObjectName(QStringLiteral("tmrShow"));
@@ -103,13 +104,18 @@ void TfrmCompile::StartCompiler() {
 void TfrmCompile::Progress() {
   const qint64 seconds = shown_.isValid() ? shown_.elapsed() / 1000 : 0;
   lblTime->setText(QStringLiteral("Processing Time:%1 seconds").arg(seconds));
-  if (seconds > time_limit_seconds) EndCompiler();
+  if (seconds > time_limit_seconds) EndCompiler(StopReason::TimeLimit);
 }
 
-void TfrmCompile::EndCompiler() {
+void TfrmCompile::EndCompiler(StopReason why) {
+  if (!ending_) {
+    stop_reason_ = why;
+    stop_seconds_ = shown_.isValid() ? shown_.elapsed() / 1000 : 0;
+  }
   ending_ = true;
   tmrShow->stop();
   if (JvProcess->state() == QProcess::NotRunning) {
+    NoteStop();
     accept();
     return;
   }
@@ -123,7 +129,24 @@ void TfrmCompile::EndCompiler() {
 void TfrmCompile::Finished() {
   ended_by_itself_ = !ending_ && JvProcess->exitStatus() == QProcess::NormalExit;
   tmrProgress->stop();
+  if (ending_) NoteStop();
   accept();
 }
 
-void TfrmCompile::reject() { EndCompiler(); }
+void TfrmCompile::NoteStop() {
+  // The log says that it is not the compiler's whole output, also when the
+  // compiler had not started yet.
+  const QString line = stop_reason_ == StopReason::TimeLimit
+                           ? QStringLiteral("Compile stopped: the compiler was still running after %1 seconds.")
+                                 .arg(time_limit_seconds)
+                           : QStringLiteral("Compile stopped by the user after %1 seconds.").arg(stop_seconds_);
+  QFile log(command_.log_file);
+  if (!log.open(QIODevice::ReadWrite)) return;
+  bool ends_line = true;
+  if (log.size() > 0 && log.seek(log.size() - 1)) ends_line = log.read(1) == "\n";
+  log.seek(log.size());
+  if (!ends_line) log.write("\n");
+  log.write(line.toUtf8() + "\n");
+}
+
+void TfrmCompile::reject() { EndCompiler(StopReason::User); }

@@ -3,7 +3,8 @@
 // seconds after it opens, shows the time taken, and closes when the compiler
 // has ended. A compiler still running after the time limit, or when the user
 // presses "Terminate Compile" or Escape, is ended; the window closes then
-// too, so that the compile goes on with whatever log there is.
+// too, so that the compile goes on with whatever log there is, ended by a
+// line that says the compile was stopped.
 
 #include "logic/compile_run.h"
 
@@ -40,13 +41,18 @@ protected:
 private:
   void StartCompiler();
   void Progress();
-  void EndCompiler();
+  enum class StopReason { User, TimeLimit };
+  void EndCompiler(StopReason why);
   void Finished();
+  // Ends the log with a line saying why the compile was stopped.
+  void NoteStop();
   void signal_group(int signal);
 
   TCompileCommand command_;
   QString main_file_;
   QElapsedTimer shown_;
   bool ending_ = false;
+  StopReason stop_reason_ = StopReason::User;
+  qint64 stop_seconds_ = 0;
   bool ended_by_itself_ = false;
 };

@@ -226,11 +226,13 @@ void TEditor::OpenFile(const QString& file_name) {
   TSynEdit* e = fForm->SynEditor;
   QString text;
   fFormat = TTextFormat{};
+  fSource.reset();
   if (!file_name.isEmpty() && QFileInfo::exists(file_name)) {
     try {
       TTextFile file = read_text_file(file_name);
-      text = file.text;
+      text = std::move(file.text);
       fFormat = file.format;
+      fSource = std::move(file.source);
     } catch (const std::exception& ex) {
       pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));
     }
@@ -287,8 +289,16 @@ bool TEditor::SaveFile() {
   if (!fForm) return false;
   try {
     if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
+    const TSavePlan plan = plan_text_save(DocumentText(), fFormat, fSource.get());
+    // Lines of Latin-1 text that only UTF-8 can hold now: never re-encoded behind the user's back.
+    if (!plan.to_utf8.isEmpty() &&
+        pqt::message_box(fForm, application_title(), encoding_change_question(GetFileTitle(), plan.to_utf8),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::Cancel,
+                         QMessageBox::Cancel) != QMessageBox::Yes)
+      return false;
     BackupBeforeSave(fFileName, TFormStorage(settings_file_path()).load(), QDateTime::currentDateTime());
-    fFormat = write_text_file(fFileName, DocumentText(), fFormat);
+    write_file_bytes(fFileName, plan.bytes);
+    fSource = plan.source;
     fForm->SynEditor->setModified(false);
     return true;
   } catch (const std::exception& ex) {

@@ -128,5 +128,7 @@ private:
   bool fIsEmpty = true;
   int fUntitledNumber = -1;
   TTextFormat fFormat;
+  // The file's lines as last read or written, so that a save keeps the bytes of every line not edited.
+  std::shared_ptr<const TTextSource> fSource;
   std::shared_ptr<TExplorerSource> fExplorerSource;
 };

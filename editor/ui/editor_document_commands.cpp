@@ -11,6 +11,7 @@
 #include "page_setup.h"
 #include "print_component.h"
 #include "print_preview.h"
+#include "print_request.h"
 #include "search_dialogs.h"
 
 #include "logic/edit_rules.h"
@@ -353,14 +354,7 @@ void attach_print(TEditor& doc, TfrmEditor& form) {
 void TEditor::Print() {
   if (!fForm) return;
   attach_print(*this, *fForm);
-  TSynEditPrint& p = *fForm->SynEditPrint;
-  if (!p.HasPrinter()) {
-    // Nothing to print on yet: the print dialog lets the user choose, a file among others.
-    QPrintDialog dialog(&p.Printer(), fForm);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (exec_dialog(dialog) != QDialog::Accepted) return;
-  }
-  if (p.Print() == 0 && !p.StartError().isEmpty()) pqt::show_error(fForm, application_title(), p.StartError());
+  print_for_user(*fForm->SynEditPrint, fForm);
 }
 
 void TEditor::PrintPreview() {

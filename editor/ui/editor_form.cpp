@@ -229,6 +229,10 @@ void TfrmEditor::NewEditWindow() {
   if (CommandsDataModule)
     if (TSynJALSyn* h = CommandsDataModule->HighlighterForFileName(name)) view->setLexer(new TJALLexer(*h, view));
   // The file as it is on disk, not the document's current text.
+  if (const QString problem = document_problem(name); !name.isEmpty() && !problem.isEmpty()) {
+    pqt::show_error(this, application_title(), problem);
+    return;
+  }
   if (!name.isEmpty() && QFileInfo::exists(name)) {
     try {
       view->setText(read_text_file(name).text);

@@ -542,8 +542,9 @@ void TfrmSecMain::DoOpenFile(const QString& file_name) {
   QString name = file_name;
   if (!name.isEmpty()) {
     name = QFileInfo(name).absoluteFilePath();
-    // A device, a folder or a huge file would read without end or fill the memory.
-    if (const QString problem = source_file_problem(name); !problem.isEmpty()) {
+    // A device, a folder or a huge file would read without end or fill the memory, and lines the
+    // control cannot lay out in a few seconds would keep it busy at every change.
+    if (const QString problem = document_problem(name); !problem.isEmpty()) {
       pqt::show_error(this, application_title(), problem);
       return;
     }

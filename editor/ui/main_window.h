@@ -97,6 +97,9 @@ public:
   // The hex file of the last compile and the document active after it.
   QString LastHexFile() const { return last_hex_file_; }
   QString LastCompiledDocument() const { return last_compiled_document_; }
+  // The existing file that result line index of results_text names as the
+  // compiler wrote it; empty when it names none or it is not there.
+  QString ResultSourceFile(const QString& results_text, int index) const;
 
 public slots:
   // WM_REFRESH_EXPLORER
@@ -140,4 +143,11 @@ private:
   bool restoring_ = false;
   QString last_hex_file_;
   QString last_compiled_document_;
+  // The last compile's result lines, the source file of each line's message
+  // and the folder the compiler ran in.
+  struct {
+    QString text;
+    QStringList sources;
+    QString folder;
+  } last_results_;
 };

@@ -164,7 +164,7 @@ void TfrmSecMain::Compile() {
     storage_.update([&](base::Tini_document& d) { write_back_defaults(d, settings); });
   const auto command = compile_command(ini, program_folder(), main_file, log_file);
   if (!command) {
-    tell(this, QStringLiteral("Please ensure path to jal.exe and JAL library path are selected"));
+    tell(this, compiler_missing_message(settings));
     ShowEnvironmentOptions();
     return;
   }
@@ -187,8 +187,15 @@ void TfrmSecMain::Compile() {
     lines.clear();
   }
   QPlainTextEdit* memo = frmCompileResult->mCompileResults;
-  const QStringList results = ParseCompilerLog(lines);
-  memo->setPlainText(results.join(QLatin1Char('\n')));
+  QStringList results;
+  last_results_ = {};
+  for (const TCompileResult& r : compile_results(lines)) {
+    results << r.text;
+    last_results_.sources << r.source;
+  }
+  last_results_.text = results.join(QLatin1Char('\n'));
+  last_results_.folder = command->working_folder;
+  memo->setPlainText(last_results_.text);
   // The compiler's banner and other plain lines come first: the caret goes to the first message.
   int first_message = 0;
   while (first_message < results.size() && !result_target(results[first_message])) ++first_message;
@@ -215,12 +222,30 @@ void TfrmSecMain::CompileAndProgram() {
   RunProgrammer();
 }
 
+QString TfrmSecMain::ResultSourceFile(const QString& results_text, int index) const {
+  // The sources belong to the text the last compile put into the memo.
+  if (index < 0 || results_text != last_results_.text || index >= last_results_.sources.size()) return {};
+  const QString source = last_results_.sources[index];
+  if (source.isEmpty()) return {};
+  const QFileInfo file(QDir(last_results_.folder), source);
+  return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
 void TfrmSecMain::LoadFileFromResults(QPlainTextEdit* results) {
   if (!results) return;
-  const QString line = result_line_to_jump(split_lines(results->toPlainText()), results->textCursor().blockNumber());
-  const auto target = result_target(line);
+  const QString text = results->toPlainText();
+  const QStringList lines = split_lines(text);
+  const int index = result_index_to_jump(lines, results->textCursor().blockNumber());
+  const auto target = result_target(index < 0 ? QString() : lines[index]);
   if (!target) return;
   const TBufferCoord at{0, target->line};
+  // The file the compiler named, where it is there: another file of that
+  // name, open or in a library folder, is not the one meant.
+  if (const QString named = ResultSourceFile(text, index); !named.isEmpty()) {
+    DoOpenFile(named);
+    if (ActiveEditor) ActiveEditor->SetCaretPos(at);
+    return;
+  }
   for (int i = EditorCollection->GetEditorCount() - 1; i >= 0; --i) {
     const auto doc = EditorCollection->GetEditor(i);
     if (!doc || QFileInfo(doc->GetFileName()).fileName().compare(target->file, Qt::CaseInsensitive) != 0) continue;

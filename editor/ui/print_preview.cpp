@@ -1,6 +1,7 @@
 #include "print_preview.h"
 
 #include "print_component.h"
+#include "print_request.h"
 
 #include "logic/page_setup_rules.h"
 
@@ -93,7 +94,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent, TSynEditPrint& print) : QDia
     UpdatePagePanel();
   });
   connect(ZoomCmd, &QAction::triggered, this, &TfrmPrintPreview::SetWholePage);
-  connect(PrintCmd, &QAction::triggered, this, [this] { print_.Print(); });
+  connect(PrintCmd, &QAction::triggered, this, [this] { print_for_user(print_, this); });
   connect(CloseCmd, &QAction::triggered, this, &QDialog::accept);
   // The first panel shows the hint of the command under the mouse.
   for (QAction* a : {FirstCmd, PrevCmd, NextCmd, LastCmd, ZoomCmd, PrintCmd, CloseCmd})

@@ -124,6 +124,10 @@ TTextReplaceDialog::TTextReplaceDialog(QWidget* parent) : TTextSearchDialog(pare
   label->setBuddy(cbReplaceText);
   fields_->addWidget(label, 1, 0);
   fields_->addWidget(cbReplaceText, 1, 1);
+  // Made after the search dialog's controls, it would come last: Tab goes from the text to
+  // search for to the replacement, then on to the options.
+  QWidget::setTabOrder(cbSearchText, cbReplaceText);
+  QWidget::setTabOrder(cbReplaceText, cbSearchCaseSensitive);
 }
 
 QString TTextReplaceDialog::ReplaceText() const { return cbReplaceText->currentText(); }

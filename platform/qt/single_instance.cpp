@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -34,17 +35,20 @@ QString runtime_folder() {
 
 }  // namespace
 
-QString Tsingle_instance::server_name_for(const QString& app, const QString& home) {
+QString Tsingle_instance::server_name_for(const QString& app, const QString& program_folder) {
   QString name = app + "-" + QString::number(getuid());
-  if (!home.isEmpty()) {
-    const QByteArray digest = QCryptographicHash::hash(QDir::cleanPath(home).toUtf8(), QCryptographicHash::Sha1);
+  if (!program_folder.isEmpty()) {
+    // One folder reached through links is one install.
+    const QString real = QFileInfo(program_folder).canonicalFilePath();
+    const QString folder = real.isEmpty() ? QDir::cleanPath(program_folder) : real;
+    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1);
     name += "-" + QString::fromLatin1(digest.toHex().left(16));
   }
   return runtime_folder() + "/" + name + ".sock";
 }
 
-Tsingle_instance::Tsingle_instance(const QString& app, const QString& home, QObject* parent)
-    : QObject(parent), server_name_(server_name_for(app, home)) {}
+Tsingle_instance::Tsingle_instance(const QString& app, const QString& program_folder, QObject* parent)
+    : QObject(parent), server_name_(server_name_for(app, program_folder)) {}
 
 Tsingle_instance::~Tsingle_instance() {
   if (server_) server_->close();

@@ -3,6 +3,7 @@
 #include "temp_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,34 @@ TEST(CompileRun, LogLinesBecomeMessagesAndNoiseGoes) {
                                    }));
   // Two colons without ".jal:": an error of line 0.
   EXPECT_EQ(ParseCompilerLog({"ld: bad: thing"}), QStringList{"[Error] ( thing.jal) [Line 0]  bad: thing"});
+}
+
+// The log the real compiler wrote for tests/fixtures/editor/jal/two_delays: its range warning holds
+// "...", and a message's text may hold any word of the noise filter; every message line stays,
+// with the file the compiler named.
+TEST(CompileRun, EveryMessageLineOfTheCompilerStays) {
+  QFile f(QStringLiteral(FIXTURES_DIR "/jal/two_delays.log"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList log = QString::fromUtf8(f.readAll()).split('\n');
+  QStringList texts, sources;
+  for (const TCompileResult& r : compile_results(log)) {
+    texts << r.text;
+    sources << r.source;
+  }
+  EXPECT_EQ(texts, (QStringList{"jal jalv25r9 (compiled Jan 12 2025)",
+                                "[Warning] (delay.jal) [Line 2]  assignment to smaller type; truncation possible",
+                                "[Warning] (delay.jal) [Line 2]  value out of range (300:0...255)",
+                                "6 branches checked, 0 errors", "12 data accesses checked, 0 errors",
+                                "2 skips checked, 0 errors", "Code area: 25 of 2048 used (words)",
+                                "Data area: 4 of 224 used", "Software stack available: 88 bytes",
+                                "Hardware stack depth 1 of 8", "0 errors, 2 warnings"}));
+  EXPECT_EQ(sources, (QStringList{"", "lib_b/delay.jal", "lib_b/delay.jal", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(ParseCompilerLog(log), texts);
+
+  EXPECT_EQ(ParseCompilerLog({"/p/main.jal:5: \"generating\" not defined", "x.JAL:3: including... cmd= tokens",
+                              "a.jal:b: assemble"}),
+            (QStringList{"[Error] (main.jal) [Line 5]  \"generating\" not defined",
+                         "[Error] (x.jal) [Line 3]  including... cmd= tokens"}));
 }
 
 TEST(CompileRun, ResultLinesNameTheirFileAndLine) {

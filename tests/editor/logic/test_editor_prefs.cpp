@@ -17,7 +17,8 @@ TEST(editor_prefs, stored_options_before_the_dialog_was_ever_confirmed) {
   own.TabWidth = 8;
   own.Gutter.Width = 44;
   const TEditorViewOptions o = read_stored_view_options(doc(""), own);
-  EXPECT_TRUE(o.Gutter.ZeroStart);
+  // Lines are numbered from 1, as the compiler's messages and the status bar number them.
+  EXPECT_FALSE(o.Gutter.ZeroStart);
   EXPECT_TRUE(o.Gutter.AutoSize);
   EXPECT_FALSE(o.Gutter.LeadingZeros);
   EXPECT_TRUE(o.Gutter.Visible);
@@ -26,7 +27,7 @@ TEST(editor_prefs, stored_options_before_the_dialog_was_ever_confirmed) {
   EXPECT_EQ(o.RightEdge, 80);
   EXPECT_EQ(o.FontSize, 11);
   EXPECT_EQ(o.FontName, "Courier New");
-  EXPECT_EQ(gutter_line_text(o.Gutter, 0), "0");
+  EXPECT_EQ(gutter_line_text(o.Gutter, 0), "1");
   EXPECT_FALSE(completion_enabled(doc("")));
 }
 
@@ -81,7 +82,7 @@ TEST(editor_prefs, gutter_sizes_outside_the_dialogs_ranges_keep_the_current_ones
     EXPECT_EQ(o.Gutter.LeftOffset, 16);
     EXPECT_EQ(o.Gutter.RightOffset, 2);
     EXPECT_EQ(o.Gutter.Width, 30);
-    EXPECT_EQ(gutter_line_text(o.Gutter, 6), "0006");
+    EXPECT_EQ(gutter_line_text(o.Gutter, 6), "0007");
   }
   const TEditorViewOptions edge = read_stored_view_options(
       doc("[frmEditorPrefs\\SynEditPrev_Gutter]\nDigitCount=12\nLeftOffset=0\nRightOffset=100\nWidth=300\n"), own);

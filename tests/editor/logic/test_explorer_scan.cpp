@@ -16,9 +16,9 @@ QStringList fixture_lines(const char* name) {
 
 TEST(explorer_scan, fixture_gives_the_five_groups) {
   const TExplorerTree tree = scan_explorer(fixture_lines("explorer.jal"));
-  // "include" with two blanks, and includes in "--" comments with or without a
-  // blank, give nothing; the rest sorted, lower case.
-  EXPECT_EQ(tree.groups[erIncludes], QStringList({"16f877_bert", "delay_1ms", "serial"}));
+  // "include" with two blanks counts as with one, as the compiler has it; includes in "--"
+  // comments with or without a blank give nothing; sorted, lower case.
+  EXPECT_EQ(tree.groups[erIncludes], QStringList({"16f877_bert", "delay_1ms", "serial", "two_blanks"}));
   // Repeats kept in text order; a procedure behind "--" without a blank stays;
   // behind "-- " or ";" it goes. Heads keep the blank before "is".
   EXPECT_EQ(tree.groups[erProcedures],
@@ -68,8 +68,11 @@ TEST(explorer_scan, keywords_are_found_inside_longer_words) {
 
 TEST(explorer_scan, includes_cut_at_comments_and_blanks) {
   QStringList list{"stale"};
-  GetIncludes({"Include a_lib b", "x include b;c", "include c--d", "include\td", "-- include e", "; include f"}, list);
-  EXPECT_EQ(list, QStringList({"a_lib", "b", "c"}));
+  GetIncludes({"Include a_lib b", "x include b;c", "include c--d", "include\td", "-- include e", "; include f",
+               "include_g h", "var byte included include\t \ti"},
+              list);
+  // Any white space after the word, and the name up to the next; "include" must be followed by it.
+  EXPECT_EQ(list, QStringList({"a_lib", "b", "c", "d", "i"}));
 }
 
 QByteArray fixture_bytes(const char* name) {

@@ -1,9 +1,11 @@
 #include "logic/include_resolution.h"
 
+#include "support/jal_compiler.h"
 #include "temp_folder.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ TEST(IncludeResolution, ScanKeepsOneSortedNamePerIncludeLine) {
                             "; include semi\n"
                             "INCLUDE delay\n"
                             "var byte x\n");
-  EXPECT_EQ(ScanIncludeNames(f), "16f877a,delay,serial");
+  EXPECT_EQ(ScanIncludeNames(f), "16f877a,delay,serial,spaced");
   EXPECT_EQ(ScanIncludeNames(t.path("missing.jal")), "");
 }
 
@@ -55,6 +57,22 @@ TEST(IncludeResolution, ClosureListsEveryFileOnceThroughCyclesAndLibraries) {
   EXPECT_EQ(CollectIncludeClosure(main, libs), (QStringList{c, a, b, main, "missing"}));
 }
 
+// The compiler runs in the main file's folder and looks there first for every include, also for one
+// of a library file; it does not look in the including file's own folder.
+TEST(IncludeResolution, NestedIncludesAreLookedForWhereTheCompilerRuns) {
+  Ttemp_folder t;
+  const QString main = t.write("src/main.jal", "include\tdevice\ninclude  sub/part   -- two blanks\n");
+  const QString device = t.write("lib/device.jal", "include  common\ninclude local\n");
+  const QString common = t.write("src/common.jal", "");
+  t.write("lib/common.jal", "");
+  const QString local = t.write("lib2/local.jal", "");
+  t.write("lib/sub/local.jal", "");
+  const QString part = t.write("src/sub/part.jal", "include local\n");
+  t.write("src/sub/local.jal", "");
+  const QStringList libs = GetLibraryPaths(t.path("lib") + ";" + t.path("lib2"));
+  EXPECT_EQ(CollectIncludeClosure(main, libs), (QStringList{device, local, common, main, part}));
+}
+
 TEST(IncludeResolution, FullNameLooksInTheReferenceFolderThenTheLibraries) {
   Ttemp_folder t;
   t.write("lib1/delay.jal", "");
@@ -71,7 +89,7 @@ TEST(IncludeResolution, FullNameLooksInTheReferenceFolderThenTheLibraries) {
   EXPECT_EQ(GetFullJALFilename(libs, ref, "none"), "");
 }
 
-TEST(IncludeResolution, NamesMatchFilesWithoutRegardToLetterCase) {
+TEST(IncludeResolution, FullNamesMatchFilesWithoutRegardToLetterCaseTheClosureAsTheCompiler) {
   Ttemp_folder t;
   const QString main = t.write("src/main.jal", "include MyLib\ninclude Serial_HW\ninclude both\ninclude gone\n");
   const QString mylib = t.write("lib/MyLib.jal", "");
@@ -94,8 +112,9 @@ TEST(IncludeResolution, NamesMatchFilesWithoutRegardToLetterCase) {
   for (const auto& l : lookups)
     EXPECT_EQ(GetFullJALFilename(libs, l.reference, l.name), l.expected) << l.name.toStdString();
 
-  EXPECT_EQ(CollectIncludeClosure(main, libs), (QStringList{both, mylib, main, serial, "gone"}));
-  EXPECT_EQ(unresolved_includes(CollectIncludeClosure(main, libs)), QStringList{"gone"});
+  // The compiler opens the lower-cased name only: "MyLib.jal" is not the file of "include MyLib".
+  EXPECT_EQ(CollectIncludeClosure(main, libs), (QStringList{both, main, serial, "gone", "mylib"}));
+  EXPECT_EQ(unresolved_includes(CollectIncludeClosure(main, libs)), (QStringList{"gone", "mylib"}));
 }
 
 TEST(IncludeResolution, ClosureVisitsEachRealFileOnceThroughALinkLoop) {
@@ -104,18 +123,69 @@ TEST(IncludeResolution, ClosureVisitsEachRealFileOnceThroughALinkLoop) {
   const QString a = t.write("a.jal", "include loop/a\ninclude loop/loop/b\n");
   t.write("b.jal", "include a\n");
   ASSERT_TRUE(QFile::link(".", t.path("loop")));
-  EXPECT_EQ(CollectIncludeClosure(main, {}), (QStringList{t.path("loop/a.jal"), t.path("loop/loop/loop/b.jal"), main}));
+  // Every name counts from the main file's folder, where the compiler runs.
+  EXPECT_EQ(CollectIncludeClosure(main, {}), (QStringList{t.path("loop/a.jal"), t.path("loop/loop/b.jal"), main}));
 }
 
 TEST(IncludeResolution, ProbePrintsTheClosureOneEntryALine) {
   Ttemp_folder t;
   const QString main = t.write("main.jal", "include Delay\ninclude nowhere\ninclude other\n");
   const QString delay = t.write("lib one/delay.jal", "include Other\n");
-  const QString other = t.write("lib2/OTHER.jal", "");
+  const QString other = t.write("lib2/other.jal", "");
   QProcess probe;
   probe.start(QUILLBAY_PROBE, {"includes", main, "--lib", t.path("lib one"), "--lib", t.path("lib2")});
   ASSERT_TRUE(probe.waitForFinished(30000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   EXPECT_EQ(probe.readAllStandardOutput().toStdString(),
             (delay + "\n" + other + "\n" + main + "\n" + "nowhere\n").toStdString());
+}
+
+namespace {
+
+QString real_path(const QString& f) {
+  const QString c = QFileInfo(f).canonicalFilePath();
+  return c.isEmpty() ? f : c;
+}
+
+// The source files the compiler opened, as strace saw it open them for reading.
+QStringList files_the_compiler_opens(const QString& folder, const QString& main_name, const QString& libraries) {
+  const QString trace = folder + "/strace.txt";
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.start(test_support::strace_program(), {"-f", "-e", "trace=open,openat", "-o", trace, test_support::jal_compiler(),
+                                           "-s", libraries, main_name});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {"<the compile failed>"};
+  QFile f(trace);
+  if (!f.open(QIODevice::ReadOnly)) return {"<no trace>"};
+  static const QRegularExpression opened(R"re(open(?:at)?\((?:AT_FDCWD, )?"([^"]+\.jal)", [^)]*\) = \d+)re");
+  QStringList files;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))
+    if (const QRegularExpressionMatch m = opened.match(line); m.hasMatch())
+      files << real_path(QDir(folder).absoluteFilePath(m.captured(1)));
+  files.removeDuplicates();
+  files.sort();
+  return files;
+}
+
+}  // namespace
+
+// The backup's files against the files the compiler really opens, for programs of our own that
+// use the library: its device files include "include  constants_jallib" with two blanks, the
+// programs use a tab, capitals, two blanks, a file of their own folder and a name with a folder.
+TEST(IncludeResolution, ClosureIsWhatTheCompilerOpens) {
+  const QString libraries = test_support::jal_library_setting();
+  if (libraries.isEmpty()) GTEST_SKIP() << test_support::jal_skip_reason().toStdString();
+  if (test_support::strace_program().isEmpty()) GTEST_SKIP() << "strace is not installed";
+  for (const char* program : {"serial_hello", "two_delays"}) {
+    SCOPED_TRACE(program);
+    Ttemp_folder t;
+    ASSERT_TRUE(test_support::copy_folder(QStringLiteral(FIXTURES_DIR "/jal/") + program, t.path("p")));
+    const QStringList opened = files_the_compiler_opens(t.path("p"), "main.jal", libraries);
+    QStringList closure;
+    for (const QString& f : CollectIncludeClosure(t.path("p/main.jal"), GetLibraryPaths(libraries)))
+      closure << real_path(f);
+    closure.sort();
+    EXPECT_EQ(closure, opened);
+    EXPECT_TRUE(opened.contains(real_path(QFileInfo(libraries.section(';', 1, 1) + "/constants_jallib.jal").filePath())));
+  }
 }

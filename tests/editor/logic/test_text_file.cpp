@@ -23,7 +23,7 @@ TEST(text_file, unchanged_text_writes_back_the_same_bytes) {
       {"latin1_crlf_no_final_end", "a\xff\r\nb", TTextEncoding::Latin1, TLineEnd::CRLF, false},
       {"cr_only", "a\rb\r", TTextEncoding::Utf8, TLineEnd::CR, false},
       {"bom", "\xef\xbb\xbfx\r\n", TTextEncoding::Utf8, TLineEnd::CRLF, true},
-      {"bad_utf8_after_bom", "\xef\xbb\xbfx\xc3(\n", TTextEncoding::Latin1, TLineEnd::LF, false},
+      {"bad_utf8_after_bom", "\xef\xbb\xbfx\xc3(\n", TTextEncoding::Latin1, TLineEnd::LF, true},
       {"empty", "", TTextEncoding::Utf8, TLineEnd::LF, false},
       {"nul_byte", QByteArray("a\0b\n", 4), TTextEncoding::Utf8, TLineEnd::LF, false},
   };

@@ -39,9 +39,10 @@ protected:
 }  // namespace
 
 TEST_F(Tbackup_test, CommandListsTheClosureAndZipsToTheBackupFolder) {
-  // Include names ignore case; the missing one is named and the backup is not called a success.
+  // Include names are lower-cased, as the compiler has them; the missing one is named and the
+  // backup is not called a success.
   write("proj/main.jal", "include A\ninclude MyLib\ninclude gone\n");
-  const QString mylib = write("lib/MyLib.jal", "-- mine\n");
+  const QString mylib = write("lib/mylib.jal", "-- mine\n");
   set_ini("frmEditorPrefs", "cbUseBackupPrefs", "1");
   start({main_file});
   QStringList listed;

@@ -143,8 +143,18 @@ TEST_F(Tcompile_test, MissingFilesStopTheCompileWithTheirMessage) {
   auto options = test_support::answer_modal_as<TfrmEnvOptions>([](TfrmEnvOptions* d) { d->btnCancel->click(); });
   action("actCompile")->trigger();
   EXPECT_TRUE(options->answered);
-  EXPECT_EQ(pqt::shown_messages(), QStringList{"Please ensure path to jal.exe and JAL library path are selected"});
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"The compiler \"/nowhere/jalv2\" was not found.\nSet the path of the "
+                                               "compiler in Compile > Environment Options, \"Path to pJAL.exe\" on "
+                                               "the page \"General\"."});
   EXPECT_FALSE(action("acnProgram")->isEnabled());
+
+  // With no compiler set, the default one is looked for; when it is not there either, the question stays.
+  set_ini("Compiler", "feJALExe_Text", "");
+  pqt::shown_messages().clear();
+  options = test_support::answer_modal_as<TfrmEnvOptions>([](TfrmEnvOptions* d) { d->btnCancel->click(); });
+  action("actCompile")->trigger();
+  EXPECT_TRUE(options->answered);
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"Please ensure path to jal.exe and JAL library path are selected"});
 }
 
 TEST_F(Tcompile_test, HangingCompilerCanBeTerminatedWhileTheWindowStaysLive) {

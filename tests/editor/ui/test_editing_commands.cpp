@@ -4,6 +4,7 @@
 #include "editor_form.h"
 #include "page_setup.h"
 #include "print_component.h"
+#include "print_answer.h"
 #include "print_preview.h"
 #include "search_dialogs.h"
 
@@ -351,13 +352,7 @@ TEST_F(Tediting_test, PrintWithoutAPrinterAsksAndAFailedJobCanBeRepeated) {
   const QString pdf = QString::fromStdString((dir / "chosen.pdf").string());
   window->UpdateActions();
   test_support::Tinteractive_scope interactive;
-  auto dialog = test_support::answer_modal("PrintDialog", [&](QWidget* w) {
-    for (auto* combo : w->findChildren<QComboBox*>())
-      if (const int i = combo->findText("Print to File (PDF)"); i >= 0) combo->setCurrentIndex(i);
-    for (auto* edit : w->findChildren<QLineEdit*>())
-      if (edit->objectName() == "filename") edit->setText(pdf);
-    test_support::press(w, QDialogButtonBox::Ok);
-  });
+  auto dialog = answer_print_dialog_to_pdf(pdf);
   QTest::keyClick(d->Form()->SynEditor, Qt::Key_P, Qt::ControlModifier);
   ASSERT_TRUE(dialog->answered);
   EXPECT_TRUE(read(pdf).startsWith("%PDF"));

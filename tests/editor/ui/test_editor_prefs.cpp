@@ -55,8 +55,12 @@ TEST_F(Tprefs_test, NewDocumentBeforeTheDialogWasEverConfirmed) {
   start({write("a.jal", "x\ny\n")});
   TfrmEditor& f = *document(0)->Form();
   EXPECT_EQ(f.SynEditor->tabWidth(), 3);
-  EXPECT_EQ(margin_text(*f.SynEditor, 0), "0");
-  EXPECT_EQ(margin_text(*f.SynEditor, 1), "1");
+  // Numbered from 1 by the control itself, as the compiler and the status bar count.
+  EXPECT_EQ(f.SynEditor->marginType(0), QsciScintilla::NumberMargin);
+  EXPECT_EQ(margin_text(*f.SynEditor, 0), "");
+  f.SynEditor->setCursorPosition(1, 0);
+  window->UpdateActions();
+  EXPECT_EQ(window->StatusPanels[0]->text().trimmed(), "2:  1");
   EXPECT_FALSE(f.Aids->CompletionAttached);
   // The first document seeds the auto-correct list; auto-correct stays off there.
   EXPECT_TRUE(QFile::exists(path("AutoCorrect.ini")));
@@ -74,20 +78,24 @@ TEST_F(Tprefs_test, OkReachesOpenDocumentsButSmartTabsNotLaterOnes) {
   run_prefs([](TfrmEditorPrefs& p) {
     p.cbSmarttab->setChecked(true);
     p.seTabWidth->setValue(5);
-    p.cbGutterZeroStart->setChecked(false);
+    p.cbGutterZeroStart->setChecked(true);
   });
   TfrmEditor& open = *document(0)->Form();
   EXPECT_TRUE(open.ViewOptions.SmartTabs);
   EXPECT_EQ(open.SynEditor->tabWidth(), 5);
-  EXPECT_EQ(margin_text(*open.SynEditor, 0), "");  // numbers from 1: the control's own margin
-  EXPECT_EQ(open.SynEditor->marginType(0), QsciScintilla::NumberMargin);
+  EXPECT_EQ(margin_text(*open.SynEditor, 0), "0");  // from 0: the document's own texts
+  EXPECT_EQ(open.SynEditor->marginType(0), QsciScintilla::TextMarginRightJustified);
   EXPECT_EQ(ini_value("frmEditorPrefs", "cbSmarttab_Checked"), "TRUE");
-  EXPECT_EQ(ini_value("frmEditorPrefs\\SynEditPrev_Gutter", "ZeroStart"), "FALSE");
+  EXPECT_EQ(ini_value("frmEditorPrefs\\SynEditPrev_Gutter", "ZeroStart"), "TRUE");
   window->DoOpenFile(write("b.jal", "y\n"));
   TfrmEditor& later = *document(1)->Form();
   EXPECT_FALSE(later.ViewOptions.SmartTabs);
   EXPECT_EQ(later.SynEditor->tabWidth(), 5);
-  EXPECT_FALSE(later.ViewOptions.Gutter.ZeroStart);
+  EXPECT_TRUE(later.ViewOptions.Gutter.ZeroStart);
+
+  // The stored choice stays for the next start.
+  start({path("b.jal")});
+  EXPECT_EQ(margin_text(*document(0)->Form()->SynEditor, 0), "0");
 }
 
 TEST_F(Tprefs_test, OkRegistersTheFileTypeAsTicked) {
@@ -128,7 +136,7 @@ TEST_F(Tprefs_test, NonsenseInTheSettingsFileCostsNoTextAndNoChoice) {
   TfrmEditor& f = *document(0)->Form();
   EXPECT_EQ(f.SynEditor->text(), "var byte x\n");
   EXPECT_EQ(f.SynEditor->tabWidth(), 3);
-  EXPECT_EQ(margin_text(*f.SynEditor, 0), "0000");
+  EXPECT_EQ(margin_text(*f.SynEditor, 0), "0001");
   int mru = -1, backup = -1, explorer = -1;
   run_prefs([&](TfrmEditorPrefs& p) {
     mru = p.rgMRU->ItemIndex();

@@ -297,7 +297,7 @@ TEST_F(Teditor_test, ExplorerListsTheActiveDocumentAndEmptiesWithout) {
                           "function f(byte in x) return byte is\n");
   start({a});
   TfrmCodeExplorer& e = *window->frmCodeExplorer;
-  EXPECT_EQ(e.Entries(erIncludes), QStringList{"delay"});
+  EXPECT_EQ(e.Entries(erIncludes), (QStringList{"delay", "spaced"}));
   EXPECT_EQ(e.Entries(erProcedures), (QStringList{"blink ", "blink "}));
   EXPECT_EQ(e.Entries(erConstants), (QStringList{"byte a ", "byte b "}));
   EXPECT_EQ(e.Entries(erVariables), QStringList{"bit led"});

@@ -1,5 +1,6 @@
 #include "qt/single_instance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <unistd.h>
 #include <signal.h>
 
 TEST(Tsingle_instance, NamesArePerUserAndPerHome) {
@@ -36,16 +38,27 @@ TEST(Tsingle_instance, SecondStartHandsItsArgumentsToTheFirst) {
 
 namespace {
 
-QProcess* start_editor(const QString& home, const QStringList& args) {
+// The editor with QUILLBAY_HOME standing in for its program folder, or, without a home, the
+// program given, from its own folder.
+QProcess* start_editor(const QString& home, const QStringList& args, const QString& program = QUILLBAY_BINARY) {
   auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QUILLBAY_HOME", home);
+  if (home.isEmpty())
+    env.remove("QUILLBAY_HOME");
+  else
+    env.insert("QUILLBAY_HOME", home);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QUILLBAY_NONINTERACTIVE", "1");
   p->setProcessEnvironment(env);
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p->start(QStringLiteral(QUILLBAY_BINARY), args);
+  p->start(program, args);
   return p;
+}
+
+void end(QProcess& p, const QString& folder) {
+  p.kill();
+  p.waitForFinished(5000);
+  QFile::remove(pqt::Tsingle_instance::server_name_for("quillbay", folder));  // what the killed instance left
 }
 
 }  // namespace
@@ -61,6 +74,9 @@ TEST(Tsingle_instance, RealProgramSecondStartEndsAndAStaleSocketIsTakenOver) {
   ASSERT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
+  // It says so.
+  EXPECT_EQ(QString::fromLocal8Bit(second->readAllStandardOutput()),
+            "Quillbay is already running from " + home.path() + "; handed over to it: " + home.path() + "/x.jal.\n");
 
   // A crashed first instance leaves its socket behind; the next start still runs.
   ::kill(pid_t(first->processId()), SIGKILL);
@@ -71,4 +87,38 @@ TEST(Tsingle_instance, RealProgramSecondStartEndsAndAStaleSocketIsTakenOver) {
   third->kill();
   third->waitForFinished(5000);
   QFile::remove(socket);  // what the killed instance left
+}
+
+// Two installs of the editor (here the same program under two folders, no QUILLBAY_HOME): a start
+// of the second does not hand its files to the running first, one of the first does.
+TEST(Tsingle_instance, TwoInstallsDoNotHandFilesToEachOther) {
+  QTemporaryDir installs(QFileInfo(QStringLiteral(QUILLBAY_BINARY)).absolutePath() + "/installs-XXXXXX");
+  ASSERT_TRUE(installs.isValid());
+  QStringList programs;
+  for (const char* name : {"a", "b"}) {
+    const QString folder = installs.path() + "/" + name;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + "/quillbay";
+    // A link keeps the test from copying the program; a copy does where no link can be made.
+    if (::link(QUILLBAY_BINARY, QFile::encodeName(program).constData()) != 0) {
+      ASSERT_TRUE(QFile::copy(QUILLBAY_BINARY, program));
+    }
+    programs << program;
+  }
+  const QString a = installs.path() + "/a", b = installs.path() + "/b";
+  std::unique_ptr<QProcess> first(start_editor({}, {}, programs[0]));
+  ASSERT_TRUE(first->waitForStarted(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pqt::Tsingle_instance::server_name_for("quillbay", a)), 10000);
+
+  std::unique_ptr<QProcess> other(start_editor({}, {b + "/x.jal"}, programs[1]));
+  ASSERT_TRUE(other->waitForStarted(5000));
+  EXPECT_FALSE(other->waitForFinished(2000));  // running on its own
+  EXPECT_TRUE(other->readAllStandardOutput().isEmpty());
+
+  std::unique_ptr<QProcess> same(start_editor({}, {a + "/y.jal"}, programs[0]));
+  ASSERT_TRUE(same->waitForFinished(10000));
+  EXPECT_EQ(QString::fromLocal8Bit(same->readAllStandardOutput()),
+            "Quillbay is already running from " + a + "; handed over to it: " + a + "/y.jal.\n");
+  end(*other, b);
+  end(*first, a);
 }

@@ -1,0 +1,58 @@
+#pragma once
+// A source file line by line as it was read: each line is UTF-8 when its
+// bytes are valid UTF-8, else Latin-1 (every byte one character), so that a
+// UTF-8 file with a line from a Latin-1 editor shows every line readably. A
+// save writes every line that was not edited with the bytes it had, line end
+// included; an edited line keeps the encoding it had where that can hold it,
+// and a new line takes the file's encoding. A line of Latin-1 text that now
+// holds a character Latin-1 cannot hold goes to UTF-8, and the save names it
+// first, so that the caller can ask.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+enum class TTextEncoding { Utf8, Latin1 };
+
+struct TTextSource {
+  struct Tline {
+    qsizetype start = 0;      // in bytes
+    qsizetype length = 0;     // of the text, without its line end
+    qsizetype end_length = 0;  // 0 (the last line), 1 (LF or CR) or 2 (CR LF)
+    bool latin1 = false;
+  };
+  QByteArray bytes;  // the file without its byte-order mark
+  std::vector<Tline> lines;
+
+  QByteArray line_bytes(size_t i) const { return bytes.mid(lines[i].start, lines[i].length); }
+  QByteArray line_end(size_t i) const { return bytes.mid(lines[i].start + lines[i].length, lines[i].end_length); }
+  QString line_text(size_t i) const;
+};
+
+struct TDecodedText {
+  QString text;  // line ends turned into "\n"
+  std::shared_ptr<const TTextSource> source;
+  bool any_latin1 = false;          // a line that is not UTF-8
+  bool any_utf8_beyond_ascii = false;  // a UTF-8 line beyond ASCII
+};
+// bytes without a byte-order mark.
+TDecodedText decode_lines(const QByteArray& bytes);
+
+struct TSavePlan {
+  QByteArray bytes;  // without a byte-order mark
+  // Lines (1-based) of Latin-1 text, edited or new in a Latin-1 file, that
+  // are written as UTF-8 since Latin-1 cannot hold them.
+  QList<int> to_utf8;
+  // What the file holds once these bytes are written.
+  std::shared_ptr<const TTextSource> source;
+};
+// The bytes of text (line ends "\n"; CR LF and CR are taken as line ends
+// too). source: the file as read (null for a new file); new_lines: the
+// encoding of new lines; line_end: the line end of new lines.
+TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncoding new_lines, const QString& line_end);
+
+// The question asked before such a save; file_title names the file.
+QString encoding_change_question(const QString& file_title, const QList<int>& lines);

@@ -1,0 +1,154 @@
+#include "logic/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <random>
+
+namespace {
+
+// A UTF-8 file with a line from a Latin-1 editor, a CR LF among LF line ends.
+const QByteArray mixed = "-- Temp\xc3\xa9rature\n"
+                         "-- Temp\xe9rature latin\r\n"
+                         "var byte x\n"
+                         "-- \xe9t\xe9\n";
+
+QStringList lines_of(const QString& text) { return text.split('\n'); }
+QString joined(const QStringList& lines) { return lines.join('\n'); }
+
+}  // namespace
+
+TEST(text_source, every_line_shows_readably) {
+  const TTextFile f = decode_text(mixed);
+  EXPECT_EQ(f.text, QString::fromUtf8("-- Température\n-- Température latin\nvar byte x\n-- été\n"));
+  EXPECT_EQ(f.format.encoding, TTextEncoding::Utf8);  // new lines: the file has UTF-8 text
+  const TTextFile latin = decode_text("caf\xe9\r\nx\r\n");
+  EXPECT_EQ(latin.text, QString::fromUtf8("café\nx\n"));
+  EXPECT_EQ(latin.format.encoding, TTextEncoding::Latin1);
+  // Line by line: a broken sequence makes its own line Latin-1 only.
+  EXPECT_EQ(decode_text("a\xc3(b\n\xc3\xa9z").text, QString::fromLatin1("a\xc3(b\n\xe9z"));
+}
+
+// Each edit as a user makes it; the bytes written, and the lines that would change from Latin-1
+// to UTF-8 (which the save asks about first).
+TEST(text_source, a_save_keeps_the_bytes_of_every_line_not_edited) {
+  const struct {
+    const char* what;
+    QByteArray file;
+    std::function<void(QStringList&)> edit;
+    QByteArray expected;
+    QList<int> to_utf8;
+  } cases[] = {
+      {"unchanged", mixed, [](QStringList&) {}, mixed, {}},
+      {"euro typed into a UTF-8 line", mixed, [](QStringList& l) { l[2] += QString::fromUtf8(" -- \xe2\x82\xac"); },
+       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\r\nvar byte x -- \xe2\x82\xac\n-- \xe9t\xe9\n", {}},
+      {"euro typed into the Latin-1 line", mixed, [](QStringList& l) { l[1] += QString::fromUtf8("\xe2\x82\xac"); },
+       "-- Temp\xc3\xa9rature\n-- Temp\xc3\xa9rature latin\xe2\x82\xac\r\nvar byte x\n-- \xe9t\xe9\n", {2}},
+      {"Latin-1 letter typed into the Latin-1 line", mixed, [](QStringList& l) { l[1] += QString::fromUtf8("\xc3\xbc"); },
+       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\xfc\r\nvar byte x\n-- \xe9t\xe9\n", {}},
+      {"new line in a file with UTF-8 text", mixed, [](QStringList& l) { l.insert(0, QString::fromUtf8("-- \xc3\xbc")); },
+       "-- \xc3\xbc\n" + mixed, {}},
+      {"lines swapped and one copied", mixed,
+       [](QStringList& l) {
+         l.swapItemsAt(0, 1);
+         l.insert(3, l[0]);
+       },
+       "-- Temp\xe9rature latin\r\n-- Temp\xc3\xa9rature\nvar byte x\n-- Temp\xe9rature latin\r\n-- \xe9t\xe9\n", {}},
+      {"a line deleted, the next Latin-1 one edited", mixed,
+       [](QStringList& l) {
+         l.removeAt(2);
+         l[2] += QString::fromUtf8("\xe2\x80\x9c");
+       },
+       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\r\n-- \xc3\xa9t\xc3\xa9\xe2\x80\x9c\n", {3}},
+      {"Latin-1 file, new lines", "caf\xe9\r\nx\r\n",
+       [](QStringList& l) {
+         l.insert(1, QString::fromUtf8("\xc3\xbc"));
+         l.insert(2, QString::fromUtf8("\xe2\x82\xac"));
+       },
+       "caf\xe9\r\n\xfc\r\n\xe2\x82\xac\r\nx\r\n", {3}},
+      {"ASCII line of a Latin-1 file edited", "caf\xe9\nx\n", [](QStringList& l) { l[1] += QString::fromUtf8("\xc3\xa9"); },
+       "caf\xe9\nx\xe9\n", {}},
+      {"mixed line ends, one line edited", "a\r\nb\nc\rd", [](QStringList& l) { l[1] = "bb"; }, "a\r\nbb\nc\rd", {}},
+      {"a line added after a last line without a line end", "a\nb", [](QStringList& l) { l << "c"; }, "a\nb\nc", {}},
+      {"NUL bytes", QByteArray("a\0b\n\xe9\n", 6), [](QStringList& l) { l[1] += "x"; }, QByteArray("a\0b\n\xe9x\n", 7), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTextFile f = decode_text(c.file);
+    QStringList lines = lines_of(f.text);
+    c.edit(lines);
+    const TSavePlan plan = plan_text_save(joined(lines), f.format, f.source.get());
+    EXPECT_EQ(plan.bytes, c.expected);
+    EXPECT_EQ(plan.to_utf8, c.to_utf8);
+    // What the file holds after the save is what it reads as: a second save writes the same.
+    EXPECT_EQ(plan_text_save(joined(lines), f.format, plan.source.get()).bytes, c.expected);
+  }
+}
+
+TEST(text_source, new_files_and_byte_order_marks) {
+  TTextFormat none;
+  EXPECT_EQ(plan_text_save(QString::fromUtf8("a\r\n\xc3\xa9"), none, nullptr).bytes, "a\n\xc3\xa9");
+  const TTextFile bom = decode_text("\xef\xbb\xbfx\xe9\ny\n");
+  EXPECT_TRUE(bom.format.bom);
+  EXPECT_EQ(bom.text, QString::fromUtf8("x\xc3\xa9\ny\n"));
+  EXPECT_EQ(plan_text_save(bom.text + "z", bom.format, bom.source.get()).bytes, "\xef\xbb\xbfx\xe9\ny\nz");
+}
+
+TEST(text_source, the_question_names_the_lines) {
+  EXPECT_EQ(encoding_change_question("m.jal", {2}),
+            "Saving \"m.jal\" changes the encoding of line 2 from Latin-1 to UTF-8: Latin-1 cannot hold every "
+            "character in it now. Every other line keeps its bytes.\n\nSave?");
+  EXPECT_TRUE(encoding_change_question("m.jal", {2, 5, 9}).contains("of lines 2, 5 and 9 from"));
+  QList<int> many;
+  for (int i = 1; i <= 12; ++i) many << i;
+  EXPECT_TRUE(encoding_change_question("m.jal", many).contains("lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more from"));
+}
+
+namespace {
+
+// Random file bytes, with many line ends, bytes beyond ASCII, broken and whole UTF-8 sequences.
+QByteArray random_bytes(std::mt19937& random) {
+  static const char* const pieces[] = {"\n", "\r\n", "\r", "\xc3\xa9", "\xe9", "\xe2\x82\xac", "\xc3", "\xef\xbb\xbf",
+                                       "a", "-- ", "x = 1", QByteArray(1, '\0').constData(), "\xff", "\x80\x80"};
+  QByteArray bytes;
+  const int n = int(random() % 40);
+  for (int i = 0; i < n; ++i) {
+    const size_t k = random() % std::size(pieces);
+    bytes += k == 11 ? QByteArray(1, '\0') : QByteArray(pieces[k]);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Any file: saved unchanged it gets back its bytes; with one line edited, every other line keeps
+// its bytes and line end.
+TEST(text_source, random_files_keep_their_bytes) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 3000; ++round) {
+    const QByteArray bytes = random_bytes(random);
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    const TTextFile f = decode_text(bytes);
+    const TSavePlan same = plan_text_save(f.text, f.format, f.source.get());
+    ASSERT_EQ(same.bytes, bytes);
+    ASSERT_TRUE(same.to_utf8.isEmpty());
+
+    QStringList lines = lines_of(f.text);
+    const int edited = int(random() % lines.size());
+    lines[edited] += QString::fromUtf8(round % 2 ? "\xe2\x82\xac" : "z");
+    const TSavePlan plan = plan_text_save(joined(lines), f.format, f.source.get());
+    const TTextSource& before = *f.source;
+    const TTextSource& after = *plan.source;
+    ASSERT_EQ(after.lines.size(), before.lines.size());
+    for (size_t i = 0; i < before.lines.size(); ++i) {
+      if (int(i) == edited) continue;
+      EXPECT_EQ(after.line_bytes(i), before.line_bytes(i)) << i;
+      // A last line that gained a line after it has the file's line end now.
+      if (i + 1 < before.lines.size()) {
+        EXPECT_EQ(after.line_end(i), before.line_end(i)) << i;
+      }
+    }
+    EXPECT_EQ(decode_text(plan.bytes).text, joined(lines));
+  }
+}
