@@ -11,6 +11,7 @@
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
+#include "qt/startup_probe.h"
 #include "qt/window_fit.h"
 #if __has_include("rcx_device.h")
 #include "rcx_device.h"
@@ -504,6 +505,7 @@ void TForm_Benchora::first_activate() {
       close();
     });
   }
+  pqt::report_startup_at_next_paint(*this, "BENCHORA_STARTUP_PROBE");
 }
 
 void TForm_Benchora::load_catalogue() {
