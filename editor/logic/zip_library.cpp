@@ -2,9 +2,12 @@
 
 #include <QLibrary>
 
+#include <memory>
+
 namespace {
 
 struct Tloaded {
+  std::unique_ptr<QLibrary> library;  // the library stays loaded for the rest of the run
   Tzip_library functions;
   std::string why;  // empty once loaded
 };
@@ -17,8 +20,8 @@ bool resolve(QLibrary& library, const char* name, F& function) {
 
 Tloaded load() {
   Tloaded l;
-  // Kept for the rest of the run.
-  auto* library = new QLibrary(QStringLiteral(LIBZIP_SONAME));
+  l.library = std::make_unique<QLibrary>(QStringLiteral(LIBZIP_SONAME));
+  QLibrary* library = l.library.get();
   if (!library->load()) {
     l.why = library->errorString().toStdString();
     return l;
