@@ -92,6 +92,9 @@ void close_all_documents() {
   QCoreApplication::processEvents();
 }
 
+// The measured steps are named so that callgrind can count them alone:
+// --toggle-collect='*open_*_once*'.
+
 // The yardstick: a bare control with a stock lexer, the file read as text into it, shown.
 void open_plain(const QString& file) {
   QsciScintilla e;
@@ -107,24 +110,32 @@ void open_plain(const QString& file) {
   QCoreApplication::processEvents();
 }
 
+// The file opened in the editor as File Open does, and the window brought up to date.
+void open_in_editor(TfrmSecMain& window, const QString& file) {
+  window.DoOpenFile(file);
+  QCoreApplication::processEvents();
+}
+
+[[gnu::noinline]] void open_plain_once(const QString& file) { open_plain(file); }
+[[gnu::noinline]] void open_in_editor_once(TfrmSecMain& window, const QString& file) { open_in_editor(window, file); }
+
 }  // namespace
 
 static void BM_open_plain_control(benchmark::State& state) {
   const QString file = files().file(int(state.range(0)));
-  for (auto _ : state) open_plain(file);
+  for (auto _ : state) open_plain_once(file);
 }
 BENCHMARK(BM_open_plain_control)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // Opens the file of state's length again and again; with_group_open, the explorer's "Procedures"
 // is open meanwhile, so that the open also lists that group.
-static void open_in_editor(benchmark::State& state, bool with_group_open) {
+static void measure_open_in_editor(benchmark::State& state, bool with_group_open) {
   const QString file = files().file(int(state.range(0)));
   TfrmSecMain& window = editor_window();
   QTreeWidgetItem* procedures = window.frmCodeExplorer->tvCodeExplorer->topLevelItem(erProcedures);
   procedures->setExpanded(with_group_open);
   for (auto _ : state) {
-    window.DoOpenFile(file);
-    QCoreApplication::processEvents();
+    open_in_editor_once(window, file);
     state.PauseTiming();
     close_all_documents();
     state.ResumeTiming();
@@ -132,10 +143,10 @@ static void open_in_editor(benchmark::State& state, bool with_group_open) {
   procedures->setExpanded(false);
 }
 
-static void BM_open_in_editor(benchmark::State& state) { open_in_editor(state, false); }
+static void BM_open_in_editor(benchmark::State& state) { measure_open_in_editor(state, false); }
 BENCHMARK(BM_open_in_editor)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-static void BM_open_with_explorer_group_open(benchmark::State& state) { open_in_editor(state, true); }
+static void BM_open_with_explorer_group_open(benchmark::State& state) { measure_open_in_editor(state, true); }
 BENCHMARK(BM_open_with_explorer_group_open)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 static void BM_tab_change(benchmark::State& state) {
@@ -169,8 +180,7 @@ int main(int argc, char** argv) {
   // One open of each kind first, so that fonts and caches are warm also for a single iteration
   // (--benchmark_min_time=0, as under callgrind).
   open_plain(files().file(50000));
-  editor_window().DoOpenFile(files().file(50000));
-  QCoreApplication::processEvents();
+  open_in_editor(editor_window(), files().file(50000));
   close_all_documents();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

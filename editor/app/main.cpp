@@ -10,6 +10,7 @@
 #include "logic/program_version.h"
 #include "qt/guarded_application.h"
 #include "qt/single_instance.h"
+#include "qt/startup_probe.h"
 
 #include <QFileInfo>
 
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &pqt::Tsingle_instance::arguments_received, &main_window,
                      &TfrmSecMain::OpenHandedFiles);
     main_window.FirstShow(files);
+    pqt::report_startup_at_next_paint(main_window, "QUILLBAY_STARTUP_PROBE");
     result = app.exec();
   }
   EditorCollection.reset();

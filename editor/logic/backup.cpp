@@ -2,14 +2,13 @@
 
 #include "base/ini.h"
 #include "form_storage.h"
+#include "zip_library.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -186,31 +185,34 @@ void write_backup_zip(const QString& archive, const QStringList& files, const st
       throw Tbackup_error("Cannot write " + archive.toStdString());
     return;
   }
+  std::string missing;
+  const Tzip_library* zip = zip_library(missing);
+  if (!zip) throw Tbackup_error("Cannot write " + archive.toStdString() + ": the zip library is missing: " + missing);
   int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* z = zip->open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!z) throw Tbackup_error("Cannot create " + archive.toStdString());
   const auto fail = [&](const std::string& why) {
-    zip_discard(z);
+    zip->discard(z);
     QFile::remove(temp);
     throw Tbackup_error(why);
   };
   for (const QString& f : present) {
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(f).constData(), 0, -1);
+    zip_source_t* src = zip->source_file(z, QFile::encodeName(f).constData(), 0, -1);
     if (!src) fail("Cannot read " + f.toStdString());
-    if (zip_file_add(z, zip_entry_name(f).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      zip_source_free(src);
+    if (zip->file_add(z, zip_entry_name(f).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      zip->source_free(src);
       fail("Cannot add " + f.toStdString());
     }
   }
-  if (progress) zip_register_progress_callback_with_state(
+  if (progress) zip->register_progress(
       z, 0.01,
       [](zip_t*, double done, void* state) {
         (*static_cast<const std::function<void(int, int)>*>(state))(int(done * 100), 100);
       },
       nullptr, const_cast<std::function<void(int, int)>*>(&progress));
-  if (zip_close(z) < 0) {
-    const std::string why = zip_strerror(z);
-    zip_discard(z);
+  if (zip->close(z) < 0) {
+    const std::string why = zip->strerror(z);
+    zip->discard(z);
     QFile::remove(temp);
     throw Tbackup_error("Cannot write " + archive.toStdString() + ": " + why);
   }

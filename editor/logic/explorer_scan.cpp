@@ -197,22 +197,28 @@ std::string_view fold_ascii(std::string_view line, const std::array<char, 128>& 
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-// Finds the next byte that may begin a word of the wanted groups, or ends a line, sixteen bytes
-// at a time.
-class Tmark_finder {
+// Finds the next place where the first two letters of a word of the wanted groups stand, in
+// either case, sixteen bytes at a time: most lines hold none of the words and are passed over
+// without looking for their ends.
+class Tword_finder {
 public:
-  explicit Tmark_finder(unsigned want) {
+  explicit Tword_finder(unsigned want) {
     for (int w = 0; w < erCount; ++w)
-      if (want & (1u << w)) letters_[count_++] = (unsigned char)(explorer_words[w][0]);
+      if (want & (1u << w)) {
+        first_[count_] = (unsigned char)(explorer_words[w][0]);
+        second_[count_++] = (unsigned char)(explorer_words[w][1]);
+      }
   }
-  // The first such byte at or after i; n when there is none.
+  // The first such place at or after i; n when there is none.
   size_t next(const char* text, size_t n, size_t i) const {
-    for (; i + 16 <= n; i += 16) {
-      Tbytes v;
+    for (; i + 17 <= n; i += 16) {
+      Tbytes v, w;
       std::memcpy(&v, text + i, 16);
-      const Tbytes folded = v | 0x20;
-      Tbytes hit = Tbytes(v == '\n') | Tbytes(v == '\r');
-      for (int k = 0; k < count_; ++k) hit |= Tbytes(folded == letters_[k]);
+      std::memcpy(&w, text + i + 1, 16);
+      v |= 0x20;
+      w |= 0x20;
+      Tbytes hit{};
+      for (int k = 0; k < count_; ++k) hit |= Tbytes(v == first_[k]) & Tbytes(w == second_[k]);
       uint64_t half[2];
       std::memcpy(half, &hit, 16);
       for (int h = 0; h < 2; ++h)
@@ -220,16 +226,17 @@ public:
           return i + size_t(8 * h) +
                  size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h]) : std::countl_zero(half[h])) / 8;
     }
-    for (; i < n; ++i) {
-      const auto folded = (unsigned char)(unit(text[i]) | 0x20);
-      if (is_line_end(text[i]) || std::find(letters_, letters_ + count_, folded) != letters_ + count_) return i;
+    for (; i + 1 < n; ++i) {
+      const auto a = (unsigned char)(unit(text[i]) | 0x20), b = (unsigned char)(unit(text[i + 1]) | 0x20);
+      for (int k = 0; k < count_; ++k)
+        if (a == first_[k] && b == second_[k]) return i;
     }
     return n;
   }
 
 private:
   using Tbytes = unsigned char __attribute__((vector_size(16)));
-  unsigned char letters_[erCount]{};
+  unsigned char first_[erCount]{}, second_[erCount]{};
   int count_ = 0;
 };
 
@@ -240,40 +247,37 @@ template <class Add>
 void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
   // Buffers for the folded forms of an ASCII line, kept from line to line.
   std::string lowered, stripped;
-  size_t start = 0;
-  unsigned found = 0;
   // Kept apart from wanted, which add may change, so that the search need not read it at each byte.
   unsigned want = wanted;
-  Tmark_finder marks(want);
+  Tword_finder words(want);
   // Lines end at CR LF, LF or CR, as split_lines has them; a last line without a line end is
-  // ended by the text's end.
-  for (size_t i = 0;;) {
-    i = marks.next(text, n, i);
-    if (i < n && !is_line_end(text[i])) {
-      const int w = byte_kind[unit(text[i])] - 1;
-      if (word_at(text + i, n - i, w)) found |= 1u << w;
+  // ended by the text's end. No line that is still to be looked at starts before `floor`.
+  size_t floor = 0;
+  for (size_t i = 0; (i = words.next(text, n, i)) < n;) {
+    const int w = byte_kind[unit(text[i])] - 1;
+    if (!word_at(text + i, n - i, w)) {
       ++i;
       continue;
     }
-    if (found) {
-      const std::string_view line(text + start, i - start);
-      if (std::any_of(line.begin(), line.end(), [](char c) { return unit(c) >= 0x80; })) {
-        add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
-      } else {
-        const std::string_view low = (found & (1u << erIncludes)) ? fold_ascii(line, ascii_lower, lowered) : "";
-        const std::string_view strip =
-            (found & ~(1u << erIncludes)) ? line_view::strip_comment(fold_ascii(line, ascii_lower_blank, stripped)) : "";
-        add_entries(found, low, strip, add);
-      }
-      found = 0;
-      if (wanted != want) {
-        if (!wanted) return;
-        marks = Tmark_finder(want = wanted);
-      }
+    size_t start = i, end = i;
+    while (start > floor && !is_line_end(text[start - 1])) --start;
+    while (end < n && !is_line_end(text[end])) ++end;
+    const std::string_view line(text + start, end - start);
+    // With one group wanted, its word is all there is to find in the line.
+    const unsigned found = std::has_single_bit(want) ? want : words_in(line.data(), line.size()) & want;
+    if (std::any_of(line.begin(), line.end(), [](char c) { return unit(c) >= 0x80; })) {
+      add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
+    } else {
+      const std::string_view low = (found & (1u << erIncludes)) ? fold_ascii(line, ascii_lower, lowered) : "";
+      const std::string_view strip =
+          (found & ~(1u << erIncludes)) ? line_view::strip_comment(fold_ascii(line, ascii_lower_blank, stripped)) : "";
+      add_entries(found, low, strip, add);
     }
-    if (i >= n) return;
-    if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = ++i;
+    if (wanted != want) {
+      if (!wanted) return;
+      words = Tword_finder(want = wanted);
+    }
+    i = floor = end;
   }
 }
 

@@ -3,6 +3,7 @@
 // dialogs. Positions are QChar indices into the text. The caller mirrors
 // each replacement into its editing control through the target.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,9 @@ class ISearchTarget {
 public:
   virtual ~ISearchTarget() = default;
   virtual void ReplaceRange(int start, int length, const QString& text) = 0;
+  // "Yes to all": replaces `length` characters at each of `starts` (ascending, apart, positions
+  // in the text as it was before any of them) by `text`.
+  virtual void ReplaceEach(const QList<int>& starts, int length, const QString& text) = 0;
   virtual void Select(int start, int end) = 0;
   // Asked before each replacement while prompting.
   virtual TReplaceAnswer Confirm(int start, int length) = 0;
@@ -40,3 +44,8 @@ int find_occurrence(const QString& text, const QString& pattern, int scope_start
 // with the replacements.
 int run_search(QString& text, const QString& pattern, const QString& replacement, int sel_start, int sel_end,
                const TSearchOptions& o, ISearchTarget& target);
+
+// The UTF-16 length of `bytes` bytes of UTF-8 text, as QString::fromUtf8 gives it.
+int utf16_length_of_utf8(const char* text, qsizetype bytes);
+// The UTF-8 length of a text, as QString::toUtf8 gives it.
+qsizetype utf8_length(QStringView text);

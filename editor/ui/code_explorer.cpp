@@ -1,5 +1,7 @@
 #include "code_explorer.h"
 
+#include "standard_icons.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,12 +35,11 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   setObjectName(QStringLiteral("frmCodeExplorer"));
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
-  QStyle* s = style();
-  images_ = {s->standardIcon(QStyle::SP_DirIcon),          s->standardIcon(QStyle::SP_FileIcon),
-             s->standardIcon(QStyle::SP_FileDialogInfoView), s->standardIcon(QStyle::SP_FileDialogDetailedView),
-             s->standardIcon(QStyle::SP_ArrowRight),         s->standardIcon(QStyle::SP_MediaPlay),
-             s->standardIcon(QStyle::SP_FileLinkIcon),       s->standardIcon(QStyle::SP_DirOpenIcon),
-             s->standardIcon(QStyle::SP_FileIcon)};
+  images_ = {standard_icon(QStyle::SP_DirIcon),          standard_icon(QStyle::SP_FileIcon),
+             standard_icon(QStyle::SP_FileDialogInfoView), standard_icon(QStyle::SP_FileDialogDetailedView),
+             standard_icon(QStyle::SP_ArrowRight),         standard_icon(QStyle::SP_MediaPlay),
+             standard_icon(QStyle::SP_FileLinkIcon),       standard_icon(QStyle::SP_DirOpenIcon),
+             standard_icon(QStyle::SP_FileIcon)};
 
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);

@@ -30,6 +30,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 
+#include <utility>
+#include <vector>
+
 TSearchSettings gSearchSettings;
 
 namespace {
@@ -88,8 +91,8 @@ public:
   // a replace-all stays linear in the text's length.
   long byte_pos(int index) {
     const QStringView text(mirror_);
-    if (index >= known_index_) known_byte_ += long(text.mid(known_index_, index - known_index_).toUtf8().size());
-    else known_byte_ -= long(text.mid(index, known_index_ - index).toUtf8().size());
+    if (index >= known_index_) known_byte_ += long(utf8_length(text.mid(known_index_, index - known_index_)));
+    else known_byte_ -= long(utf8_length(text.mid(index, known_index_ - index)));
     known_index_ = index;
     return known_byte_;
   }
@@ -104,6 +107,23 @@ public:
     // Only the text before start is as it was.
     known_index_ = start;
     known_byte_ = a;
+  }
+  void ReplaceEach(const QList<int>& starts, int length, const QString& text) override {
+    if (starts.isEmpty()) return;
+    std::vector<std::pair<long, long>> spans;  // in bytes
+    spans.reserve(size_t(starts.size()));
+    for (const int start : starts) {
+      const long a = byte_pos(start);
+      spans.emplace_back(a, byte_pos(start + length));
+    }
+    const QByteArray bytes = text.toUtf8();
+    replace_quietly(spans, bytes);
+    // Counted on from the last one replaced, where the selection goes next.
+    long shift = 0;
+    for (auto it = spans.cbegin(); it + 1 != spans.cend(); ++it) shift += long(bytes.size()) - (it->second - it->first);
+    mirror_ = replaced_text(mirror_, starts, length, text);
+    known_index_ = starts.back() + int(starts.size() - 1) * int(text.size() - length);
+    known_byte_ = spans.back().first + shift;
   }
   void Select(int start, int end) override {
     e_.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(byte_pos(start)), byte_pos(end));
@@ -126,6 +146,35 @@ public:
   }
 
 private:
+  // Each span by the same bytes, the last first, so that the positions before it stay as they
+  // were. The control tells of every change; its listeners hear of the run once, at its end.
+  // Undo, markers and styling are the control's own and follow each replacement.
+  void replace_quietly(const std::vector<std::pair<long, long>>& spans, const QByteArray& bytes) {
+    const int lines_before = e_.lines();
+    const long mask = e_.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    e_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+      e_.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(it->first), it->second);
+      e_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                       bytes.constData());
+    }
+    e_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+    emit e_.textChanged();
+    if (e_.lines() != lines_before) emit e_.linesChanged();
+  }
+  static QString replaced_text(const QString& old, const QList<int>& starts, int length, const QString& text) {
+    QString out;
+    out.reserve(old.size() + starts.size() * (text.size() - length));
+    int copied = 0;
+    for (const int start : starts) {
+      out.append(QStringView(old).mid(copied, start - copied));
+      out.append(text);
+      copied = start + length;
+    }
+    out.append(QStringView(old).mid(copied));
+    return out;
+  }
+
   TfrmEditor& form_;
   QsciScintilla& e_;
   QString mirror_;
@@ -245,10 +294,13 @@ bool TEditor::DoSearch(bool replace, bool backwards) {
   QString text = DocumentText();
   const long anchor = e.SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
   const long caret = e.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-  const QByteArray bytes = text.toUtf8();
-  const auto index_of = [&](long pos) { return int(QString::fromUtf8(bytes.constData(), int(pos)).size()); };
-  int a = index_of(qMin(anchor, caret));
-  int b = index_of(qMax(anchor, caret));
+  // The selection in characters, where the search starts from it or stays in it.
+  int a = 0, b = 0;
+  const auto* bytes = reinterpret_cast<const char*>(e.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  if (bytes && (!o.EntireScope || o.SelectedOnly)) {
+    a = utf16_length_of_utf8(bytes, qMin(anchor, caret));
+    b = a + utf16_length_of_utf8(bytes + qMin(anchor, caret), qAbs(caret - anchor));
+  }
   Teditor_target target(*fForm, text);
   if (replace) e.beginUndoAction();
   const int found = run_search(text, gsSearchText, s.ReplaceText, a, b, o, target);

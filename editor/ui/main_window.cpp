@@ -7,6 +7,7 @@
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 #include "include_lookup.h"
+#include "standard_icons.h"
 #include "tool_commands.h"
 
 #include "logic/line_utils.h"
@@ -287,8 +288,12 @@ void TfrmSecMain::CreateToolBar() {
       {"actFileExit", "application-exit", QStyle::SP_DialogCancelButton},
   };
   for (const Timage& i : images)
-    if (auto* a = findChild<QAction*>(QLatin1String(i.action)))
-      a->setIcon(QIcon::fromTheme(QLatin1String(i.theme), style()->standardIcon(i.fallback)));
+    if (auto* a = findChild<QAction*>(QLatin1String(i.action))) {
+      // As QIcon::fromTheme with a fallback picture gives, the fallback made only where needed.
+      QIcon icon = QIcon::fromTheme(QLatin1String(i.theme));
+      if (icon.isNull() || icon.availableSizes().isEmpty()) icon = standard_icon(i.fallback);
+      a->setIcon(icon);
+    }
   ToolBar = addToolBar(QStringLiteral("ToolBar"));
   ToolBar->setObjectName(QStringLiteral("ToolBar"));
   ToolBar->addAction(actFileNew);

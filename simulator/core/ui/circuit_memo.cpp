@@ -71,7 +71,7 @@ QStringList TForm_memo::lines() const { return Memo1->toPlainText().split('\n');
 
 void TForm_memo::knop_printClick() {
   if (!printer_) return;
-  if (!print_plain_text(*printer_, lines())) host().show_message("The printer could not be opened");
+  if (!print_plain_text(printer_(), lines())) host().show_message("The printer could not be opened");
 }
 
 void TForm_memo::show_modal() {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ public:
 
   void set_lines(const std::vector<std::string>& lines);
   QStringList lines() const;
-  // The printer that "Print" uses (the main window's).
-  void set_printer(QPrinter* printer) { printer_ = printer; }
+  // The printer that "Print" uses (the main window's, made when first asked for).
+  void set_printer(std::function<QPrinter&()> printer) { printer_ = std::move(printer); }
   // Prints the window's current text, the user's edits included.
   void knop_printClick();
   // Shows the window modally (without blocking when nobody can answer).
@@ -35,5 +36,5 @@ public:
 private:
   QPlainTextEdit* Memo1 = nullptr;
   QStatusBar* status_ = nullptr;
-  QPrinter* printer_ = nullptr;
+  std::function<QPrinter&()> printer_;
 };

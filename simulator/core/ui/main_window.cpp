@@ -11,6 +11,7 @@
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
+#include "qt/startup_probe.h"
 #include "qt/window_fit.h"
 #if __has_include("rcx_device.h")
 #include "rcx_device.h"
@@ -184,7 +185,6 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
   Timer1->setInterval(500);
   connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { run_.timer1_step(); }); });
   Timer1->start();
-  printer_ = new QPrinter(QPrinter::HighResolution);
   build_link();
   resize(687, 426);
 }
@@ -511,6 +511,7 @@ void TForm_Benchora::first_activate() {
       close();
     });
   }
+  pqt::report_startup_at_next_paint(*this, "BENCHORA_STARTUP_PROBE");
 }
 
 void TForm_Benchora::load_catalogue() {
@@ -809,7 +810,7 @@ void TForm_Benchora::save_settings() {
 
 void TForm_Benchora::set_circuit_memo(TForm_memo* form) {
   memo_ = form;
-  if (memo_) memo_->set_printer(printer_);
+  if (memo_) memo_->set_printer([this]() -> QPrinter& { return printer(); });
 }
 
 void TForm_Benchora::set_calculator(Tform_calculator* form) {
@@ -1008,10 +1009,16 @@ void TForm_Benchora::SettingsGeneral1Click() {
   });
 }
 
+// Made at its first use: finding the printers loads the print system, which start-up need not wait for.
+QPrinter& TForm_Benchora::printer() {
+  if (!printer_) printer_ = new QPrinter(QPrinter::HighResolution);
+  return *printer_;
+}
+
 void TForm_Benchora::PrinterSetup1Click() {
   guarded([&] {
     if (Tqt_host::noninteractive()) return;
-    QPrintDialog dialog(printer_, this);
+    QPrintDialog dialog(&printer(), this);
     dialog.setObjectName("PrinterSetupDialog1");
     dialog.exec();
   });

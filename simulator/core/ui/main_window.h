@@ -73,7 +73,7 @@ public:
   pqt::Tlink_endpoint* link_endpoint() const { return link_endpoint_; }
   // The launcher the link commands use.
   pqt::TExecFile& exec_file() { return ExecFile1; }
-  QPrinter& printer() { return *printer_; }
+  QPrinter& printer();
   // The preferences as the dialog holds them (defaults without it).
   Tpreferences preferences() const;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The brick's speaker: tones and pauses queued and played as a square wave
 // through the default audio output, without blocking the caller. Silent when
-// the build has no Qt Multimedia or the machine no audio device.
+// the build has no Qt Multimedia, its module is missing or the machine has no
+// audio device.
 
 #include "rcx_device.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -47,6 +48,7 @@ struct Ttarget : ISearchTarget {
   int asked = 0;
   int sel_start = -1, sel_end = -1;
   void ReplaceRange(int, int, const QString&) override {}
+  void ReplaceEach(const QList<int>&, int, const QString&) override {}
   void Select(int s, int e) override { sel_start = s, sel_end = e; }
   TReplaceAnswer Confirm(int, int) override {
     return asked < int(answers.size()) ? answers[asked++] : (++asked, TReplaceAnswer::Cancel);
@@ -67,6 +69,77 @@ TEST(text_search, finds_with_the_options) {
   EXPECT_EQ(find_occurrence(text, "abc", 0, text.size(), text.size(), o), 14);
   EXPECT_EQ(find_occurrence(text, "abc", 0, text.size(), 14, o), 8);
   EXPECT_EQ(find_occurrence(text, "abc", 9, 13, 13, o), -1);  // scope
+}
+
+// The search finds what comparing at every position finds, among letters whose case folds
+// beyond ASCII (the Kelvin sign folds to "k", the long s to "s") and characters outside the
+// basic plane.
+TEST(text_search, finds_what_a_comparison_at_every_position_finds) {
+  const QStringList pieces = {"k", "K", "\u212a", "s", "S", "\u017f", "\u00fc", "\u00dc", "\u03c3", "\u03a3",
+                              "\u03c2", "_", " ", "\U0001F600", "\U00010428", "\U00010400"};
+  const auto reference = [](const QString& text, const QString& pattern, int scope_start, int scope_end, int from,
+                            const TSearchOptions& o) {
+    const int n = int(pattern.size());
+    const Qt::CaseSensitivity cs = o.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto word = [&](int i) { return i >= 0 && i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_'); };
+    const auto matches = [&](int at) {
+      return QStringView(text).mid(at, n).compare(pattern, cs) == 0 && (!o.WholeWords || (!word(at - 1) && !word(at + n)));
+    };
+    if (o.Backwards) {
+      for (int at = qMin(from, scope_end) - n; at >= scope_start; --at)
+        if (matches(at)) return at;
+    } else {
+      for (int at = qMax(from, scope_start); at + n <= scope_end; ++at)
+        if (matches(at)) return at;
+    }
+    return -1;
+  };
+  std::mt19937 random(24);
+  const auto pick = [&](int count) {
+    QString s;
+    for (int i = 0; i < count; ++i) s += pieces[int(random() % pieces.size())];
+    return s;
+  };
+  int found = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const QString text = pick(int(random() % 30));
+    // Half the time a piece of the text, cut anywhere, in other cases of its letters.
+    QString pattern = pick(1 + int(random() % 2));
+    if (text.size() > 2 && random() % 2) {
+      const int at = int(random() % (text.size() - 2));
+      pattern = text.mid(at, 1 + int(random() % 3));
+      if (random() % 2) pattern = pattern.toUpper();
+    }
+    TSearchOptions o;
+    o.Backwards = random() % 2;
+    o.CaseSensitive = random() % 2;
+    o.WholeWords = random() % 4 == 0;
+    const int size = int(text.size()) + 1;
+    int scope_start = 0, scope_end = int(text.size());
+    if (random() % 4 == 0) {
+      scope_start = int(random() % size);
+      scope_end = scope_start + int(random() % (size - scope_start));
+    }
+    const int from = random() % 2 ? int(random() % size) : (o.Backwards ? scope_end : scope_start);
+    const int expected = reference(text, pattern, scope_start, scope_end, from, o);
+    EXPECT_EQ(find_occurrence(text, pattern, scope_start, scope_end, from, o), expected)
+        << text.toStdString() << " / " << pattern.toStdString();
+    found += expected >= 0;
+  }
+  EXPECT_GT(found, 600);  // the cases find something often enough to mean something
+}
+
+// Character counts between the control's UTF-8 and the search's UTF-16, as Qt converts.
+TEST(text_search, counts_characters_as_qt_converts) {
+  for (const char* s : {"", "abc", "\xc3\xbc-\xe2\x82\xac-\xf0\x9f\x98\x80", "bad \xff\xfe byte", "cut \xe2\x82"}) {
+    const QByteArray utf8(s);
+    EXPECT_EQ(utf16_length_of_utf8(utf8.constData(), utf8.size()), QString::fromUtf8(utf8).size()) << s;
+  }
+  QString lone = QStringLiteral("a\u00fc\U0001F600");
+  lone += QChar(0xD800);
+  lone += QChar(0xDC00);
+  lone += QLatin1Char('z');
+  for (int i = 0; i <= lone.size(); ++i) EXPECT_EQ(utf8_length(QStringView(lone).left(i)), lone.left(i).toUtf8().size());
 }
 
 TEST(text_search, search_from_caret_or_from_the_top) {
@@ -125,15 +198,20 @@ TEST(text_search, replace_all_in_the_selection_keeps_the_rest) {
   }
 }
 
-// "Yes to all" rebuilds the rest of the text in one pass and hands it over as one replacement;
-// the result is what answering "Yes" at every occurrence gives, also where a replacement makes
-// or breaks a whole word next to the following occurrence.
-TEST(text_search, yes_to_all_is_one_replacement_with_the_one_by_one_result) {
+// "Yes to all" hands every remaining occurrence over at once, as positions in the text before
+// the run; the result is what answering "Yes" at every occurrence gives, also where a
+// replacement makes or breaks a whole word next to the following occurrence.
+TEST(text_search, yes_to_all_hands_over_all_occurrences_with_the_one_by_one_result) {
   struct Tmirror : Ttarget {
     QString text;
     int replacements = 0;
     void ReplaceRange(int start, int length, const QString& with) override {
       text.replace(start, length, with);
+      ++replacements;
+    }
+    void ReplaceEach(const QList<int>& starts, int length, const QString& with) override {
+      for (int i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i], starts[i - 1] + length);
+      for (auto it = starts.crbegin(); it != starts.crend(); ++it) text.replace(*it, length, with);
       ++replacements;
     }
   };

@@ -139,6 +139,11 @@ TEST(explorer_scan, whole_text_scans_match_the_line_scans) {
     SCOPED_TRACE("lines");
     expect_scans_agree(text.toUtf8());
   }
+  // A word broken by a line end, and words that the text's end cuts off or ends.
+  for (const char* tail : {"proce\ndure a\rx pr", "a\rprocedure q is", "function f\r\nfu", "v", "var"}) {
+    SCOPED_TRACE(tail);
+    expect_scans_agree(text.toUtf8() + tail);
+  }
   for (const char* name : {"explorer.jal", "explorer_kinds.jal", "probe.jal"}) {
     SCOPED_TRACE(name);
     expect_scans_agree(fixture_bytes(name));

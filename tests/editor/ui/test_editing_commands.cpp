@@ -2,6 +2,7 @@
 
 #include "dialog_exec.h"
 #include "editor_form.h"
+#include "editor_keys.h"
 #include "page_setup.h"
 #include "print_component.h"
 #include "print_answer.h"
@@ -183,6 +184,48 @@ TEST_F(Tediting_test, ReplaceAsksForEachOccurrenceButNotForItself) {
   EXPECT_EQ(gSearchSettings.ReplaceHistory, "dog\r\ncat");
   editor(d).undo();
   EXPECT_EQ(text_of(d), "cat cat cat\n");
+}
+
+// Yes to all changes each occurrence in its place: bookmarks stay on their lines, undo takes
+// the run back in one step, and the document hears of the change (here: it became empty).
+TEST_F(Tediting_test, YesToAllKeepsBookmarksAndTellsTheDocument) {
+  auto d = open_text("cat\nx cat\ncat cat\ny\ncat\n");
+  TSynEdit& e = editor(d);
+  e.Keys->toggle_bookmark(1);  // line 0
+  e.setCursorPosition(2, 0);
+  e.Keys->toggle_bookmark(2);
+  e.setCursorPosition(4, 0);
+  e.Keys->toggle_bookmark(3);
+  e.setCursorPosition(0, 0);
+  const auto replace_all = [&](const char* from, const char* to) {
+    queue_dialog_handler([=](QDialog& dialog) {
+      auto& r = static_cast<TTextReplaceDialog&>(dialog);
+      r.SetSearchText(from);
+      r.SetReplaceText(to);
+      return int(QDialog::Accepted);
+    });
+    queue_dialog_handler([](QDialog&) { return int(TConfirmReplaceDialog::YesToAll); });
+    d->Replace();
+  };
+  replace_all("cat", "horse");
+  EXPECT_EQ(text_of(d), "horse\nx horse\nhorse horse\ny\nhorse\n");
+  EXPECT_EQ(e.Keys->bookmark_line(1), 0);
+  EXPECT_EQ(e.Keys->bookmark_line(2), 2);
+  EXPECT_EQ(e.Keys->bookmark_line(3), 4);
+  EXPECT_EQ(e.selectedText(), "horse");
+  int line = -1, index = -1;
+  e.getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 4);
+  e.undo();
+  EXPECT_EQ(text_of(d), "cat\nx cat\ncat cat\ny\ncat\n");
+  EXPECT_EQ(e.Keys->bookmark_line(2), 2);
+  EXPECT_FALSE(e.isUndoAvailable());
+
+  e.setText("ab\n\nab\n");
+  EXPECT_TRUE(d->CanFind());
+  replace_all("ab", "");
+  EXPECT_EQ(text_of(d), "\n\n\n");
+  EXPECT_FALSE(d->CanFind());  // nothing left to search in
 }
 
 // The control counts bytes, the search characters: replacements of other

@@ -1,0 +1,74 @@
+#include "standard_icons.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStyle::StandardPixmap pictures[] = {
+    QStyle::SP_FileIcon,          QStyle::SP_FileLinkIcon,           QStyle::SP_DirIcon,
+    QStyle::SP_DirOpenIcon,       QStyle::SP_DialogOpenButton,       QStyle::SP_DialogSaveButton,
+    QStyle::SP_DialogCloseButton, QStyle::SP_DialogApplyButton,      QStyle::SP_DialogDiscardButton,
+    QStyle::SP_DialogResetButton, QStyle::SP_DialogHelpButton,       QStyle::SP_DialogCancelButton,
+    QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogContentsView,
+    QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogNewFolder,   QStyle::SP_ArrowDown,
+    QStyle::SP_ArrowLeft,         QStyle::SP_ArrowRight,             QStyle::SP_ArrowBack,
+    QStyle::SP_ArrowForward,      QStyle::SP_MediaPlay,              QStyle::SP_MediaSeekForward,
+    QStyle::SP_ComputerIcon,      QStyle::SP_DesktopIcon,            QStyle::SP_DriveHDIcon,
+    QStyle::SP_MessageBoxInformation};
+const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+const QIcon::State states[] = {QIcon::Off, QIcon::On};
+
+QImage painted(const QIcon& icon, const QRect& rect, QIcon::Mode mode, QIcon::State state) {
+  QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  icon.paint(&painter, rect, Qt::AlignCenter, mode, state);
+  return image;
+}
+
+// Every size, mode and state, asked for from small to big and from big to small, gives the
+// style's own pixels.
+void expect_the_styles_pictures() {
+  const QList<int> sizes = {16, 8, 22, 24, 15, 17, 31, 32, 33, 48, 64, 127, 128, 200};
+  for (const QStyle::StandardPixmap picture : pictures) {
+    SCOPED_TRACE(int(picture));
+    for (const bool upwards : {true, false}) {
+      // Both new, asked the same in the same order: a style's picture may learn a file's size
+      // only when it draws it.
+      const QIcon own = QApplication::style()->standardIcon(picture);
+      const QIcon icon = make_standard_icon(picture);
+      for (const QIcon::Mode mode : modes)
+        for (const QIcon::State state : states) EXPECT_EQ(icon.availableSizes(mode, state), own.availableSizes(mode, state));
+      QList<int> order = sizes;
+      if (!upwards) std::reverse(order.begin(), order.end());
+      for (const int size : order)
+        for (const QIcon::Mode mode : modes)
+          for (const QIcon::State state : states) {
+            SCOPED_TRACE(size);
+            EXPECT_EQ(icon.actualSize(QSize(size, size), mode, state), own.actualSize(QSize(size, size), mode, state));
+            EXPECT_EQ(icon.pixmap(size, mode, state).toImage(), own.pixmap(size, mode, state).toImage());
+          }
+      for (const QRect& rect : {QRect(2, 3, 16, 16), QRect(0, 0, 24, 20), QRect(1, 1, 36, 36)})
+        EXPECT_EQ(painted(icon, rect, QIcon::Normal, QIcon::Off), painted(own, rect, QIcon::Normal, QIcon::Off));
+    }
+  }
+}
+
+}  // namespace
+
+TEST(standard_icons, are_the_styles_pictures) {
+  expect_the_styles_pictures();
+  // With an icon theme that has none of them, as a desktop without one gives.
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeName(QStringLiteral("hicolor"));
+  expect_the_styles_pictures();
+  QIcon::setThemeName(theme);
+}
+
+TEST(standard_icons, each_is_made_once) {
+  EXPECT_EQ(standard_icon(QStyle::SP_FileIcon).cacheKey(), standard_icon(QStyle::SP_FileIcon).cacheKey());
+}
