@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <typeinfo>
@@ -94,6 +95,19 @@ void on_terminate() {
 }
 
 }  // namespace
+
+void report_caught_fault(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fprintf(stderr, "%s\n", bytes.constData());
+  if (report_path[0] == '\0') return;
+  const int fd = open_report();
+  if (fd < 0) return;
+  write_text(fd, report_header);
+  write_text(fd, "caught: ");
+  write_text(fd, bytes.constData());
+  write_text(fd, "\n");
+  ::close(fd);
+}
 
 void install_crash_report(const QString& path, const QString& program) {
   const QByteArray p = QFile::encodeName(path);

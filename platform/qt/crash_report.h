@@ -10,4 +10,9 @@ namespace pqt {
 // `path`: the report file; `program`: the name written at its top.
 void install_crash_report(const QString& path, const QString& program);
 
+// A fault the program caught and went on after (a run it ended): the text
+// goes to stderr and, once the report is installed, into its file in place
+// of an older report.
+void report_caught_fault(const QString& text);
+
 }  // namespace pqt

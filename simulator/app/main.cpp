@@ -1,14 +1,6 @@
 // Benchora: the main window, then the six windows that live with it.
 
 #include "main_window.h"
-#if __has_include("pic14_form.h")
-#include "pic14_form.h"
-#define BENCHORA_PIC_WINDOW 1
-#endif
-#if __has_include("register_device_forms.h")
-#include "register_device_forms.h"
-#define BENCHORA_DEVICE_WINDOWS 1
-#endif
 #include "msg_glob.h"
 #include "qt/crash_report.h"
 #include "signal_close.h"
@@ -55,12 +47,6 @@ int main(int argc, char** argv) {
   // The link message exists before any window.
   register_inter_program_message();
   Tsignal_close stop_signals;
-#ifdef BENCHORA_PIC_WINDOW
-  register_pic_forms();
-#endif
-#ifdef BENCHORA_DEVICE_WINDOWS
-  register_device_forms();
-#endif
   int result = 0;
   {
     TForm_Benchora main_window(files);

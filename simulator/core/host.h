@@ -30,6 +30,9 @@ public:
   virtual void show_elapsed(const std::string& text) { (void)text; }
   // Opens a document or URL in the desktop's viewer.
   virtual void open_url(const std::string& url) { (void)url; }
+  // A fault that ended a run without a message (what the tick loop caught):
+  // for the developer's eyes, on stderr and in the crash report's file.
+  virtual void report_fault(const std::string& text) { (void)text; }
 };
 
 // Records everything; tests and the headless driver use it.
@@ -38,6 +41,7 @@ public:
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   std::vector<std::string> urls;
+  std::vector<std::string> faults;
   std::string frequency_text, elapsed_text;
   Tanswer next_answer = Tanswer::yes;
   bool use_default_answer = true;
@@ -58,6 +62,7 @@ public:
   void show_frequency(const std::string& text) override { frequency_text = text; }
   void show_elapsed(const std::string& text) override { elapsed_text = text; }
   void open_url(const std::string& url) override { urls.push_back(url); }
+  void report_fault(const std::string& text) override { faults.push_back(text); }
 };
 
 Ihost& host();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <string>
 
 Trun_control::Trun_control(Tcircuit& c) : circuit_(c) {
   // Filled again inside runs: reserved once, they never allocate there.
@@ -101,6 +103,10 @@ uint64_t Trun_control::ticks_to_wake() const {
 }
 
 namespace {
+
+void report_run_fault(const std::string& what) {
+  host().report_fault("The tick loop ended the run in tick " + std::to_string(tick_count) + " on an " + what);
+}
 
 bool phase_due(Tticks t, const Tdevice& d) {
   switch (t) {
@@ -237,8 +243,12 @@ void Trun_control::run_simulation() {
         countdown = ticks_to_next_special();
       }
     }
+  } catch (const std::exception& e) {
+    // Anything that escapes a tick ends the run without a message; the
+    // developer still learns what it was.
+    report_run_fault(std::string("exception: ") + e.what());
   } catch (...) {
-    // Anything that escapes a tick ends the run without a message.
+    report_run_fault("exception that is not a std::exception");
   }
   if (sampler && !sample_each_tick) sampler->pass_ticks(tick_count - passed_from);
   host().show_elapsed(std::to_string(uint32_t(wall_clock_ms() - started)));

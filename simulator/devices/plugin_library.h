@@ -7,7 +7,6 @@
 #include "plugin_interface.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,13 +38,13 @@ private:
 // Shows the lines of missing exports in the window "DLL errors found". The
 // default hands them to the host as one message; the program's windows put
 // their own viewer here.
-inline std::function<void(const std::vector<std::string>& lines)> show_dll_errors;
+inline void (*show_dll_errors)(const std::vector<std::string>& lines) = nullptr;
 void report_dll_errors(const std::vector<std::string>& lines);
 
 // Handles of the host's toolkit handed to full plug-ins (opaque here): the
 // application and the main window's MDI area. Null without windows.
-inline std::function<void*()> plugin_application_handle;
-inline std::function<void*()> plugin_main_window_handle;
+inline void* (*plugin_application_handle)() = nullptr;
+inline void* (*plugin_main_window_handle)() = nullptr;
 
 // Copies a library's text, at most `max_length` bytes; null reads as "".
 // A pointer into memory the program cannot read ends the text where the

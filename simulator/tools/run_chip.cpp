@@ -111,6 +111,7 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
   put_value(out, "frequency", std::to_string(simulation_frequency));
   put_value(out, "stop", reason);
   for (const std::string& m : recorder.messages) put_value(out, "message", m);
+  for (const std::string& f : recorder.faults) err << "benchora-run: " << f << '\n';
   if (o.dump_regs) print_registers(out, *chip);
   if (o.dump_eeprom) print_eeprom(out, *chip);
   if (o.dump_pins) print_pins(out, *chip);

@@ -187,6 +187,7 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   int status = 0;
   if (!o.save_jss.empty() && !session.save_as(fs::absolute(o.save_jss, ec).lexically_normal().string())) status = 2;
   for (const std::string& m : recorder.messages) put_value(out, "message", m);
+  for (const std::string& f : recorder.faults) err << "benchora-run: " << f << '\n';
   // The input file is only read: a headless run leaves it as it was.
   return finish(status);
 }

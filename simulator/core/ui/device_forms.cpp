@@ -2,54 +2,45 @@
 
 #include "device.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
-// Handlers registered for ranges of device type numbers; the first range
-// that holds a type wins.
-template <class Thandler>
-struct Ttype_table {
-  struct Tentry {
-    int32_t first, last;
-    Thandler handler;
-  };
-  std::vector<Tentry> entries;
-  void add(int32_t first, int32_t last, Thandler h) { entries.push_back({first, last, std::move(h)}); }
-  const Thandler* find(int32_t type) const {
-    for (const Tentry& e : entries)
-      if (type >= e.first && type <= e.last) return &e.handler;
-    return nullptr;
-  }
+// Window makers in registration order; the first that makes a window wins.
+struct Tform_entry {
+  int32_t first, last;
+  Tdevice_form_maker maker;
 };
 
-Ttype_table<Tdevice_form_maker>& makers() {
-  static Ttype_table<Tdevice_form_maker> table;
+std::vector<Tform_entry>& makers() {
+  static std::vector<Tform_entry> table;
   return table;
 }
-Ttype_table<Tdevice_focus>& focus_handlers() {
-  static Ttype_table<Tdevice_focus> table;
+std::vector<Tdevice_focus>& focus_handlers() {
+  static std::vector<Tdevice_focus> table;
   return table;
 }
 }  // namespace
 
 void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_maker maker) {
-  makers().add(first_type, last_type, std::move(maker));
+  makers().push_back({first_type, last_type, std::move(maker)});
 }
+
+void register_device_form(Tdevice_form_maker maker) { register_device_form(INT32_MIN, INT32_MAX, std::move(maker)); }
 
 QWidget* make_device_form(Tdevice& device, QMdiArea& area) {
-  const Tdevice_form_maker* maker = makers().find(device.type_number);
-  return maker ? (*maker)(device, area) : nullptr;
+  for (const Tform_entry& e : makers())
+    if (device.type_number >= e.first && device.type_number <= e.last)
+      if (QWidget* form = e.maker(device, area)) return form;
+  return nullptr;
 }
 
-void register_device_focus(int32_t first_type, int32_t last_type, Tdevice_focus focus) {
-  focus_handlers().add(first_type, last_type, std::move(focus));
-}
+void register_device_focus(Tdevice_focus focus) { focus_handlers().push_back(std::move(focus)); }
 
 bool focus_device(Tdevice& device) {
-  const Tdevice_focus* focus = focus_handlers().find(device.type_number);
-  if (!focus) return false;
-  (*focus)(device);
-  return true;
+  for (const Tdevice_focus& focus : focus_handlers())
+    if (focus(device)) return true;
+  return false;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// Windows of the device kinds: a kind's window code registers a maker for
-// its type numbers; the main window gives every new device without a window
+// Windows of the device kinds: a kind's window file registers a maker for
+// its device class; the main window gives every new device without a window
 // one from here. A kind without a maker has no window (its tab has no action).
+// The type numbers stay in the engine's table of device kinds.
 
 #include <QMdiArea>
 
@@ -11,28 +12,42 @@
 
 class Tdevice;
 
+// The window of `device`, or null when the device is not of the maker's kind.
 using Tdevice_form_maker = std::function<QWidget*(Tdevice& device, QMdiArea& area)>;
 
+// A maker for the devices of the types first..last.
 void register_device_form(int32_t first_type, int32_t last_type, Tdevice_form_maker maker);
-// The window made for the device, or null when its kind has none.
+// A maker that picks its devices itself (by their class).
+void register_device_form(Tdevice_form_maker maker);
+// The window made for the device by the first maker that takes it, or null
+// when its kind has none.
 QWidget* make_device_form(Tdevice& device, QMdiArea& area);
 
-// Registers the window class `Tform` (constructed from its device and the
-// area) for the device class `Tdev` of the types first..last.
+// The maker of window class `Tform` (constructed from its device and the
+// area) for the device class `Tdev` and the classes derived from it.
 template <class Tdev, class Tform>
-void register_form_of(int32_t first_type, int32_t last_type) {
-  register_device_form(first_type, last_type, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdev*>(&device);
-    return d ? new Tform(*d, area) : nullptr;
-  });
+QWidget* form_of(Tdevice& device, QMdiArea& area) {
+  auto* d = dynamic_cast<Tdev*>(&device);
+  return d ? new Tform(*d, area) : nullptr;
 }
 
 // A kind whose window is not the simulator's own (full plug-ins) brings it
-// forward itself when the device's file tab is selected.
-using Tdevice_focus = std::function<void(Tdevice& device)>;
-void register_device_focus(int32_t first_type, int32_t last_type, Tdevice_focus focus);
-// True when a focus handler of the device's kind took the tab change.
+// forward itself when the device's file tab is selected; true when the
+// handler took the device.
+using Tdevice_focus = std::function<bool(Tdevice& device)>;
+void register_device_focus(Tdevice_focus focus);
+// True when a focus handler took the tab change.
 bool focus_device(Tdevice& device);
+
+// A window file registers its window with one object at file scope, so that
+// a kind needs no list besides the engine's table:
+//   const Tdevice_form_registration registration(form_of<Tdevice_LEDbar, TForm_dev_LEDbar>);
+// The libraries of the windows are linked whole (object libraries), so no
+// such object is left out of a program.
+struct Tdevice_form_registration {
+  explicit Tdevice_form_registration(Tdevice_form_maker maker) { register_device_form(std::move(maker)); }
+  explicit Tdevice_form_registration(Tdevice_focus focus) { register_device_focus(std::move(focus)); }
+};
 
 class tio_pin;
 

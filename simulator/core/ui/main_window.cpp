@@ -13,15 +13,13 @@
 #include "qt/link.h"
 #include "qt/startup_probe.h"
 #include "qt/window_fit.h"
-#if __has_include("rcx_device.h")
 #include "rcx_device.h"
-#define BENCHORA_RCX_BRICK 1
-#endif
 #include "base/paths.h"
 #include "base/settings_folder.h"
 #include "device_factory.h"
 #include "device_forms.h"
 #include "guarded.h"
+#include "nested_wait.h"
 #include "pickers.h"
 #include "pin_levels.h"
 
@@ -29,7 +27,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPrintDialog>
@@ -192,9 +189,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
   set_peer_link(nullptr);
-#ifdef BENCHORA_RCX_BRICK
   set_rcx_link(nullptr);
-#endif
   delete link_endpoint_;
   delete printer_;
   set_host(nullptr);
@@ -828,7 +823,6 @@ int32_t TForm_Benchora::selected_pic() const {
 
 // ---- the link ----
 
-#ifdef BENCHORA_RCX_BRICK
 namespace {
 // The brick as the link handler sees it.
 class Trcx_brick_link : public Ilink_rcx {
@@ -848,7 +842,6 @@ public:
 };
 Trcx_peer_bridge peer_bridge;
 }  // namespace
-#endif
 
 void TForm_Benchora::build_link() {
   register_inter_program_message();
@@ -895,7 +888,6 @@ void TForm_Benchora::build_link() {
     if (Ilink_rcx* brick = link_.brick(1)) brick->load_program_file(file);
   };
   set_peer_link(&link_);
-#ifdef BENCHORA_RCX_BRICK
   link_.find_brick = [](int32_t n) -> Ilink_rcx* {
     tRCX_device* b = n >= 1 && n <= circuit().rcx_count ? circuit().rcx_list[size_t(n - 1)] : nullptr;
     if (!b) return nullptr;
@@ -904,7 +896,6 @@ void TForm_Benchora::build_link() {
   };
   peer_bridge.link = &link_;
   set_rcx_link(&peer_bridge);
-#endif
   // Hello to every window of the desktop's programs.
   link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
 }
@@ -912,16 +903,6 @@ void TForm_Benchora::build_link() {
 void TForm_Benchora::link_message(const pqt::Tlink_message& m) {
   if (m.message != InterProgramMessageId) return;
   guarded([&] { link_.handle(m.lparam, m.wparam); });
-}
-
-void TForm_Benchora::wait_processing_events(int ms, const std::function<bool()>& done) {
-  // Marked as running, the program queues a close, open or delete until
-  // the wait is over, and starts no run inside it.
-  const bool was_running = simulation_running;
-  simulation_running = true;
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  simulation_running = was_running;
 }
 
 bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait) {

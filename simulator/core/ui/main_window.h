@@ -164,9 +164,6 @@ private:
   void ask_before_losing_changes();
   void build_link();
   void link_message(const pqt::Tlink_message& m);
-  // Processes events for at most ms or until done; a close, open or delete
-  // arriving meanwhile is queued as during a run.
-  void wait_processing_events(int ms, const std::function<bool()>& done);
   // Starts a program through the launcher; a failed start is reported.
   bool launch(const QString& program, const QString& parameters, bool wait);
   // Runs a slot's work; anything thrown is reported, never passed to Qt.

@@ -1,5 +1,6 @@
 #include "qt_host.h"
 
+#include "qt/crash_report.h"
 #include "qt/desktop_open.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,8 @@ void Tqt_host::open_url(const std::string& url) {
     host().show_message(("\"" + shown + "\" could not be opened: " + reason + ".").toStdString());
   });
 }
+
+void Tqt_host::report_fault(const std::string& text) { pqt::report_caught_fault(QString::fromStdString(text)); }
 
 QUrl Tqt_host::url_to_open(const std::string& url) {
   const QString text = QString::fromStdString(url);

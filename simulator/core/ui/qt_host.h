@@ -40,6 +40,8 @@ public:
   void show_frequency(const std::string& text) override;
   void show_elapsed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  // On stderr and in the crash report's file.
+  void report_fault(const std::string& text) override;
 
   std::function<void(const std::string&)> on_frequency;
   std::function<void(const std::string&)> on_elapsed;

@@ -187,6 +187,6 @@ void TForm_dev_7SEGMENT::refresh() {
   TForm_device::refresh();
 }
 
-void register_7segment_form() {
-  register_form_of<Tdevice_7segment, TForm_dev_7SEGMENT>(28, 28);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_7segment, TForm_dev_7SEGMENT>);
+}  // namespace

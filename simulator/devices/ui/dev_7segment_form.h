@@ -50,5 +50,3 @@ private:
   // What the last layout was made for: count, size, scheme, thickness.
   std::array<int32_t, 4> laid_out_{};
 };
-
-void register_7segment_form();

@@ -135,6 +135,6 @@ void TForm_dev_ADS1211::refresh() {
   paint_from_model(Shape_IO8b, d->marker_dio_b);
 }
 
-void register_ads1211_form() {
-  register_form_of<Tdevice_ADS1211, TForm_dev_ADS1211>(13, 14);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_ADS1211, TForm_dev_ADS1211>);
+}  // namespace

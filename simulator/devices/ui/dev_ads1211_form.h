@@ -46,5 +46,3 @@ private:
   QLabel* L31 = nullptr;
   QLabel* Label25 = nullptr;  // channel
 };
-
-void register_ads1211_form();

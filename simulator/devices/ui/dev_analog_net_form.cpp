@@ -83,6 +83,6 @@ void TForm_dev_analog_net::UpDown_rowsClick(int position) {
 
 void TForm_dev_analog_net::knop_helpClick() { show_help_page("Benchora_devices_analog.htm"); }
 
-void register_analog_net_form() {
-  register_form_of<Tdevice_analog_NET, TForm_dev_analog_net>(19, 19);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_analog_NET, TForm_dev_analog_net>);
+}  // namespace

@@ -36,5 +36,3 @@ private:
   std::array<TShapemore*, 16> markers_{};
   int shown_rows_ = 0;
 };
-
-void register_analog_net_form();

@@ -157,6 +157,6 @@ QSize TForm_dev_analog_RCV::sizeHint() const {
   return rcv() ? QSize(rcv()->window_width, rcv()->window_height) : QWidget::sizeHint();
 }
 
-void register_analog_rcv_form() {
-  register_form_of<Tdevice_analog_RCV, TForm_dev_analog_RCV>(18, 18);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_analog_RCV, TForm_dev_analog_RCV>);
+}  // namespace

@@ -46,5 +46,3 @@ private:
   int shown_rows_ = 0;
   bool filling_ = false;
 };
-
-void register_analog_rcv_form();

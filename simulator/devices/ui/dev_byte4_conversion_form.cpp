@@ -80,6 +80,6 @@ void TForm_dev_byte4_conversion::refresh() {
   TForm_device::refresh();
 }
 
-void register_byte4_conversion_form() {
-  register_form_of<Tdevice_byte4_conversion, TForm_dev_byte4_conversion>(23, 23);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_byte4_conversion, TForm_dev_byte4_conversion>);
+}  // namespace

@@ -28,5 +28,3 @@ private:
   std::array<QLineEdit*, 5> edits_{};
   QComboBox* combo = nullptr;
 };
-
-void register_byte4_conversion_form();

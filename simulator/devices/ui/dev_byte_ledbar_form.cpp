@@ -73,6 +73,6 @@ void TForm_dev_byte_LEDbar::refresh() {
   Edit_bytename->setText(text);
 }
 
-void register_byte_ledbar_form() {
-  register_form_of<Tdevice_byte_LEDbar, TForm_dev_byte_LEDbar>(22, 22);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_byte_LEDbar, TForm_dev_byte_LEDbar>);
+}  // namespace

@@ -35,5 +35,3 @@ private:
   std::array<TShapemore*, 2> inputs_{};
   QLineEdit* Edit_bytename = nullptr;
 };
-
-void register_byte_ledbar_form();

@@ -93,6 +93,6 @@ void TForm_dev_DAC1220::refresh() {
   for (int i = 0; i < 8; ++i) paint_from_model(Shape_IO[size_t(i)], d->markers[i]);
 }
 
-void register_dac1220_form() {
-  register_form_of<Tdevice_DAC1220, TForm_dev_DAC1220>(10, 10);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_DAC1220, TForm_dev_DAC1220>);
+}  // namespace

@@ -31,5 +31,3 @@ private:
   QLabel* Label_value = nullptr;
   std::array<QLabel*, 11> fields_{};  // L15 L14 L13 L9 L7 L6 L5 L4 L3 L2 L0
 };
-
-void register_dac1220_form();

@@ -180,6 +180,6 @@ void TForm_dev_data2file::refresh() {
   }
 }
 
-void register_data2file_form() {
-  register_form_of<Tdevice_data2file, TForm_dev_data2file>(15, 15);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_data2file, TForm_dev_data2file>);
+}  // namespace

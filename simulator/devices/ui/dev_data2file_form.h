@@ -54,5 +54,3 @@ private:
   QToolButton* knop_edge = nullptr;
   bool sizing_ = false;
 };
-
-void register_data2file_form();

@@ -120,6 +120,6 @@ void TForm_dev_DIPswitch::paintEvent(QPaintEvent*) {
   p.drawLine(x, y_res, Edit_resistor->geometry().right(), y_res);
 }
 
-void register_dipswitch_form() {
-  register_form_of<Tdevice_DIPswitch, TForm_dev_DIPswitch>(9, 9);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_DIPswitch, TForm_dev_DIPswitch>);
+}  // namespace

@@ -41,5 +41,3 @@ private:
   TShapemore* Shape_IO0 = nullptr;
   TShapemore* Shape_IO1 = nullptr;
 };
-
-void register_dipswitch_form();

@@ -73,6 +73,6 @@ void TForm_dev_divider::refresh() {
   paint_from_model(Shape_IO1, d->markers[1]);
 }
 
-void register_divider_form() {
-  register_form_of<Tdevice_divider, TForm_dev_divider>(1, 1);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_divider, TForm_dev_divider>);
+}  // namespace

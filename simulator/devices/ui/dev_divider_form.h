@@ -37,5 +37,3 @@ private:
   TShapemore* Shape_IO0 = nullptr;
   TShapemore* Shape_IO1 = nullptr;
 };
-
-void register_divider_form();

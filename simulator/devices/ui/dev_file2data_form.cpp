@@ -142,6 +142,6 @@ void TForm_dev_file2data::refresh() {
   for (int i = 0; i < 10; ++i) paint_from_model(Shape_IO[size_t(i)], d->markers[i]);
 }
 
-void register_file2data_form() {
-  register_form_of<Tdevice_file2data, TForm_dev_file2data>(16, 16);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_file2data, TForm_dev_file2data>);
+}  // namespace

@@ -48,5 +48,3 @@ private:
   QToolButton* knop_stop = nullptr;
   QToolButton* knop_edge = nullptr;
 };
-
-void register_file2data_form();

@@ -81,6 +81,6 @@ void TForm_dev_Generator::refresh() {
   paint_from_model(Shape_IO0, g->marker);
 }
 
-void register_generator_form() {
-  register_form_of<Tdevice_generator, TForm_dev_Generator>(4, 4);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_generator, TForm_dev_Generator>);
+}  // namespace

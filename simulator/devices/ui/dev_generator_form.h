@@ -38,5 +38,3 @@ private:
   QPushButton* knop_help = nullptr;
   TShapemore* Shape_IO0 = nullptr;
 };
-
-void register_generator_form();

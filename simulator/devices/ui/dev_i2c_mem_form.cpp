@@ -235,6 +235,6 @@ void TForm_dev_I2Cmem::refresh() {
   TForm_device::refresh();
 }
 
-void register_i2c_mem_form() {
-  register_form_of<Tdevice_I2C_mem, TForm_dev_I2Cmem>(29, 29);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_I2C_mem, TForm_dev_I2Cmem>);
+}  // namespace

@@ -52,5 +52,3 @@ private:
   size_t logged_ = 0;
   std::vector<std::string> shown_listing_;
 };
-
-void register_i2c_mem_form();

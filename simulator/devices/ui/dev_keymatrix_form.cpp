@@ -192,6 +192,6 @@ void TForm_dev_KeyMatrix::refresh() {
   TForm_device::refresh();
 }
 
-void register_keymatrix_form() {
-  register_form_of<Tdevice_Keymatrix, TForm_dev_KeyMatrix>(7, 7);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_Keymatrix, TForm_dev_KeyMatrix>);
+}  // namespace

@@ -57,5 +57,3 @@ private:
   int built_columns_ = 0, built_rows_ = 0;
   int last_page_ = 0;
 };
-
-void register_keymatrix_form();

@@ -198,6 +198,6 @@ void TForm_dev_LCD::refresh() {
   TForm_device::refresh();
 }
 
-void register_lcd_form() {
-  register_form_of<Tdevice_LCD, TForm_dev_LCD>(8, 8);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_LCD, TForm_dev_LCD>);
+}  // namespace

@@ -51,5 +51,3 @@ private:
   std::array<int32_t, 3> laid_out_{};
   size_t logged_ = 0;
 };
-
-void register_lcd_form();

@@ -82,6 +82,6 @@ void TForm_dev_LEDbar::refresh() {
   TForm_device::refresh();
 }
 
-void register_ledbar_form() {
-  register_form_of<Tdevice_LEDbar, TForm_dev_LEDbar>(6, 6);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_LEDbar, TForm_dev_LEDbar>);
+}  // namespace

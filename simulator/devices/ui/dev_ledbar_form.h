@@ -37,5 +37,3 @@ private:
   std::array<TShapemore*, 8> leds_{};
   std::array<TShapemore*, 8> markers_{};
 };
-
-void register_ledbar_form();

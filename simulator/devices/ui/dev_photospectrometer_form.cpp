@@ -221,6 +221,6 @@ void TForm_dev_PhotoSpectroMeter::knop_rstClick() {
 
 void TForm_dev_PhotoSpectroMeter::knop_helpClick() { show_help_page("Benchora_devices_photospectrometry.htm"); }
 
-void register_photospectrometer_form() {
-  register_form_of<Tdevice_photospectrometer, TForm_dev_PhotoSpectroMeter>(17, 17);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_photospectrometer, TForm_dev_PhotoSpectroMeter>);
+}  // namespace

@@ -51,5 +51,3 @@ private:
   std::array<TShapemore*, 6> markers_{};
   bool filling_ = false;
 };
-
-void register_photospectrometer_form();

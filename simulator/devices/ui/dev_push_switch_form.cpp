@@ -124,6 +124,6 @@ void TForm_dev_PUSH_switch::refresh() {
   TForm_device::refresh();
 }
 
-void register_push_switch_form() {
-  register_form_of<Tdevice_PUSH_switch, TForm_dev_PUSH_switch>(30, 30);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_PUSH_switch, TForm_dev_PUSH_switch>);
+}  // namespace

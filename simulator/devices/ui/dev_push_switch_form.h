@@ -49,5 +49,3 @@ private:
   TShapemore* Shape_IO0 = nullptr;
   TShapemore* Shape_IO1 = nullptr;
 };
-
-void register_push_switch_form();

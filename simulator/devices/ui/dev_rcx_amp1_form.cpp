@@ -94,6 +94,6 @@ bool TForm_dev_RCX_amp1::eventFilter(QObject* watched, QEvent* event) {
   return TForm_device::eventFilter(watched, event);
 }
 
-void register_rcx_amp1_form() {
-  register_form_of<Tdevice_RCX_amp1, TForm_dev_RCX_amp1>(21, 21);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_RCX_amp1, TForm_dev_RCX_amp1>);
+}  // namespace

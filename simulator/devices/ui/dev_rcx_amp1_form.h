@@ -7,8 +7,6 @@
 
 class QLineEdit;
 
-void register_rcx_amp1_form();
-
 class TForm_dev_RCX_amp1 : public TForm_device {
   Q_OBJECT
 public:

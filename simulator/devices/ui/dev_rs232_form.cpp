@@ -377,6 +377,6 @@ void TForm_dev_RS232::refresh() {
   TForm_device::refresh();
 }
 
-void register_rs232_form() {
-  register_form_of<Tdevice_RS232, TForm_dev_RS232>(5, 5);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_RS232, TForm_dev_RS232>);
+}  // namespace

@@ -75,5 +75,3 @@ private:
   size_t shown_lines_ = 0;
   int32_t splitter_shown_ = -1;
 };
-
-void register_rs232_form();

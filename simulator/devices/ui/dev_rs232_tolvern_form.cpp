@@ -517,12 +517,13 @@ void Tform_tolvern::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-void register_rs232_tolvern_form() {
-  register_device_form(31, 31, [](Tdevice& device, QMdiArea& area) -> QWidget* {
-    auto* d = dynamic_cast<Tdevice_RS232_tolvern*>(&device);
-    if (!d) return nullptr;
-    auto* form = new Tform_tolvern(*d, qobject_cast<TForm_Benchora*>(area.window()));
-    form->show();
-    return form;
-  });
-}
+namespace {
+// A top-level window of its own, outside the main window's area.
+const Tdevice_form_registration registration([](Tdevice& device, QMdiArea& area) -> QWidget* {
+  auto* d = dynamic_cast<Tdevice_RS232_tolvern*>(&device);
+  if (!d) return nullptr;
+  auto* form = new Tform_tolvern(*d, qobject_cast<TForm_Benchora*>(area.window()));
+  form->show();
+  return form;
+});
+}  // namespace

@@ -113,5 +113,3 @@ private:
   TShapemore* Shape_IO1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
 };
-
-void register_rs232_tolvern_form();

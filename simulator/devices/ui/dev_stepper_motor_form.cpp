@@ -327,6 +327,6 @@ void TForm_dev_Stepper_Motor::Image_signalsMouseMove(int x) {
   Image_signals->update();
 }
 
-void register_stepper_motor_form() {
-  register_form_of<Tdevice_stepper_motor, TForm_dev_Stepper_Motor>(11, 11);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_stepper_motor, TForm_dev_Stepper_Motor>);
+}  // namespace

@@ -65,5 +65,3 @@ private:
   int previous_page_ = 0;
   std::string shown_settings_;
 };
-
-void register_stepper_motor_form();

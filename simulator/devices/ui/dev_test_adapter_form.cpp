@@ -108,6 +108,6 @@ bool TForm_dev_test_adapter::eventFilter(QObject* watched, QEvent* event) {
   return TForm_device::eventFilter(watched, event);
 }
 
-void register_test_adapter_form() {
-  register_form_of<Tdevice_test_adapter, TForm_dev_test_adapter>(20, 20);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<Tdevice_test_adapter, TForm_dev_test_adapter>);
+}  // namespace

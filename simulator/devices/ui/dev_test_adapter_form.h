@@ -9,8 +9,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-void register_test_adapter_form();
-
 class TForm_dev_test_adapter : public TForm_device {
   Q_OBJECT
 public:

@@ -31,4 +31,7 @@ void show_dll_errors_window(const std::vector<std::string>& lines) {
   window.exec();
 }
 
-void install_dll_errors_window() { show_dll_errors = show_dll_errors_window; }
+namespace {
+// In a program with windows the window takes the place of the plain message.
+const bool installed = (show_dll_errors = show_dll_errors_window, true);
+}  // namespace

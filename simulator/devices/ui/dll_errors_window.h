@@ -6,6 +6,5 @@
 #include <string>
 #include <vector>
 
+// Stands in for the engine's plain message wherever this file is linked.
 void show_dll_errors_window(const std::vector<std::string>& lines);
-// Puts the window in place of the engine's plain message.
-void install_dll_errors_window();

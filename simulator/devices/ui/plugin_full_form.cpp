@@ -1,7 +1,9 @@
-#include "plugin_full_form.h"
+// Full plug-in devices bring their own window. The library gets the
+// application and the main window's MDI area as opaque handles; a library
+// built with the same Qt may add its own sub-window there, any other draws
+// nothing. Selecting the device's tab calls the library's focus export.
 
 #include "device_forms.h"
-#include "dll_errors_window.h"
 #include "plugin_full.h"
 
 #include <QApplication>
@@ -15,13 +17,16 @@ void* main_window_area() {
       if (auto* area = main->findChild<QMdiArea*>()) return area;
   return nullptr;
 }
-}  // namespace
 
-void register_plugin_full_form() {
-  install_dll_errors_window();
+const bool handles_given = [] {
   plugin_application_handle = [] { return static_cast<void*>(qApp); };
   plugin_main_window_handle = main_window_area;
-  register_device_focus(1001, 1999, [](Tdevice& device) {
-    if (auto* d = dynamic_cast<TTest_DLL_device*>(&device)) d->focus();
-  });
-}
+  return true;
+}();
+
+const Tdevice_form_registration registration([](Tdevice& device) {
+  auto* d = dynamic_cast<TTest_DLL_device*>(&device);
+  if (d) d->focus();
+  return d != nullptr;
+});
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include "device_forms.h"
 #include "form_controls.h"
-#include "dll_errors_window.h"
 #include "plugin_simple.h"
 #include "shapemore.h"
 
@@ -120,7 +119,6 @@ QSize TForm_DLL_dev_simple::sizeHint() const {
   return plugin() ? QSize(plugin()->window_width, plugin()->window_height) : QWidget::sizeHint();
 }
 
-void register_plugin_simple_form() {
-  install_dll_errors_window();
-  register_form_of<T_DLL_device_simple, TForm_DLL_dev_simple>(2001, 2999);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<T_DLL_device_simple, TForm_DLL_dev_simple>);
+}  // namespace

@@ -40,5 +40,3 @@ private:
   std::vector<QLabel*> labels_;
   std::vector<TShapemore*> markers_;
 };
-
-void register_plugin_simple_form();

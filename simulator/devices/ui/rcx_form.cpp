@@ -5,6 +5,7 @@
 #include "form_controls.h"
 #include "guarded.h"
 #include "main_window.h"
+#include "nested_wait.h"
 #include "pin_levels.h"
 #include "rcx_tone_player.h"
 #include "liquid_indicator.h"
@@ -516,16 +517,10 @@ void Tform_RCX::reset_notice(bool shown) {
 void Tform_RCX::reset_wait() {
   if (reset_wait_ms <= 0 || in_reset_wait_) return;
   in_reset_wait_ = true;
-  // Marked as running, the program queues a close, open or delete that
-  // arrives meanwhile (a link message) instead of freeing the brick under
-  // the reset.
-  const bool was_running = simulation_running;
-  simulation_running = true;
-  QEventLoop wait;
-  connect(Timer1, &QTimer::timeout, &wait, &QEventLoop::quit);
+  // A close, open or delete that arrives meanwhile (a link message) waits
+  // as during a run instead of freeing the brick under the reset.
   Timer1->start(reset_wait_ms);
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
-  simulation_running = was_running;
+  wait_processing_events(reset_wait_ms, [this] { return !Timer1->isActive(); }, QEventLoop::ExcludeUserInputEvents);
   in_reset_wait_ = false;
 }
 
@@ -905,6 +900,6 @@ bool Tform_RCX::eventFilter(QObject* watched, QEvent* event) {
   return TForm_device::eventFilter(watched, event);
 }
 
-void register_rcx_form() {
-  register_form_of<tRCX_device, Tform_RCX>(12, 12);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<tRCX_device, Tform_RCX>);
+}  // namespace

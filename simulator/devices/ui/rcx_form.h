@@ -29,8 +29,6 @@ class QToolButton;
 class TIAeverLiquidIndicator;
 class TShapemore;
 
-void register_rcx_form();
-
 class Tform_RCX : public TForm_device, public Ircx_window {
   Q_OBJECT
 public:

@@ -4,7 +4,6 @@
 #include <QLibrary>
 
 void install_rcx_tone_player() {
-#ifdef RCX_TONE_MODULE
   static bool tried = false;
   if (tried) return;
   tried = true;
@@ -14,5 +13,4 @@ void install_rcx_tone_player() {
   QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/" RCX_TONE_MODULE));
   using Tmake = Ircx_beeper* (*)();
   if (const auto make = reinterpret_cast<Tmake>(module.resolve("benchora_rcx_beeper"))) set_rcx_beeper(make());
-#endif
 }

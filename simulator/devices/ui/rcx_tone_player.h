@@ -1,8 +1,7 @@
 #pragma once
 // The brick's speaker: tones and pauses queued and played as a square wave
 // through the default audio output, without blocking the caller. Silent when
-// the build has no Qt Multimedia, its module is missing or the machine has no
-// audio device.
+// its module is missing or the machine has no audio device.
 
 #include "rcx_device.h"
 

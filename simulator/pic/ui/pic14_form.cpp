@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "host.h"
 #include "main_window.h"
+#include "nested_wait.h"
 #include "pic_text.h"
 #include "pin_levels.h"
 #include "shapemore.h"
@@ -553,12 +554,11 @@ void Tform_PIC14::reset_started(bool watchdog) {
   Static_reset->repaint();
   if (reset_wait_ms <= 0 || in_reset_wait_) return;
   // Half a second with the banner up. Input waits meanwhile, so no click
-  // reaches the chip (or deletes it) in the middle of its reset.
+  // reaches the chip in the middle of its reset, and a close, open or
+  // delete that arrives (a link message) waits as during a run.
   in_reset_wait_ = true;
-  QEventLoop wait;
-  connect(Timer1, &QTimer::timeout, &wait, &QEventLoop::quit);
   Timer1->start(reset_wait_ms);
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  wait_processing_events(reset_wait_ms, [this] { return !Timer1->isActive(); }, QEventLoop::ExcludeUserInputEvents);
   in_reset_wait_ = false;
 }
 
@@ -967,7 +967,6 @@ void Tform_PIC14::knop_trace_saveClick() {
   });
 }
 
-void register_pic_forms() {
-  register_form_of<tPIC_14_coreform, Tform_PIC14>(2, 3);
-  register_form_of<tPIC_14_coreform, Tform_PIC14>(24, 27);
-}
+namespace {
+const Tdevice_form_registration registration(form_of<tPIC_14_coreform, Tform_PIC14>);
+}  // namespace

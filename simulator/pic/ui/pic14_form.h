@@ -180,6 +180,3 @@ private:
   uint64_t trace_shown_ = UINT64_MAX;
   std::string shown_focus_;
 };
-
-// Registers the window of the PIC types with the main window's device forms.
-void register_pic_forms();

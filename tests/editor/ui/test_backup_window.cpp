@@ -146,9 +146,15 @@ TEST_F(Tbackup_test, NoDocumentShowsNothing) {
   settle();
   ASSERT_EQ(window->SheetCount(), 0);
   auto backup = test_support::answer_modal_as<TfrmBackUp>([](TfrmBackUp* w) { w->reject(); }, 500);
-  window->findChild<QAction*>("acnBackUp")->trigger();
-  QTest::qWait(600);
+  QAction* command = window->findChild<QAction*>("acnBackUp");
+  // Connected after the command's own handler, so it runs once that is done.
+  bool handled = false;
+  QObject::connect(command, &QAction::triggered, window.get(), [&] { handled = true; });
+  command->trigger();
+  ASSERT_TRUE(test_support::wait_until([&] { return handled; }, 5000));
+  // A backup window would have been shown, and answered, by then.
   EXPECT_FALSE(backup->answered);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TfrmBackUp*>(w) && w->isVisible());
 }
 
 TEST_F(Tbackup_test, SavingCopiesTheOldFileByTheRule) {

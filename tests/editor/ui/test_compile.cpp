@@ -229,13 +229,20 @@ TEST_F(Tcompile_test, ProgrammerGetsTheHexFileAndTheGuessedDevice) {
   set_ini("Compiler", "cbPromptProgram_Checked", "TRUE");
   pqt::shown_messages().clear();
   pqt::queue_button_answer(QMessageBox::No);
+  // Every start goes through the launcher, inside RunProgrammer: none after No.
+  int starts = 0;
+  launch_recorder() = [&](const Tlaunch&) {
+    ++starts;
+    return true;
+  };
   window->RunProgrammer();
+  launch_recorder() = nullptr;
   EXPECT_EQ(pqt::shown_messages(), QStringList{"Execute Programmer Application with hex file main.hex ?"});
-  QTest::qWait(300);
+  EXPECT_EQ(starts, 0);
   EXPECT_FALSE(QFileInfo::exists(out));
 
   action("acnProgram")->trigger();  // the default answer is Yes
-  for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i) QTest::qWait(50);
+  ASSERT_TRUE(test_support::wait_until([&] { return QFileInfo::exists(out); }, 5000));
   EXPECT_EQ(lines_of(out), (QStringList{"-d", "16F877A", path("proj/main.hex")}));
 }
 

@@ -181,7 +181,8 @@ TEST_F(Tterminal_test, EscapeSequencesMoveTheCursorAndErase) {
   TfrmTerminal t(nullptr);
   open_terminal(t);
   send_other("abc\r\ndef\x1b[2Jxy\r\nuvw\x1b[1;1HZ\x1b[2B\x1b[2DQ\x1b[1;3H\x1b[K", t, 1);
-  QTest::qWait(100);
+  // The reads may split the sequence anywhere; the screen settles on the last.
+  EXPECT_TRUE(test_support::wait_until([&] { return t.ComTerminal->toPlainText() == "Zy\nuvw\nQ"; }, 5000));
   EXPECT_EQ(t.ComTerminal->toPlainText(), "Zy\nuvw\nQ");
 }
 

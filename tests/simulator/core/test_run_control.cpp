@@ -205,6 +205,26 @@ TEST_F(RunControl, ExceptionEndsTheRunSilently) {
   EXPECT_FALSE(simulation_running);
 }
 
+class Throwing_other : public Tdevice {
+public:
+  Throwing_other() : Tdevice(0, 4, 0) {}
+  bool execute1() override { throw 42; }
+};
+
+TEST_F(RunControl, WhatEndedTheRunGoesToTheDeveloper) {
+  add(std::make_unique<Throwing_device>());
+  run.sb_startClick();
+  ASSERT_EQ(rec.faults.size(), 1u);
+  EXPECT_EQ(rec.faults[0], "The tick loop ended the run in tick " + std::to_string(tick_count) + " on an exception: boom");
+  c.free_devices();
+  rec.faults.clear();
+  add(std::make_unique<Throwing_other>());
+  run.sb_startClick();
+  ASSERT_EQ(rec.faults.size(), 1u);
+  EXPECT_NE(rec.faults[0].find("on an exception that is not a std::exception"), std::string::npos) << rec.faults[0];
+  EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST_F(RunControl, ClosingSkipsTheEndOfRunSteps) {
   auto* d = add(std::make_unique<Tcounting_device>(4));
   closing_down = true;

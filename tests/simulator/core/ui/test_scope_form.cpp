@@ -6,6 +6,7 @@
 #include "scope_form.h"
 #include "shapemore.h"
 #include "sim_values.h"
+#include "support/modal_answer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -273,7 +274,8 @@ TEST_F(Scope_form, LiveRowsArePaintedFromTheHistories) {
     ++tick_count;
   }
   simulation_running = false;
-  QTest::qWait(100);
+  // The live timer paints the rows drawn since its last firing.
+  ASSERT_TRUE(test_support::wait_until([&] { return pixel(4, 4) != black; }, 5000));
   // Five rows were drawn live from the power supply's first pin.
   const QRgb first = pixel(4, 0);
   EXPECT_TRUE(first == red || first == lime);

@@ -1,6 +1,5 @@
 // One Qt application for every device-window test.
 #include "support/user_folders.h"
-#include "register_device_forms.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
-  register_device_forms();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

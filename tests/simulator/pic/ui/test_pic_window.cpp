@@ -551,7 +551,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
-  register_pic_forms();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
