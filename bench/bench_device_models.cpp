@@ -33,7 +33,8 @@ void BM_device_models(benchmark::State& state) {
     run.stop_at_tick = tick_count + n;
     run.sb_startClick();
   }
-  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
   c.free_devices();
 }
 BENCHMARK(BM_device_models)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,7 @@
 namespace {
 
 enum : int32_t { type_628 = 2, type_ledbar = 6, type_dip = 9, type_7segment = 28, type_push = 30 };
-constexpr int32_t first_rb = 8;   // RA0..RA7 are pins 0..7, RB0..RB7 pins 8..15
+constexpr int32_t first_rb = 8;  // RA0..RA7 are pins 0..7, RB0..RB7 pins 8..15
 
 double cpu_seconds() {
   timespec t{};
@@ -57,7 +57,7 @@ void add_quiet_devices(Tcircuit& c, int32_t count) {
         for (int32_t p = 0; p < 8; ++p) c.connect_input(dev.pins[size_t(p)], 1, first_rb + p);
         for (int32_t p = 8; p < 12; ++p) c.connect_input(dev.pins[size_t(p)], 0, 1);
         break;
-      default:   // switch rows: PIC RA0..RA3 read the first outputs
+      default:  // switch rows: PIC RA0..RA3 read the first outputs
         if (k < 8) c.connect_input(c.devices[1]->pins[size_t(k / 2)], d, 2);
     }
   }
@@ -74,10 +74,10 @@ double run_once(int32_t devices, uint64_t cycles) {
   tPIC_14_coreform& pic = add_pic(c);
   add_quiet_devices(c, devices);
   Trun_control run(c);
-  run.stop_at_tick = tick_count + 1000;   // settle: TRISB written
+  run.stop_at_tick = tick_count + 1000;  // settle: TRISB written
   run.sb_startClick();
   const uint64_t first = pic.cycle_count;
-  run.stop_at_tick = tick_count + cycles;   // one cycle per tick at 20 MHz
+  run.stop_at_tick = tick_count + cycles;  // one cycle per tick at 20 MHz
   const double t0 = cpu_seconds();
   run.sb_startClick();
   const double t = cpu_seconds() - t0;

@@ -27,9 +27,9 @@ static void BM_rcx_tick(benchmark::State& state) {
   tRCX_device brick(1, 12);
   // var 0 |= 1 (a sum would overflow 16 bits and end the task); jump back;
   // a second task sets motor A on and waits.
-  const std::vector<uint8_t> image = {'R', 'C', 'X', 'I', 2, 1, 2, 0, 0, 0, 0, 0,
-                                      0, 0, 7, 0, 0x94, 0, 2, 1, 0, 0x27, 0x86, 0,
-                                      0, 1, 10, 0, 0x21, 0x81, 0x32, 0, 3, 0x43, 2, 1, 0, 0x71, 0, 0};
+  const std::vector<uint8_t> image = {'R',  'C',  'X',  'I', 2, 1,    2, 0,    0,    0,    0, 0, 0,  0,
+                                      7,    0,    0x94, 0,   2, 1,    0, 0x27, 0x86, 0,    0, 1, 10, 0,
+                                      0x21, 0x81, 0x32, 0,   3, 0x43, 2, 1,    0,    0x71, 0, 0};
   brick.load_image(image);
   brick.tasks[1].state = rcx_task_running;
   stop_request = false;

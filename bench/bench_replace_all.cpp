@@ -28,8 +28,12 @@ namespace {
 QByteArray document(int lines, const char* word) {
   QByteArray text;
   for (int i = 0; i < lines; ++i)
-    text += i % 5 == 0 ? QByteArray("var ") + word + " \xc3\xbc" "count = 0x23 -- a comment\n"
-                       : QByteArray("   x = x + 1 -- \xc3\xbc" "nrelated line\n");
+    text += i % 5 == 0 ? QByteArray("var ") + word +
+                             " \xc3\xbc"
+                             "count = 0x23 -- a comment\n"
+                       : QByteArray(
+                             "   x = x + 1 -- \xc3\xbc"
+                             "nrelated line\n");
   return text;
 }
 

@@ -46,7 +46,8 @@ void run_ticks(benchmark::State& state, int devices) {
     stopper.end = tick_count + n;
     run.sb_startClick();
   }
-  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
 }
 
 // The same twenty devices with the scope sampling 16 of their pins every
@@ -70,7 +71,7 @@ void BM_twenty_devices_sixteen_signals(benchmark::State& state) {
   scope.add_break_set();
   scope.sets[0].enabled = true;
   scope.table[0].break_conditions[0] = "1";
-  scope.table[1].break_conditions[0] = "0";   // the pins toggle together: never met
+  scope.table[1].break_conditions[0] = "0";  // the pins toggle together: never met
   scope.parse_break_conditions();
   run.set_scope(&scope);
   const uint64_t n = uint64_t(state.range(0));
@@ -78,7 +79,8 @@ void BM_twenty_devices_sixteen_signals(benchmark::State& state) {
     scope.end = tick_count + n;
     run.sb_startClick();
   }
-  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ticks_per_second"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
 }
 
 void BM_power_supply_only(benchmark::State& s) { run_ticks(s, 0); }

@@ -108,12 +108,11 @@ QString backup_copy_name(int rule, const QString& file_name, const QString& form
 }
 
 QString GetBackupFolder(const QString& file, const base::Tini_document& settings) {
-  const int choice = read_form_integer(settings, QStringLiteral("frmEditorPrefs"), keys::rgDefaultBackupFolder_ItemIndex, 0);
+  const int choice = read_form_integer(settings, QStringLiteral("frmEditorPrefs"),
+                                       keys::rgDefaultBackupFolder_ItemIndex, 0);
   QString folder;
-  if (choice == 0)
-    folder = QFileInfo(file).absolutePath() + QStringLiteral("/Backup");
-  else if (choice == 1)
-    folder = read_form_string(settings, QStringLiteral("frmEditorPrefs"), keys::deBackup_Text, {});
+  if (choice == 0) folder = QFileInfo(file).absolutePath() + QStringLiteral("/Backup");
+  else if (choice == 1) folder = read_form_string(settings, QStringLiteral("frmEditorPrefs"), keys::deBackup_Text, {});
   folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (folder.isEmpty()) throw Tbackup_error("Unable to create directory");
   // A folder that cannot be made shows when the copy fails.
@@ -204,12 +203,13 @@ void write_backup_zip(const QString& archive, const QStringList& files, const st
       fail("Cannot add " + f.toStdString());
     }
   }
-  if (progress) zip->register_progress(
-      z, 0.01,
-      [](zip_t*, double done, void* state) {
-        (*static_cast<const std::function<void(int, int)>*>(state))(int(done * 100), 100);
-      },
-      nullptr, const_cast<std::function<void(int, int)>*>(&progress));
+  if (progress)
+    zip->register_progress(
+        z, 0.01,
+        [](zip_t*, double done, void* state) {
+          (*static_cast<const std::function<void(int, int)>*>(state))(int(done * 100), 100);
+        },
+        nullptr, const_cast<std::function<void(int, int)>*>(&progress));
   if (zip->close(z) < 0) {
     const std::string why = zip->strerror(z);
     zip->discard(z);

@@ -134,12 +134,13 @@ void backup_old_hex(const QString& hex_file) {
 
 namespace {
 
-const char* const noise_words[] = {"including",     "generating",     "optimize ", "p-code",  "...",
-                                   "cmd=",          "cmds removed:",  "writing result", " tokens", "assemble"};
+const char* const noise_words[] = {"including", "generating",    "optimize ",      "p-code",  "...",
+                                   "cmd=",      "cmds removed:", "writing result", " tokens", "assemble"};
 
 QString name_part(const QString& path) {
   int at = -1;
-  for (QChar sep : {QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char('/')}) at = std::max(at, int(path.lastIndexOf(sep)));
+  for (QChar sep : {QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char('/')})
+    at = std::max(at, int(path.lastIndexOf(sep)));
   return path.mid(at + 1);
 }
 
@@ -209,8 +210,9 @@ QStringList ParseCompilerLog(const QStringList& log_lines) {
 
 QString compiler_missing_message(const TCompilerSettings& s) {
   if (s.compiler_defaulted) return QStringLiteral("Please ensure path to jal.exe and JAL library path are selected");
-  return QStringLiteral("The compiler \"%1\" was not found.\nSet the path of the compiler in Compile > Environment "
-                        "Options, \"Path to pJAL.exe\" on the page \"General\".")
+  return QStringLiteral(
+             "The compiler \"%1\" was not found.\nSet the path of the compiler in Compile > Environment "
+             "Options, \"Path to pJAL.exe\" on the page \"General\".")
       .arg(s.compiler);
 }
 

@@ -43,7 +43,7 @@ bool exact_true(const base::Tini_document& ini, const QString& key);
 // The program folder cut before its first "/Quillbay" (any case); the whole
 // folder when it has none.
 QString installation_root(const QString& program_folder);
-QString default_compiler(const QString& program_folder);      // root + "/Compiler/jalv2"
+QString default_compiler(const QString& program_folder);        // root + "/Compiler/jalv2"
 QString default_library_folder(const QString& program_folder);  // root + "/Libraries"
 
 // The switch text: each ticked switch followed by one blank.

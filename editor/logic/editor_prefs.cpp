@@ -152,9 +152,12 @@ QStringList parse_replace_items(const QString& value) {
 QString join_replace_items(const QStringList& items) { return items.join(QLatin1Char(';')); }
 
 QStringList default_auto_correct_items() {
-  return {QStringLiteral("includ,include"),         QStringLiteral("endprocedure,end procedure"),
-          QStringLiteral("endfunction,end function"), QStringLiteral("endfor,end for"),
-          QStringLiteral("endif,end if"),             QStringLiteral("endloop,end loop")};
+  return {QStringLiteral("includ,include"),
+          QStringLiteral("endprocedure,end procedure"),
+          QStringLiteral("endfunction,end function"),
+          QStringLiteral("endfor,end for"),
+          QStringLiteral("endif,end if"),
+          QStringLiteral("endloop,end loop")};
 }
 
 QStringList read_auto_correct_list(const QString& path) {

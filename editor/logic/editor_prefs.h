@@ -88,11 +88,11 @@ QStringList parse_replace_items(const QString& value);
 QString join_replace_items(const QStringList& items);
 
 struct TAutoCorrectFlags {
-  bool Enabled = false;      // cbAutoCorrect
-  bool Beep = false;         // cbBeepOnAutoCorrect
-  bool IgnoreCase = false;   // cbIgnoreCase
-  bool MaintainCase = false; // cbMaintainCase
-  bool Prompt = false;       // cbpromptOnAutoCorrect
+  bool Enabled = false;       // cbAutoCorrect
+  bool Beep = false;          // cbBeepOnAutoCorrect
+  bool IgnoreCase = false;    // cbIgnoreCase
+  bool MaintainCase = false;  // cbMaintainCase
+  bool Prompt = false;        // cbpromptOnAutoCorrect
   static TAutoCorrectFlags all(bool value) { return {value, value, value, value, value}; }
 };
 

@@ -30,9 +30,8 @@ QStringList env_options_close_messages(const QString& compiler_text, const QStri
 }
 
 QStringList env_option_keys() {
-  QStringList k{keys::cbShowLog_Checked,       keys::feProgrammer_Text,     keys::eParams_Text,
-                keys::cbPromptProgram_Checked, keys::eJALExeParam_Text,     keys::deLibPath_Text,
-                keys::feJALExe_Text,           keys::cbAutoSrcFolder_Checked};
+  QStringList k{keys::cbShowLog_Checked, keys::feProgrammer_Text, keys::eParams_Text,  keys::cbPromptProgram_Checked,
+                keys::eJALExeParam_Text, keys::deLibPath_Text,    keys::feJALExe_Text, keys::cbAutoSrcFolder_Checked};
   for (const TCompilerSwitch& s : compiler_switches()) k << QString::fromLatin1(s.key);
   return k;
 }

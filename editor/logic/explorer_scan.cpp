@@ -86,7 +86,8 @@ void scan_lines(const QStringList& lines, QStringList& list, TExplorerRoot root)
     const QString lowered = root == erIncludes ? line.toLower() : QString();
     const QString stripped = root == erIncludes ? QString() : StripLineComment(line);
     Tview<char16_t> entry;
-    if (group_entry(root, line_view::of(lowered), line_view::of(stripped), entry)) list.push_back(line_view::text(entry));
+    if (group_entry(root, line_view::of(lowered), line_view::of(stripped), entry))
+      list.push_back(line_view::text(entry));
   }
 }
 
@@ -224,7 +225,9 @@ public:
       for (int h = 0; h < 2; ++h)
         if (half[h])
           return i + size_t(8 * h) +
-                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h]) : std::countl_zero(half[h])) / 8;
+                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h])
+                                                                   : std::countl_zero(half[h])) /
+                     8;
     }
     for (; i + 1 < n; ++i) {
       const auto a = (unsigned char)(unit(text[i]) | 0x20), b = (unsigned char)(unit(text[i + 1]) | 0x20);
@@ -269,8 +272,9 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
       add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
     } else {
       const std::string_view low = (found & (1u << erIncludes)) ? fold_ascii(line, ascii_lower, lowered) : "";
-      const std::string_view strip =
-          (found & ~(1u << erIncludes)) ? line_view::strip_comment(fold_ascii(line, ascii_lower_blank, stripped)) : "";
+      const std::string_view strip = (found & ~(1u << erIncludes))
+                                         ? line_view::strip_comment(fold_ascii(line, ascii_lower_blank, stripped))
+                                         : "";
       add_entries(found, low, strip, add);
     }
     if (wanted != want) {
@@ -338,9 +342,8 @@ const QStringList& TExplorerSource::Group(TExplorerRoot root) {
     QStringList list;
     if (HasEntries(root)) {
       unsigned wanted = 1u << root;
-      scan_utf8(text_.constData(), size_t(text_.size()), wanted, [&list](TExplorerRoot, auto entry) {
-        list.push_back(line_view::text(entry));
-      });
+      scan_utf8(text_.constData(), size_t(text_.size()), wanted,
+                [&list](TExplorerRoot, auto entry) { list.push_back(line_view::text(entry)); });
       finish_group(root, list);
     }
     group = std::move(list);

@@ -10,20 +10,13 @@
 #include <array>
 #include <optional>
 
-enum TExplorerRoot : int {
-  erIncludes = 0,
-  erProcedures,
-  erFunctions,
-  erConstants,
-  erVariables,
-  erCount
-};
+enum TExplorerRoot : int { erIncludes = 0, erProcedures, erFunctions, erConstants, erVariables, erCount };
 
 // Root captions in tree order.
 inline const std::array<QString, erCount>& explorer_root_names() {
-  static const std::array<QString, erCount> names = {
-      QStringLiteral("Includes"), QStringLiteral("Procedures"), QStringLiteral("Functions"),
-      QStringLiteral("Constants"), QStringLiteral("Variables")};
+  static const std::array<QString, erCount> names = {QStringLiteral("Includes"), QStringLiteral("Procedures"),
+                                                     QStringLiteral("Functions"), QStringLiteral("Constants"),
+                                                     QStringLiteral("Variables")};
   return names;
 }
 

@@ -59,8 +59,11 @@ QString entry_unescaped(const QString& s) {
       continue;
     }
     const QChar n = s.at(++i);
-    out += n == QLatin1Char('n') ? QChar('\n') : n == QLatin1Char('t') ? QChar('\t') : n == QLatin1Char('r') ? QChar('\r')
-         : n == QLatin1Char('s') ? QChar(' ') : n;
+    out += n == QLatin1Char('n')   ? QChar('\n')
+           : n == QLatin1Char('t') ? QChar('\t')
+           : n == QLatin1Char('r') ? QChar('\r')
+           : n == QLatin1Char('s') ? QChar(' ')
+                                   : n;
   }
   return out;
 }
@@ -192,7 +195,8 @@ QString desktop_exec_value(const QString& program_path, const QString& field_cod
   for (QChar c : program_path) needs_quotes = needs_quotes || reserved.contains(c);
   QString arg;
   for (QChar c : program_path) {
-    if (needs_quotes && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+    if (needs_quotes &&
+        (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
       arg += QLatin1Char('\\');
     arg += c;
     if (c == QLatin1Char('%')) arg += QLatin1Char('%');
@@ -262,10 +266,10 @@ void RegisterFileAssociation(const QString& extension, const QString& class_name
   // Registering again keeps what was there before the first time.
   if (previous.section(QLatin1Char(';'), 0, 0).trimmed() == own_id)
     previous = entry_unescaped(desktop_value(read_all(entry_file), previous_default_key));
-  write_atomic(entry_file,
-               (entry + (previous.isEmpty() ? QString() : previous_default_key + QLatin1Char('=') +
+  write_atomic(entry_file, (entry + (previous.isEmpty() ? QString()
+                                                        : previous_default_key + QLatin1Char('=') +
                                                               entry_escaped(previous) + QLatin1Char('\n')))
-                   .toUtf8());
+                               .toUtf8());
 
   write_atomic(mimeapps_file(), with_default(list, mime, own_id + QLatin1Char(';')).toUtf8());
   if (notify) notify_desktop();
@@ -311,7 +315,8 @@ void RegisterAppPath(const QString& program_path) {
                             "Exec=%2\n"
                             "Path=%3\n"
                             "Terminal=false\n")
-                            .arg(entry_escaped(program.fileName()), desktop_exec_value(program_path, QStringLiteral("%F")),
+                            .arg(entry_escaped(program.fileName()),
+                                 desktop_exec_value(program_path, QStringLiteral("%F")),
                                  entry_escaped(program.absolutePath() + QLatin1Char('/')));
   try {
     write_atomic(app_path_entry_file(program_path), entry.toUtf8());
@@ -328,8 +333,6 @@ void apply_shell_registrations(bool associate, bool from_run, const QString& pro
                             program_path);
   else if (AssociatedProgramOf(QStringLiteral("jal")) == program_path)
     RemoveFileAssociation(QStringLiteral(".jal"), QStringLiteral("JALFile"), true);
-  if (from_run)
-    RegisterAppPath(program_path);
-  else
-    UnregisterAppPath(program_path);
+  if (from_run) RegisterAppPath(program_path);
+  else UnregisterAppPath(program_path);
 }

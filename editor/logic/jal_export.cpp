@@ -26,10 +26,9 @@ QVector<Trun> runs_of(const TSynJALSyn& h, const QString& text, int start, int e
     int eol = line_start;
     while (eol < text.size() && text[eol] != QLatin1Char('\n') && text[eol] != QLatin1Char('\r')) ++eol;
     int next = eol;
-    if (next < text.size()) next += (text[next] == QLatin1Char('\r') && next + 1 < text.size() &&
-                                      text[next + 1] == QLatin1Char('\n'))
-                                         ? 2
-                                         : 1;
+    if (next < text.size())
+      next += (text[next] == QLatin1Char('\r') && next + 1 < text.size() && text[next + 1] == QLatin1Char('\n')) ? 2
+                                                                                                                 : 1;
     if (line_start >= end) break;
     const QString line = text.mid(line_start, eol - line_start);
     const TJALLineTokens t = h.tokenize_line(line, range);
@@ -94,8 +93,7 @@ QString rtf_escape(const QString& s) {
 QByteArray export_html(const TSynJALSyn& h, const QString& text, int start, int end, const QString& title,
                        const TExportFont& font) {
   QString out;
-  out += QStringLiteral(
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n<title>");
+  out += QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n<title>");
   out += html_escape(title) + QStringLiteral("</title>\n");
   out += QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
   out += QStringLiteral("<style type=\"text/css\">\n<!--\n");
@@ -113,8 +111,9 @@ QByteArray export_html(const TSynJALSyn& h, const QString& text, int start, int 
          QStringLiteral("\">");
   for (const Trun& r : runs_of(h, text, start, end)) {
     if (r.line_break) out += QLatin1Char('\n');
-    else if (r.attr) out += QStringLiteral("<span class=\"") + css_class(*r.attr) + QStringLiteral("\">") +
-                            html_escape(r.text) + QStringLiteral("</span>");
+    else if (r.attr)
+      out += QStringLiteral("<span class=\"") + css_class(*r.attr) + QStringLiteral("\">") + html_escape(r.text) +
+             QStringLiteral("</span>");
     else out += html_escape(r.text);
   }
   out += QStringLiteral("</font>\n</code></pre>\n</body>\n</html>\n");

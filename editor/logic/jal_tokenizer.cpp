@@ -62,18 +62,14 @@ QString TSynJALSyn::DefaultIdentifierChars() {
 }
 
 QStringList TSynJALSyn::DefaultKeyWords() {
-  return {"alias", "asm", "assembler", "bit", "byte", "const", "else", "elsif",
-          "end", "for", "forever", "function", "if", "in", "is", "loop",
-          "out", "procedure", "protection", "then", "var", "volatile", "while"};
+  return {"alias", "asm",       "assembler",  "bit",      "byte", "const",    "else", "elsif",
+          "end",   "for",       "forever",    "function", "if",   "in",       "is",   "loop",
+          "out",   "procedure", "protection", "then",     "var",  "volatile", "while"};
 }
 
-QStringList TSynJALSyn::DefaultCommands() {
-  return {"bank", "chip", "local", "macro", "page", "pragma", "target"};
-}
+QStringList TSynJALSyn::DefaultCommands() { return {"bank", "chip", "local", "macro", "page", "pragma", "target"}; }
 
-QStringList TSynJALSyn::DefaultConstants() {
-  return {"false", "high", "hs", "low", "off", "on", "true"};
-}
+QStringList TSynJALSyn::DefaultConstants() { return {"false", "high", "hs", "low", "off", "on", "true"}; }
 
 std::array<TSynHighlighterAttributes, atCount> TSynJALSyn::DefaultAttributes() {
   std::array<TSynHighlighterAttributes, atCount> a;
@@ -171,9 +167,7 @@ TJALLineTokens TSynJALSyn::tokenize_line(const QString& line, TRangeState range)
   const int n = int(line.size());
   int pos = 0;
   auto at = [&](int i) { return i < n ? line.at(i) : QChar(); };
-  auto emit_token = [&](TtkTokenKind kind, int start, int end) {
-    out.tokens.push_back({kind, start, end - start});
-  };
+  auto emit_token = [&](TtkTokenKind kind, int start, int end) { out.tokens.push_back({kind, start, end - start}); };
 
   while (pos < n) {
     const int start = pos;
@@ -373,9 +367,11 @@ void LoadHighlighterFiles(TSynJALSyn& h) { load_files(h, data_file_path, style_f
 void SaveHighlighterFiles(const TSynJALSyn& h) { save_files(h, writable_file_path, style_file_name()); }
 
 void LoadHighlighterFiles(TSynJALSyn& h, const QString& folder, const QString& style_file_name) {
-  load_files(h, [&](const QString& name) { return folder + QLatin1Char('/') + name; }, style_file_name);
+  load_files(
+      h, [&](const QString& name) { return folder + QLatin1Char('/') + name; }, style_file_name);
 }
 
 void SaveHighlighterFiles(const TSynJALSyn& h, const QString& folder, const QString& style_file_name) {
-  save_files(h, [&](const QString& name) { return folder + QLatin1Char('/') + name; }, style_file_name);
+  save_files(
+      h, [&](const QString& name) { return folder + QLatin1Char('/') + name; }, style_file_name);
 }

@@ -45,10 +45,10 @@ enum TFontStyleBit : int {
 };
 
 struct TSynHighlighterAttributes {
-  QString Name;            // also the section name in the style file
-  int Foreground = clNone; // Windows colour value (red in the low byte)
+  QString Name;             // also the section name in the style file
+  int Foreground = clNone;  // Windows colour value (red in the low byte)
   int Background = clNone;
-  int Style = 0;           // TFontStyleBit set
+  int Style = 0;  // TFontStyleBit set
 };
 
 // One token of a line. start and length count QChar units of the line.
@@ -65,8 +65,16 @@ struct TJALLineTokens {
 
 // Attribute slots in the order the style file is written.
 enum TJALAttribute : int {
-  atComment, atIdentifier, atKey, atCommand, atConstant,
-  atNumber, atSpace, atField, atSymbol, atPreprocessor,
+  atComment,
+  atIdentifier,
+  atKey,
+  atCommand,
+  atConstant,
+  atNumber,
+  atSpace,
+  atField,
+  atSymbol,
+  atPreprocessor,
   atCount
 };
 

@@ -15,9 +15,7 @@ namespace line_view {
 template <class Char>
 using Tview = std::basic_string_view<Char>;
 
-inline Tview<char16_t> of(const QString& s) {
-  return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())};
-}
+inline Tview<char16_t> of(const QString& s) { return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())}; }
 
 // A short ASCII word in the units of the text it is looked for in.
 template <class Char>
@@ -88,7 +86,9 @@ bool include_name(Tview<Char> lowered, Tview<Char>& name) {
   return false;
 }
 
-inline QString text(Tview<char16_t> s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
+inline QString text(Tview<char16_t> s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
+}
 inline QString text(Tview<char> s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 }  // namespace line_view

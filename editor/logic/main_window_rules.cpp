@@ -96,9 +96,7 @@ bool jal_highlighter_for(const QString& file_name) {
   return filter_serves_extension(QStringLiteral("JAL Files (*.jal)|*.jal"), file_extension(file_name));
 }
 
-int goto_line_answer(const QString& text) {
-  return base::str_to_int32_def(text.toStdString(), 0);
-}
+int goto_line_answer(const QString& text) { return base::str_to_int32_def(text.toStdString(), 0); }
 
 bool is_dropped_jal_file(const QString& file_name) { return file_name.toLower().contains(QLatin1String(".jal")); }
 

@@ -25,9 +25,9 @@ inline const QString acnCodeExplorer_Checked = QStringLiteral("acnCodeExplorer_C
 inline const QString actShowCompResults_Checked = QStringLiteral("actShowCompResults_Checked");
 
 inline const QString frmEditorPrefs = QStringLiteral("frmEditorPrefs");
-inline const QString rgMRU_ItemIndex = QStringLiteral("rgMRU_ItemIndex");                  // main window default 0
+inline const QString rgMRU_ItemIndex = QStringLiteral("rgMRU_ItemIndex");  // main window default 0
 inline const QString cbLeftGutterVisible_Checked = QStringLiteral("cbLeftGutterVisible_Checked");  // TRUE
-inline const QString rgExpCollapse_ItemIndex = QStringLiteral("rgExpCollapse_ItemIndex");  // explorer default 2
+inline const QString rgExpCollapse_ItemIndex = QStringLiteral("rgExpCollapse_ItemIndex");          // explorer default 2
 }  // namespace keys
 
 inline constexpr int default_dock_width = 250;
@@ -63,8 +63,7 @@ QString save_question(const QString& file_title);
 
 // The start-up placeholder that opening a real file closes: exactly one open
 // document, named program folder + "/Untitled.jal" (any case), unchanged.
-bool is_startup_placeholder(int open_documents, const QString& file_name, bool modified,
-                            const QString& program_folder);
+bool is_startup_placeholder(int open_documents, const QString& file_name, bool modified, const QString& program_folder);
 
 // Index of the first tab whose hint equals path exactly; -1 for none.
 int main_file_tab(const QStringList& tab_hints, const QString& path);

@@ -33,7 +33,8 @@ std::optional<double> parse_decimal(const QString& text) {
 }
 
 QStringList unit_captions() {
-  return {QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("Inches"), QStringLiteral("Thousandths Of Inches")};
+  return {QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("Inches"),
+          QStringLiteral("Thousandths Of Inches")};
 }
 
 void THeaderFooter::AddLines(const QStringList& lines, const QVector<TPrintFont>& fonts, THFAlign align) {

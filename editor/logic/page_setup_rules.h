@@ -46,7 +46,7 @@ struct THeaderFooter {
   QVector<THeaderFooterItem> Items;
   TPrintFont DefaultFont;
   int FrameTypes = ftLine;
-  int LineColor = 0;            // Windows colour
+  int LineColor = 0;  // Windows colour
   int ShadedColor = 0xC0C0C0;
   bool MirrorPosition = false;
   // Items of one line box as the page setup writes them: one item per text

@@ -117,9 +117,8 @@ QStringList programmer_arguments(const QString& template_text, const QString& he
     }
   }
   // Right to left inside each argument keeps the earlier positions valid.
-  std::sort(hits.begin(), hits.end(), [](const Thit& a, const Thit& b) {
-    return a.token != b.token ? a.token < b.token : a.at > b.at;
-  });
+  std::sort(hits.begin(), hits.end(),
+            [](const Thit& a, const Thit& b) { return a.token != b.token ? a.token < b.token : a.at > b.at; });
   for (const Thit& h : hits) tokens[h.token].text.replace(h.at, h.length, h.value);
   QStringList out;
   for (const Ttoken& t : tokens)

@@ -39,8 +39,7 @@ void TRecentFiles::load(const base::Tini_document& ini) {
 
 void TRecentFiles::save(base::Tini_document& ini) const {
   const std::string sec = section().toStdString();
-  for (int k = 1; k <= max_count; ++k)
-    ini.write_string(sec, key(k).toStdString(), RecentFile(k - 1).toStdString());
+  for (int k = 1; k <= max_count; ++k) ini.write_string(sec, key(k).toStdString(), RecentFile(k - 1).toStdString());
 }
 
 QString TRecentFiles::file_of_caption(const QString& caption) {

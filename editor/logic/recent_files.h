@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace base { class Tini_document; }
+namespace base {
+class Tini_document;
+}
 
 class TRecentFiles {
 public:

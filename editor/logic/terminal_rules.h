@@ -20,8 +20,18 @@ QString control_code_text(unsigned char byte);
 // commands (n, m: their numbers, 1-based for positions; 0 when not given).
 struct TTerminalPiece {
   enum Kind {
-    Text, LineFeed, CarriageReturn, Backspace, Code,
-    CursorUp, CursorDown, CursorForward, CursorBack, CursorPosition, EraseDisplay, EraseLine
+    Text,
+    LineFeed,
+    CarriageReturn,
+    Backspace,
+    Code,
+    CursorUp,
+    CursorDown,
+    CursorForward,
+    CursorBack,
+    CursorPosition,
+    EraseDisplay,
+    EraseLine
   } kind;
   QString text;
   int n = 0;

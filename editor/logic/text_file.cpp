@@ -83,7 +83,8 @@ QString source_file_problem(const QString& path) {
 namespace {
 
 QByteArray read_bytes(const QString& path) {
-  if (const QString problem = source_file_problem(path); !problem.isEmpty()) throw Ttext_file_error(problem.toStdString());
+  if (const QString problem = source_file_problem(path); !problem.isEmpty())
+    throw Ttext_file_error(problem.toStdString());
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw Ttext_file_error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
@@ -119,10 +120,14 @@ QString long_lines_problem(const QString& path, const QByteArray& bytes) {
                           .arg(max_long_lines_bytes)
                           .arg(long_line_bytes >> 10);
   if (count == 1)
-    return QStringLiteral("\"%1\" cannot be opened: line %2 is %3 bytes long.").arg(path).arg(longest_line).arg(longest) +
+    return QStringLiteral("\"%1\" cannot be opened: line %2 is %3 bytes long.")
+               .arg(path)
+               .arg(longest_line)
+               .arg(longest) +
            why;
-  return QStringLiteral("\"%1\" cannot be opened: its %2 lines longer than %3 KiB hold %4 bytes (the longest, line %5, "
-                        "%6 bytes).")
+  return QStringLiteral(
+             "\"%1\" cannot be opened: its %2 lines longer than %3 KiB hold %4 bytes (the longest, line %5, "
+             "%6 bytes).")
              .arg(path)
              .arg(count)
              .arg(long_line_bytes >> 10)

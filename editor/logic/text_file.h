@@ -22,7 +22,7 @@ struct TTextFormat {
 };
 
 struct TTextFile {
-  QString text;        // line ends turned into "\n"
+  QString text;  // line ends turned into "\n"
   TTextFormat format;
   std::shared_ptr<const TTextSource> source;  // the lines as read
 };

@@ -117,8 +117,8 @@ int replace_remaining(QString& text, const QString& pattern, const QString& repl
   // Backwards: the text before each match is as it was; its right neighbour is new.
   QStringList pieces;  // the new text of [last, end), in reverse order
   const int end = at + n;
-  int last = end;      // old start of what has been rebuilt
-  QString first_new;   // first character of the rebuilt text, as a string (empty: none yet)
+  int last = end;     // old start of what has been rebuilt
+  QString first_new;  // first character of the rebuilt text, as a string (empty: none yet)
   for (int i = at; i >= 0;) {
     hits.prepend(i);
     pieces.append(view.mid(i + n, last - (i + n)).toString());
@@ -170,8 +170,8 @@ int run_search(QString& text, const QString& pattern, const QString& replacement
     target.Select(at, at + n);
     if (!o.Replace) return found + 1;
     // Replacing a text by itself changes nothing: no question.
-    const TReplaceAnswer answer =
-        QStringView(text).mid(at, n) == replacement ? TReplaceAnswer::No : target.Confirm(at, n);
+    const TReplaceAnswer answer = QStringView(text).mid(at, n) == replacement ? TReplaceAnswer::No
+                                                                              : target.Confirm(at, n);
     if (answer == TReplaceAnswer::Cancel) return found + 1;
     if (answer == TReplaceAnswer::YesToAll)
       return found + replace_remaining(text, pattern, replacement, at, scope_start, scope_end, o, target);

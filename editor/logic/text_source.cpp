@@ -13,7 +13,8 @@ namespace {
 
 // A line's UTF-8 text; a byte-order mark at its start stays in it as U+FEFF.
 QString utf8_text(const char* bytes, qsizetype length) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   return decoder.decode(QByteArrayView(bytes, length));
 }
 
@@ -244,11 +245,11 @@ QString encoding_change_question(const QString& file_title, const QList<int>& li
     which = numbers.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(lines.size() - 10);
   else if (numbers.size() > 1)
     which = numbers.mid(0, numbers.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + numbers.last();
-  else
-    which = numbers.value(0);
+  else which = numbers.value(0);
   const bool one = lines.size() == 1;
-  return QStringLiteral("Saving \"%1\" changes the encoding of %2 %3 from Latin-1 to UTF-8: Latin-1 cannot hold every "
-                        "character in %4 now. Every other line keeps its bytes.\n\nSave?")
+  return QStringLiteral(
+             "Saving \"%1\" changes the encoding of %2 %3 from Latin-1 to UTF-8: Latin-1 cannot hold every "
+             "character in %4 now. Every other line keeps its bytes.\n\nSave?")
       .arg(file_title, one ? QStringLiteral("line") : QStringLiteral("lines"), which,
            one ? QStringLiteral("it") : QStringLiteral("them"));
 }

@@ -19,8 +19,8 @@ enum class TTextEncoding { Utf8, Latin1 };
 
 struct TTextSource {
   struct Tline {
-    qsizetype start = 0;      // in bytes
-    qsizetype length = 0;     // of the text, without its line end
+    qsizetype start = 0;       // in bytes
+    qsizetype length = 0;      // of the text, without its line end
     qsizetype end_length = 0;  // 0 (the last line), 1 (LF or CR) or 2 (CR LF)
     bool latin1 = false;
   };
@@ -35,7 +35,7 @@ struct TTextSource {
 struct TDecodedText {
   QString text;  // line ends turned into "\n"
   std::shared_ptr<const TTextSource> source;
-  bool any_latin1 = false;          // a line that is not UTF-8
+  bool any_latin1 = false;             // a line that is not UTF-8
   bool any_utf8_beyond_ascii = false;  // a UTF-8 line beyond ASCII
 };
 // bytes without a byte-order mark.

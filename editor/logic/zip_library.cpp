@@ -29,7 +29,8 @@ Tloaded load() {
   Tzip_library& f = l.functions;
   const bool all = resolve(*library, "zip_open", f.open) && resolve(*library, "zip_discard", f.discard) &&
                    resolve(*library, "zip_source_file", f.source_file) &&
-                   resolve(*library, "zip_source_free", f.source_free) && resolve(*library, "zip_file_add", f.file_add) &&
+                   resolve(*library, "zip_source_free", f.source_free) &&
+                   resolve(*library, "zip_file_add", f.file_add) &&
                    resolve(*library, "zip_register_progress_callback_with_state", f.register_progress) &&
                    resolve(*library, "zip_close", f.close) && resolve(*library, "zip_strerror", f.strerror);
   if (!all) l.why = library->errorString().toStdString();

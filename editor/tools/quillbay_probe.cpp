@@ -102,9 +102,10 @@ QString usage_text() {
     text += QStringLiteral("%1 quillbay-probe %2 %3\n")
                 .arg(text.isEmpty() ? QStringLiteral("usage:") : QStringLiteral("      "), QLatin1String(c.name),
                      QLatin1String(c.arguments));
-  return text + QStringLiteral("       quillbay-probe --help | --version\n"
-                               "Prints what the editor's highlighter and code explorer make of a JAL file,\n"
-                               "or the include files a project backup takes with it.");
+  return text + QStringLiteral(
+                    "       quillbay-probe --help | --version\n"
+                    "Prints what the editor's highlighter and code explorer make of a JAL file,\n"
+                    "or the include files a project backup takes with it.");
 }
 
 void usage() { fail(usage_text()); }

@@ -271,7 +271,8 @@ void TfrmAsciiChart::LoadSettings() {
   const base::Tini_document ini = base::Tini_file(settings_file_path().toStdString()).load();
   const int index = read_form_integer(ini, section, QStringLiteral("cmboItemIndex"), -1);
   if (index >= 0 && index < cbxFontName->count()) cbxFontName->setCurrentIndex(index);
-  const QString name = index >= 0 && index < cbxFontName->count() ? cbxFontName->currentText() : QStringLiteral("Terminal");
+  const QString name = index >= 0 && index < cbxFontName->count() ? cbxFontName->currentText()
+                                                                  : QStringLiteral("Terminal");
   SetChartFont(name);
   int size = 10;
   const QString size_text = read_form_string(ini, section, QStringLiteral("edFontSize_Text"), QStringLiteral("10"));

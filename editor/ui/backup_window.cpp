@@ -41,10 +41,8 @@ void report(QWidget* w, const QStringList& not_found, const QStringList& not_cop
   QStringList parts;
   if (!not_found.isEmpty()) parts << QStringLiteral("Include files not found:\n") + not_found.join(QLatin1Char('\n'));
   if (!not_copied.isEmpty()) parts << QStringLiteral("Could not copy:\n") + not_copied.join(QLatin1Char('\n'));
-  if (parts.isEmpty())
-    success(w);
-  else
-    pqt::show_error(w, application_title(), parts.join(QStringLiteral("\n\n")));
+  if (parts.isEmpty()) success(w);
+  else pqt::show_error(w, application_title(), parts.join(QStringLiteral("\n\n")));
 }
 
 QString ask_folder(QWidget* parent, const QString& start) {
@@ -150,10 +148,8 @@ void TfrmBackUp::BtnBackUpClick() {
       bool all = true;
       for (const QString& f : Files())
         if (!BackupBeforeSave(f, ini, QDateTime::currentDateTime()) && QFileInfo(f).isFile()) all = false;
-      if (!all)
-        failure(this);
-      else
-        report(this, unresolved_includes(Files()), {});
+      if (!all) failure(this);
+      else report(this, unresolved_includes(Files()), {});
     } catch (const std::exception& e) {
       pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
     }
@@ -177,12 +173,11 @@ void TfrmBackUp::BtnBackUpClick() {
       }
       if (QFileInfo::exists(target) &&
           pqt::message_box(this, application_title(), QStringLiteral("Replace \"%1\"?").arg(target),
-                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::Yes) != QMessageBox::Yes)
         continue;
-      if (copy_file_safely(f, target))
-        written.insert(target);
-      else
-        failed << f;
+      if (copy_file_safely(f, target)) written.insert(target);
+      else failed << f;
     }
     report(this, unresolved_includes(Files()), failed);
   }

@@ -35,10 +35,14 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   setObjectName(QStringLiteral("frmCodeExplorer"));
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
-  images_ = {standard_icon(QStyle::SP_DirIcon),          standard_icon(QStyle::SP_FileIcon),
-             standard_icon(QStyle::SP_FileDialogInfoView), standard_icon(QStyle::SP_FileDialogDetailedView),
-             standard_icon(QStyle::SP_ArrowRight),         standard_icon(QStyle::SP_MediaPlay),
-             standard_icon(QStyle::SP_FileLinkIcon),       standard_icon(QStyle::SP_DirOpenIcon),
+  images_ = {standard_icon(QStyle::SP_DirIcon),
+             standard_icon(QStyle::SP_FileIcon),
+             standard_icon(QStyle::SP_FileDialogInfoView),
+             standard_icon(QStyle::SP_FileDialogDetailedView),
+             standard_icon(QStyle::SP_ArrowRight),
+             standard_icon(QStyle::SP_MediaPlay),
+             standard_icon(QStyle::SP_FileLinkIcon),
+             standard_icon(QStyle::SP_DirOpenIcon),
              standard_icon(QStyle::SP_FileIcon)};
 
   auto* body = new QWidget(this);

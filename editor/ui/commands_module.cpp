@@ -59,12 +59,15 @@ TCommandsDataModule::TCommandsDataModule(QWidget* owner) : QObject(owner), owner
   actSearchFindPrev = make("actSearchFindPrev", "Find &Previous", "Find Previous", key("Shift+F3"), false);
   actSearchReplace = make("actSearchReplace", "&Replace...", "Search and Replace", key("Ctrl+R"), false);
   actGoToLine = make("actGoToLine", "Go To Line", "Go To Line", key("Ctrl+G"), true);
-  actComment = make("actComment", "Comment Selection", "Comment Current Line or selected block", key("Ctrl+Alt+C"), true);
-  actOpenFileAtCursor = make("actOpenFileAtCursor", "Open file at Cursor", "Open File at Cursor", key("Ctrl+Return"), true);
+  actComment = make("actComment", "Comment Selection", "Comment Current Line or selected block", key("Ctrl+Alt+C"),
+                    true);
+  actOpenFileAtCursor = make("actOpenFileAtCursor", "Open file at Cursor", "Open File at Cursor", key("Ctrl+Return"),
+                             true);
   acnPrnPreview = make("acnPrnPreview", "Print Preview", "Print Preview", {}, true);
   acnPageSetup = make("acnPageSetup", "Page Setup..", "Page Setup", {}, true);
   acnPrintDialog = make("acnPrintDialog", "Printer Setup..", QString(), {}, true);
-  actUncomment = make("actUncomment", "Uncomment Line/Selection if commented", "Uncomment Line/Selection", key("Ctrl+U"), true);
+  actUncomment = make("actUncomment", "Uncomment Line/Selection if commented", "Uncomment Line/Selection",
+                      key("Ctrl+U"), true);
   acnExportRTF = make("acnExportRTF", "Export to RTF", "Export to RTF", {}, true);
   acnExportHTML = make("acnExportHTML", "Export to HTML", "Export to HTML", {}, true);
   actCopyclipRTF = make("actCopyclipRTF", "Copy to Clipboard as RTF", "Copy to Clipboard as RTF", {}, true);
@@ -218,9 +221,8 @@ void TCommandsDataModule::GoToLine() {
     if (answer.confirmed) text = answer.text;
   } else {
     bool ok = false;
-    const QString answer =
-        QInputDialog::getText(owner_, QStringLiteral("Enter Line Number"), QStringLiteral("Line ?"), QLineEdit::Normal,
-                              QStringLiteral("0"), &ok);
+    const QString answer = QInputDialog::getText(owner_, QStringLiteral("Enter Line Number"), QStringLiteral("Line ?"),
+                                                 QLineEdit::Normal, QStringLiteral("0"), &ok);
     if (ok) text = answer;
   }
   editor->SetCaretPos({0, goto_line_answer(text)});

@@ -39,7 +39,8 @@ void ApplyGutterTexts(QsciScintilla& e, const TGutterOptions& g) {
   const int lines = qMax(1, e.lines());
   const int screen = qMax(1, int(e.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)));
   const int first_visible = int(e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
-  const int first = int(e.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(first_visible)));
+  const int first = int(
+      e.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(first_visible)));
   const int from = qMax(0, first - screen);
   const int to = qMin(lines, first + 2 * screen + 1);
   char shown[32];
@@ -146,8 +147,8 @@ bool TTypingAids::AutoCorrectWordBeforeCaret() {
   const long caret = editor_.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
   const long start = word_start_before(editor_, caret);
   const QString typed = range_text(editor_, start, caret);
-  const auto replacement =
-      auto_correct_replacement(AutoCorrectItems, typed, AutoCorrectFlags.IgnoreCase, AutoCorrectFlags.MaintainCase);
+  const auto replacement = auto_correct_replacement(AutoCorrectItems, typed, AutoCorrectFlags.IgnoreCase,
+                                                    AutoCorrectFlags.MaintainCase);
   if (!replacement) return false;
   if (AutoCorrectFlags.Prompt &&
       pqt::message_box(&editor_, QStringLiteral("Confirm"), auto_correct_question(typed, *replacement),
@@ -156,7 +157,8 @@ bool TTypingAids::AutoCorrectWordBeforeCaret() {
   const QByteArray bytes = replacement->toUtf8();
   editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(start));
   editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(caret));
-  editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                        bytes.constData());
   editor_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start + bytes.size()));
   if (AutoCorrectFlags.Beep) QApplication::beep();
   return true;
@@ -184,7 +186,8 @@ void TTypingAids::Complete(const QString& entry) {
   const QByteArray bytes = completion_insert_text(entry).toUtf8();
   editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(start));
   editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(caret));
-  editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                        bytes.constData());
   editor_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start + bytes.size()));
 }
 

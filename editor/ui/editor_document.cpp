@@ -105,9 +105,8 @@ bool TEditor::AskSaveChanges() {
   if (!fForm || !GetModified()) return true;
   Activate();
   QApplication::beep();
-  const auto answer =
-      pqt::message_box(fForm, application_title(), save_question(GetFileTitle()), QMessageBox::Question,
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  const auto answer = pqt::message_box(fForm, application_title(), save_question(GetFileTitle()), QMessageBox::Question,
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer == QMessageBox::Yes) return Save();
   return answer == QMessageBox::No;
 }
@@ -147,7 +146,8 @@ void TEditor::SetCaretPos(TBufferCoord pos) {
   const int column = qMax(pos.Char, 1) - 1;
   // Along the line, never into the next one; the rest is virtual space.
   unsigned long at = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
-  const unsigned long end = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+  const unsigned long end = static_cast<unsigned long>(
+      e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
   int index = 0;
   while (index < column && at < end) {
     at = static_cast<unsigned long>(e->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, at));
@@ -310,7 +310,8 @@ bool TEditor::SaveFile() {
 void TEditor::UpdateHighlighter() {
   if (!fForm) return;
   const QString title = GetFileTitle();
-  TSynJALSyn* h = (!title.isEmpty() && CommandsDataModule) ? CommandsDataModule->HighlighterForFileName(title) : nullptr;
+  TSynJALSyn* h = (!title.isEmpty() && CommandsDataModule) ? CommandsDataModule->HighlighterForFileName(title)
+                                                           : nullptr;
   TSynEdit* e = fForm->SynEditor;
   auto* current = qobject_cast<TJALLexer*>(e->lexer());
   if (current && h && &current->highlighter() == h) return;

@@ -253,7 +253,8 @@ void TEditor::ShowSearchDialog(bool replace) {
   dialog->SetSearchFromCursor(s.FromCaret);
   dialog->SetSearchInSelectionOnly(s.SelectedOnly);
   dialog->SetSearchText(gsSearchText);
-  if (s.TextAtCaret) dialog->SetSearchText(text_at_caret(e.selectedText(), selection_multi_line(e), GetWordAt(GetCaretPos())));
+  if (s.TextAtCaret)
+    dialog->SetSearchText(text_at_caret(e.selectedText(), selection_multi_line(e), GetWordAt(GetCaretPos())));
   dialog->SetSearchTextHistory(s.SearchHistory);
   auto* replace_dialog = replace ? static_cast<TTextReplaceDialog*>(dialog.get()) : nullptr;
   if (replace_dialog) {

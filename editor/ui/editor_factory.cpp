@@ -74,7 +74,8 @@ std::shared_ptr<IEditor> TEditorFactory::GetEditor(int index) {
 }
 
 void TEditorFactory::RemoveEditor(const IEditor* editor) {
-  auto it = std::find_if(editors_.begin(), editors_.end(),
-                         [editor](const std::shared_ptr<TEditor>& e) { return static_cast<const IEditor*>(e.get()) == editor; });
+  auto it = std::find_if(editors_.begin(), editors_.end(), [editor](const std::shared_ptr<TEditor>& e) {
+    return static_cast<const IEditor*>(e.get()) == editor;
+  });
   if (it != editors_.end()) editors_.erase(it);
 }

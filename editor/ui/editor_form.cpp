@@ -169,8 +169,7 @@ void TfrmEditor::DoUpdateCaption() {
     case ekMDIChild:
       setWindowTitle(fEditor->GetFileTitle() + " - " + "Editor" + (fEditor->GetModified() ? " *" : ""));
       break;
-    case ekBorderless:
-      break;
+    case ekBorderless: break;
   }
 }
 
@@ -201,8 +200,8 @@ void TfrmEditor::BuildContextMenu() {
   if (TCommandsDataModule* c = CommandsDataModule) {
     pmnuEditor->addActions({c->actEditUndo, c->actEditRedo});
     pmnuEditor->addSeparator();
-    pmnuEditor->addActions({c->actEditCut, c->actEditCopy, c->actEditPaste, c->actEditDelete, c->actComment,
-                            c->actUncomment});
+    pmnuEditor->addActions(
+        {c->actEditCut, c->actEditCopy, c->actEditPaste, c->actEditDelete, c->actComment, c->actUncomment});
     pmnuEditor->addSeparator();
     pmnuEditor->addAction(c->actEditSelectAll);
     pmnuEditor->addSeparator();

@@ -51,8 +51,8 @@ public:
   ~TfrmEditor() override;
 
   TSynEdit* SynEditor;
-  TTypingAids* Aids;             // auto-correct and completion
-  TSynEditPrint* SynEditPrint;   // print settings, as long as the window lives
+  TTypingAids* Aids;            // auto-correct and completion
+  TSynEditPrint* SynEditPrint;  // print settings, as long as the window lives
   TEditorViewOptions ViewOptions;
   // Takes o as the control's options (the gutter's visibility stays the
   // window's own switch).

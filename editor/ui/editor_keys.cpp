@@ -18,7 +18,7 @@ namespace {
 int digit_of(const QKeyEvent& e) {
   const int key = e.key();
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return key - Qt::Key_0;
-  static const int shifted[10] = {Qt::Key_ParenRight, Qt::Key_Exclam,   Qt::Key_At,        Qt::Key_NumberSign,
+  static const int shifted[10] = {Qt::Key_ParenRight, Qt::Key_Exclam,   Qt::Key_At,          Qt::Key_NumberSign,
                                   Qt::Key_Dollar,     Qt::Key_Percent,  Qt::Key_AsciiCircum, Qt::Key_Ampersand,
                                   Qt::Key_Asterisk,   Qt::Key_ParenLeft};
   if (e.modifiers() & Qt::ShiftModifier)
@@ -50,8 +50,8 @@ TEditorKeys::TEditorKeys(QsciScintilla& editor) : QObject(&editor), editor_(edit
   // The control would delete the line, or change the letter case of the
   // selection, on keys that mean something else here.
   QsciCommandSet* commands = editor_.standardCommands();
-  for (QsciCommand::Command c : {QsciCommand::LineDelete, QsciCommand::SelectionLowerCase,
-                                 QsciCommand::SelectionUpperCase})
+  for (QsciCommand::Command c :
+       {QsciCommand::LineDelete, QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase})
     if (QsciCommand* cmd = commands->find(c)) {
       cmd->setKey(0);
       cmd->setAlternateKey(0);
@@ -78,9 +78,15 @@ bool TEditorKeys::key_pressed(const QKeyEvent& e) {
   }
   if (!ctrl_shift) return false;
   switch (e.key()) {
-    case Qt::Key_N: editor_.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_STREAM); return true;
-    case Qt::Key_C: editor_.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_RECTANGLE); return true;
-    case Qt::Key_L: editor_.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_LINES); return true;
+    case Qt::Key_N:
+      editor_.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_STREAM);
+      return true;
+    case Qt::Key_C:
+      editor_.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_RECTANGLE);
+      return true;
+    case Qt::Key_L:
+      editor_.SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_LINES);
+      return true;
     case Qt::Key_B: match_bracket(); return true;
     case Qt::Key_I: block_indent(true); return true;
     case Qt::Key_U: block_indent(false); return true;

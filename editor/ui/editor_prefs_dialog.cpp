@@ -86,8 +86,8 @@ public:
     o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
     const QRect r = option.rect.adjusted(2, 0, -2, 0);
     painter->drawText(QRect(r.left(), r.top(), r.width() / 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter, item.Word);
-    painter->drawText(QRect(r.left() + r.width() / 2, r.top(), r.width() / 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      item.Replacement);
+    painter->drawText(QRect(r.left() + r.width() / 2, r.top(), r.width() / 2, r.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, item.Replacement);
   }
 };
 
@@ -261,7 +261,8 @@ void TfrmEditorPrefs::BuildGeneralPage() {
                           page);
   rgMRU->setObjectName(QStringLiteral("rgMRU"));
   rgExpCollapse = new TRadioGroup(QStringLiteral("On Code Explorer Refresh "),
-                                  {QStringLiteral("Collapse"), QStringLiteral("Expand"), QStringLiteral("Ignore")}, page);
+                                  {QStringLiteral("Collapse"), QStringLiteral("Expand"), QStringLiteral("Ignore")},
+                                  page);
   rgExpCollapse->setObjectName(QStringLiteral("rgExpCollapse"));
 
   grid->addWidget(cbLeftGutterVisible, 0, 0);
@@ -279,8 +280,8 @@ void TfrmEditorPrefs::BuildHighlighterPage() {
   auto* grid = new QGridLayout(page);
   cmboItems = new QComboBox(page);
   cmboItems->setObjectName(QStringLiteral("cmboItems"));
-  cmboItems->addItems({"Comment", "Identifier", "KeyWord (Reserved)", "PreProcessor", "Space", "String(Field)", "Symbol",
-                       "Number", "Command", "Constant"});
+  cmboItems->addItems({"Comment", "Identifier", "KeyWord (Reserved)", "PreProcessor", "Space", "String(Field)",
+                       "Symbol", "Number", "Command", "Constant"});
   cmboItems->setCurrentIndex(-1);
   connect(cmboItems, &QComboBox::currentIndexChanged, this, &TfrmEditorPrefs::ChooseItem);
   lblItemProp = new QLabel(QStringLiteral("Item Properties"), page);
@@ -321,13 +322,13 @@ void TfrmEditorPrefs::BuildHighlighterPage() {
 void TfrmEditorPrefs::BuildBackupPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  rgBackup = new TRadioGroup(
-      QStringLiteral("Backup files on Save"),
-      {QStringLiteral("No Backup"), QStringLiteral("Replace extensions with .bak.jal"),
-       QStringLiteral("Append .bak.jal to existing filename"),
-       QStringLiteral("Date Time stamp + Filename   (DateTime Format                                )"),
-       QStringLiteral("Backup Project To Zip File (Not implemented fully)")},
-      page);
+  rgBackup = new TRadioGroup(QStringLiteral("Backup files on Save"),
+                             {QStringLiteral("No Backup"), QStringLiteral("Replace extensions with .bak.jal"),
+                              QStringLiteral("Append .bak.jal to existing filename"),
+                              QStringLiteral(
+                                  "Date Time stamp + Filename   (DateTime Format                                )"),
+                              QStringLiteral("Backup Project To Zip File (Not implemented fully)")},
+                             page);
   rgBackup->setObjectName(QStringLiteral("rgBackup"));
   edtFormat = new QLineEdit(page);
   edtFormat->setObjectName(QStringLiteral("edtFormat"));
@@ -340,8 +341,9 @@ void TfrmEditorPrefs::BuildBackupPage() {
   deBackup->setObjectName(QStringLiteral("deBackup"));
   layout->addWidget(rgBackup);
   layout->addWidget(edtFormat);
-  layout->addWidget(new QLabel(
-      QStringLiteral("Do not use \"/\" or other characters that a file name cannot hold in the format."), page));
+  layout->addWidget(
+      new QLabel(QStringLiteral("Do not use \"/\" or other characters that a file name cannot hold in the format."),
+                 page));
   layout->addWidget(rgDefaultBackupFolder);
   layout->addWidget(deBackup);
   layout->addStretch();
@@ -394,8 +396,8 @@ void TfrmEditorPrefs::BuildCompletionPage() {
   auto* layout = new QVBoxLayout(page);
   cbCodeCompletion = new QCheckBox(QStringLiteral("Enable Code Completion"), page);
   cbCodeCompletion->setObjectName(QStringLiteral("cbCodeCompletion"));
-  cbGetProcs = new QCheckBox(
-      QStringLiteral("Get Procedure,function and constant names from open file (experimental)"), page);
+  cbGetProcs = new QCheckBox(QStringLiteral("Get Procedure,function and constant names from open file (experimental)"),
+                             page);
   cbGetProcs->setObjectName(QStringLiteral("cbGetProcs"));
   mCodeCompletion = new QPlainTextEdit(page);
   mCodeCompletion->setObjectName(QStringLiteral("mCodeCompletion"));
@@ -526,8 +528,9 @@ void TfrmEditorPrefs::AddItem() {
 int TfrmEditorPrefs::SelectedItemOrComplain() {
   const int row = lbxItems->currentRow();
   if (row >= 0 && row < AutoCorrectItems.size()) return row;
-  pqt::message_box(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"),
-                   QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+  pqt::message_box(this, QStringLiteral("Error"),
+                   QStringLiteral("Please select an item before executing this command!"), QMessageBox::Critical,
+                   QMessageBox::Ok, QMessageBox::Ok);
   return -1;
 }
 
@@ -550,8 +553,9 @@ void TfrmEditorPrefs::DeleteItem() {
 }
 
 void TfrmEditorPrefs::ClearItems() {
-  if (pqt::message_box(this, QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to clear the entire list?"),
-                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+  if (pqt::message_box(this, QStringLiteral("Confirmation"),
+                       QStringLiteral("Are you sure you want to clear the entire list?"), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
   AutoCorrectItems.clear();
   ShowAutoCorrectList();
@@ -561,7 +565,9 @@ void TfrmEditorPrefs::RestoreStoredProperties() {
   restoring_ = true;
   const base::Tini_document ini = base::Tini_file(settings_file_path().toStdString()).load();
   const auto b = [&](const char* control, bool def) { return read_form_bool(ini, S(), key(control, "Checked"), def); };
-  const auto i = [&](const char* control, const char* prop, int def) { return read_form_integer(ini, S(), key(control, prop), def); };
+  const auto i = [&](const char* control, const char* prop, int def) {
+    return read_form_integer(ini, S(), key(control, prop), def);
+  };
   const auto t = [&](const char* control, const char* prop, const QString& def) {
     return read_form_string(ini, S(), key(control, prop), def);
   };
@@ -632,9 +638,15 @@ void TfrmEditorPrefs::SaveSettings() {
   write_completion_list(writable_file_path(completion_file_name()), mCodeCompletion->toPlainText().split('\n'));
 
   TFormStorage(settings_file_path()).update([&](base::Tini_document& ini) {
-    const auto b = [&](const char* control, const QCheckBox* c) { write_form_bool(ini, S(), key(control, "Checked"), c->isChecked()); };
-    const auto i = [&](const char* control, const char* prop, int v) { write_form_integer(ini, S(), key(control, prop), v); };
-    const auto t = [&](const char* control, const char* prop, const QString& v) { write_form_string(ini, S(), key(control, prop), v); };
+    const auto b = [&](const char* control, const QCheckBox* c) {
+      write_form_bool(ini, S(), key(control, "Checked"), c->isChecked());
+    };
+    const auto i = [&](const char* control, const char* prop, int v) {
+      write_form_integer(ini, S(), key(control, prop), v);
+    };
+    const auto t = [&](const char* control, const char* prop, const QString& v) {
+      write_form_string(ini, S(), key(control, prop), v);
+    };
     b("cbAssociateJAL", cbAssociateJAL);
     b("cbQuillbayfromRun", cbQuillbayfromRun);
     b("cbLeftGutterVisible", cbLeftGutterVisible);

@@ -33,8 +33,7 @@ QWidget* field_row(QWidget* parent, QLineEdit* edit, QToolButton* button) {
   return row;
 }
 
-QString ask_file_name(QWidget* parent, const QString& title, const QString& start, const QString& filter,
-                      bool folder) {
+QString ask_file_name(QWidget* parent, const QString& title, const QString& start, const QString& filter, bool folder) {
   if (pqt::noninteractive()) {
     const pqt::Ttext_answer a = pqt::take_text_answer(title);
     return a.confirmed ? a.text : QString();
@@ -45,8 +44,7 @@ QString ask_file_name(QWidget* parent, const QString& title, const QString& star
 
 }  // namespace
 
-TfrmEnvOptions::TfrmEnvOptions(QWidget* owner, const QString& settings_file)
-    : QDialog(owner), storage_(settings_file) {
+TfrmEnvOptions::TfrmEnvOptions(QWidget* owner, const QString& settings_file) : QDialog(owner), storage_(settings_file) {
   setObjectName(QStringLiteral("frmEnvOptions"));
   setWindowTitle(QStringLiteral("Environment Options"));
   PageControl = new QTabWidget(this);
@@ -64,13 +62,15 @@ TfrmEnvOptions::TfrmEnvOptions(QWidget* owner, const QString& settings_file)
   eJALExeParam->setObjectName(QStringLiteral("eJALExeParam"));
   cbAutoSrcFolder = new QCheckBox(QStringLiteral("Include Source Folder as first item in Library search Path"), dirs);
   cbAutoSrcFolder->setObjectName(QStringLiteral("cbAutoSrcFolder"));
-  dl->addWidget(new QLabel(QStringLiteral("Path of JAL Lib folder (multiple folders can be separated by semicolon)"), dirs));
+  dl->addWidget(
+      new QLabel(QStringLiteral("Path of JAL Lib folder (multiple folders can be separated by semicolon)"), dirs));
   QToolButton* lib_browse = browse_button(dirs, "deLibPathButton");
   dl->addWidget(field_row(dirs, deLibPath, lib_browse));
   dl->addWidget(new QLabel(QStringLiteral("Path to pJAL.exe"), dirs));
   QToolButton* jal_browse = browse_button(dirs, "feJALExeButton");
   dl->addWidget(field_row(dirs, feJALExe, jal_browse));
-  dl->addWidget(new QLabel(QStringLiteral("Additional Command Line Params to pJAL.exe (for new options if added)"), dirs));
+  dl->addWidget(
+      new QLabel(QStringLiteral("Additional Command Line Params to pJAL.exe (for new options if added)"), dirs));
   dl->addWidget(eJALExeParam);
   dl->addWidget(cbAutoSrcFolder);
   auto* display = new QGroupBox(QStringLiteral("Display Options"), general);
@@ -88,9 +88,9 @@ TfrmEnvOptions::TfrmEnvOptions(QWidget* owner, const QString& settings_file)
   auto* jl = new QVBoxLayout(jal);
   auto* group = new QGroupBox(QStringLiteral("pJAL"), jal);
   auto* sl = new QVBoxLayout(group);
-  for (const char* name : {"cbdebug", "cbNoStatus", "cbShowPcode", "cbNoexprRedn", "cbNoCexprRedn", "cbForcelongJump",
-                           "cbNoFuse", "cbTovapic", "cbTruncWarn", "cbConvWarn", "cbNoWarn", "cbNocodegen",
-                           "cbWarnOnCompDirective"}) {
+  for (const char* name :
+       {"cbdebug", "cbNoStatus", "cbShowPcode", "cbNoexprRedn", "cbNoCexprRedn", "cbForcelongJump", "cbNoFuse",
+        "cbTovapic", "cbTruncWarn", "cbConvWarn", "cbNoWarn", "cbNocodegen", "cbWarnOnCompDirective"}) {
     for (const TCompilerSwitch& s : compiler_switches()) {
       if (qstrcmp(s.control, name) != 0) continue;
       auto* box = new QCheckBox(QString::fromLatin1(s.caption), group);
@@ -184,7 +184,8 @@ void TfrmEnvOptions::Restore() {
   cbAutoSrcFolder->setChecked(read_form_bool(ini, section(), keys::cbAutoSrcFolder_Checked, false));
   cbShowLog->setChecked(read_form_bool(ini, section(), keys::cbShowLog_Checked, false));
   for (const TCompilerSwitch& s : compiler_switches())
-    switches.at(QString::fromLatin1(s.control))->setChecked(read_form_bool(ini, section(), QString::fromLatin1(s.key), false));
+    switches.at(QString::fromLatin1(s.control))
+        ->setChecked(read_form_bool(ini, section(), QString::fromLatin1(s.key), false));
   feProgrammer->setText(read_form_string(ini, section(), keys::feProgrammer_Text, {}));
   eParams->setText(read_form_string(ini, section(), keys::eParams_Text, env_default_programmer_params()));
   cbPromptProgram->setChecked(read_form_bool(ini, section(), keys::cbPromptProgram_Checked, false));
@@ -204,7 +205,8 @@ void TfrmEnvOptions::Store() {
     write_form_bool(ini, section(), keys::cbAutoSrcFolder_Checked, cbAutoSrcFolder->isChecked());
     write_form_bool(ini, section(), keys::cbShowLog_Checked, cbShowLog->isChecked());
     for (const TCompilerSwitch& s : compiler_switches())
-      write_form_bool(ini, section(), QString::fromLatin1(s.key), switches.at(QString::fromLatin1(s.control))->isChecked());
+      write_form_bool(ini, section(), QString::fromLatin1(s.key),
+                      switches.at(QString::fromLatin1(s.control))->isChecked());
     write_form_string(ini, section(), keys::feProgrammer_Text, feProgrammer->text());
     write_form_string(ini, section(), keys::eParams_Text, eParams->text());
     write_form_bool(ini, section(), keys::cbPromptProgram_Checked, cbPromptProgram->isChecked());
@@ -226,7 +228,8 @@ void TfrmEnvOptions::done(int result) {
 }
 
 void TfrmEnvOptions::BrowseCompiler() {
-  const QString f = ask_file_name(this, QStringLiteral("Browse for JAL.exe"), QFileInfo(feJALExe->text()).absolutePath(),
+  const QString f = ask_file_name(this, QStringLiteral("Browse for JAL.exe"),
+                                  QFileInfo(feJALExe->text()).absolutePath(),
                                   QStringLiteral("jal executable (jalv2*);;Any File (*)"), false);
   if (!f.isEmpty()) feJALExe->setText(f);
 }

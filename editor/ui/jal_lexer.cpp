@@ -87,7 +87,8 @@ void TJALLexer::styleText(int start, int end) {
   const int line_count = e->lines();
   int line = int(e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
   const int last_line = int(e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
-  TRangeState range = line > 0 ? TRangeState(e->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : rsNormal;
+  TRangeState range = line > 0 ? TRangeState(e->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1))
+                               : rsNormal;
   startStyling(int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)));
   // Past the requested end, go on while a line's end range changed, so that
   // opening or closing a block comment recolours the lines below it.
@@ -98,8 +99,7 @@ void TJALLexer::styleText(int start, int end) {
                                ? int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1))
                                : line_end;
     QByteArray bytes(line_end - line_start, '\0');
-    if (!bytes.isEmpty())
-      e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end, bytes.data());
+    if (!bytes.isEmpty()) e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end, bytes.data());
     const QString text = e->isUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     const TJALLineTokens tokens = highlighter_.tokenize_line(text, range);
     const QVector<TJALToken> styled = e->isUtf8() ? tokens_in_utf8(text, tokens.tokens) : tokens.tokens;

@@ -411,8 +411,7 @@ void TfrmSecMain::FirstShow(const QStringList& command_line) {
           SetMainJALFile(last_open);
         }
         break;
-      case TStartupOpen::Nothing:
-        break;
+      case TStartupOpen::Nothing: break;
     }
   }
   if (!ActiveEditor) DoOpenFile(QStringLiteral("Untitled.jal"));
@@ -432,10 +431,8 @@ void TfrmSecMain::RestoreFormStorage() {
   const int width = read_form_integer(ini, main_section(), "Width", -1);
   const int height = read_form_integer(ini, main_section(), "Height", -1);
   if (width > 0 && height > 0) {
-    if (left >= 0 && top >= 0)
-      setGeometry(left, top, width, height);
-    else
-      resize(width, height);
+    if (left >= 0 && top >= 0) setGeometry(left, top, width, height);
+    else resize(width, height);
   } else if (QScreen* s = screen()) {
     // First start: a size to work in, not the layout's minimum.
     setGeometry(default_window_placement(s->availableGeometry()));
@@ -538,7 +535,9 @@ void TfrmSecMain::SaveDocking() {
 
 // ---- Documents --------------------------------------------------------------
 
-TEditorTabSheet* TfrmSecMain::Sheet(int index) const { return qobject_cast<TEditorTabSheet*>(pctrlMain->widget(index)); }
+TEditorTabSheet* TfrmSecMain::Sheet(int index) const {
+  return qobject_cast<TEditorTabSheet*>(pctrlMain->widget(index));
+}
 int TfrmSecMain::SheetCount() const { return pctrlMain->count(); }
 
 void TfrmSecMain::CreateDocumentTab() { EditorCollection->CreateTabSheet(pctrlMain); }
@@ -636,8 +635,9 @@ void TfrmSecMain::SetMainJALFile(const QString& path) {
 }
 
 void TfrmSecMain::UpdateSetAsMainEnabled() {
-  acnSetAsMain->setEnabled(
-      set_as_main_enabled(ActiveEditor != nullptr, ActiveEditor ? ActiveEditor->GetFileName() : QString(), GetMainJALFIle()));
+  acnSetAsMain->setEnabled(set_as_main_enabled(ActiveEditor != nullptr,
+                                               ActiveEditor ? ActiveEditor->GetFileName() : QString(),
+                                               GetMainJALFIle()));
 }
 
 bool TfrmSecMain::IsFileInTab(const QString& path) const {

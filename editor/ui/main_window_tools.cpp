@@ -38,7 +38,9 @@
 
 namespace {
 
-QAction* find_action(QObject* window, const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+QAction* find_action(QObject* window, const char* name) {
+  return window->findChild<QAction*>(QString::fromLatin1(name));
+}
 
 void tell(QWidget* parent, const QString& text) { pqt::show_information(parent, application_title(), text); }
 
@@ -85,9 +87,9 @@ void TfrmSecMain::CreateToolCommands() {
   }
   QAction* program = find_action(this, "acnProgram");
   if (program) program->setEnabled(false);  // until a compile made a hex file
-  for (const auto& [name, hint] : {std::pair{"acnTerminal", "Serial Port Communication Terminal"},
-                                   std::pair{"acnASCII", "Display ASCII Chart"},
-                                   std::pair{"acnStrToJALCMD", "Convert String for JAL functions/procedures"}})
+  for (const auto& [name, hint] :
+       {std::pair{"acnTerminal", "Serial Port Communication Terminal"}, std::pair{"acnASCII", "Display ASCII Chart"},
+        std::pair{"acnStrToJALCMD", "Convert String for JAL functions/procedures"}})
     if (QAction* a = find_action(this, name); a && a->toolTip() == a->text()) a->setToolTip(QString::fromLatin1(hint));
 
   // Tool bar: the compile group and the tools before Exit.
@@ -300,8 +302,9 @@ void TfrmSecMain::ShowEnvironmentOptions() {
 void TfrmSecMain::BackUpProject() {
   const QString main_file = GetMainJALFIle();
   TfrmBackUp window(this, storage_.file_name(), main_file);
-  const QStringList files =
-      main_file.isEmpty() ? QStringList() : CollectIncludeClosure(main_file, library_paths_of(storage_.file_name()));
+  const QStringList files = main_file.isEmpty()
+                                ? QStringList()
+                                : CollectIncludeClosure(main_file, library_paths_of(storage_.file_name()));
   window.SetFiles(files);
   if (!files.isEmpty()) window.exec();
 }
@@ -343,8 +346,7 @@ void TfrmSecMain::RunCalculator() {
   const QString calc = find_calculator();
   if (calc.isEmpty())
     cannot_start(this, QStringLiteral("a calculator: none of %1 is installed").arg(calculator_names().join(", ")));
-  else if (!start_program(calc, {}))
-    cannot_start(this, QStringLiteral("\"%1\"").arg(calc));
+  else if (!start_program(calc, {})) cannot_start(this, QStringLiteral("\"%1\"").arg(calc));
 }
 
 void TfrmSecMain::ExploreActiveFolder() {
@@ -360,8 +362,7 @@ void TfrmSecMain::CommandPrompt() {
   const QString terminal = find_terminal();
   if (terminal.isEmpty())
     cannot_start(this, QStringLiteral("a terminal: none of %1 is installed").arg(terminal_names().join(", ")));
-  else if (!start_program(terminal, {}, folder))
-    cannot_start(this, QStringLiteral("\"%1\"").arg(terminal));
+  else if (!start_program(terminal, {}, folder)) cannot_start(this, QStringLiteral("\"%1\"").arg(terminal));
 }
 
 namespace {

@@ -72,10 +72,18 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
   // Margins && Options
   auto* margins_page = new QWidget;
   auto* grid = new QGridLayout(margins_page);
-  const char* captions[meCount] = {"Left:", "Right:", "Top:", "Bottom:", "Gutter", "Header:", "Footer:",
-                                   "LeftHFTextIndent:", "RightHFTextIndent:", "HFInternalMargin:"};
-  const char* names[meCount] = {"ELeft", "ERight", "ETop", "EBottom", "EGutter", "EHeader", "EFooter",
-                                "ELeftIndent", "ERightIndent", "EHFInternalMargin"};
+  const char* captions[meCount] = {"Left:",
+                                   "Right:",
+                                   "Top:",
+                                   "Bottom:",
+                                   "Gutter",
+                                   "Header:",
+                                   "Footer:",
+                                   "LeftHFTextIndent:",
+                                   "RightHFTextIndent:",
+                                   "HFInternalMargin:"};
+  const char* names[meCount] = {"ELeft",   "ERight",  "ETop",        "EBottom",      "EGutter",
+                                "EHeader", "EFooter", "ELeftIndent", "ERightIndent", "EHFInternalMargin"};
   for (int i = 0; i < meCount; ++i) {
     Edits[size_t(i)] = new QLineEdit(margins_page);
     Edits[size_t(i)]->setObjectName(QString::fromLatin1(names[i]));
@@ -108,10 +116,14 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
     QAction** slot;
     const char* name;
     const char* caption;
-  } commands[] = {{&PageNumCmd, "PageNumCmd", "Page number"}, {&PagesCmd, "PagesCmd", "Num. pages"},
-                  {&TimeCmd, "TimeCmd", "Time"},              {&DateCmd, "DateCmd", "Date"},
-                  {&TitleCmd, "TitleCmd", "Title"},           {&FontCmd, "FontCmd", "Font"},
-                  {&BoldCmd, "BoldCmd", "Bold"},              {&ItalicCmd, "ItalicCmd", "Italic"},
+  } commands[] = {{&PageNumCmd, "PageNumCmd", "Page number"},
+                  {&PagesCmd, "PagesCmd", "Num. pages"},
+                  {&TimeCmd, "TimeCmd", "Time"},
+                  {&DateCmd, "DateCmd", "Date"},
+                  {&TitleCmd, "TitleCmd", "Title"},
+                  {&FontCmd, "FontCmd", "Font"},
+                  {&BoldCmd, "BoldCmd", "Bold"},
+                  {&ItalicCmd, "ItalicCmd", "Italic"},
                   {&UnderlineCmd, "UnderlineCmd", "Underline"}};
   for (const auto& c : commands) *c.slot = add_named_action(tools, c.name, c.caption);
   hf->addWidget(tools);
@@ -211,14 +223,30 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmPageSetup::FillEdits(const TSynEditPrintMargins& m) {
-  const double values[meCount] = {m.Left,   m.Right,  m.Top,           m.Bottom,          m.Gutter,
-                                  m.Header, m.Footer, m.LeftHFTextIndent, m.RightHFTextIndent, m.HFInternalMargin};
+  const double values[meCount] = {m.Left,
+                                  m.Right,
+                                  m.Top,
+                                  m.Bottom,
+                                  m.Gutter,
+                                  m.Header,
+                                  m.Footer,
+                                  m.LeftHFTextIndent,
+                                  m.RightHFTextIndent,
+                                  m.HFInternalMargin};
   for (int i = 0; i < meCount; ++i) Edits[size_t(i)]->setText(unit_text(values[i], m.UnitSystem));
 }
 
 int TfrmPageSetup::ReadEdits(TSynEditPrintMargins& m, TUnits u) {
-  double* fields[meCount] = {&m.Left,   &m.Right,  &m.Top,              &m.Bottom,              &m.Gutter,
-                             &m.Header, &m.Footer, &m.LeftHFTextIndent, &m.RightHFTextIndent, &m.HFInternalMargin};
+  double* fields[meCount] = {&m.Left,
+                             &m.Right,
+                             &m.Top,
+                             &m.Bottom,
+                             &m.Gutter,
+                             &m.Header,
+                             &m.Footer,
+                             &m.LeftHFTextIndent,
+                             &m.RightHFTextIndent,
+                             &m.HFInternalMargin};
   for (int i = 0; i < meCount; ++i) {
     const auto v = parse_decimal(Edits[size_t(i)]->text());
     if (!v) return i;
@@ -258,7 +286,8 @@ void TfrmPageSetup::SetValues(const TPrintSettings& s) {
   CBHighlight->setChecked(s.Highlight);
   CBColors->setChecked(s.Colors);
   CBWrap->setChecked(s.Wrap);
-  for (int i = 0; i < 6; ++i) Boxes[size_t(i)]->setCurrentFont(print_qfont(i < 3 ? s.Header.DefaultFont : s.Footer.DefaultFont));
+  for (int i = 0; i < 6; ++i)
+    Boxes[size_t(i)]->setCurrentFont(print_qfont(i < 3 ? s.Header.DefaultFont : s.Footer.DefaultFont));
   CBHeaderLine->setChecked(s.Header.FrameTypes & ftLine);
   CBHeaderBox->setChecked(s.Header.FrameTypes & ftBox);
   CBHeaderShadow->setChecked(s.Header.FrameTypes & ftShaded);

@@ -30,8 +30,19 @@ public:
   // of the settings too).
   bool GetValues(TPrintSettings& s);
 
-  enum TMarginEdit { meLeft, meRight, meTop, meBottom, meGutter, meHeader, meFooter, meLeftIndent, meRightIndent,
-                     meInternal, meCount };
+  enum TMarginEdit {
+    meLeft,
+    meRight,
+    meTop,
+    meBottom,
+    meGutter,
+    meHeader,
+    meFooter,
+    meLeftIndent,
+    meRightIndent,
+    meInternal,
+    meCount
+  };
   QTabWidget* PageControl;
   std::array<QLineEdit*, meCount> Edits{};
   QComboBox* CBUnits;

@@ -70,7 +70,9 @@ void draw_block(QPainter& painter, const THeaderFooter& hf, const QRect& box, bo
       THFAlign a = i.Alignment;
       if (hf.MirrorPosition && page % 2 == 0 && a != THFAlign::Center)
         a = a == THFAlign::Left ? THFAlign::Right : THFAlign::Left;
-      const int flags = (a == THFAlign::Left ? Qt::AlignLeft : a == THFAlign::Right ? Qt::AlignRight : Qt::AlignHCenter) |
+      const int flags = (a == THFAlign::Left    ? Qt::AlignLeft
+                         : a == THFAlign::Right ? Qt::AlignRight
+                                                : Qt::AlignHCenter) |
                         Qt::AlignVCenter;
       painter.drawText(QRect(text_box.left(), y, text_box.width(), line_h), flags,
                        expand_print_macros(i.Text, page, count, p.Title, time, date));
@@ -127,11 +129,11 @@ void TJALPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int p
   if (drawing) {
     painter.save();
     if (header_h > 0)
-      draw_block(painter, s.Header, header_box, true, owner_, page, owner_.PagesSoFar(), s.Margins.LeftHFTextIndent * mm,
-                 s.Margins.RightHFTextIndent * mm);
+      draw_block(painter, s.Header, header_box, true, owner_, page, owner_.PagesSoFar(),
+                 s.Margins.LeftHFTextIndent * mm, s.Margins.RightHFTextIndent * mm);
     if (footer_h > 0)
-      draw_block(painter, s.Footer, footer_box, false, owner_, page, owner_.PagesSoFar(), s.Margins.LeftHFTextIndent * mm,
-                 s.Margins.RightHFTextIndent * mm);
+      draw_block(painter, s.Footer, footer_box, false, owner_, page, owner_.PagesSoFar(),
+                 s.Margins.LeftHFTextIndent * mm, s.Margins.RightHFTextIndent * mm);
     painter.restore();
   }
   // Text below the header and above the footer when they reach into it.
@@ -185,9 +187,9 @@ int TSynEditPrint::PrintOn(QPrinter& p) {
   // A job that cannot start ends here, before a page is laid out on nothing.
   QPainter painter;
   if (!painter.begin(&p)) return 0;
-  const long colour_mode = !Settings.Highlight  ? QsciScintillaBase::SC_PRINT_BLACKONWHITE
-                           : Settings.Colors    ? QsciScintillaBase::SC_PRINT_COLOURONWHITE
-                                                : QsciScintillaBase::SC_PRINT_BLACKONWHITE;
+  const long colour_mode = !Settings.Highlight ? QsciScintillaBase::SC_PRINT_BLACKONWHITE
+                           : Settings.Colors   ? QsciScintillaBase::SC_PRINT_COLOURONWHITE
+                                               : QsciScintillaBase::SC_PRINT_BLACKONWHITE;
   SynEdit->SendScintilla(QsciScintillaBase::SCI_SETPRINTCOLOURMODE, colour_mode);
   const int margin = SynEdit->marginWidth(0);
   if (!Settings.LineNumbers) SynEdit->setMarginWidth(0, 0);
@@ -212,7 +214,8 @@ int TSynEditPrint::Print() {
   if (pages > 0 || !SynEdit) return pages;
   start_error_ = p.outputFormat() == QPrinter::PdfFormat
                      ? QStringLiteral("Printing could not start: \"%1\" cannot be written.").arg(p.outputFileName())
-                     : QStringLiteral("Printing could not start: the printer \"%1\" does not answer.").arg(p.printerName());
+                     : QStringLiteral("Printing could not start: the printer \"%1\" does not answer.")
+                           .arg(p.printerName());
   RenewPrinter();
   return 0;
 }

@@ -80,7 +80,10 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent, TSynEditPrint& print) : QDia
   }
   layout->addWidget(status);
 
-  connect(FirstCmd, &QAction::triggered, this, [this] { SynEditPrintPreview->setCurrentPage(1); UpdatePagePanel(); });
+  connect(FirstCmd, &QAction::triggered, this, [this] {
+    SynEditPrintPreview->setCurrentPage(1);
+    UpdatePagePanel();
+  });
   connect(PrevCmd, &QAction::triggered, this, [this] {
     SynEditPrintPreview->setCurrentPage(SynEditPrintPreview->currentPage() - 1);
     UpdatePagePanel();

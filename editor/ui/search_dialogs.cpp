@@ -96,7 +96,9 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
 
 QString TTextSearchDialog::SearchText() const { return cbSearchText->currentText(); }
 void TTextSearchDialog::SetSearchText(const QString& text) { cbSearchText->setCurrentText(text); }
-QString TTextSearchDialog::SearchTextHistory() const { return history_to_text(history_result(combo_items(cbSearchText))); }
+QString TTextSearchDialog::SearchTextHistory() const {
+  return history_to_text(history_result(combo_items(cbSearchText)));
+}
 void TTextSearchDialog::SetSearchTextHistory(const QString& history) {
   set_combo_items(cbSearchText, history_from_text(history));
 }

@@ -34,13 +34,13 @@ QString first_on_path(const QStringList& names) {
 }  // namespace
 
 QStringList calculator_names() {
-  return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
-          QStringLiteral("qalculate-gtk"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
+  return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),     QStringLiteral("galculator"),
+          QStringLiteral("qalculate-gtk"),    QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
 }
 
 QStringList terminal_names() {
   QStringList names{QStringLiteral("x-terminal-emulator"), QStringLiteral("gnome-terminal"), QStringLiteral("konsole"),
-                    QStringLiteral("xfce4-terminal"), QStringLiteral("mate-terminal"), QStringLiteral("xterm")};
+                    QStringLiteral("xfce4-terminal"),      QStringLiteral("mate-terminal"),  QStringLiteral("xterm")};
   if (const QString own = qEnvironmentVariable("TERMINAL"); !own.isEmpty()) names.prepend(own);
   return names;
 }

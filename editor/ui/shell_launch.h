@@ -9,10 +9,10 @@
 #include <functional>
 
 struct Tlaunch {
-  QString program;    // empty for a file opened through the desktop
+  QString program;  // empty for a file opened through the desktop
   QStringList arguments;
-  QString folder;     // working folder; empty inherits the program's
-  QString opened;     // the file or folder given to the desktop
+  QString folder;  // working folder; empty inherits the program's
+  QString opened;  // the file or folder given to the desktop
 };
 
 // When set, every launch goes here instead (answering whether it started).

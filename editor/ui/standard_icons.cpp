@@ -18,7 +18,7 @@ namespace {
 // square, and the style learns its size only when it draws it).
 struct Tpicture_files {
   QStyle::StandardPixmap picture;
-  const char* file;        // the files' names before "-<size>.png"
+  const char* file;          // the files' names before "-<size>.png"
   std::array<int, 3> sizes;  // 0: none
   std::array<const char*, 2> theme_names;
 };
@@ -49,8 +49,8 @@ constexpr Tpicture_files picture_files[] = {
 
 struct Tentry {
   QString file;
-  QSize size;      // what the file holds
-  QSize given;     // what the style says when it adds the file (none: the file tells)
+  QSize size;   // what the file holds
+  QSize given;  // what the style says when it adds the file (none: the file tells)
   QIcon::State state;
 };
 

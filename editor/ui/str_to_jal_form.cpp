@@ -63,8 +63,10 @@ TfrmStrToJAL::TfrmStrToJAL(QWidget* parent) : QDialog(parent) {
   btnClearList = new QPushButton(QStringLiteral("Clear List"), this);
   side->addWidget(btnDelete);
   side->addWidget(btnClearList);
-  side->addWidget(new QLabel(QStringLiteral(
-      "Note:\nClicking on Convert button adds \nfunction or procedure name \nautomatically to the list."), this));
+  side->addWidget(new QLabel(
+      QStringLiteral(
+          "Note:\nClicking on Convert button adds \nfunction or procedure name \nautomatically to the list."),
+      this));
   auto* options = new QGroupBox(QStringLiteral("Options"), this);
   auto* ol = new QVBoxLayout(options);
   cbNewLine = new QCheckBox(QStringLiteral("Separate each character by newline"), options);
@@ -101,8 +103,7 @@ TfrmStrToJAL::TfrmStrToJAL(QWidget* parent) : QDialog(parent) {
   });
   connect(btnDelete, &QPushButton::clicked, this, [this] { delete lbSaved->currentItem(); });
   connect(btnClearList, &QPushButton::clicked, lbSaved, &QListWidget::clear);
-  connect(btnCopy, &QPushButton::clicked, this,
-          [this] { QApplication::clipboard()->setText(mOutput->toPlainText()); });
+  connect(btnCopy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(mOutput->toPlainText()); });
   connect(btnClearOutput, &QPushButton::clicked, mOutput, &QPlainTextEdit::clear);
 
   const base::Tini_document ini = base::Tini_file(SettingsFile().toStdString()).load();
@@ -145,8 +146,9 @@ void TfrmStrToJAL::sbADDClick() {
 
 void TfrmStrToJAL::BtnConvertClick() {
   sbADDClick();
-  const QStringList lines =
-      convert_text_to_jal(mString->toPlainText(), eProc->text(),
-                          rbCall->isChecked() ? TStrToJALFormat::Call : TStrToJALFormat::Assignment, cbNewLine->isChecked());
+  const QStringList lines = convert_text_to_jal(mString->toPlainText(), eProc->text(),
+                                                rbCall->isChecked() ? TStrToJALFormat::Call
+                                                                    : TStrToJALFormat::Assignment,
+                                                cbNewLine->isChecked());
   mOutput->setPlainText(lines.join('\n'));
 }

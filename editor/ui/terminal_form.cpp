@@ -33,14 +33,23 @@ namespace {
 
 const QString com_section = QStringLiteral("ComPort");
 
-struct Tnamed { int value; const char* text; };
-const Tnamed stop_names[] = {{QSerialPort::OneStop, "1"}, {QSerialPort::OneAndHalfStop, "1.5"}, {QSerialPort::TwoStop, "2"}};
-const Tnamed parity_names[] = {{QSerialPort::NoParity, "None"}, {QSerialPort::OddParity, "Odd"},
-                               {QSerialPort::EvenParity, "Even"}, {QSerialPort::MarkParity, "Mark"},
+struct Tnamed {
+  int value;
+  const char* text;
+};
+const Tnamed stop_names[] = {{QSerialPort::OneStop, "1"},
+                             {QSerialPort::OneAndHalfStop, "1.5"},
+                             {QSerialPort::TwoStop, "2"}};
+const Tnamed parity_names[] = {{QSerialPort::NoParity, "None"},
+                               {QSerialPort::OddParity, "Odd"},
+                               {QSerialPort::EvenParity, "Even"},
+                               {QSerialPort::MarkParity, "Mark"},
                                {QSerialPort::SpaceParity, "Space"}};
-const Tnamed flow_names[] = {{QSerialPort::HardwareControl, "Hardware"}, {QSerialPort::SoftwareControl, "Software"},
+const Tnamed flow_names[] = {{QSerialPort::HardwareControl, "Hardware"},
+                             {QSerialPort::SoftwareControl, "Software"},
                              {QSerialPort::NoFlowControl, "None"}};
-const int standard_bauds[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
+const int standard_bauds[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                              19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 template <size_t N>
 QString name_of(const Tnamed (&table)[N], int value) {
@@ -83,18 +92,22 @@ TComPortSettings load_com_port_settings(const QString& ini_path) {
   s.DataBits = data >= 5 && data <= 8 ? QSerialPort::DataBits(data) : QSerialPort::Data8;
   s.StopBits = QSerialPort::StopBits(
       value_of(stop_names, read_form_string(ini, com_section, QStringLiteral("StopBits"), "1"), QSerialPort::OneStop));
-  s.Parity = QSerialPort::Parity(
-      value_of(parity_names, read_form_string(ini, com_section, QStringLiteral("Parity"), "None"), QSerialPort::NoParity));
-  s.FlowControl = QSerialPort::FlowControl(value_of(
-      flow_names, read_form_string(ini, com_section, QStringLiteral("FlowControl"), "Hardware"), QSerialPort::HardwareControl));
+  s.Parity = QSerialPort::Parity(value_of(parity_names,
+                                          read_form_string(ini, com_section, QStringLiteral("Parity"), "None"),
+                                          QSerialPort::NoParity));
+  s.FlowControl = QSerialPort::FlowControl(
+      value_of(flow_names, read_form_string(ini, com_section, QStringLiteral("FlowControl"), "Hardware"),
+               QSerialPort::HardwareControl));
   return s;
 }
 
 void save_com_port_settings(const QString& ini_path, const TComPortSettings& s) {
   TFormStorage(ini_path).update([&](base::Tini_document& ini) {
     write_form_string(ini, com_section, QStringLiteral("Port"), s.Port);
-    const bool standard = std::find(std::begin(standard_bauds), std::end(standard_bauds), s.BaudRate) != std::end(standard_bauds);
-    write_form_string(ini, com_section, QStringLiteral("BaudRate"), standard ? QString::number(s.BaudRate) : QStringLiteral("Custom"));
+    const bool standard = std::find(std::begin(standard_bauds), std::end(standard_bauds), s.BaudRate) !=
+                          std::end(standard_bauds);
+    write_form_string(ini, com_section, QStringLiteral("BaudRate"),
+                      standard ? QString::number(s.BaudRate) : QStringLiteral("Custom"));
     if (!standard) write_form_integer(ini, com_section, QStringLiteral("CustomBaudRate"), s.BaudRate);
     write_form_string(ini, com_section, QStringLiteral("StopBits"), stop_bits_text(s.StopBits));
     write_form_integer(ini, com_section, QStringLiteral("DataBits"), int(s.DataBits));
@@ -175,9 +188,7 @@ void TComTerminal::Apply(const TTerminalPiece& piece, const QTextCharFormat& cod
     case TTerminalPiece::CursorDown: MoveTo(line + qMin(piece.n, qMax(0, last_row - line)), column); break;
     case TTerminalPiece::CursorForward: MoveTo(line, column + qMin(piece.n, last_column - column)); break;
     case TTerminalPiece::CursorBack: MoveTo(line, qMax(0, column - piece.n)); break;
-    case TTerminalPiece::CursorPosition:
-      MoveTo(top + qMin(piece.n, Rows) - 1, qMin(piece.m, Columns) - 1);
-      break;
+    case TTerminalPiece::CursorPosition: MoveTo(top + qMin(piece.n, Rows) - 1, qMin(piece.m, Columns) - 1); break;
     case TTerminalPiece::EraseDisplay:
       if (piece.n == 2) {
         clear();
@@ -384,8 +395,9 @@ void TfrmTerminal::LoadPlacement() {
 
 void TfrmTerminal::SavePlacement() {
   try {
-    TFormStorage(settings_file_path()).update(
-        [&](base::Tini_document& ini) { store_placement(*this, ini, objectName(), true); });
+    TFormStorage(settings_file_path()).update([&](base::Tini_document& ini) {
+      store_placement(*this, ini, objectName(), true);
+    });
   } catch (const std::exception&) {
     // The placement is not worth a message on closing.
   }
@@ -435,11 +447,10 @@ void TfrmTerminal::RefreshStatus() {
   const bool open = ComPort->isOpen();
   btnConnect->setText(open ? QStringLiteral("&Disconnect") : QStringLiteral("&Connect"));
   if (open)
-    lblStatus->setText(terminal_status_text(Settings.Port, QString::number(Settings.BaudRate), stop_bits_text(Settings.StopBits),
-                                            QString::number(int(Settings.DataBits)), parity_text(Settings.Parity),
-                                            flow_text(Settings.FlowControl)));
-  else
-    lblStatus->setText(QStringLiteral("Disconnected"));
+    lblStatus->setText(terminal_status_text(Settings.Port, QString::number(Settings.BaudRate),
+                                            stop_bits_text(Settings.StopBits), QString::number(int(Settings.DataBits)),
+                                            parity_text(Settings.Parity), flow_text(Settings.FlowControl)));
+  else lblStatus->setText(QStringLiteral("Disconnected"));
   lblConn->setText(open ? QStringLiteral("Connected") : QStringLiteral("Disonnected"));
   set_led(ledConn, Qt::red, open);
   if (!open) lines_timer_->stop();

@@ -23,8 +23,8 @@ class TComTerminal : public QPlainTextEdit {
   Q_OBJECT
 public:
   explicit TComTerminal(QWidget* parent);
-  bool SendLF = false;     // Return also sends a line feed
-  bool AppendLF = false;   // a received CR also moves down
+  bool SendLF = false;    // Return also sends a line feed
+  bool AppendLF = false;  // a received CR also moves down
   bool WrapLines = true;
   void SetWrapLines(bool on);
   // Shows received bytes; counted control characters also as codes in code_colour.

@@ -32,8 +32,7 @@ std::optional<std::string> first_unknown_option(const std::vector<std::string>& 
 }
 
 std::optional<int> answer_standard_options(const std::vector<std::string>& args, const Tprogram_info& program,
-                                           std::ostream& out, std::ostream& err,
-                                           const std::set<std::string>& known) {
+                                           std::ostream& out, std::ostream& err, const std::set<std::string>& known) {
   if (auto answered = answer_help_or_version(args, program, out)) return answered;
   const auto unknown = first_unknown_option(args, known);
   if (!unknown) return std::nullopt;

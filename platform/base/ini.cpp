@@ -60,7 +60,10 @@ void Tini_document::parse(std::string_view text) {
     // A later duplicate key does not replace the first (first match wins on read).
     bool dup = false;
     for (const auto& e : current->entries)
-      if (same_text_nocase(e.key, key)) { dup = true; break; }
+      if (same_text_nocase(e.key, key)) {
+        dup = true;
+        break;
+      }
     if (!dup) current->entries.push_back({std::move(key), std::move(value)});
   }
 }
@@ -147,7 +150,10 @@ bool Tini_document::read_bool(std::string_view section, std::string_view key, bo
 void Tini_document::write_string(std::string_view section, std::string_view key, std::string_view value) {
   Tsection& s = find_or_add(section);
   for (auto& e : s.entries)
-    if (same_text_nocase(e.key, key)) { e.value = std::string(value); return; }
+    if (same_text_nocase(e.key, key)) {
+      e.value = std::string(value);
+      return;
+    }
   s.entries.push_back({std::string(key), std::string(value)});
 }
 
@@ -161,14 +167,20 @@ void Tini_document::write_bool(std::string_view section, std::string_view key, b
 
 void Tini_document::erase_section(std::string_view section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it)
-    if (same_text_nocase(it->name, section)) { sections_.erase(it); return; }
+    if (same_text_nocase(it->name, section)) {
+      sections_.erase(it);
+      return;
+    }
 }
 
 void Tini_document::delete_key(std::string_view section, std::string_view key) {
   for (auto& s : sections_)
     if (same_text_nocase(s.name, section)) {
       for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
-        if (same_text_nocase(it->key, key)) { s.entries.erase(it); return; }
+        if (same_text_nocase(it->key, key)) {
+          s.entries.erase(it);
+          return;
+        }
     }
 }
 
@@ -328,7 +340,8 @@ void Tini_file::update(const std::function<void(Tini_document&)>& change) const 
   std::string error;
   Tini_document d;
   if (auto text = read_file(path_, &error)) d.parse(*text);
-  else if (struct stat st {}; ::stat(path_.c_str(), &st) == 0) throw std::runtime_error("Cannot read " + path_ + ": " + error);
+  else if (struct stat st{}; ::stat(path_.c_str(), &st) == 0)
+    throw std::runtime_error("Cannot read " + path_ + ": " + error);
   change(d);
   write_file_atomic(path_, d.text());
 }

@@ -17,8 +17,13 @@ bool same_text_nocase(std::string_view a, std::string_view b);
 
 class Tini_document {
 public:
-  struct Tentry { std::string key, value; };
-  struct Tsection { std::string name; std::vector<Tentry> entries; };
+  struct Tentry {
+    std::string key, value;
+  };
+  struct Tsection {
+    std::string name;
+    std::vector<Tentry> entries;
+  };
 
   // Parses text with CR LF or LF line ends. Lines before the first section
   // header and lines without "=" are kept nowhere (as the Windows reader does).
@@ -40,7 +45,7 @@ public:
 
   void write_string(std::string_view section, std::string_view key, std::string_view value);
   void write_integer(std::string_view section, std::string_view key, int64_t value);
-  void write_bool(std::string_view section, std::string_view key, bool value);   // "1"/"0"
+  void write_bool(std::string_view section, std::string_view key, bool value);  // "1"/"0"
 
   void erase_section(std::string_view section);
   void delete_key(std::string_view section, std::string_view key);

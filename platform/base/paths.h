@@ -23,8 +23,8 @@ std::string relative_path(std::string_view name, std::string_view base_dir);
 // are returned unchanged, as are absolute ones (after "\" becomes "/").
 std::string absolute_path(std::string_view stored, std::string_view base_dir);
 
-std::string file_name_of(std::string_view path);            // after the last "/"
-std::string folder_of(std::string_view path);               // up to and with the last "/"
+std::string file_name_of(std::string_view path);  // after the last "/"
+std::string folder_of(std::string_view path);     // up to and with the last "/"
 // "file://" URL of a path; an absolute path keeps its one leading "/".
 std::string file_url(std::string_view path);
 std::string change_extension(std::string_view path, std::string_view ext);  // ext with its dot

@@ -62,7 +62,11 @@ void on_fatal_signal(int sig) {
     write_text(fd, "fatal signal ");
     write_number(fd, sig);
     write_text(fd, " (");
-    write_text(fd, sig == SIGSEGV ? "SIGSEGV" : sig == SIGABRT ? "SIGABRT" : sig == SIGFPE ? "SIGFPE" : sig == SIGILL ? "SIGILL" : "SIGBUS");
+    write_text(fd, sig == SIGSEGV   ? "SIGSEGV"
+                   : sig == SIGABRT ? "SIGABRT"
+                   : sig == SIGFPE  ? "SIGFPE"
+                   : sig == SIGILL  ? "SIGILL"
+                                    : "SIGBUS");
     write_text(fd, ")\n");
     write_stack(fd);
     ::close(fd);
@@ -112,8 +116,8 @@ void report_caught_fault(const QString& text) {
 void install_crash_report(const QString& path, const QString& program) {
   const QByteArray p = QFile::encodeName(path);
   std::strncpy(report_path, p.constData(), sizeof report_path - 1);
-  const QByteArray header = (program + " crash report, started " +
-                             QDateTime::currentDateTime().toString(Qt::ISODate) + "\n\n").toUtf8();
+  const QByteArray header =
+      (program + " crash report, started " + QDateTime::currentDateTime().toString(Qt::ISODate) + "\n\n").toUtf8();
   std::strncpy(report_header, header.constData(), sizeof report_header - 1);
   // The first backtrace loads its library; in a signal handler it must not.
   void* frame[1];

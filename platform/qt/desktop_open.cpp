@@ -50,8 +50,7 @@ void open_on_desktop(const QUrl& url, std::function<void(const QString& reason)>
                      if (std::exchange(*done, true)) return;
                      if (how == QProcess::CrashExit)
                        report(QStringLiteral("the desktop's opener %1 stopped").arg(process->program()));
-                     else if (status != 0)
-                       report(opener_failure(status));
+                     else if (status != 0) report(opener_failure(status));
                      process->deleteLater();
                    });
   close_inherited_at_exec();

@@ -92,7 +92,8 @@ bool TExecFile::start(const QString& program, const QStringList& arguments) {
 bool TExecFile::Execute() {
   last_error_ = 0;
   error_text_.clear();
-  for (const auto& [text, what] : {std::pair{&CommandLine, "The command line is"}, std::pair{&Parameters, "The parameters are"}}) {
+  for (const auto& [text, what] :
+       {std::pair{&CommandLine, "The command line is"}, std::pair{&Parameters, "The parameters are"}}) {
     if (text->size() <= max_text_length) continue;
     last_error_ = E2BIG;
     error_text_ = QString("%1 longer than %2 characters").arg(what).arg(max_text_length);
@@ -104,9 +105,9 @@ bool TExecFile::Execute() {
   if (start(program, arguments)) return true;
   const int first_error = last_error_;
   if (Associate) {
-    associated_ = find_associated ? find_associated(program)
+    associated_ = find_associated              ? find_associated(program)
                   : QFileInfo::exists(program) ? desktop_opener()
-                                                : QString();
+                                               : QString();
     if (!associated_.isEmpty() && start(associated_, QStringList{program} + arguments)) return true;
   }
   if (last_error_ == 0) last_error_ = first_error ? first_error : 1;

@@ -26,8 +26,8 @@ namespace pqt {
 
 namespace {
 
-constexpr uint32_t frame_magic = 0x4B4E4C44;   // "DLNK"
-constexpr uint32_t reply_magic = 0x4B434144;   // "DACK"
+constexpr uint32_t frame_magic = 0x4B4E4C44;  // "DLNK"
+constexpr uint32_t reply_magic = 0x4B434144;  // "DACK"
 constexpr uint32_t flag_reply = 1;
 constexpr qint64 frame_size = 24;
 // Frames taken from one partner before the others (and the event loop)
@@ -127,7 +127,8 @@ QString link_folder(QString* problem) {
     const QString folder = QString::fromLocal8Bit(env);
     const QString why = unusable_reason(folder);
     if (why.isEmpty()) return folder;
-    say("The link folder \"" + folder + "\" (BENCHORA_LINK_DIR) " + why + ": this program links with no other program.");
+    say("The link folder \"" + folder + "\" (BENCHORA_LINK_DIR) " + why +
+        ": this program links with no other program.");
     return {};
   }
   const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
@@ -185,11 +186,10 @@ uint32_t register_link_message(const QString& name) {
 Tlink_endpoint::Tlink_endpoint(QObject* parent) : QObject(parent) {
   folder_ = link_folder(&problem_);
   if (!folder_.isEmpty()) {
-    if (listen())
-      local_endpoints()[handle_] = this;
+    if (listen()) local_endpoints()[handle_] = this;
     else
-      problem_ += (problem_.isEmpty() ? "" : " ") + QString("No endpoint could listen in the link folder \"") + folder_ +
-                  "\": this program links with no other program.";
+      problem_ += (problem_.isEmpty() ? "" : " ") + QString("No endpoint could listen in the link folder \"") +
+                  folder_ + "\": this program links with no other program.";
   }
   if (!problem_.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(problem_));
 }
@@ -407,7 +407,7 @@ int Tlink_endpoint::broadcast(uint32_t message, uint32_t wparam, int32_t lparam,
   std::vector<uint32_t> locals;
   for (auto& [h, e] : local_endpoints()) locals.push_back(h);
   for (uint32_t h : locals) {
-    auto it = local_endpoints().find(h);   // gone when an earlier handler freed it
+    auto it = local_endpoints().find(h);  // gone when an earlier handler freed it
     if (it == local_endpoints().end()) continue;
     it->second->deliver(m);
     ++reached;

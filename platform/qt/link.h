@@ -82,7 +82,7 @@ private:
   };
   struct Tincoming {
     Tlink_message m;
-    QPointer<QLocalSocket> reply_to;   // set when the sender waits
+    QPointer<QLocalSocket> reply_to;  // set when the sender waits
     std::shared_ptr<Tsource> source;
   };
   bool listen();

@@ -20,7 +20,10 @@ void show_error(QWidget* parent, const QString& caption, const QString& text);
 
 // Answers for dialogs that ask for a text (file names, input boxes) when not
 // interactive; nullopt-like empty result means "cancelled".
-struct Ttext_answer { bool confirmed = false; QString text; };
+struct Ttext_answer {
+  bool confirmed = false;
+  QString text;
+};
 Ttext_answer take_text_answer(const QString& prompt);
 
 // Test support for the non-interactive mode: answers given in order, and every

@@ -115,16 +115,22 @@ Texpression_parser::Texpression_parser() : impl_(std::make_unique<Timpl>()) {
   p.DefineConst("PI", M_PI);
   p.DefineOprt("MOD", f_mod, mu::prMUL_DIV);
   p.DefineOprt("DIV", f_div, mu::prMUL_DIV);
-  struct { const char* name; double (*f)(double); } one[] = {
-      {"SQRT", f_sqrt}, {"SQR", f_sqr}, {"EXP", f_exp}, {"LN", f_ln}, {"LOG10", f_log10}, {"LOG2", f_log2},
-      {"SIN", f_sin}, {"COS", f_cos}, {"TAN", f_tan}, {"COT", f_cot}, {"ARCTAN", f_arctan}, {"SINH", f_sinh},
-      {"COSH", f_cosh}, {"HEAV", f_heav}, {"SIGN", f_sign}, {"ZERO", f_zero}, {"PH", f_ph}, {"CEIL", f_ceil},
-      {"FLOOR", f_floor}, {"ABS", f_abs}, {"TRUNC", f_trunc}, {"INT", f_trunc}};
+  struct {
+    const char* name;
+    double (*f)(double);
+  } one[] = {{"SQRT", f_sqrt},     {"SQR", f_sqr},   {"EXP", f_exp},   {"LN", f_ln},       {"LOG10", f_log10},
+             {"LOG2", f_log2},     {"SIN", f_sin},   {"COS", f_cos},   {"TAN", f_tan},     {"COT", f_cot},
+             {"ARCTAN", f_arctan}, {"SINH", f_sinh}, {"COSH", f_cosh}, {"HEAV", f_heav},   {"SIGN", f_sign},
+             {"ZERO", f_zero},     {"PH", f_ph},     {"CEIL", f_ceil}, {"FLOOR", f_floor}, {"ABS", f_abs},
+             {"TRUNC", f_trunc},   {"INT", f_trunc}};
   for (const auto& f : one) p.DefineFun(f.name, f.f);
   p.DefineFun("RND", f_rnd, false);
   p.DefineFun("RANDOM", f_random, false);
-  struct { const char* name; double (*f)(double, double); } two[] = {
-      {"POWER", f_power}, {"INTPOWER", f_intpower}, {"LOGN", f_logn}, {"ARG", f_arg}, {"MAX", f_max}, {"MIN", f_min}};
+  struct {
+    const char* name;
+    double (*f)(double, double);
+  } two[] = {{"POWER", f_power}, {"INTPOWER", f_intpower}, {"LOGN", f_logn},
+             {"ARG", f_arg},     {"MAX", f_max},           {"MIN", f_min}};
   for (const auto& f : two) p.DefineFun(f.name, f.f);
 }
 
@@ -203,9 +209,7 @@ void Tcalculator::evaluate_line(size_t i) {
   lines[i] = text + "=" + format_value(v);
 }
 
-void Tcalculator::remove_result_lines() {
-  std::erase_if(lines, is_result);
-}
+void Tcalculator::remove_result_lines() { std::erase_if(lines, is_result); }
 
 void Tcalculator::recalc() {
   remove_result_lines();

@@ -32,9 +32,7 @@ public:
   int32_t rcx_count = 0;
 
   // nullptr outside 0..device_count.
-  Tdevice* device(int32_t index) const {
-    return index >= 0 && index <= device_count ? devices[index] : nullptr;
-  }
+  Tdevice* device(int32_t index) const { return index >= 0 && index <= device_count ? devices[index] : nullptr; }
   Tdevice& power_supply() const { return *devices[0]; }
   // Appends a device built elsewhere; false (and the device freed) when the
   // table is full.

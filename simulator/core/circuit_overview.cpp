@@ -3,8 +3,12 @@
 namespace {
 
 std::string devname(const Tdevice& d) { return d.name + " (" + std::to_string(d.index) + ")"; }
-bool is_input(uint8_t kind) { return kind == pin_digital_in || kind == pin_tristate || kind == pin_analog_in || kind == pin_analog_bidir; }
-bool is_output(uint8_t kind) { return kind == pin_digital_out || kind == pin_tristate || kind == pin_analog_out || kind == pin_analog_bidir; }
+bool is_input(uint8_t kind) {
+  return kind == pin_digital_in || kind == pin_tristate || kind == pin_analog_in || kind == pin_analog_bidir;
+}
+bool is_output(uint8_t kind) {
+  return kind == pin_digital_out || kind == pin_tristate || kind == pin_analog_out || kind == pin_analog_bidir;
+}
 
 }  // namespace
 
@@ -14,7 +18,8 @@ std::vector<std::string> circuit_overview(const Tcircuit& c) {
     for (int32_t i = 1; i <= c.device_count; ++i) each(*c.devices[i]);
   };
   devices([&](const Tdevice& d) {
-    out.push_back(std::to_string(d.index) + " = " + d.name + "  " + speed_names[d.speed <= speed_static ? int(d.speed) : int(speed_fast)]);
+    out.push_back(std::to_string(d.index) + " = " + d.name + "  " +
+                  speed_names[d.speed <= speed_static ? int(d.speed) : int(speed_fast)]);
   });
   out.insert(out.end(), {"", "Input Connections", "================="});
   devices([&](const Tdevice& d) {

@@ -67,10 +67,14 @@ void Tdevice::show_help(const std::string& page) {
 Tdevice_static_powersupply::Tdevice_static_powersupply(int32_t index_, int32_t type_number_)
     : Tdevice(index_, type_number_, 6) {
   name = "Power Supply";
-  struct Tdef { const char* name; uint8_t kind; int32_t state; };
+  struct Tdef {
+    const char* name;
+    uint8_t kind;
+    int32_t state;
+  };
   static const Tdef defs[6] = {
-      {"Ground", pin_digital_out, state_low},     {"Vpos", pin_digital_out, state_high},
-      {"PullDown", pin_tristate, state_weak_low}, {"PullUp", pin_tristate, state_weak_high},
+      {"Ground", pin_digital_out, state_low},      {"Vpos", pin_digital_out, state_high},
+      {"PullDown", pin_tristate, state_weak_low},  {"PullUp", pin_tristate, state_weak_high},
       {"TriState", pin_tristate, state_weak_high}, {"Vpos Analog", pin_analog_out, analog_full},
   };
   for (int i = 0; i < 6; ++i) {

@@ -17,20 +17,34 @@ class Tdevice;
 // Name and value pairs, in the order a device lists them.
 using Tvisible_state = std::vector<std::pair<std::string, std::string>>;
 
-enum : uint8_t { pin_digital_in = 0, pin_digital_out = 1, pin_tristate = 2, pin_analog_in = 3, pin_analog_out = 4, pin_analog_bidir = 5 };
-enum : int32_t { state_low = 0, state_high = 1, state_weak_low = 2, state_weak_high = 3, state_released = 4, analog_full = 1024 };
+enum : uint8_t {
+  pin_digital_in = 0,
+  pin_digital_out = 1,
+  pin_tristate = 2,
+  pin_analog_in = 3,
+  pin_analog_out = 4,
+  pin_analog_bidir = 5
+};
+enum : int32_t {
+  state_low = 0,
+  state_high = 1,
+  state_weak_low = 2,
+  state_weak_high = 3,
+  state_released = 4,
+  analog_full = 1024
+};
 enum : uint8_t { speed_fast = 0, speed_slow = 1, speed_static = 2 };
 
 // The ticks in which a step phase of a device has work. The tick loop calls
 // the phase only in those ticks, so that a quiet device costs nothing in the
 // others; every phase that may act in any tick says `every`.
 enum class Tticks : uint8_t {
-  every,      // every tick
-  never,      // the phase does nothing
-  on_100us,   // only while flag_100us is up (it is also up with flag_1ms)
-  on_1ms,     // only while flag_1ms is up
-  on_wake,    // only in the tick that starts at tick_count == wake_tick, or
-              // the first tick of a run that starts later
+  every,     // every tick
+  never,     // the phase does nothing
+  on_100us,  // only while flag_100us is up (it is also up with flag_1ms)
+  on_1ms,    // only while flag_1ms is up
+  on_wake,   // only in the tick that starts at tick_count == wake_tick, or
+             // the first tick of a run that starts later
 };
 struct Ttick_needs {
   Tticks phase1 = Tticks::every;
@@ -52,8 +66,8 @@ public:
   std::string name;
   int32_t resistance = 0;
   double conductance = 0;
-  double capacitance = 0;   // nF
-  int32_t drive = 0;        // 0..1024
+  double capacitance = 0;  // nF
+  int32_t drive = 0;       // 0..1024
   double node_value = 0;
   bool analog_valid = false;
   bool plugin_driven = false;

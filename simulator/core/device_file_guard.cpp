@@ -46,8 +46,7 @@ std::string Tdevice_file_guard::refusal(const std::string& path) const {
   if (user_choices().count(file.string())) return {};
   std::error_code ec;
   // Written through, a link to nothing would make a file wherever it points.
-  if (fs::is_symlink(fs::symlink_status(file, ec)))
-    return "it is a symbolic link to a file that does not exist";
+  if (fs::is_symlink(fs::symlink_status(file, ec))) return "it is a symbolic link to a file that does not exist";
   if (!lies_in(file, circuit_directory) && !lies_in(file, app_directory))
     return "it lies outside the circuit's folder and the program folder";
   if (!fs::exists(fs::symlink_status(file, ec))) return {};

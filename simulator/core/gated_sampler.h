@@ -15,7 +15,8 @@ struct Tgated_sampler {
   // At the end of a tick: its sample, where the gate asks, then
   // tick_count counts it.
   void end_tick() {
-    if (gate.plain) [[unlikely]] end_plain();
+    if (gate.plain) [[unlikely]]
+      end_plain();
     if (*gate.stamp != *gate.seen) {
       if (tick_count != passed_from) scope->pass_ticks(tick_count - passed_from);
       scope->sample_tick();
@@ -36,7 +37,8 @@ struct Tgated_sampler {
   // After `ticks` more ticks in the record; a full record goes to the scope.
   [[gnu::always_inline]] void plain_recorded(Tplain_record& r, uint32_t ticks) {
     tick_count += ticks;
-    if (r.ticks == r.limit) [[unlikely]] take_plain();
+    if (r.ticks == r.limit) [[unlikely]]
+      take_plain();
   }
   // The plain samples recorded so far to the scope; the next sample is
   // end_tick's.

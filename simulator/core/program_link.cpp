@@ -97,7 +97,10 @@ void Tprogram_link::handle(int32_t code, uint32_t w) {
       return;
     case link_peer_kind: {
       const uint32_t kind = (w >> 8) & 0xFF;
-      peer_kind = kind == 1 ? "USB PIC-programmer" : kind == 2 ? "another Benchora" : kind == 3 ? "BRICXcc" : "unknown application";
+      peer_kind = kind == 1   ? "USB PIC-programmer"
+                  : kind == 2 ? "another Benchora"
+                  : kind == 3 ? "BRICXcc"
+                              : "unknown application";
       post_logged(peer_window, link_peer_kind, kind);
       peer_linked = true;
       forget_opcodes();

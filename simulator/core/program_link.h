@@ -45,11 +45,25 @@ void set_peer_link(Ipeer_link* link);
 std::string link_hex(uint32_t value);
 
 enum : int32_t {
-  link_close = 1, link_hello = 1000, link_ide_hello_reply = 1001, link_goodbye = 1002, link_ide_reply = 1004,
-  link_hex_written = 1006, link_ide_link = 1200, link_ide_link_quiet = 1201, link_ide_unlink = 1202,
-  link_ide_link_1004 = 1203, link_hand_off = 1210, link_peer_hello = 2000, link_peer_reply = 2001,
-  link_peer_kind = 2002, link_peer_goodbye = 2003, link_download = 2004, link_rcx_byte = 2080,
-  link_select_tab = 1020, link_pick_source = 1021
+  link_close = 1,
+  link_hello = 1000,
+  link_ide_hello_reply = 1001,
+  link_goodbye = 1002,
+  link_ide_reply = 1004,
+  link_hex_written = 1006,
+  link_ide_link = 1200,
+  link_ide_link_quiet = 1201,
+  link_ide_unlink = 1202,
+  link_ide_link_1004 = 1203,
+  link_hand_off = 1210,
+  link_peer_hello = 2000,
+  link_peer_reply = 2001,
+  link_peer_kind = 2002,
+  link_peer_goodbye = 2003,
+  link_download = 2004,
+  link_rcx_byte = 2080,
+  link_select_tab = 1020,
+  link_pick_source = 1021
 };
 
 class Tprogram_link : public Ipeer_link {
@@ -77,7 +91,7 @@ public:
   // What the program supplies.
   std::function<bool(uint32_t target, int32_t code, uint32_t w)> post;
   std::function<void(const std::string& line)> log;
-  std::function<void(bool down)> show_ide_linked;     // the "PIC" button
+  std::function<void(bool down)> show_ide_linked;  // the "PIC" button
   std::function<void()> close_program;
   std::function<void()> bring_to_front;
   std::function<void(int32_t device)> select_tab;

@@ -145,13 +145,14 @@ void Trun_control::run_simulation() {
   auto ticks_to_next_special = [&]() -> uint32_t {
     // The tick that starts at tick_count + d is special when:
     const uint32_t low = uint32_t(tick_count);
-    const uint32_t events = (10000u - low % 10000u) % 10000u;        // its low half is a multiple of 10000
-    const uint32_t step = steps_unseen_ ? UINT32_MAX : (per_100us - (low + 1) % per_100us) % per_100us;  // it ends on a step
-    const uint32_t wrap = UINT32_MAX - low;                          // it ends the low half
+    const uint32_t events = (10000u - low % 10000u) % 10000u;  // its low half is a multiple of 10000
+    const uint32_t step = steps_unseen_ ? UINT32_MAX
+                                        : (per_100us - (low + 1) % per_100us) % per_100us;  // it ends on a step
+    const uint32_t wrap = UINT32_MAX - low;                                                 // it ends the low half
     uint32_t d = std::min({events, step, wrap});
-    if (flag_100us || flag_1ms || flag_10ms) d = 0;                 // its flags go down
+    if (flag_100us || flag_1ms || flag_10ms) d = 0;                                      // its flags go down
     if (stop_at_tick - tick_count - 1 < d) d = uint32_t(stop_at_tick - tick_count - 1);  // it reaches the limit
-    if (!wakers_.empty()) d = uint32_t(std::min<uint64_t>(d, ticks_to_wake()));  // a device wakes
+    if (!wakers_.empty()) d = uint32_t(std::min<uint64_t>(d, ticks_to_wake()));          // a device wakes
     return d + 1;
   };
   tick_limit_reached = false;

@@ -39,8 +39,8 @@ public:
   int32_t pending_device = 0;
   bool restart_after_delete = false;
   std::string download_file;
-  bool timer_stop_enabled = false;   // Timer_stop, 100 ms
-  bool timer1_enabled = false;       // Timer1, 500 ms
+  bool timer_stop_enabled = false;  // Timer_stop, 100 ms
+  bool timer1_enabled = false;      // Timer1, 500 ms
 
   // Stops a running simulation (Stop) and queues the action.
   void request_close();
@@ -80,10 +80,10 @@ private:
     Tdevice* device;
     Ttick_needs needs;
   };
-  std::vector<Tneeds_entry> needs_;      // devices 1..n in index order
+  std::vector<Tneeds_entry> needs_;        // devices 1..n in index order
   std::vector<Tdevice*> every1_, every2_;  // those that step in every tick
   std::vector<Tdevice*> wakers_;           // those with a phase on_wake
-  Tdevice* alone_ = nullptr;  // the only device stepping in the plain ticks
+  Tdevice* alone_ = nullptr;               // the only device stepping in the plain ticks
   // The lone device looks at no clock flag and no other device acts: the
   // ends of 100-microsecond steps are special only for the counts, which
   // the loop brings up to date after each of its runs (count_steps).

@@ -32,7 +32,8 @@ int32_t whole_number_or(const std::string& text, int32_t def) {
   return v && *v >= INT32_MIN && *v <= INT32_MAX ? int32_t(*v) : def;
 }
 
-const char* const colour_keys[7] = {"background", "high", "low", "analog", "ana_baseline", "left_marker", "right_marker"};
+const char* const colour_keys[7] = {"background",   "high",        "low",         "analog",
+                                    "ana_baseline", "left_marker", "right_marker"};
 const int32_t colour_defaults[7] = {0, 255, 65280, 16776960, 65535, 32768, 255};
 
 }  // namespace
@@ -286,7 +287,8 @@ void Tscope::attach_sources() {
       if (sources_[i].read == Tread::zero) {
         // Nothing to read: the first sample logs its 0.
       } else if (tPIC_14_coreform* pic = gate_of(sources_[i], s)) {
-        auto g = std::find_if(gates_.begin(), gates_.end(), [&](const Tgate& x) { return x.stamp == &pic->cycle_count; });
+        auto g = std::find_if(gates_.begin(), gates_.end(),
+                              [&](const Tgate& x) { return x.stamp == &pic->cycle_count; });
         if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{&pic->cycle_count, never_seen, {}});
         g->watches.add(sources_[i]);
       } else {
@@ -557,8 +559,10 @@ template <class T>
   // never read.
   auto look = [&](Twatch& x) {
     const int32_t v = *static_cast<const T*>(x.at);
-    if (v == x.last) [[likely]] return false;
-    if (!x.source) [[unlikely]] return true;
+    if (v == x.last) [[likely]]
+      return false;
+    if (!x.source) [[unlikely]]
+      return true;
     x.last = v;
     changed |= take<T>(*x.source, v);
     return false;
@@ -598,9 +602,10 @@ void Tscope::flush_samples() {
   if (flushed_ == samples_) return;
   // The samples flushed_ + 1 .. samples_, of which the ring keeps the last.
   const uint64_t first = std::max(flushed_ + 1, samples_ >= uint64_t(scope_history) ? samples_ - scope_history + 1 : 1);
-  auto fill = [&](std::vector<int32_t>& ring, uint64_t from, uint64_t to, int32_t v) {   // samples [from, to)
+  auto fill = [&](std::vector<int32_t>& ring, uint64_t from, uint64_t to, int32_t v) {  // samples [from, to)
     while (from < to) {
-      const size_t i = size_t((uint64_t(write_index) + scope_history - (samples_ - from) % scope_history) % scope_history);
+      const size_t i = size_t((uint64_t(write_index) + scope_history - (samples_ - from) % scope_history) %
+                              scope_history);
       const size_t n = size_t(std::min<uint64_t>(to - from, scope_history - i));
       std::fill_n(ring.begin() + ptrdiff_t(i), n, v);
       from += n;
@@ -628,8 +633,7 @@ void Tscope::flush_samples() {
     fill(ring, at, samples_ + 1, v);
   }
   // Keep each source's newest change: the next flush starts from it.
-  for (Tsource& src : sources_)
-    src.log.keep_newest();
+  for (Tsource& src : sources_) src.log.keep_newest();
   flushed_ = samples_;
 }
 
@@ -686,11 +690,13 @@ void Tscope::sample_tick() {
   const bool draw = draw_due();
   if (++write_index >= scope_history) write_index = 0;
   ++run_samples;
-  if (++samples_ - log_base_ >= log_base_span) [[unlikely]] move_log_base();
+  if (++samples_ - log_base_ >= log_base_span) [[unlikely]]
+    move_log_base();
   // The common case straight: one processor's signals, no break set, no
   // trigger.
   if (Tgate* g = straight_gate_; g && !scope_triggered) [[likely]] {
-    if (draw) [[unlikely]] draw_row();
+    if (draw) [[unlikely]]
+      draw_row();
     // The tick loop calls only when the cycle count moved.
     const uint64_t now = *g->stamp;
     loop_seen_ = now;
@@ -955,7 +961,8 @@ void Tscope::evaluate_break_sets() {
       for (int32_t b = 0; b < nsets; ++b) {
         if (!sets[size_t(b)].enabled) continue;
         const int32_t m = s.cond_mask[size_t(b)];
-        if ((m == 0 && v < s.cond_value[size_t(b)]) || (m == 1 && v >= s.cond_value[size_t(b)])) candidate_[size_t(b)] = false;
+        if ((m == 0 && v < s.cond_value[size_t(b)]) || (m == 1 && v >= s.cond_value[size_t(b)]))
+          candidate_[size_t(b)] = false;
       }
     } else {
       for (int32_t b = 0; b < nsets; ++b) {
@@ -1065,7 +1072,8 @@ void Tscope::parse_break_conditions() {
   for (int32_t n = 0; n < signal_count; ++n) {
     tsignals& s = table[size_t(n)];
     for (int32_t b = 0; b < break_count; ++b)
-      parse_condition(s.break_conditions[size_t(b)], s.k == signal_kind_analog, s.cond_mask[size_t(b)], s.cond_value[size_t(b)]);
+      parse_condition(s.break_conditions[size_t(b)], s.k == signal_kind_analog, s.cond_mask[size_t(b)],
+                      s.cond_value[size_t(b)]);
   }
 }
 
@@ -1138,7 +1146,8 @@ void Tscope::commit_breakpoint_grid() {
 
 int32_t Tscope::first_sample_of_view() const {
   const int32_t h = std::max(image_height, 1);
-  return int32_t((int64_t(round_int(double(view_position) * scope_history / h)) + write_index) % scope_history + scope_history) %
+  return int32_t((int64_t(round_int(double(view_position) * scope_history / h)) + write_index) % scope_history +
+                 scope_history) %
          scope_history;
 }
 
@@ -1174,7 +1183,8 @@ void Tscope::updown_click(int32_t position) {
 }
 
 std::string Tscope::compression_caption() const {
-  return zoom_value >= 1 ? "C=" + std::to_string(round_int(zoom_value)) : "C=1/" + std::to_string(round_int(1 / zoom_value));
+  return zoom_value >= 1 ? "C=" + std::to_string(round_int(zoom_value))
+                         : "C=1/" + std::to_string(round_int(1 / zoom_value));
 }
 
 void Tscope::page(bool down) {
@@ -1260,7 +1270,8 @@ void Tscope::redraw_markers() {
 void Tscope::show_stop_result(int row_offset) {
   if (scope_triggered) {
     status_break = "Break=" + std::to_string(scope_break_number);
-    if (scope_break_number >= 1 && scope_break_number <= scope_break_sets && sets[size_t(scope_break_number - 1)].invert)
+    if (scope_break_number >= 1 && scope_break_number <= scope_break_sets &&
+        sets[size_t(scope_break_number - 1)].invert)
       toggle_inverted_set(scope_break_number);
   } else {
     status_break = "Manual Stop";

@@ -25,8 +25,13 @@ class tPIC_14_coreform;
 
 constexpr int32_t scope_max_signals = 100, scope_history = 20000, scope_break_sets = 10;
 enum : int32_t {
-  signal_kind_pin = 0, signal_kind_register = 1, signal_kind_eeprom = 2, signal_kind_3 = 3,
-  signal_kind_analog = 4, signal_kind_stack = 5, signal_kind_mcu = 6
+  signal_kind_pin = 0,
+  signal_kind_register = 1,
+  signal_kind_eeprom = 2,
+  signal_kind_3 = 3,
+  signal_kind_analog = 4,
+  signal_kind_stack = 5,
+  signal_kind_mcu = 6
 };
 
 struct tsignals {
@@ -56,17 +61,17 @@ struct tsignals {
 
 struct Tbreak_set {
   bool enabled = false;
-  bool invert = false;     // "Toggle invert-breakpoint"
-  bool inverted = false;   // current polarity
-  int32_t fired = 0;       // 0 none, 1 fired, 2 fired while inverted
+  bool invert = false;    // "Toggle invert-breakpoint"
+  bool inverted = false;  // current polarity
+  int32_t fired = 0;      // 0 none, 1 fired, 2 fired while inverted
 };
 
 // What the window does when the model changes; a no-op stands in headless.
 class Iscope_view {
 public:
   virtual ~Iscope_view() = default;
-  virtual void run_starting() {}               // show the "Scope" page
-  virtual void run_started() {}                // image cleared, live drawing follows
+  virtual void run_starting() {}  // show the "Scope" page
+  virtual void run_started() {}   // image cleared, live drawing follows
   virtual void redraw() {}
   virtual void markers_changed() {}
   virtual void header_changed() {}
@@ -134,7 +139,7 @@ public:
   int32_t image_height = 200;
   int32_t view_position = 0;
   double zoom_value = 1.0;
-  int32_t updown_position = 0;   // log2 of the zoom
+  int32_t updown_position = 0;  // log2 of the zoom
   int32_t left_marker = -1, right_marker = -1;
   bool left_marker_active = false;
   std::string label_left, label_right;
@@ -158,7 +163,7 @@ public:
   bool add_signal(int32_t d, int32_t p, int32_t k, int32_t bank, int32_t bitsize, const std::string& name);
   // Removes signal n (1-based) after the question; stops a run around it.
   void delete_signal(int32_t n);
-  void move_signal(int32_t from, int32_t to);   // 1-based
+  void move_signal(int32_t from, int32_t to);  // 1-based
   void toggle_analog(int32_t n);
   std::string section_text(int32_t n) const;
   std::string names_line() const;
@@ -169,7 +174,7 @@ public:
   // Break sets.
   void parse_break_conditions();
   void add_break_set();
-  bool remove_break_set(int32_t set);   // 1-based; asks first
+  bool remove_break_set(int32_t set);  // 1-based; asks first
   void set_enabled(int32_t set, bool enabled);
   void toggle_inverted_set(int32_t set);
   std::string set_caption(int32_t set) const;
@@ -236,7 +241,8 @@ private:
     static constexpr size_t capacity = 32768;
     static_assert(capacity > size_t(scope_history));
     [[gnu::always_inline]] void push(uint32_t sample, int32_t value) {
-      if (end_ == grow_at_) [[unlikely]] return grow_and_push(sample, value);
+      if (end_ == grow_at_) [[unlikely]]
+        return grow_and_push(sample, value);
       Tchange& c = all_[end_++ & (capacity - 1)];
       c.sample = sample;
       c.value = value;
@@ -244,7 +250,8 @@ private:
     // Room for `room` changes (1 to most) written straight on from the
     // result; written() then counts them.
     Tchange* open_for(size_t most, size_t& room) {
-      if (end_ + most > grow_at_) [[unlikely]] make_room(most);
+      if (end_ + most > grow_at_) [[unlikely]]
+        make_room(most);
       const size_t at = end_ & (capacity - 1);
       room = std::min(most, capacity - at);
       return all_.get() + at;
@@ -273,15 +280,15 @@ private:
   };
   struct Tsource {
     Tread read = Tread::zero;
-    const void* at = nullptr;   // int32_t, uint8_t or uint16_t by the read
+    const void* at = nullptr;  // int32_t, uint8_t or uint16_t by the read
     const tio_pin* pin = nullptr;
     tPIC_14_core* pic = nullptr;
     tMCU_device* mcu = nullptr;
     int32_t a = 0, b = 0;
     bool pin_state = false;   // reads a pin's state, which only drives move
     int32_t pin_number = -1;  // ... of this pin of its device
-    int32_t value = 0;      // newest sample
-    uint64_t changes = 0;   // samples that differ from the one before
+    int32_t value = 0;        // newest sample
+    uint64_t changes = 0;     // samples that differ from the one before
     Tchange_log log;
     bool same_as(const Tsource& o) const {
       return read == o.read && at == o.at && pin == o.pin && pic == o.pic && mcu == o.mcu && a == o.a && b == o.b;
@@ -295,13 +302,13 @@ private:
   struct Twatch {
     const void* at;
     int32_t last;
-    Tsource* source;   // null in an end mark
+    Tsource* source;  // null in an end mark
   };
   struct Twatches {
     static constexpr size_t run_count = 3;
     Twatches();
     std::vector<Twatch> runs;
-    std::vector<Tsource*> read;   // sources read in full
+    std::vector<Tsource*> read;  // sources read in full
     bool empty() const { return runs.size() == run_count && read.empty(); }
     void add(Tsource& s);
     // Each location's content into its `last`.
@@ -319,9 +326,9 @@ private:
   // it was bound to it.
   struct Tposition {
     int32_t source = -1;
-    uint64_t changes = 0;   // before the binding
-    int32_t last = 0;       // the position's newest sample at the binding
-    bool joined = false;    // sampled since the binding
+    uint64_t changes = 0;  // before the binding
+    int32_t last = 0;      // the position's newest sample at the binding
+    bool joined = false;   // sampled since the binding
   };
   static constexpr uint64_t never_seen = UINT64_MAX;
 
@@ -368,7 +375,8 @@ private:
   // multiple or the wrap to 0) draw no row.
   bool draw_due() {
     const uint32_t t = uint32_t(tick_count);
-    if (t - last_draw_ < draw_reach_ && display_compression == draw_compression_) [[likely]] return false;
+    if (t - last_draw_ < draw_reach_ && display_compression == draw_compression_) [[likely]]
+      return false;
     return draw_due_slow(t);
   }
   bool draw_due_slow(uint32_t t);
@@ -385,7 +393,7 @@ private:
     Tsource* source;
     uint32_t shift, mask;
     bool level;
-    uint64_t bits;   // mask << shift
+    uint64_t bits;  // mask << shift
   };
   // What a part reads in a note of its word; `level`: p.level.
   template <bool level>
@@ -418,7 +426,7 @@ private:
   std::array<Tposition, scope_max_signals> positions_{};
   std::vector<Tsource> sources_;
   std::vector<Tgate> gates_;
-  Twatches every_sample_;                // sources looked at in every sample
+  Twatches every_sample_;  // sources looked at in every sample
   bool every_any_ = false;
   // The only gate while every source is behind it, nothing is to be read
   // in full and no break set exists: the sample's straight path.
@@ -440,17 +448,17 @@ private:
   std::vector<Tplain_record::Tword> plain_latch_words_;
   // The tail's words into the record.
   void set_plain_tail(const std::vector<Tplain_record::Tword>& tail);
-  uint64_t samples_ = 0;                 // samples taken since creation
+  uint64_t samples_ = 0;  // samples taken since creation
   // The sample the logs count from. It moves on in a full sample (when no
   // record is armed), one taken at least every 10000 ticks, once the newest
   // sample is log_base_span after it.
   uint64_t log_base_ = 0;
   void move_log_base();
-  uint64_t flushed_ = 0;                 // the rings hold samples up to this
-  bool read_all_ = true;                 // the next sample reads every source
-  bool fresh_ = true;                    // ... and they were bound since the last sample
-  bool evaluate_sets_ = true;            // the next sample tests the break sets
+  uint64_t flushed_ = 0;       // the rings hold samples up to this
+  bool read_all_ = true;       // the next sample reads every source
+  bool fresh_ = true;          // ... and they were bound since the last sample
+  bool evaluate_sets_ = true;  // the next sample tests the break sets
   uint64_t fingerprint_ = 0;
-  uint64_t loop_seen_ = never_seen;   // the tick loop's copy of the single gate's seen stamp
+  uint64_t loop_seen_ = never_seen;  // the tick loop's copy of the single gate's seen stamp
   uint32_t last_draw_ = 0, draw_compression_ = 0, draw_reach_ = 0;
 };

@@ -42,7 +42,7 @@ struct Tplain_record {
     uint32_t tick;
   };
   struct Tword {
-    const unsigned char* at;   // 8-aligned
+    const unsigned char* at;  // 8-aligned
     uint64_t mask, last;
     // The word's notes: from `first` up to `next` (room for one a tick);
     // the bits that the notes after the first changed. They hold only
@@ -51,15 +51,15 @@ struct Tplain_record {
     uint64_t changed = 0;
     uint64_t round = 0;
   };
-  std::vector<Tword> words;       // memory words, then the tail
-  std::vector<Tnote> notes;       // room for every word in every tick
+  std::vector<Tword> words;  // memory words, then the tail
+  std::vector<Tnote> notes;  // room for every word in every tick
   // Set with words and notes: the memory words [first_word, first_tail), the
   // tail [first_tail, end_word); the words with notes, by index, in the
   // order of their first (up to next_noted).
   Tword *first_word = nullptr, *first_tail = nullptr, *end_word = nullptr;
   std::vector<uint32_t> noted;
   uint32_t* next_noted = nullptr;
-  uint64_t round = 1;   // counts the clears
+  uint64_t round = 1;  // counts the clears
   uint32_t ticks = 0;
   // The ticks it holds before it goes to the scope (at most capacity).
   uint32_t limit = capacity;
@@ -83,8 +83,8 @@ struct Tplain_record {
   std::vector<uint16_t> entries;
   const void* entries_of = nullptr;
   uint32_t entries_version = 0;
-  bool ready = false;   // the scope takes plain samples now
-  bool armed = false;   // the words' `last` hold what the record noted last
+  bool ready = false;  // the scope takes plain samples now
+  bool armed = false;  // the words' `last` hold what the record noted last
 
   static uint64_t content(const Tword& w) {
     uint64_t v;

@@ -14,8 +14,9 @@ struct Tplacement {
   int32_t left, top, width, height;
 };
 
-inline const char* const toolbar_items[8] = {"mniFileToolbar", "mniSearchToolbar", "mniCompileToolbar", "mniHelpToolbar",
-                                             "mniStatusbar",   "FilenameHeader1",  "LeftPanel1",        "RightPanel1"};
+inline const char* const toolbar_items[8] = {"mniFileToolbar", "mniSearchToolbar", "mniCompileToolbar",
+                                             "mniHelpToolbar", "mniStatusbar",     "FilenameHeader1",
+                                             "LeftPanel1",     "RightPanel1"};
 
 struct Tprogram_settings {
   Tplacement main_form{251, 146, 687, 426};

@@ -53,8 +53,7 @@ void write_circuit(base::Tini_document& doc, const Tcircuit& circuit) {
     doc.erase_section(section);
     for (const tio_pin& pin : circuit.devices[i]->pins) {
       const std::string key = "IO" + std::to_string(pin.index + 1);
-      if (pin.state < 0)
-        doc.write_string(section, key, std::to_string(pin.state) + "," + pin.name);
+      if (pin.state < 0) doc.write_string(section, key, std::to_string(pin.state) + "," + pin.name);
       else if (pin.connection)
         doc.write_string(section, key,
                          std::to_string(pin.connection->owner->index) + "," + std::to_string(pin.connection->index));
@@ -112,8 +111,8 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
   // is the power supply.
   std::vector<int32_t> index_of(1, 0);
   if (entries < 0 || entries > Tcircuit::max_devices)
-    problem("the file lists " + std::to_string(entries) + " devices; at most " +
-            std::to_string(Tcircuit::max_devices) + " are read");
+    problem("the file lists " + std::to_string(entries) + " devices; at most " + std::to_string(Tcircuit::max_devices) +
+            " are read");
   const int32_t n = int32_t(std::clamp<int64_t>(entries, 0, Tcircuit::max_devices));
   for (int32_t i = 1; i <= n; ++i) {
     const std::string e = std::to_string(i);
@@ -157,8 +156,9 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
     Tdevice& d = *circuit.devices[di];
     const std::string section = "D" + std::to_string(i);
     for (const std::string& key : doc.keys(section)) {
-      const auto j = key.size() > 2 && base::same_text_nocase(key.substr(0, 2), "IO") ? base::parse_integer(key.substr(2))
-                                                                                       : std::nullopt;
+      const auto j = key.size() > 2 && base::same_text_nocase(key.substr(0, 2), "IO")
+                         ? base::parse_integer(key.substr(2))
+                         : std::nullopt;
       if (j && (*j < 1 || *j > d.pin_count))
         problem(section + " " + key + ": device " + std::to_string(i) + " has no pin " + std::to_string(*j));
     }
@@ -176,8 +176,7 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
         const int32_t m = *number >= -Tcircuit::max_devices ? device_of_entry(-*number) : -1;
         if (m <= 0 || !dynamic_cast<tMCU_device*>(circuit.devices[m]))
           problem(where + "device " + std::to_string(-*number) + " is not a processor");
-        else
-          d.link_by_name(j - 1, m, rest);
+        else d.link_by_name(j - 1, m, rest);
       } else {
         const int32_t source = device_of_entry(*number);
         const int32_t pin = base::str_to_int32_def(rest, 0);
@@ -185,8 +184,7 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
           problem(where + "device " + std::to_string(*number) + " does not exist");
         else if (!circuit.pin_of(source, pin))
           problem(where + "device " + std::to_string(*number) + " has no pin " + rest);
-        else
-          d.update_connection(j - 1, source, pin);
+        else d.update_connection(j - 1, source, pin);
       }
     }
   }

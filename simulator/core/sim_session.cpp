@@ -65,7 +65,8 @@ void Tsim_session::load_simulation() {
   }
   note_circuit_directory();
   try {
-    Tcircuit_read r = read_circuit(doc, circuit_, create_device ? create_device : [](int32_t) { return false; });
+    Tcircuit_read r = read_circuit(
+        doc, circuit_, create_device ? create_device : [](int32_t) { return false; });
     if (!is_new) {
       result.complete = result.complete && r.complete;
       result.declares_circuit = r.declares_circuit;

@@ -16,7 +16,7 @@ class Tdata_file_device : public Tdevice {
 public:
   enum : int32_t { pin_clock_in = 8, pin_clock_out = 9 };
 
-  bool record_flag = false;   // a line was written at this tick (drives "Clock Out")
+  bool record_flag = false;  // a line was written at this tick (drives "Clock Out")
   int32_t clock_countdown = 0;
   int32_t max_records = 0;
   int32_t last_clock_level = 0;
@@ -26,10 +26,10 @@ public:
 
   // What the window shows and edits.
   std::string caption;
-  std::string names[8];        // Edit_name0..7
-  std::string filename;        // Edit_filename, relative to the program folder
-  bool time_column = false;    // cb_timecol
-  bool edge_falling = false;   // knop_edge down
+  std::string names[8];             // Edit_name0..7
+  std::string filename;             // Edit_filename, relative to the program folder
+  bool time_column = false;         // cb_timecol
+  bool edge_falling = false;        // knop_edge down
   std::string clock_text = "1000";  // Edit_clock
   std::string maxrec_text;          // Edit_maxrec
   Tpin_marker markers[10];

@@ -71,11 +71,11 @@ namespace {
 
 // The figure that segments A..G (bits 0..6) draw, or '?'.
 char figure_of(uint8_t segments) {
-  static const std::pair<uint8_t, char> figures[] = {
-      {0x00, ' '}, {0x3F, '0'}, {0x06, '1'}, {0x5B, '2'}, {0x4F, '3'}, {0x66, '4'}, {0x6D, '5'}, {0x7D, '6'},
-      {0x07, '7'}, {0x27, '7'}, {0x7F, '8'}, {0x6F, '9'}, {0x67, '9'}, {0x77, 'A'}, {0x7C, 'b'},
-      {0x39, 'C'}, {0x58, 'c'}, {0x5E, 'd'}, {0x79, 'E'}, {0x71, 'F'}, {0x76, 'H'}, {0x38, 'L'}, {0x73, 'P'},
-      {0x3E, 'U'}, {0x40, '-'}};
+  static const std::pair<uint8_t, char> figures[] = {{0x00, ' '}, {0x3F, '0'}, {0x06, '1'}, {0x5B, '2'}, {0x4F, '3'},
+                                                     {0x66, '4'}, {0x6D, '5'}, {0x7D, '6'}, {0x07, '7'}, {0x27, '7'},
+                                                     {0x7F, '8'}, {0x6F, '9'}, {0x67, '9'}, {0x77, 'A'}, {0x7C, 'b'},
+                                                     {0x39, 'C'}, {0x58, 'c'}, {0x5E, 'd'}, {0x79, 'E'}, {0x71, 'F'},
+                                                     {0x76, 'H'}, {0x38, 'L'}, {0x73, 'P'}, {0x3E, 'U'}, {0x40, '-'}};
   for (const auto& [pattern, figure] : figures)
     if (pattern == segments) return figure;
   return '?';

@@ -21,10 +21,10 @@ public:
 
   // 1: common anode (digit active at 1, segment lit at 0); 0: common cathode.
   uint8_t common = 0;
-  int32_t digit_count = 4;   // 1..10
-  int32_t size = 4;          // 4..10
-  int32_t scheme = 0;        // colour scheme 0..4
-  int32_t thickness = 0;     // 0..3
+  int32_t digit_count = 4;  // 1..10
+  int32_t size = 4;         // 4..10
+  int32_t scheme = 0;       // colour scheme 0..4
+  int32_t thickness = 0;    // 0..3
   // Per digit: counters of A..G and the point (index 7).
   std::array<std::array<int32_t, 8>, max_digits> glow{};
   // Per digit: bit s set when segment s (0 = A .. 6 = G, 7 = point) is on.
@@ -32,9 +32,18 @@ public:
   bool all_connected = false;
 
   std::string caption() const;
-  void toggle_common() { common = common ? 0 : 1; window->changed(); }
-  void next_scheme() { scheme = (scheme + 1) % 5; window->changed(); }
-  void next_thickness() { thickness = (thickness + 1) % 4; window->changed(); }
+  void toggle_common() {
+    common = common ? 0 : 1;
+    window->changed();
+  }
+  void next_scheme() {
+    scheme = (scheme + 1) % 5;
+    window->changed();
+  }
+  void next_thickness() {
+    thickness = (thickness + 1) % 4;
+    window->changed();
+  }
   void set_digit_count(int32_t n);
   void set_size(int32_t s);
 

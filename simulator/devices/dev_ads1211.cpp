@@ -10,12 +10,12 @@
 
 namespace {
 const Tconverter_pin pin_table[14] = {
-    {"Vref Out", pin_analog_out, colour_blue}, {"Vref In", pin_analog_in, colour_light_green},
-    {"Vin-1", pin_analog_in, colour_olive},    {"Vin-2", pin_analog_in, colour_olive},
-    {"Vin-3", pin_analog_in, colour_olive},    {"Vin-4", pin_analog_in, colour_olive},
-    {"CS", pin_digital_in, colour_dark_green}, {"Clock", pin_digital_in, colour_dark_green},
-    {"DIO", pin_tristate, colour_dark_green},  {"RDY", pin_digital_out, colour_red},
-    {"Xout", pin_digital_out, colour_red},     {"Xin", pin_digital_in, colour_dark_green},
+    {"Vref Out", pin_analog_out, colour_blue},   {"Vref In", pin_analog_in, colour_light_green},
+    {"Vin-1", pin_analog_in, colour_olive},      {"Vin-2", pin_analog_in, colour_olive},
+    {"Vin-3", pin_analog_in, colour_olive},      {"Vin-4", pin_analog_in, colour_olive},
+    {"CS", pin_digital_in, colour_dark_green},   {"Clock", pin_digital_in, colour_dark_green},
+    {"DIO", pin_tristate, colour_dark_green},    {"RDY", pin_digital_out, colour_red},
+    {"Xout", pin_digital_out, colour_red},       {"Xin", pin_digital_in, colour_dark_green},
     {"Sync", pin_digital_in, colour_dark_green}, {"Dout", pin_digital_out, colour_red},
 };
 // A crystal text that is no frequency reads as the fixed 10 MHz.
@@ -131,8 +131,14 @@ std::string Tdevice_ADS1211::apply_transfer() {
 }
 
 Tdevice_ADS1211::Tsettings Tdevice_ADS1211::settings() const {
-  static const char* const modes[8] = {"Normal", "Self Calibration", "Offset Calibartion", "FullScale Calibartion",
-                                       "Pseudo Calibration", "Background Calibration", "Sleep", "Reserved"};
+  static const char* const modes[8] = {"Normal",
+                                       "Self Calibration",
+                                       "Offset Calibartion",
+                                       "FullScale Calibartion",
+                                       "Pseudo Calibration",
+                                       "Background Calibration",
+                                       "Sleep",
+                                       "Reserved"};
   const uint8_t r4 = registers[0][4], r5 = registers[0][5], r6 = registers[0][6];
   Tsettings s;
   s.bias = r4 & 0x80 ? "On" : "Off";
@@ -187,7 +193,8 @@ void Tdevice_ADS1211::update_connection(int32_t pin, int32_t d, int32_t p) {
   // Output markers keep their colour.
   if (is_input(pins[pin].kind)) {
     const bool analog = pin >= pin_vin1 && pin < pin_vin1 + 4;
-    markers[pin].paint(analog ? (source ? colour_yellow : colour_olive) : (source ? colour_light_green : colour_dark_green));
+    markers[pin].paint(analog ? (source ? colour_yellow : colour_olive)
+                              : (source ? colour_light_green : colour_dark_green));
     markers[pin].hint = hint;
     if (pin == pin_dio) marker_dio_b.hint = hint;
   }

@@ -15,8 +15,17 @@
 class Tdevice_ADS1211 : public Tdevice {
 public:
   enum : int32_t {
-    pin_vref_out = 0, pin_vref_in = 1, pin_vin1 = 2, pin_cs = 6, pin_clock = 7, pin_dio = 8, pin_rdy = 9,
-    pin_xout = 10, pin_xin = 11, pin_sync = 12, pin_dout = 13,
+    pin_vref_out = 0,
+    pin_vref_in = 1,
+    pin_vin1 = 2,
+    pin_cs = 6,
+    pin_clock = 7,
+    pin_dio = 8,
+    pin_rdy = 9,
+    pin_xout = 10,
+    pin_xin = 11,
+    pin_sync = 12,
+    pin_dout = 13,
   };
   Tdevice_ADS1211(int32_t index, int32_t type_number);
 
@@ -44,12 +53,12 @@ public:
   // What the window shows and edits.
   std::string caption;
   int32_t active_page = 0;
-  int32_t freq_index = 0;              // rg_freq: "*1", "*10", "*100"
+  int32_t freq_index = 0;  // rg_freq: "*1", "*10", "*100"
   std::string xtal_text = "Fixed 10 MHz";
-  std::string rate_text;               // L23
-  Tcommand_log memo;                   // Memo_commands
+  std::string rate_text;  // L23
+  Tcommand_log memo;      // Memo_commands
   Tpin_marker markers[14];
-  Tpin_marker marker_dio_b;            // Shape_IO8b
+  Tpin_marker marker_dio_b;  // Shape_IO8b
 
   // Handlers of the window.
   void Edit_XtalEnter(const std::string& text);

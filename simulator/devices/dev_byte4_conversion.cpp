@@ -47,8 +47,7 @@ int64_t signed_value(uint32_t raw, int32_t n) {
 int32_t Tdevice_byte4_conversion::combined_value() const {
   const uint32_t raw = raw_value();
   switch (type) {
-    case type_cardinal:
-      return raw > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(raw);
+    case type_cardinal: return raw > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(raw);
     case type_single: {
       if (bound_count < 4) return 0;
       const float f = std::bit_cast<float>(raw);
@@ -66,18 +65,16 @@ int32_t Tdevice_byte4_conversion::combined_value() const {
 std::string Tdevice_byte4_conversion::value_text() const {
   const uint32_t raw = raw_value();
   switch (type) {
-    case type_cardinal:
-      return std::to_string(raw);
+    case type_cardinal: return std::to_string(raw);
     case type_single: {
       if (bound_count < 4) return "";
       // Not printf, which would show a decimal comma under some locales.
       char buffer[40];
-      const auto [end, ec] =
-          std::to_chars(buffer, buffer + sizeof buffer, double(std::bit_cast<float>(raw)), std::chars_format::general, 7);
+      const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, double(std::bit_cast<float>(raw)),
+                                           std::chars_format::general, 7);
       return ec == std::errc() ? std::string(buffer, end) : std::string();
     }
-    default:
-      return std::to_string(signed_value(raw, bound_count));
+    default: return std::to_string(signed_value(raw, bound_count));
   }
 }
 

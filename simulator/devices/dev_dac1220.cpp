@@ -8,10 +8,10 @@
 
 namespace {
 const Tconverter_pin pin_table[8] = {
-    {"Vref", pin_analog_in, colour_olive},      {"Ground", pin_analog_in, colour_olive},
-    {"CS", pin_digital_in, colour_dark_green},  {"SCLK", pin_digital_in, colour_dark_green},
+    {"Vref", pin_analog_in, colour_olive},       {"Ground", pin_analog_in, colour_olive},
+    {"CS", pin_digital_in, colour_dark_green},   {"SCLK", pin_digital_in, colour_dark_green},
     {"SDIO", pin_digital_in, colour_dark_green}, {"Vout-full", pin_analog_out, colour_blue},
-    {"Vout-high", pin_analog_out, colour_blue}, {"Vout-low", pin_analog_out, colour_blue},
+    {"Vout-high", pin_analog_out, colour_blue},  {"Vout-low", pin_analog_out, colour_blue},
 };
 uint8_t reversed(uint8_t b) {
   uint8_t r = 0;

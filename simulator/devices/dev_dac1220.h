@@ -15,8 +15,14 @@
 class Tdevice_DAC1220 : public Tdevice {
 public:
   enum : int32_t {
-    pin_vref = 0, pin_ground = 1, pin_cs = 2, pin_sclk = 3, pin_sdio = 4,
-    pin_vout_full = 5, pin_vout_high = 6, pin_vout_low = 7,
+    pin_vref = 0,
+    pin_ground = 1,
+    pin_cs = 2,
+    pin_sclk = 3,
+    pin_sdio = 4,
+    pin_vout_full = 5,
+    pin_vout_high = 6,
+    pin_vout_low = 7,
   };
   Tdevice_DAC1220(int32_t index, int32_t type_number);
 
@@ -35,10 +41,10 @@ public:
   // What the window shows.
   std::string caption;
   int32_t active_page = 0;
-  int32_t gauge = 0;          // 0..500
-  double voltage = 0;         // Label_value, five decimals
-  bool display_valid = false; // the display was updated at least once
-  Tcommand_log memo;          // Memo_commands
+  int32_t gauge = 0;           // 0..500
+  double voltage = 0;          // Label_value, five decimals
+  bool display_valid = false;  // the display was updated at least once
+  Tcommand_log memo;           // Memo_commands
   Tpin_marker markers[8];
 
   void clearClick();

@@ -161,7 +161,8 @@ void Tdevice_data2file::write_sample() {
     line[n++] = '\t';
   }
   for (int i = 0; i < 8; ++i) {
-    if (const tio_pin* source = pins[i].connection) n += std::snprintf(line + n, sizeof line - n, "%d\t", int(source->state));
+    if (const tio_pin* source = pins[i].connection)
+      n += std::snprintf(line + n, sizeof line - n, "%d\t", int(source->state));
   }
   line[n++] = '\r';
   line[n++] = '\n';

@@ -21,9 +21,9 @@ public:
 
   // What the window shows and edits beyond the shared fields.
   int32_t window_width = 300, window_height = 160;
-  bool external_clock = false; // rb_clock_external, else rb_clock_internal
-  bool record_down = false;    // "Record" down, else "Stop"
-  bool new_down = false;       // "New" down, else "close"
+  bool external_clock = false;   // rb_clock_external, else rb_clock_internal
+  bool record_down = false;      // "Record" down, else "Stop"
+  bool new_down = false;         // "New" down, else "close"
   bool controls_locked = false;  // names, input markers, file name, time column
 
   // Whether a file's text is a recording: every line holds nothing or ends

@@ -13,9 +13,9 @@ public:
   Tdevice_divider(int32_t index, int32_t type_number);
 
   int32_t preset = 0;
-  int32_t count = 0;        // edges still to count
-  bool fast = false;        // the count is not shown
-  bool falling = false;     // falling edges are counted
+  int32_t count = 0;     // edges still to count
+  bool fast = false;     // the count is not shown
+  bool falling = false;  // falling edges are counted
   int32_t last_level = 0;
   // The output level lives in next_outputs[1].
 

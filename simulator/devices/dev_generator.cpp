@@ -104,9 +104,7 @@ bool Tdevice_generator::execute2() {
       v = phase <= d ? (std::sin(std::numbers::pi * phase / d) + 1) * 510
                      : (std::sin(std::numbers::pi * (phase - d) / (1 - d) + std::numbers::pi) + 1) * 510;
       break;
-    case shape_block:
-      v = phase > d ? 0 : 1023;
-      break;
+    case shape_block: v = phase > d ? 0 : 1023; break;
     default:
       v = phase <= d ? double(base::round_half_even(1024 * phase / d))
                      : double(base::round_half_even(1024 * (1 - phase) / (1 - d)));

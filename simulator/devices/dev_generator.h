@@ -14,12 +14,12 @@ public:
 
   Tdevice_generator(int32_t index, int32_t type_number);
 
-  double frequency = 0;   // Hz
+  double frequency = 0;  // Hz
   int32_t shape = shape_sine;
   int32_t duty_button = 0;  // 0 "1:1", 1 "1:10", 2 ":100"
-  double duty = 0.5;      // part of the period in the first half-wave
+  double duty = 0.5;        // part of the period in the first half-wave
   bool inverted = false;
-  double phase = 0;       // 0..1 within the current period
+  double phase = 0;  // 0..1 within the current period
 
   // What the window shows.
   std::string caption;

@@ -12,9 +12,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-const char* const Tdevice_I2C_mem::device_names[10] = {
-    "24LC00 (16*8)", "24LC01 (128*8)", "24LC02 (256*8)",  "24LC04 (512*8)",   "24LC08 (1k*8)",
-    "24LC16 (2k*8)", "24LC32 (4k*8)",  "24LC64 (8k*8)",  "24LC128 (16k*8)", "24LC256 (32k*8)"};
+const char* const Tdevice_I2C_mem::device_names[10] = {"24LC00 (16*8)",  "24LC01 (128*8)", "24LC02 (256*8)",
+                                                       "24LC04 (512*8)", "24LC08 (1k*8)",  "24LC16 (2k*8)",
+                                                       "24LC32 (4k*8)",  "24LC64 (8k*8)",  "24LC128 (16k*8)",
+                                                       "24LC256 (32k*8)"};
 const char* const Tdevice_I2C_mem::delay_names[3] = {"0   msec", "5   msec", "10 msec"};
 
 namespace {
@@ -32,9 +33,9 @@ int32_t hex_byte(const std::string& text) {
   int32_t v = 0;
   for (char c : text) {
     const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                  : (c >= 'A' && c <= 'F')                     ? c - 'A' + 10
-                  : (c >= 'a' && c <= 'f')                     ? c - 'a' + 10
-                                                               : -1;
+                  : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                  : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                                                              : -1;
     if (d < 0) return -1;
     v = v * 16 + d;
   }
@@ -94,7 +95,8 @@ std::vector<std::string> Tdevice_I2C_mem::ascii_listing() const {
   const int32_t per_line = std::min(64, size);
   for (int32_t a = 0; a < size; a += per_line) {
     std::string line = hex_address(a) + ":  ";
-    for (int32_t i = a; i < std::min(size, a + per_line); ++i) line.push_back(memory[size_t(i)] == 0xFF ? ' ' : char(memory[size_t(i)]));
+    for (int32_t i = a; i < std::min(size, a + per_line); ++i)
+      line.push_back(memory[size_t(i)] == 0xFF ? ' ' : char(memory[size_t(i)]));
     lines.push_back(std::move(line));
   }
   return lines;
@@ -276,8 +278,7 @@ void Tdevice_I2C_mem::handle_byte(int32_t byte) {
       ++page_received;
       page_count = std::min(page_received, page_size);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -289,9 +290,7 @@ void Tdevice_I2C_mem::clock_fell() {
       bit_count = 0;
       bit_state = 3;
       break;
-    case 2:
-      bit_state = 0;
-      break;
+    case 2: bit_state = 0; break;
     case 3:
       shift = ((shift << 1) | (previous_sda ? 1 : 0)) & 0xFF;
       if (++bit_count == 8) {
@@ -345,8 +344,7 @@ void Tdevice_I2C_mem::clock_fell() {
         bit_state = 6;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -45,7 +45,7 @@ public:
   int32_t device_choice = 4;  // 0..9
   int32_t delay_choice = 1;   // 0..2: 0, 5, 10 ms per 8-byte block
   bool ascii_view = false;
-  std::string file_name;      // relative to the program folder
+  std::string file_name;  // relative to the program folder
   int32_t window_width = 370, window_height = 185;
   // The memory listing of the current view.
   std::vector<std::string> listing;
@@ -54,7 +54,10 @@ public:
   std::string caption() const;
   void set_device_choice(int32_t choice);
   void set_ascii_view(bool ascii);
-  void clear_log() { log.clear(); window->changed(); }
+  void clear_log() {
+    log.clear();
+    window->changed();
+  }
   void clear_memory();
   std::vector<std::string> hex_listing() const;
   std::vector<std::string> ascii_listing() const;

@@ -29,8 +29,8 @@ public:
   int32_t row_line(int32_t key) const { return key / columns_; }
   int32_t column_line(int32_t key) const { return rows_ + key % columns_; }
 
-  int32_t duration = 200;   // ms
-  int32_t bouncing = 0;     // ms
+  int32_t duration = 200;  // ms
+  int32_t bouncing = 0;    // ms
   bool pull_up = true;
 
   struct Tslot {

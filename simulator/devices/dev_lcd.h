@@ -24,8 +24,8 @@ public:
   std::array<uint8_t, memory_size> memory{};
   int32_t cursor = 0;
   int32_t display_offset = 0;
-  uint8_t cursor_move = 0;   // 1: data writes move the cursor, 0: they shift the display
-  uint8_t increment = 0;     // 1 forwards, 0 backwards
+  uint8_t cursor_move = 0;  // 1: data writes move the cursor, 0: they shift the display
+  uint8_t increment = 0;    // 1 forwards, 0 backwards
   uint8_t display_on = 0, cursor_on = 0, blink_on = 0;
   int32_t command_state = 0;  // 0..3 initialisation, 4/5 high/low nibble of a command
   int32_t data_phase = 0;
@@ -54,8 +54,14 @@ public:
   void set_size(int32_t s);
   void set_line_start(int32_t line, const std::string& text);
   // The colour and dot buttons step down, wrapping at 0.
-  void previous_scheme() { scheme = (scheme + 6) % 7; window->changed(); }
-  void previous_style() { style = (style + 2) % 3; window->changed(); }
+  void previous_scheme() {
+    scheme = (scheme + 6) % 7;
+    window->changed();
+  }
+  void previous_style() {
+    style = (style + 2) % 3;
+    window->changed();
+  }
   void redraw();
 
   void presets_to_file(std::vector<std::string>& list) override;

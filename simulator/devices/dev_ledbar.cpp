@@ -63,7 +63,8 @@ void Tdevice_LEDbar::device_deleted(int32_t deleted_index) {
 
 void Tdevice_LEDbar::visible_state(Tvisible_state& out) const {
   std::string lamps;
-  for (int32_t k = 0; k < bar_length_; ++k) lamps.push_back(!pins[size_t(k)].connection ? '-' : lit >> k & 1 ? '1' : '0');
+  for (int32_t k = 0; k < bar_length_; ++k)
+    lamps.push_back(!pins[size_t(k)].connection ? '-' : lit >> k & 1 ? '1' : '0');
   out.emplace_back("lamps", lamps);
 }
 

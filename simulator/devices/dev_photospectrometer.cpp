@@ -32,8 +32,10 @@ Tdevice_photospectrometer::Tdevice_photospectrometer(int32_t index_, int32_t typ
   name = "PhotoSpectroMeter";
   param_count = base_param_count + 16;
   param_description = "misc";
-  static const char* const names[6] = {"Out Lambda-1", "Out Lambda-2", "Out Reference", "Clock In", "Clock Out", "Concentration"};
-  static const uint8_t kinds[6] = {pin_analog_out, pin_analog_out, pin_analog_out, pin_digital_in, pin_digital_out, pin_analog_out};
+  static const char* const names[6] = {"Out Lambda-1", "Out Lambda-2", "Out Reference",
+                                       "Clock In",     "Clock Out",    "Concentration"};
+  static const uint8_t kinds[6] = {pin_analog_out, pin_analog_out,  pin_analog_out,
+                                   pin_digital_in, pin_digital_out, pin_analog_out};
   static const int32_t brushes[6] = {colour_blue, colour_blue, colour_blue, colour_red, colour_red, colour_dark_green};
   markers.resize(6);
   for (int32_t i = 0; i < 6; ++i) {

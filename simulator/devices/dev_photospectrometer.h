@@ -15,7 +15,14 @@
 
 class Tdevice_photospectrometer : public Tdevice {
 public:
-  enum : int32_t { pin_lambda1 = 0, pin_lambda2 = 1, pin_reference = 2, pin_clock_in = 3, pin_clock_out = 4, pin_concentration = 5 };
+  enum : int32_t {
+    pin_lambda1 = 0,
+    pin_lambda2 = 1,
+    pin_reference = 2,
+    pin_clock_in = 3,
+    pin_clock_out = 4,
+    pin_concentration = 5
+  };
   enum Tbutton : int32_t { button_run, button_stop, button_rst };
 
   Tdevice_photospectrometer(int32_t index, int32_t type_number);

@@ -28,8 +28,8 @@ public:
     uint32_t release = 0, bounce_open = 0, bounce_close = 0;
   };
   std::array<Tbutton, max_buttons> buttons{};
-  int32_t duration = 200;   // ms
-  int32_t bouncing = 0;     // ms
+  int32_t duration = 200;  // ms
+  int32_t bouncing = 0;    // ms
 
   // A click on button k (a click on a down button restarts its timing).
   void click(int32_t k);

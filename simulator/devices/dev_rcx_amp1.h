@@ -14,9 +14,9 @@ public:
   Tdevice_RCX_amp1(int32_t index, int32_t type_number);
 
   int32_t gain = 100;
-  int32_t charge_resistance = 100;   // ohm
+  int32_t charge_resistance = 100;  // ohm
   int32_t capacitance_nf = 10000;
-  double stored = 0;                 // analog scale, 1024 = supply
+  double stored = 0;  // analog scale, 1024 = supply
   // The three edits; the settings change only by apply_settings (Enter).
   std::string gain_text = "100", current_text = "100", capacity_text = "10";
 

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cmath>
 
-const char* const Tdevice_RS232::port_baud_items[14] = {"NOT connected", "300",   "600",    "1200",   "2400",
-                                                        "4800",          "9600",  "19200",  "38400",  "57600",
+const char* const Tdevice_RS232::port_baud_items[14] = {"NOT connected", "300",    "600",    "1200",  "2400",
+                                                        "4800",          "9600",   "19200",  "38400", "57600",
                                                         "115200",        "230400", "460800", "920000"};
 
 namespace {
@@ -65,8 +65,10 @@ void Tdevice_RS232::apply_settings() {
   // to it sees no start edge before the first tick.
   if (bits_remaining == 0) pins[pin_txd].state = transmit_inverted ? 1 : 0;
   deviation_entered();
-  status_transmit = std::string("TxD: ") + (transmit_hex ? " HEX" : " ASCII") + (transmit_inverted ? " Invert" : "") + " top";
-  status_receive = std::string("RxD: ") + (receive_hex ? " HEX" : " ASCII") + (receive_inverted ? " Invert" : "") + " bottom";
+  status_transmit = std::string("TxD: ") + (transmit_hex ? " HEX" : " ASCII") + (transmit_inverted ? " Invert" : "") +
+                    " top";
+  status_receive = std::string("RxD: ") + (receive_hex ? " HEX" : " ASCII") + (receive_inverted ? " Invert" : "") +
+                   " bottom";
   port_baud_chosen(real_port_baud_text);
   if (real_port_number > 0) choose_port(real_port_number <= 8 ? real_port_number : 0);
   window->changed();

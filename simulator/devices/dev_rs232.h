@@ -43,8 +43,8 @@ public:
   // Settings the window edits.
   bool receive_inverted = false, transmit_inverted = false;
   bool receive_hex = false, transmit_hex = false;
-  int32_t send_mode = 0;   // 0 "Direct", 1 "after CR"
-  int32_t send_crlf = 0;   // 0 "no CR, LF", 1 "CR", 2 "CR + LF"
+  int32_t send_mode = 0;  // 0 "Direct", 1 "after CR"
+  int32_t send_crlf = 0;  // 0 "no CR, LF", 1 "CR", 2 "CR + LF"
   std::string baud_text = "1200";
   std::string deviation_text = "1";
   int32_t window_width = 220, window_height = 230;
@@ -68,9 +68,9 @@ public:
 
   // The settings handlers.
   void apply_settings();
-  void baud_entered();                 // Enter in the baud-rate edit
-  void deviation_entered();            // Enter in the deviation edit
-  void deviation_step(bool up);        // the up-down's arrows
+  void baud_entered();           // Enter in the baud-rate edit
+  void deviation_entered();      // Enter in the deviation edit
+  void deviation_step(bool up);  // the up-down's arrows
   void show_deviation();
   // A key typed in the transmit memo (Enter is '\r'); `last_line` is the
   // memo's last line before the key goes in.

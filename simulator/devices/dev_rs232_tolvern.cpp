@@ -56,10 +56,12 @@ void Tdevice_RS232_tolvern::queue_for_prompt(uint8_t c) {
 
 void Tdevice_RS232_tolvern::flow_control(uint8_t c) {
   switch (prompt_state) {
-    case 0: if (c == 10) prompt_state = 2; break;
+    case 0:
+      if (c == 10) prompt_state = 2;
+      break;
     case 2: prompt_state = c == '>' ? 1 : 0; break;
     case 1: prompt_state = c == ' ' ? 3 : 0; break;
-    default: break;   // 3 holds until a prompt wait is queued
+    default: break;  // 3 holds until a prompt wait is queued
   }
   if (wait_counter == wait_prompt) {
     if (prompt_state == 3) wait_counter = 0;

@@ -40,7 +40,7 @@ public:
   Itolvern_terminal* terminal = &no_terminal;
 
   // Receiver.
-  int32_t receive_state = 0;   // 0 idle, 1 receiving, 2 framing-error wait
+  int32_t receive_state = 0;  // 0 idle, 1 receiving, 2 framing-error wait
   int32_t bit_counter = 0;
   int32_t receive_countdown = 0;
   uint32_t shift_register = 0;

@@ -8,10 +8,10 @@
 #include <random>
 
 namespace {
-const char* const pin_names[10] = {"Vservo 1", "Vservo", "Vservo 2", "Motor 1", "Motor 2",
-                                   "Motor 3",  "Motor 4", "Pos Max", "Pos Mid", "Pos Min"};
-const uint8_t pin_kinds[10] = {pin_analog_in,   pin_analog_out,  pin_analog_in,   pin_digital_in,  pin_digital_in,
-                               pin_digital_in,  pin_digital_in,  pin_digital_out, pin_digital_out, pin_digital_out};
+const char* const pin_names[10] = {"Vservo 1", "Vservo",  "Vservo 2", "Motor 1", "Motor 2",
+                                   "Motor 3",  "Motor 4", "Pos Max",  "Pos Mid", "Pos Min"};
+const uint8_t pin_kinds[10] = {pin_analog_in,  pin_analog_out, pin_analog_in,   pin_digital_in,  pin_digital_in,
+                               pin_digital_in, pin_digital_in, pin_digital_out, pin_digital_out, pin_digital_out};
 
 bool is_vservo_input(int32_t pin) { return pin == 0 || pin == 2; }
 bool is_coil(int32_t pin) { return pin >= 3 && pin <= 6; }
@@ -178,7 +178,8 @@ void Tdevice_stepper_motor::step() {
     ms_at_last_step = 0;
     half_step_sum = 0;
   }
-  speed_trace[speed_column] = {motor_angle(), base::round_half_even_32(output_angle), std::min(std::abs(speed_value), 300)};
+  speed_trace[speed_column] = {motor_angle(), base::round_half_even_32(output_angle),
+                               std::min(std::abs(speed_value), 300)};
   speed_column = (speed_column + 1) % speed_width;
   history_index = (history_index + 1) % signals_width;
   if (pins[pin_vservo1].connection && pins[pin_vservo2].connection) {

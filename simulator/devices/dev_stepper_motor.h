@@ -14,7 +14,15 @@
 
 class Tdevice_stepper_motor : public Tdevice {
 public:
-  enum : int32_t { pin_vservo1 = 0, pin_vservo = 1, pin_vservo2 = 2, pin_motor1 = 3, pin_pos_max = 7, pin_pos_mid = 8, pin_pos_min = 9 };
+  enum : int32_t {
+    pin_vservo1 = 0,
+    pin_vservo = 1,
+    pin_vservo2 = 2,
+    pin_motor1 = 3,
+    pin_pos_max = 7,
+    pin_pos_mid = 8,
+    pin_pos_min = 9
+  };
   static constexpr int32_t history_size = 1001;
   static constexpr int32_t signals_width = 181, signals_height = 124;
   static constexpr int32_t speed_width = 181;
@@ -60,7 +68,9 @@ public:
   int32_t signal_unit = signals_height * 2 / 13;
   std::array<std::array<int32_t, history_size>, 4> coil_history{};
   int32_t history_index = 0;
-  struct Tspeed_point { int32_t motor_angle, output_angle, speed; };
+  struct Tspeed_point {
+    int32_t motor_angle, output_angle, speed;
+  };
   std::array<Tspeed_point, speed_width> speed_trace{};
   int32_t speed_column = 0;
   int32_t motor_angle() const;
@@ -68,7 +78,10 @@ public:
   // Pulse log: "delta/milliseconds" per step, at most 200 until cleared.
   std::vector<std::string> pulse_log;
   int32_t log_count = 0;
-  void clear_log() { pulse_log.clear(); log_count = 0; }
+  void clear_log() {
+    pulse_log.clear();
+    log_count = 0;
+  }
   void allow_more_log() { log_count = 0; }
 
   int32_t wiper = 0;

@@ -13,7 +13,7 @@ class Tdevice_test_adapter : public Tdevice {
 public:
   Tdevice_test_adapter(int32_t index, int32_t type_number);
 
-  int32_t stored = 0;   // analog scale
+  int32_t stored = 0;  // analog scale
   bool powering = false;
   // Shown and stored settings; they take no part in the simulation.
   int32_t preset = 20000;
@@ -24,7 +24,7 @@ public:
   std::string label_text = "Test Adapter";
 
   std::string caption() const;
-  void enter_preset();   // Enter in the preset edit
+  void enter_preset();  // Enter in the preset edit
   void set_fast(bool down);
   void press_reset();
 

@@ -15,9 +15,7 @@ std::string connection_hint(const tio_pin& pin) {
   return s->owner->name + "(" + std::to_string(s->owner->index) + ") - " + s->name;
 }
 
-int32_t connection_colour(const tio_pin& pin) {
-  return pin.connection ? marker_connected : marker_not_connected;
-}
+int32_t connection_colour(const tio_pin& pin) { return pin.connection ? marker_connected : marker_not_connected; }
 
 bool apply_connection(Tdevice& device, int32_t pin, int32_t source_device, int32_t source_pin) {
   if (pin < 0 || pin >= device.pin_count || source_device == -2) return false;

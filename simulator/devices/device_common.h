@@ -12,11 +12,11 @@
 
 // Marker colours (red in the low byte, as the files keep them).
 enum : int32_t {
-  marker_not_connected = 0x008000,   // dark green
-  marker_connected = 0x00FF00,       // light green
-  marker_output = 0x0000FF,          // red
-  marker_byte_output = 0xFF0000,     // blue
-  marker_fixed = 0x000080,           // dark red
+  marker_not_connected = 0x008000,  // dark green
+  marker_connected = 0x00FF00,      // light green
+  marker_output = 0x0000FF,         // red
+  marker_byte_output = 0xFF0000,    // blue
+  marker_fixed = 0x000080,          // dark red
 };
 
 inline const char* const not_connected_hint = "NOT connected";

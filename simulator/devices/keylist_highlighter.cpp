@@ -19,8 +19,8 @@ bool holds(const std::vector<std::string>& sorted, const std::string& word) {
 }  // namespace
 
 TSyn_KeyList_Syn::TSyn_KeyList_Syn() {
-  attributes_ = {&CommandAttri, &CommentAttri,    &ConstantAttri, &DeclarationAttri, &FieldAttri,  &IdentifierAttri,
-                 &NumberAttri,  &PreprocessorAttri, &KeyAttri,    &SpaceAttri,       &StringAttri, &SymbolAttri};
+  attributes_ = {&CommandAttri, &CommentAttri,      &ConstantAttri, &DeclarationAttri, &FieldAttri,  &IdentifierAttri,
+                 &NumberAttri,  &PreprocessorAttri, &KeyAttri,      &SpaceAttri,       &StringAttri, &SymbolAttri};
   set_IdentifierChars("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
 }
 

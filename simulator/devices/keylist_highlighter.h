@@ -16,12 +16,24 @@ struct TSynHighlighterAttributes {
   std::string name;
   int32_t foreground = clNone;
   int32_t background = clNone;
-  int32_t style = 0;   // 1 bold, 2 italic, 4 underline, 8 strikeout
+  int32_t style = 0;  // 1 bold, 2 italic, 4 underline, 8 strikeout
 };
 
 enum TtkKeyListKind : int32_t {
-  tkl_comment = 0, tkl_identifier, tkl_keyword, tkl_command, tkl_constant, tkl_eol, tkl_number, tkl_string,
-  tkl_preprocessor, tkl_space, tkl_field, tkl_symbol, tkl_other, tkl_declaration
+  tkl_comment = 0,
+  tkl_identifier,
+  tkl_keyword,
+  tkl_command,
+  tkl_constant,
+  tkl_eol,
+  tkl_number,
+  tkl_string,
+  tkl_preprocessor,
+  tkl_space,
+  tkl_field,
+  tkl_symbol,
+  tkl_other,
+  tkl_declaration
 };
 
 enum : int32_t { range_block_comment = 3, range_normal = 5 };

@@ -6,8 +6,14 @@
 #include <string>
 
 enum : int32_t {
-  colour_dark_green = 32768, colour_light_green = 65280, colour_red = 255, colour_blue = 16711680,
-  colour_navy = 8388608, colour_olive = 32896, colour_yellow = 65535, colour_maroon = 128,
+  colour_dark_green = 32768,
+  colour_light_green = 65280,
+  colour_red = 255,
+  colour_blue = 16711680,
+  colour_navy = 8388608,
+  colour_olive = 32896,
+  colour_yellow = 65535,
+  colour_maroon = 128,
 };
 
 struct Tpin_marker {

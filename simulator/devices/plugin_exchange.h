@@ -18,7 +18,7 @@ struct Tplugin_start {
   std::string library_name;
   std::unique_ptr<Tplugin_library> library;
   T_DLL_create_record record{};
-  bool created = false;  // DLL_DEV_CREATE was found and called
+  bool created = false;    // DLL_DEV_CREATE was found and called
   void* window = nullptr;  // a full plug-in's own window (opaque; never dereferenced)
   std::vector<std::string> errors;
   bool loaded() const { return library && library->loaded(); }

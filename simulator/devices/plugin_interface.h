@@ -24,17 +24,21 @@ extern "C" {
 
 /* Pin kinds and digital values, on the simulator's scale. */
 enum {
-  DLL_PIN_DIGITAL_IN = 0, DLL_PIN_DIGITAL_OUT = 1, DLL_PIN_TRISTATE = 2,
-  DLL_PIN_ANALOG_IN = 3, DLL_PIN_ANALOG_OUT = 4, DLL_PIN_ANALOG_BIDIR = 5
+  DLL_PIN_DIGITAL_IN = 0,
+  DLL_PIN_DIGITAL_OUT = 1,
+  DLL_PIN_TRISTATE = 2,
+  DLL_PIN_ANALOG_IN = 3,
+  DLL_PIN_ANALOG_OUT = 4,
+  DLL_PIN_ANALOG_BIDIR = 5
 };
 
 typedef struct T_DLL_create_record {
-  int32_t device_index;       /* host to library */
-  int32_t type_number;        /* host to library */
-  int32_t pin_count;          /* library to host, 0..100 */
-  const char* help_or_docs;   /* simple: help page name (to host); full: documentation folder (to library) */
-  const char* device_name;    /* library to host */
-  int32_t own_param_count;    /* full: number of the device's own parameter items */
+  int32_t device_index;          /* host to library */
+  int32_t type_number;           /* host to library */
+  int32_t pin_count;             /* library to host, 0..100 */
+  const char* help_or_docs;      /* simple: help page name (to host); full: documentation folder (to library) */
+  const char* device_name;       /* library to host */
+  int32_t own_param_count;       /* full: number of the device's own parameter items */
   const char* param_description; /* full: heading of the parameter line */
   uint8_t pin_kind[DLL_MAX_PINS];
   const char* pin_name[DLL_MAX_PINS];
@@ -42,21 +46,21 @@ typedef struct T_DLL_create_record {
 } T_DLL_create_record;
 
 typedef struct T_DLL_exchange_record {
-  uint8_t flag_1ms;           /* host to library: a simulated millisecond ends in this tick */
-  uint8_t flag_100us;         /* host to library: 0.1 ms ends in this tick */
-  uint8_t step_failed;        /* library to host: non-zero makes the step fail */
+  uint8_t flag_1ms;    /* host to library: a simulated millisecond ends in this tick */
+  uint8_t flag_100us;  /* host to library: 0.1 ms ends in this tick */
+  uint8_t step_failed; /* library to host: non-zero makes the step fail */
   uint8_t padding;
-  int32_t value[DLL_MAX_PINS];          /* both: pin state or the state of its source */
+  int32_t value[DLL_MAX_PINS]; /* both: pin state or the state of its source */
   int32_t reserved[DLL_MAX_PINS];
-  int32_t resistance[DLL_MAX_PINS];     /* library to host, ohm */
-  double capacitance[DLL_MAX_PINS];     /* library to host, nF */
-  int32_t drive[DLL_MAX_PINS];          /* library to host, 0..1024 */
+  int32_t resistance[DLL_MAX_PINS];      /* library to host, ohm */
+  double capacitance[DLL_MAX_PINS];      /* library to host, nF */
+  int32_t drive[DLL_MAX_PINS];           /* library to host, 0..1024 */
   int32_t peer_resistance[DLL_MAX_PINS]; /* host to library; 0 when unconnected */
   double peer_capacitance[DLL_MAX_PINS]; /* host to library; 0 when unconnected */
-  int32_t peer_drive[DLL_MAX_PINS];     /* host to library; 0 when unconnected */
-  double filtered[DLL_MAX_PINS];        /* both */
-  uint8_t valid[DLL_MAX_PINS];          /* both: non-zero when the pin's node is up to date */
-  uint8_t settings_changed;             /* both: non-zero asks the host to take R, C, drive */
+  int32_t peer_drive[DLL_MAX_PINS];      /* host to library; 0 when unconnected */
+  double filtered[DLL_MAX_PINS];         /* both */
+  uint8_t valid[DLL_MAX_PINS];           /* both: non-zero when the pin's node is up to date */
+  uint8_t settings_changed;              /* both: non-zero asks the host to take R, C, drive */
 } T_DLL_exchange_record;
 
 /* Simple plug-in (types 2001..2999). DLL_DEV_CREATE, DLL_DEV_DESTROY and
@@ -70,7 +74,7 @@ typedef void (*T_DLL_simple_create)(int32_t instance, T_DLL_create_record* creat
 typedef void (*T_DLL_full_create)(int32_t instance, void* application, void* main_window, void** window,
                                   T_DLL_create_record* create);
 
-typedef void (*T_DLL_instance_call)(int32_t instance);  /* DESTROY, DO_RESET, FOCUS, GO_FAST, UPDATE_DEVICE_DELETED */
+typedef void (*T_DLL_instance_call)(int32_t instance); /* DESTROY, DO_RESET, FOCUS, GO_FAST, UPDATE_DEVICE_DELETED */
 typedef void (*T_DLL_execute)(int32_t instance, T_DLL_exchange_record* exchange);
 /* PRESETS_TO_FILE: the library sets *count and *text ("a,b,c").
    PRESETS_FROM_FILE: the host gives *count and *text, each item followed by ",". */

@@ -17,7 +17,8 @@ std::string plugin_library_path(const std::string& catalogue_name) {
   if (catalogue_name.empty() || catalogue_name.find_first_of("/\\") != std::string::npos) return "";
   std::string file = catalogue_name;
   const size_t n = file.size();
-  if (n > 4 && file[n - 4] == '.' && (file[n - 3] | 0x20) == 'd' && (file[n - 2] | 0x20) == 'l' && (file[n - 1] | 0x20) == 'l')
+  if (n > 4 && file[n - 4] == '.' && (file[n - 3] | 0x20) == 'd' && (file[n - 2] | 0x20) == 'l' &&
+      (file[n - 1] | 0x20) == 'l')
     file = file.substr(0, n - 4) + ".so";
   const std::string folder = app_directory.empty() ? "./" : app_directory;
   return folder + (folder.back() == '/' ? "" : "/") + file;

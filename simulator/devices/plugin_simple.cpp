@@ -26,7 +26,8 @@ T_DLL_device_simple::T_DLL_device_simple(int32_t index_, int32_t type_number_, s
   report_dll_errors(errors_);
   errors_.clear();
   markers.assign(pin_count, Tpin_marker{colour_dark_green, colour_dark_green, "NOT connected"});
-  static const int32_t brushes[6] = {colour_dark_green, colour_red, colour_maroon, colour_olive, colour_blue, colour_navy};
+  static const int32_t brushes[6] = {colour_dark_green, colour_red,  colour_maroon,
+                                     colour_olive,      colour_blue, colour_navy};
   for (int32_t i = 0; i < pin_count; ++i) markers[i].paint(brushes[pins[i].kind]);
   if (pin_count > 0) markers[0].paint(colour_dark_green, false);
   exchange.settings_changed = 1;
@@ -69,8 +70,10 @@ void T_DLL_device_simple::update_connection(int32_t pin, int32_t source_device, 
   if (pin < 0 || pin >= pin_count || source_device == -2) return;
   apply_connection(*this, pin, source_device, source_pin);
   const bool connected = pins[pin].connection != nullptr;
-  static const int32_t open_brush[6] = {colour_dark_green, colour_maroon, colour_dark_green, colour_olive, colour_navy, colour_navy};
-  static const int32_t wired_brush[6] = {colour_light_green, colour_red, colour_light_green, colour_yellow, colour_blue, colour_blue};
+  static const int32_t open_brush[6] = {colour_dark_green, colour_maroon, colour_dark_green,
+                                        colour_olive,      colour_navy,   colour_navy};
+  static const int32_t wired_brush[6] = {colour_light_green, colour_red,  colour_light_green,
+                                         colour_yellow,      colour_blue, colour_blue};
   markers[pin].paint((connected ? wired_brush : open_brush)[pins[pin].kind]);
   markers[pin].hint = connection_hint(pins[pin]);
   window->changed();

@@ -28,7 +28,10 @@ public:
 
   // Where build_window puts pin i: the left column holds the first
   // (pin count + 1) / 2 pins.
-  struct Tslot { bool right; int32_t row; };
+  struct Tslot {
+    bool right;
+    int32_t row;
+  };
   Tslot slot_of(int32_t pin) const;
   // Inputs open the source picker; outputs have no click action.
   bool marker_clickable(int32_t pin) const;

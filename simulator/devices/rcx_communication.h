@@ -11,7 +11,7 @@ public:
   // Byte 0 a copy of the opcode while framing, byte 1 the reply opcode,
   // bytes 2 onwards the data.
   std::array<uint8_t, 1004> buffer{};
-  int32_t count = 0;   // bytes from byte 1 on that belong to the message
+  int32_t count = 0;  // bytes from byte 1 on that belong to the message
 
   // The reply opcode of a request, toggle bit inverted; 0 and length 0 for a
   // request not in the table.

@@ -38,8 +38,8 @@ tRCX_device::tRCX_device(int32_t index_, int32_t type_number_) : tMCU_device(ind
   name = "RIS2.0";
   param_count = base_param_count + 9;
   param_description = "width, height, invert, slot, files";
-  static const char* const pin_names[11] = {"Motor-A",  "Motor-B",  "Motor-C",           "Sensor 1",
-                                            "Sensor 2", "Sensor 3", "IR input",          "IR output",
+  static const char* const pin_names[11] = {"Motor-A",           "Motor-B",           "Motor-C",          "Sensor 1",
+                                            "Sensor 2",          "Sensor 3",          "IR input",         "IR output",
                                             "Internal Sensor-1", "Internal Sensor-2", "Internal Sensor-3"};
   for (int32_t i = 0; i < 11; ++i) {
     tio_pin& p = pins[size_t(i)];
@@ -144,7 +144,7 @@ void tRCX_device::do_reset() {
     listings[size_t(listing_number)].push_back(listing_text);
     const int32_t len = int32_t(pc) - start;
     instruction_length[size_t(start)] = uint8_t(len > 0 && len < 256 ? len : 1);
-    if (pc <= start) break;   // a cell that does not advance would loop forever
+    if (pc <= start) break;  // a cell that does not advance would loop forever
   }
   listing_selector_max = listing_number;
   if (listing_number > 0) {
@@ -261,14 +261,43 @@ void tRCX_device::stopped() {
 // ---------------------------------------------------------------- processor view
 
 void tRCX_device::signal_name(int32_t kind, int32_t number, std::string& out) {
-  static const char* const names[37] = {
-      "Variable",       "Timer",         "Constant",     "Motor Status",   "Random",         nullptr,
-      nullptr,          nullptr,         "Program Slot", "Sensor Value",   "Sensor Type",    "Sensor Mode",
-      "Sensor Raw",     "Sensor Boolean", "Watch",       "Message",        nullptr,          "Global Motor",
-      nullptr,          nullptr,         nullptr,        "Counter",        nullptr,          "Task Event",
-      nullptr,          "Event State",   "10 ms Timer",  "Click Counter",  "Upper Treshold", "Lower Treshold",
-      "Hysteresis",     "Duration",      nullptr,        "UART Setup",     "Battery Level",  "Firmware Version",
-      "Indirect Variable"};
+  static const char* const names[37] = {"Variable",
+                                        "Timer",
+                                        "Constant",
+                                        "Motor Status",
+                                        "Random",
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        "Program Slot",
+                                        "Sensor Value",
+                                        "Sensor Type",
+                                        "Sensor Mode",
+                                        "Sensor Raw",
+                                        "Sensor Boolean",
+                                        "Watch",
+                                        "Message",
+                                        nullptr,
+                                        "Global Motor",
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        "Counter",
+                                        nullptr,
+                                        "Task Event",
+                                        nullptr,
+                                        "Event State",
+                                        "10 ms Timer",
+                                        "Click Counter",
+                                        "Upper Treshold",
+                                        "Lower Treshold",
+                                        "Hysteresis",
+                                        "Duration",
+                                        nullptr,
+                                        "UART Setup",
+                                        "Battery Level",
+                                        "Firmware Version",
+                                        "Indirect Variable"};
   out.clear();
   if (kind == 0) {
     variable_name(number, out);
@@ -397,10 +426,10 @@ void tRCX_device::draw_motor_graph() {
   }
   if (graph_x >= w) return;
   for (int32_t k = 1; k <= 3; ++k)
-    graph_y[size_t(k - 1)][size_t(graph_x + 1)] =
-        int16_t((2 * k - 1) * trace_height - motors[size_t(k - 1)].sense / 40);
-  graph_y[3][size_t(graph_x + 1)] =
-      motor_timebase ? int16_t(0) : int16_t(7 * trace_height - (cycle_counter % 16 == 0 ? 10 : 43));
+    graph_y[size_t(k - 1)][size_t(graph_x + 1)] = int16_t((2 * k - 1) * trace_height -
+                                                          motors[size_t(k - 1)].sense / 40);
+  graph_y[3][size_t(graph_x + 1)] = motor_timebase ? int16_t(0)
+                                                   : int16_t(7 * trace_height - (cycle_counter % 16 == 0 ? 10 : 43));
   ++graph_x;
 }
 

@@ -61,10 +61,10 @@ enum : int32_t { rcx_motor_float = 0, rcx_motor_off = 1, rcx_motor_on = 2 };
 
 struct Trcx_task {
   static constexpr int32_t loop_depth_max = 4;
-  static constexpr int32_t local_count = 16;   // variables 32..47
+  static constexpr int32_t local_count = 16;  // variables 32..47
   int32_t start = 0, length = 0, number = 0, state = rcx_task_never;
   int32_t pc = 0, wait_count = 0, wait_reload = 0, priority = 0;
-  int32_t return_cell = -1;   // behind the pending GoSub; -1 none
+  int32_t return_cell = -1;  // behind the pending GoSub; -1 none
   std::array<int32_t, loop_depth_max> loop_counters{};
   int32_t loop_depth = 0;
   std::array<int32_t, local_count> locals{};
@@ -94,7 +94,7 @@ public:
   static constexpr int32_t max_image_bytes = 16383;
   static constexpr int32_t source_kinds = 37;
   static constexpr int32_t variable_count = 48;
-  static constexpr int32_t global_variable_count = 32;   // 32..47 belong to each task
+  static constexpr int32_t global_variable_count = 32;  // 32..47 belong to each task
   static constexpr int32_t sub_count = 8;
   static constexpr int32_t graph_max_width = 1024;
 
@@ -107,8 +107,8 @@ public:
   int32_t battery_mv = 7123;
   int32_t firmware_version = 328;
   int32_t rom_version = 301;
-  int32_t power_down_minutes = 1234;   // -1 never
-  int32_t minute_countdown = 600;      // 100 ms steps
+  int32_t power_down_minutes = 1234;  // -1 never
+  int32_t minute_countdown = 600;     // 100 ms steps
   int32_t watch_hours = 0, watch_minutes = 0;
   int32_t program_slot = 0;
   std::array<std::string, 5> program_files;
@@ -130,7 +130,7 @@ public:
   // The task record whose own variables 32..47 an access reaches: the
   // executing task, else task record 0.
   int32_t current_task = 0;
-  std::array<int32_t, sub_count> sub_start{};   // -1 for a subroutine not loaded
+  std::array<int32_t, sub_count> sub_start{};  // -1 for a subroutine not loaded
 
   std::array<uint16_t, code_size> code;
   std::array<uint8_t, code_size> instruction_length{};
@@ -149,7 +149,7 @@ public:
   bool own_single_step = false, own_loop = false;
   int32_t own_loop_countdown = 0;
   int32_t countdown_10ms = 0, countdown_100ms = 0, countdown_pwm = 0;
-  int32_t cycle_counter = 0;   // 0.2 ms cycles, 0..79
+  int32_t cycle_counter = 0;  // 0.2 ms cycles, 0..79
   int64_t last_refresh_ms = 0;
   uint32_t random_state = 1;
 
@@ -160,16 +160,16 @@ public:
   uint8_t saved_opcode = 0;
   int32_t expected_count = 0, received_count = 0;
   std::array<uint8_t, 5> data{};
-  int32_t link_activity = 0;   // set by the link handler, shown as the IR indicator
+  int32_t link_activity = 0;  // set by the link handler, shown as the IR indicator
   TRCX_communication_tool comm;
 
   // Window state the brick drives or reads (the window shows it).
-  int32_t shown_page = 0;   // 0 RCX, 1 Motors, 2 Sensors, 3 Code
+  int32_t shown_page = 0;  // 0 RCX, 1 Motors, 2 Sensors, 3 Code
   std::string lcd_text = "00.00", slot_text, file_label;
   bool brick_on = false;
   bool run_indicator_enabled = true;
   bool ir_visible = false, ir_enabled = false;
-  int32_t view_marker = -1;   // 0..2 sensors, 3..5 motors left, 6..8 right
+  int32_t view_marker = -1;  // 0..2 sensors, 3..5 motors left, 6..8 right
   int32_t power_down_gauge = 0;
   bool reset_notice_shown = false;
   std::array<bool, 3> test_button_down{};
@@ -179,11 +179,11 @@ public:
   int32_t listing_selector_max = 9;
   // The brick's log: tones played and tasks that ended on an error.
   std::vector<std::string> sound_lines;
-  std::vector<std::string> task_errors;   // the error lines alone, in order
+  std::vector<std::string> task_errors;  // the error lines alone, in order
   int32_t selected_sound_line = -1;
-  int32_t window_width = 0, window_height = 0;   // 0: the window's own size
+  int32_t window_width = 0, window_height = 0;  // 0: the window's own size
   int32_t labels_refreshed = 0;
-  int32_t reset_count = 0;   // a new listing after every reset
+  int32_t reset_count = 0;  // a new listing after every reset
 
   // Motors and Sensors graphs: column values the window paints.
   bool motor_timebase = false;
@@ -191,7 +191,7 @@ public:
   int32_t trace_height = 40, trace_scale = 26;
   int32_t graph_x = 0, graph_counter = 0;
   std::array<std::array<int16_t, graph_max_width + 2>, 4> graph_y{};
-  int32_t graph_page = -1;   // page whose values the columns hold
+  int32_t graph_page = -1;  // page whose values the columns hold
   int32_t graph_restarts = 0;
 
   // Tdevice / tMCU_device.
@@ -226,7 +226,7 @@ public:
   int32_t fetch_word();
   int32_t get_source_value(int32_t kind, int32_t index);
   void set_source_value(int32_t kind, int32_t index, int32_t value);
-  int32_t random_value(int32_t limit);   // 0..limit
+  int32_t random_value(int32_t limit);  // 0..limit
   // Variable `index` as the current task sees it; nullptr outside 0..47.
   int32_t* variable_slot(int32_t index);
   // Ends the task on a fault of the current instruction: the counter stays on
@@ -255,8 +255,8 @@ public:
   std::string sensor_value_label(int32_t sensor);
 
   // Infrared.
-  void receive_byte(uint8_t b);   // the link handler's ring write
-  void parse_ring();              // the window's 10 ms timer
+  void receive_byte(uint8_t b);  // the link handler's ring write
+  void parse_ring();             // the window's 10 ms timer
   void send_comm_message();
   // The link partner announced itself: the last request opcode is forgotten.
   void forget_last_command() { saved_opcode = 0; }

@@ -97,7 +97,7 @@ int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
       const int32_t* v = variable_slot(index);
       return v ? *v : 0;
     }
-    case 2: return int16_t(index);   // the compiler writes -7 as F9 FF
+    case 2: return int16_t(index);  // the compiler writes -7 as F9 FF
     case 3: return motor_status(index);
     case 4: return random_value(index);
     case 8: return program_slot;
@@ -122,9 +122,20 @@ int32_t tRCX_device::get_source_value(int32_t kind, int32_t index) {
       const int32_t* v = at ? variable_slot(*at) : nullptr;
       return v ? *v : 0;
     }
-    case 1: case 10: case 11: case 15: case 21: case 23: case 25: case 26: case 27:
-    case 28: case 29: case 30: case 31: case 33:
-      return in_table(index) ? sources[size_t(kind)][size_t(index)] : 0;
+    case 1:
+    case 10:
+    case 11:
+    case 15:
+    case 21:
+    case 23:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 33: return in_table(index) ? sources[size_t(kind)][size_t(index)] : 0;
     default: return 0;
   }
 }
@@ -175,8 +186,21 @@ void tRCX_device::set_source_value(int32_t kind, int32_t index, int32_t value) {
       if (int32_t* v = at ? variable_slot(*at) : nullptr) *v = value;
       return;
     }
-    case 9: case 10: case 11: case 12: case 13: case 15: case 21: case 23: case 25: case 27:
-    case 28: case 29: case 30: case 31: case 33:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 21:
+    case 23:
+    case 25:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 33:
       if (in_table(index)) sources[size_t(kind)][size_t(index)] = value;
       return;
     default: return;
@@ -220,8 +244,8 @@ void tRCX_device::send_comm_message() {
 
 // The listing text is built only while listing, so that a running brick
 // allocates nothing per instruction.
-#define LIST(text)              \
-  do {                          \
+#define LIST(text)                \
+  do {                            \
     if (listing_mode) list(text); \
   } while (0)
 
@@ -291,7 +315,15 @@ bool tRCX_device::execute_instruction(int32_t task) {
         });
       return true;
     }
-    case 0x14: case 0x24: case 0x34: case 0x44: case 0x54: case 0x64: case 0x74: case 0x84: case 0x94: {
+    case 0x14:
+    case 0x24:
+    case 0x34:
+    case 0x44:
+    case 0x54:
+    case 0x64:
+    case 0x74:
+    case 0x84:
+    case 0x94: {
       const int32_t var = fetch_byte(), k = fetch_byte(), i = fetch_word();
       if (listing_mode) {
         const std::string d = var_text(var), s = source_text(k, i);
@@ -498,7 +530,8 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0x81: {
       const int32_t t = fetch_byte();
       LIST("StopTask " + std::to_string(t));
-      if (run && t <= 10) tasks[size_t(t)].state = tasks[size_t(t)].state == rcx_task_never ? rcx_task_never : rcx_task_stopped;
+      if (run && t <= 10)
+        tasks[size_t(t)].state = tasks[size_t(t)].state == rcx_task_never ? rcx_task_never : rcx_task_stopped;
       return true;
     }
     case 0x85:
@@ -631,8 +664,8 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     case 0xF0:
       LIST("--- End of Task " + (listing_number >= 0 && listing_number < variable_count
-                                      ? task_names[size_t(listing_number)]
-                                      : std::string()));
+                                     ? task_names[size_t(listing_number)]
+                                     : std::string()));
       if (run) {
         // The end of a subroutine's code returns from its call.
         if (me.return_cell >= 0) {
@@ -723,28 +756,61 @@ bool tRCX_device::execute_instruction(int32_t task) {
     }
     // Listed only; their operands are skipped so that the listing stays aligned.
     case 0x60: LIST("**** TurnOff"); return true;
-    case 0x61: skip(1); LIST("**** DeleteTask"); return true;
-    case 0x62: skip(2); LIST("**** DataLogNext"); return true;
-    case 0x73: skip(3); LIST("**** EnterAccessControl"); return true;
+    case 0x61:
+      skip(1);
+      LIST("**** DeleteTask");
+      return true;
+    case 0x62:
+      skip(2);
+      LIST("**** DataLogNext");
+      return true;
+    case 0x73:
+      skip(3);
+      LIST("**** EnterAccessControl");
+      return true;
     case 0x90:
       LIST("**** ClearMessage");
       if (run) sources[15][0] = 0;
       return true;
     case 0xA0: LIST("**** ExitAccessControl"); return true;
-    case 0xC1: skip(1); LIST("**** DeleteSub"); return true;
-    case 0xC2: skip(2); LIST("**** SendUartData"); return true;
-    case 0xD7: skip(1); LIST("**** SetPriority"); return true;
+    case 0xC1:
+      skip(1);
+      LIST("**** DeleteSub");
+      return true;
+    case 0xC2:
+      skip(2);
+      LIST("**** SendUartData");
+      return true;
+    case 0xD7:
+      skip(1);
+      LIST("**** SetPriority");
+      return true;
     case 0x25:
     case 0x35:
     case 0x45: LIST(""); return true;
     case 0x80: LIST("ClearSound"); return true;
-    case 0x03: skip(3); LIST("DirectEvent"); return true;
-    case 0x04: skip(4); LIST("CalibrateEvent"); return true;
+    case 0x03:
+      skip(3);
+      LIST("DirectEvent");
+      return true;
+    case 0x04:
+      skip(4);
+      LIST("CalibrateEvent");
+      return true;
     case 0x06: LIST("ClearAllEevents"); return true;
-    case 0x93: skip(3); LIST("SetEvent"); return true;
+    case 0x93:
+      skip(3);
+      LIST("SetEvent");
+      return true;
     case 0xB0: LIST("ExitEventCheck"); return true;
-    case 0xB4: skip(4); LIST("SEnterEventCheck"); return true;
-    case 0xB5: skip(5); LIST("LEnterEventCheck"); return true;
+    case 0xB4:
+      skip(4);
+      LIST("SEnterEventCheck");
+      return true;
+    case 0xB5:
+      skip(5);
+      LIST("LEnterEventCheck");
+      return true;
     default: LIST("**** UNKNOWN"); return false;
   }
 }

@@ -120,8 +120,7 @@ void tRCX_device::drive_motor_pins() {
         const double r = random01(random_state);
         if (mo.output == 0)
           mo.sense = base::round_half_even_32((r * 50 + (src->resistance / 100.0 * 8 * 204 - 50)) * sign);
-        else
-          mo.sense = (base::round_half_even_32(r * 50) - 50) * sign + mo.output;
+        else mo.sense = (base::round_half_even_32(r * 50) - 50) * sign + mo.output;
       } else {
         mo.sense = pin.state;
       }

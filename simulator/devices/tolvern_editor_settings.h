@@ -15,7 +15,13 @@ constexpr int32_t clSilver = 12632256, clWindow = int32_t(0xFF000005), clWindowT
                   clBtnFace = int32_t(0xFF00000F);
 
 // "Options" bits.
-enum : int32_t { opt_auto_indent = 1, opt_drag_drop = 2, opt_half_page_scroll = 4, opt_scroll_past_eol = 8, opt_no_smart_tabs = 16 };
+enum : int32_t {
+  opt_auto_indent = 1,
+  opt_drag_drop = 2,
+  opt_half_page_scroll = 4,
+  opt_scroll_past_eol = 8,
+  opt_no_smart_tabs = 16
+};
 
 struct Ttolvern_editor_settings {
   int32_t right_edge_colour = clSilver;   // "RMC"

@@ -292,7 +292,10 @@ using Thandler = bool (*)(Tcore&, const Tdecoded&);
 
 Thandler class0_handler(uint8_t f) {
   switch (f) {
-    case 0x00: case 0x20: case 0x40: case 0x60: return op_nop;
+    case 0x00:
+    case 0x20:
+    case 0x40:
+    case 0x60: return op_nop;
     case 0x08: return op_return;
     case 0x09: return op_retfie;
     case 0x62: return op_option;
@@ -317,26 +320,47 @@ Thandler handler_of(uint8_t cls, uint8_t f) {
   if (cls >= 120 && cls < 124) return op_sublw;
   if (cls >= 124) return op_addlw;
   static const Thandler table[] = {
-      nullptr, file_form<Tmovwf>, op_clrw, file_form<Tclrf>,
-      file_form<Tarith<false, true>>, file_form<Tarith<true, true>>,
-      file_form<Tunary_form<u_dec, false>>, file_form<Tunary_form<u_dec, true>>,
-      file_form<Tunary_form<u_ior, false>>, file_form<Tunary_form<u_ior, true>>,
-      file_form<Tunary_form<u_and, false>>, file_form<Tunary_form<u_and, true>>,
-      file_form<Tunary_form<u_xor, false>>, file_form<Tunary_form<u_xor, true>>,
-      file_form<Tarith<false, false>>, file_form<Tarith<true, false>>,
-      file_form<Tunary_form<u_mov, false>>, file_form<Tunary_form<u_mov, true>>,
-      file_form<Tunary_form<u_com, false>>, file_form<Tunary_form<u_com, true>>,
-      file_form<Tunary_form<u_inc, false>>, file_form<Tunary_form<u_inc, true>>,
-      file_form<Tcount_skip<false, false>>, file_form<Tcount_skip<false, true>>,
-      file_form<Trrf<false>>, file_form<Trrf<true>>, file_form<Trlf<false>>, file_form<Trlf<true>>,
-      file_form<Tswapf<false>>, file_form<Tswapf<true>>,
-      file_form<Tcount_skip<true, false>>, file_form<Tcount_skip<true, true>>,
+      nullptr,
+      file_form<Tmovwf>,
+      op_clrw,
+      file_form<Tclrf>,
+      file_form<Tarith<false, true>>,
+      file_form<Tarith<true, true>>,
+      file_form<Tunary_form<u_dec, false>>,
+      file_form<Tunary_form<u_dec, true>>,
+      file_form<Tunary_form<u_ior, false>>,
+      file_form<Tunary_form<u_ior, true>>,
+      file_form<Tunary_form<u_and, false>>,
+      file_form<Tunary_form<u_and, true>>,
+      file_form<Tunary_form<u_xor, false>>,
+      file_form<Tunary_form<u_xor, true>>,
+      file_form<Tarith<false, false>>,
+      file_form<Tarith<true, false>>,
+      file_form<Tunary_form<u_mov, false>>,
+      file_form<Tunary_form<u_mov, true>>,
+      file_form<Tunary_form<u_com, false>>,
+      file_form<Tunary_form<u_com, true>>,
+      file_form<Tunary_form<u_inc, false>>,
+      file_form<Tunary_form<u_inc, true>>,
+      file_form<Tcount_skip<false, false>>,
+      file_form<Tcount_skip<false, true>>,
+      file_form<Trrf<false>>,
+      file_form<Trrf<true>>,
+      file_form<Trlf<false>>,
+      file_form<Trlf<true>>,
+      file_form<Tswapf<false>>,
+      file_form<Tswapf<true>>,
+      file_form<Tcount_skip<true, false>>,
+      file_form<Tcount_skip<true, true>>,
   };
   if (cls < 32) return table[cls];
   switch (cls) {
-    case 112: case 113: return op_iorlw;
-    case 114: case 115: return op_andlw;
-    case 116: case 117: return op_xorlw;
+    case 112:
+    case 113: return op_iorlw;
+    case 114:
+    case 115: return op_andlw;
+    case 116:
+    case 117: return op_xorlw;
     default: return op_undefined;  // 118, 119
   }
 }
@@ -354,15 +378,18 @@ Tdecoded decode(uint16_t w) {
 }
 
 const char* const f_form_names[32] = {
-    nullptr, "MOVWF\t", nullptr, "CLRF\t", "SUBWFw\t", "SUBWFf\t", "DECFw\t", "DECFf\t",
-    "IORWFw\t", "IORWFf\t", "ANDWFw\t", "ANDWFf\t", "XORWFw\t", "XORWFf\t", "ADDWFw\t", "ADDWFf\t",
-    "MOVFw\t", "MOVFf\t", "COMFw\t", "COMFf\t", "INCFw\t", "INCFf\t", "DECFSZw\t", "DECFSZf\t",
-    "RRFw\t", "RRFf\t", "RLFw\t", "RLFf\t", "SWAPFw\t", "SWAPFf\t", "INCFSZw\t", "INCFSZf\t",
+    nullptr,    "MOVWF\t",  nullptr,    "CLRF\t",   "SUBWFw\t", "SUBWFf\t", "DECFw\t",   "DECFf\t",
+    "IORWFw\t", "IORWFf\t", "ANDWFw\t", "ANDWFf\t", "XORWFw\t", "XORWFf\t", "ADDWFw\t",  "ADDWFf\t",
+    "MOVFw\t",  "MOVFf\t",  "COMFw\t",  "COMFf\t",  "INCFw\t",  "INCFf\t",  "DECFSZw\t", "DECFSZf\t",
+    "RRFw\t",   "RRFf\t",   "RLFw\t",   "RLFf\t",   "SWAPFw\t", "SWAPFf\t", "INCFSZw\t", "INCFSZf\t",
 };
 
 const char* class0_text(uint8_t f) {
   switch (f) {
-    case 0x00: case 0x20: case 0x40: case 0x60: return "NOP\t";
+    case 0x00:
+    case 0x20:
+    case 0x40:
+    case 0x60: return "NOP\t";
     case 0x08: return "RETURN\t";
     case 0x09: return "RETFIE\t";
     case 0x62: return "OPTION\t";

@@ -21,24 +21,52 @@ class tPIC_14_core;
 // returns false for an undefined word.
 struct Tdecoded {
   bool (*run)(tPIC_14_core&, const Tdecoded&);
-  uint16_t k11;   // jump address
-  uint8_t cls;    // opcode class, bits 13..7
-  uint8_t f;      // file address
-  uint8_t k;      // literal
-  uint8_t mask;   // bit mask
-  char digit;     // bit number as a character
+  uint16_t k11;  // jump address
+  uint8_t cls;   // opcode class, bits 13..7
+  uint8_t f;     // file address
+  uint8_t k;     // literal
+  uint8_t mask;  // bit mask
+  char digit;    // bit number as a character
 };
 
 // Well-known register-file locations (bank x 128 + address).
 enum : int32_t {
-  loc_INDF = 0x000, loc_TMR0 = 0x001, loc_PCL = 0x002, loc_STATUS = 0x003, loc_FSR = 0x004,
-  loc_PORTA = 0x005, loc_PORTB = 0x006, loc_PORTC = 0x007, loc_PORTD = 0x008, loc_PORTE = 0x009,
-  loc_PCLATH = 0x00A, loc_INTCON = 0x00B, loc_PIR1 = 0x00C, loc_PIR2 = 0x00D,
-  loc_TMR1L = 0x00E, loc_TMR1H = 0x00F, loc_T1CON = 0x010, loc_TMR2 = 0x011, loc_T2CON = 0x012,
-  loc_SSPBUF = 0x013, loc_SSPCON = 0x014, loc_RCSTA = 0x018, loc_TXREG = 0x019, loc_RCREG = 0x01A,
-  loc_OPTION = 0x081, loc_TRISA = 0x085, loc_TRISB = 0x086, loc_TRISC = 0x087, loc_TRISD = 0x088,
-  loc_TRISE = 0x089, loc_PIE1 = 0x08C, loc_PIE2 = 0x08D, loc_PCON = 0x08E, loc_PR2 = 0x092,
-  loc_TXSTA = 0x098, loc_SPBRG = 0x099,
+  loc_INDF = 0x000,
+  loc_TMR0 = 0x001,
+  loc_PCL = 0x002,
+  loc_STATUS = 0x003,
+  loc_FSR = 0x004,
+  loc_PORTA = 0x005,
+  loc_PORTB = 0x006,
+  loc_PORTC = 0x007,
+  loc_PORTD = 0x008,
+  loc_PORTE = 0x009,
+  loc_PCLATH = 0x00A,
+  loc_INTCON = 0x00B,
+  loc_PIR1 = 0x00C,
+  loc_PIR2 = 0x00D,
+  loc_TMR1L = 0x00E,
+  loc_TMR1H = 0x00F,
+  loc_T1CON = 0x010,
+  loc_TMR2 = 0x011,
+  loc_T2CON = 0x012,
+  loc_SSPBUF = 0x013,
+  loc_SSPCON = 0x014,
+  loc_RCSTA = 0x018,
+  loc_TXREG = 0x019,
+  loc_RCREG = 0x01A,
+  loc_OPTION = 0x081,
+  loc_TRISA = 0x085,
+  loc_TRISB = 0x086,
+  loc_TRISC = 0x087,
+  loc_TRISD = 0x088,
+  loc_TRISE = 0x089,
+  loc_PIE1 = 0x08C,
+  loc_PIE2 = 0x08D,
+  loc_PCON = 0x08E,
+  loc_PR2 = 0x092,
+  loc_TXSTA = 0x098,
+  loc_SPBRG = 0x099,
 };
 
 class tPIC_14_core : public tMCU_device {
@@ -71,8 +99,8 @@ public:
   bool interrupt_pending = false;
   bool sleeping = false;
 
-  std::vector<uint16_t> program;          // program_store words
-  std::vector<Tdecoded> decoded;          // program_store entries
+  std::vector<uint16_t> program;  // program_store words
+  std::vector<Tdecoded> decoded;  // program_store entries
   int32_t program_size = 0;
   int32_t highest_loaded = 0;
   std::array<uint16_t, 8> config_words{};  // 0x2000..0x2007
@@ -113,12 +141,12 @@ public:
   std::array<uint16_t, 512> read_map;
   std::array<Twrite_map, 512> write_map{};
   struct Taccess {
-    uint16_t read;   // location, map_echo when a plain write is read back as written; or map_status, map_slow
+    uint16_t read;  // location, map_echo when a plain write is read back as written; or map_status, map_slow
     bool na, shared;
     uint16_t write1, write2;  // map_slow: the model's write
   };
   std::array<Taccess, 512> access{};
-  uint32_t access_version = 0;   // counts the rebuilds of `access`
+  uint32_t access_version = 0;  // counts the rebuilds of `access`
   void finish_access_maps();
   // While a record's memory words are watched, the plain writes of their
   // locations raise plain_due.memory; so do stack changes, what raises a
@@ -163,9 +191,7 @@ public:
     return v;
   }
   // STATUS as a program reads it: bits 7..3 stored, Z, DC, C composed.
-  uint8_t status_value() const {
-    return uint8_t((regs[loc_STATUS] & 0xF8) | (Z ? 4 : 0) | (DC ? 2 : 0) | (C ? 1 : 0));
-  }
+  uint8_t status_value() const { return uint8_t((regs[loc_STATUS] & 0xF8) | (Z ? 4 : 0) | (DC ? 2 : 0) | (C ? 1 : 0)); }
 
   // A register address above 0x7F handed in by a caller: a warning box and
   // the run stops.

@@ -142,8 +142,7 @@ void tPIC_14_coreform::eecon1_unlock(uint8_t value, bool flash) {
         if (flash) flash_stall = true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -40,7 +40,7 @@ inline Ipic_window no_pic_window;
 // One fetch as the trace keeps it; the text is made only when shown.
 struct Ttrace_entry {
   uint16_t address;
-  uint8_t operand_value;   // the DECFSZ f,f listing shows the register
+  uint8_t operand_value;  // the DECFSZ f,f listing shows the register
   uint8_t depth;
   std::array<uint8_t, 8> values;
   std::array<uint16_t, 8> stack;
@@ -90,7 +90,7 @@ public:
   uint32_t cycles_per_ms = 5000;
   uint64_t watchdog_due = never;
   uint64_t write_due = never;
-  uint64_t next_timed = never;   // the earlier of the two
+  uint64_t next_timed = never;  // the earlier of the two
   bool write_pending() const { return write_due != never; }
 
   // Timers (pic_timers.cpp).
@@ -105,8 +105,8 @@ public:
   // Port images A..E and the edge flags, set by sample_inputs.
   std::array<uint8_t, 5> port_image{};
   bool ra4_changed = false;
-  bool rb6_changed = false, rb7_changed = false;   // 16F627/628
-  bool rc0_changed = false, rc1_changed = false;   // 16F873-877
+  bool rb6_changed = false, rb7_changed = false;  // 16F627/628
+  bool rc0_changed = false, rc1_changed = false;  // 16F873-877
   // An edge the next cycle's timer step is to see.
   bool edges_pending() const { return ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed; }
   // One that the step counts: RA4's with TMR0 on T0CKI, the TMR1 pins' with
@@ -125,8 +125,8 @@ public:
   // the serial modules' hold on their pins), so that a cycle in which none
   // of it changed only repeats the analog pins' cached states.
   std::array<uint64_t, 2> drive_snapshot{UINT64_MAX, UINT64_MAX};
-  bool has_port_c = false;   // TMR1's external input is on port C
-  bool has_ssp = false;      // the SPI steps run only where the chip has one
+  bool has_port_c = false;  // TMR1's external input is on port C
+  bool has_ssp = false;     // the SPI steps run only where the chip has one
 
   // USART (pic_serial.cpp). Pins and the port-image bits of TX/CK and RX/DT.
   int32_t usart_rx_pin = -1, usart_tx_pin = -1;
@@ -169,7 +169,7 @@ public:
 
   // Trace: a ring of the last fetches while tracing is on.
   bool trace_enabled = false;
-  std::vector<int32_t> trace_columns;        // locations bank x 128 + address
+  std::vector<int32_t> trace_columns;  // locations bank x 128 + address
   std::vector<std::string> trace_column_names;
   std::vector<Ttrace_entry> trace_ring;
   size_t trace_start = 0, trace_size = 0;
@@ -427,7 +427,8 @@ protected:
       r.pc_count += pc != r.pc_last;
       r.pc_last = pc;
     }
-    if (plain_due_any() | driven) [[unlikely]] note_plain(r, t, driven);
+    if (plain_due_any() | driven) [[unlikely]]
+      note_plain(r, t, driven);
   }
   [[gnu::always_inline]] void note_plain(Tplain_record& r, uint32_t t, bool driven) {
     if (plain_due.memory) r.note(t, r.first_word, r.first_tail);

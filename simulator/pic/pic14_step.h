@@ -108,7 +108,8 @@ inline void tPIC_14_coreform::cycle_as() {
   } else {
     fetch_and_execute_as<Model>();
   }
-  if (cycle_count >= next_timed) [[unlikely]] timed_event();
+  if (cycle_count >= next_timed) [[unlikely]]
+    timed_event();
   if (stop_test && cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
 }
 
@@ -116,12 +117,11 @@ template <class Model>
 inline bool tPIC_14_coreform::quiet_ready() const {
   const Model& model = static_cast<const Model&>(*this);
   const uint8_t rcsta = regs[loc_RCSTA];
-  const bool usart_waits =
-      !(rcsta & 0x80) || (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
-  return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) &
-         !counted_edges_pending() &
-         ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) &
-         !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) && model.inputs_settled_alone() && model.ports_driven();
+  const bool usart_waits = !(rcsta & 0x80) ||
+                           (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
+  return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) & !counted_edges_pending() &
+             ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) & !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) &&
+         model.inputs_settled_alone() && model.ports_driven();
 }
 
 template <class Model>
@@ -269,8 +269,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
         // An armed record takes the ticks before the run's last in a loop
         // of its own, up to its capacity.
         const uint64_t stop = plain && plain->armed
-            ? std::min({plain_end, last - 1, cycle_count + (plain->limit - plain->ticks)})
-            : 0;
+                                  ? std::min({plain_end, last - 1, cycle_count + (plain->limit - plain->ticks)})
+                                  : 0;
         if (cycle_count < stop) {
           Tplain_record& r = *plain;
           const uint32_t from = r.ticks;

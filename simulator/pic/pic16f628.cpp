@@ -6,12 +6,10 @@
 namespace {
 
 constexpr Tpic_pin_def pin_defs[16] = {
-    {"RA0-AN0", pin_analog_in},  {"RA1-AN1", pin_analog_in}, {"RA2-Vref", pin_analog_in},
-    {"RA3-CMP1", pin_analog_in}, {"RA4-CMP2", pin_tristate}, {"RA5-MCLR", pin_tristate},
-    {"RA6-X2-out", pin_tristate}, {"RA7-X1-in", pin_tristate}, {"RB0-INT", pin_tristate},
-    {"RB1-Rx", pin_tristate},    {"RB2-Tx", pin_tristate},   {"RB3-CCP1", pin_tristate},
-    {"RB4", pin_tristate},       {"RB5", pin_tristate},      {"RB6-T1OSO", pin_tristate},
-    {"RB7-T1OSI", pin_tristate},
+    {"RA0-AN0", pin_analog_in}, {"RA1-AN1", pin_analog_in}, {"RA2-Vref", pin_analog_in},  {"RA3-CMP1", pin_analog_in},
+    {"RA4-CMP2", pin_tristate}, {"RA5-MCLR", pin_tristate}, {"RA6-X2-out", pin_tristate}, {"RA7-X1-in", pin_tristate},
+    {"RB0-INT", pin_tristate},  {"RB1-Rx", pin_tristate},   {"RB2-Tx", pin_tristate},     {"RB3-CCP1", pin_tristate},
+    {"RB4", pin_tristate},      {"RB5", pin_tristate},      {"RB6-T1OSO", pin_tristate},  {"RB7-T1OSI", pin_tristate},
 };
 
 // Names by address 0x00..0x1F, banks 0..3.
@@ -23,7 +21,9 @@ constexpr const char* names[32][4] = {
     {"FSR", "FSR", "FSR", "FSR"},
     {"PORTA", "TRISA", "", ""},
     {"PORTB", "TRISB", "PORTB", "TRISB"},
-    {"", "", "", ""}, {"", "", "", ""}, {"", "", "", ""},
+    {"", "", "", ""},
+    {"", "", "", ""},
+    {"", "", "", ""},
     {"PCLATH", "PCLATH", "PCLATH", "PCLATH"},
     {"INTCON", "INTCON", "INTCON", "INTCON"},
     {"PIR1", "PIE1", "", ""},
@@ -33,7 +33,8 @@ constexpr const char* names[32][4] = {
     {"T1CON", "", "", ""},
     {"TMR2", "", "", ""},
     {"T2CON", "PR2", "", ""},
-    {"", "", "", ""}, {"", "", "", ""},
+    {"", "", "", ""},
+    {"", "", "", ""},
     {"CCPR1L", "", "", ""},
     {"CCPR1H", "", "", ""},
     {"CCP1CON", "", "", ""},
@@ -89,17 +90,34 @@ void tPIC_16F628::build_access_maps() {
         case 0x01: r = uint16_t((bank & 1) * 128 + 1); break;
         case 0x02: break;
         case 0x03: r = map_status; break;
-        case 0x04: case 0x0A: case 0x0B: r = uint16_t(a); break;
+        case 0x04:
+        case 0x0A:
+        case 0x0B: r = uint16_t(a); break;
         case 0x05: r = bank == 1 ? uint16_t(loc_TRISA) : bank == 0 ? map_slow : na; break;
         case 0x06: r = bank & 1 ? uint16_t(loc_TRISB) : map_slow; break;
-        case 0x07: case 0x08: case 0x09: case 0x0D: case 0x13: case 0x14: case 0x1E: r = na; break;
+        case 0x07:
+        case 0x08:
+        case 0x09:
+        case 0x0D:
+        case 0x13:
+        case 0x14:
+        case 0x1E: r = na; break;
         case 0x0C: r = bank < 2 ? loc : na; break;
         case 0x0E: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
         case 0x0F: r = bank == 0 ? map_slow : na; break;
-        case 0x10: case 0x11: case 0x15: case 0x16: case 0x17: r = bank == 0 ? loc : na; break;
-        case 0x12: case 0x18: case 0x19: case 0x1F: r = bank < 2 ? loc : na; break;
+        case 0x10:
+        case 0x11:
+        case 0x15:
+        case 0x16:
+        case 0x17: r = bank == 0 ? loc : na; break;
+        case 0x12:
+        case 0x18:
+        case 0x19:
+        case 0x1F: r = bank < 2 ? loc : na; break;
         case 0x1A: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
-        case 0x1B: case 0x1C: case 0x1D: r = bank == 1 ? loc : na; break;
+        case 0x1B:
+        case 0x1C:
+        case 0x1D: r = bank == 1 ? loc : na; break;
         default:
           if (a >= 0x70) r = uint16_t(a | map_shared);
           else if (a < 0x50) r = bank < 3 ? loc : na;
@@ -111,8 +129,12 @@ void tPIC_16F628::build_access_maps() {
       bool plain = true;
       uint16_t second = loc;
       switch (a) {
-        case 0x01: case 0x02: case 0x03: plain = false; break;
-        case 0x04: case 0x0A: case 0x0B: second = uint16_t(a); break;
+        case 0x01:
+        case 0x02:
+        case 0x03: plain = false; break;
+        case 0x04:
+        case 0x0A:
+        case 0x0B: second = uint16_t(a); break;
         case 0x05: plain = !(bank & 1); break;
         case 0x06: plain = !(bank & 1); break;
         default:
@@ -146,17 +168,34 @@ uint8_t tPIC_16F628::read_register(int32_t bank, int32_t address) {
     case 0x01: return regs[size_t((bank & 1) * 128 + 1)];
     case 0x02: return uint8_t(pc);
     case 0x03: return status_value();
-    case 0x04: case 0x0A: case 0x0B: return regs[size_t(address)];
+    case 0x04:
+    case 0x0A:
+    case 0x0B: return regs[size_t(address)];
     case 0x05: return bank == 0 ? port_image[0] : bank == 1 ? regs[loc_TRISA] : na();
     case 0x06: return bank & 1 ? regs[loc_TRISB] : port_image[1];
-    case 0x07: case 0x08: case 0x09: case 0x0D: case 0x13: case 0x14: case 0x1E: return na();
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0D:
+    case 0x13:
+    case 0x14:
+    case 0x1E: return na();
     case 0x0C: return bank < 2 ? regs[loc] : na();
     case 0x0E: return bank == 0 ? uint8_t(tmr1_value) : bank == 1 ? regs[loc] : na();
     case 0x0F: return bank == 0 ? uint8_t(tmr1_value >> 8) : na();
-    case 0x10: case 0x11: case 0x15: case 0x16: case 0x17: return bank == 0 ? regs[loc] : na();
-    case 0x12: case 0x18: case 0x19: case 0x1F: return bank < 2 ? regs[loc] : na();
+    case 0x10:
+    case 0x11:
+    case 0x15:
+    case 0x16:
+    case 0x17: return bank == 0 ? regs[loc] : na();
+    case 0x12:
+    case 0x18:
+    case 0x19:
+    case 0x1F: return bank < 2 ? regs[loc] : na();
     case 0x1A: return bank == 0 ? rcreg_read() : bank == 1 ? regs[loc] : na();
-    case 0x1B: case 0x1C: case 0x1D: return bank == 1 ? regs[loc] : na();
+    case 0x1B:
+    case 0x1C:
+    case 0x1D: return bank == 1 ? regs[loc] : na();
     default: break;
   }
   if (address >= 0x70) {
@@ -186,7 +225,9 @@ void tPIC_16F628::write_register(int32_t bank, int32_t address, uint8_t value) {
       regs[loc_STATUS] = value;
       current_bank = uint8_t((value >> 5) & 3);
       return;
-    case 0x04: case 0x0A: case 0x0B: regs[size_t(address)] = value; return;
+    case 0x04:
+    case 0x0A:
+    case 0x0B: regs[size_t(address)] = value; return;
     case 0x05:
       if (bank & 1) tris_markers(0, value);
       return;
@@ -305,9 +346,7 @@ void tPIC_16F628::drive_ports_now() {
   p[3].state = s3;
 }
 
-void tPIC_16F628::drive_steps() {
-  usart_transmit_if_due();
-}
+void tPIC_16F628::drive_steps() { usart_transmit_if_due(); }
 
 uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }
 

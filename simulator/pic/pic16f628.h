@@ -27,7 +27,7 @@ public:
   bool ports_driven() const { return drive_signature() == drive_snapshot[0]; }
   uint64_t latch_pins_signature() const override {
     return uint64_t(regs[loc_TRISA]) | uint64_t(regs[loc_TRISB]) << 8 | uint64_t(regs[loc_RCSTA] & 0x80) << 16 |
-           uint64_t(regs[0x09F]) << 24;   // VRCON
+           uint64_t(regs[0x09F]) << 24;  // VRCON
   }
   uint8_t read_register(int32_t bank, int32_t address) override;
   void write_register(int32_t bank, int32_t address, uint8_t value) override;
@@ -84,7 +84,7 @@ private:
     return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 | uint64_t(images) << 32;
   }
   uint8_t sampled_serial_ = 0;
-  static constexpr uint8_t serial_bits = 0x06;   // RB1-Rx, RB2-Tx
+  static constexpr uint8_t serial_bits = 0x06;  // RB1-Rx, RB2-Tx
 
   // The signature the last sample left, or an impossible one when it read
   // input pins; and the drive states of RA0-RA3.
@@ -92,12 +92,13 @@ private:
   // The signature the last sample left, input pins read or not.
   uint64_t sampled_read_sig_ = UINT64_MAX;
   std::array<int32_t, 4> ra_states_{};
-  int32_t ra2_state_ = 0;   // RA2, or the voltage reference's level
+  int32_t ra2_state_ = 0;  // RA2, or the voltage reference's level
   [[gnu::noinline]] void drive_changed_ports();
   // What the port drives depend on: TRIS and latches, the USART's hold on
   // its pins (SPEN, SYNC) and the voltage reference on RA2.
   uint64_t drive_signature() const {
     return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 |
-           uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48;
+           uint64_t(regs[loc_RCSTA] & 0x80) << 32 | uint64_t(regs[0x09F]) << 40 |
+           uint64_t(regs[loc_TXSTA] & 0x10) << 48;
   }
 };

@@ -8,18 +8,41 @@
 namespace {
 
 constexpr Tpic_pin_def pin_defs[35] = {
-    {"RA0-AN0", pin_analog_in},   {"RA1-AN1", pin_analog_in},       {"RA2-AN2-Vref-", pin_analog_in},
-    {"RA3-AN3-Vref+", pin_analog_in}, {"RA4-T0CK1", pin_tristate},  {"RA5-AN4-SS", pin_analog_in},
-    {"X2-out", pin_tristate},     {"X1-in", pin_tristate},          {"RB0-INT", pin_tristate},
-    {"RB1", pin_tristate},        {"RB2", pin_tristate},            {"RB3", pin_tristate},
-    {"RB4", pin_tristate},        {"RB5", pin_tristate},            {"RB6-PGC", pin_tristate},
-    {"RB7-PGD", pin_tristate},    {"RC0-T1OSO", pin_tristate},      {"RC1-T1OSI", pin_tristate},
-    {"RC2-CCP1", pin_tristate},   {"RC3-SCK", pin_tristate},        {"RC4-SDI", pin_tristate},
-    {"RC5-SDO", pin_tristate},    {"RC6-TX", pin_tristate},         {"RC7-RX", pin_tristate},
-    {"RD0-PSP0", pin_tristate},   {"RD1-PSP1", pin_tristate},       {"RD2-PSP2", pin_tristate},
-    {"RD3-PSP3", pin_tristate},   {"RD4-PSP4", pin_tristate},       {"RD5-PSP5", pin_tristate},
-    {"RD6-PSP6", pin_tristate},   {"RD7-PSP7", pin_tristate},       {"RE0-AN5", pin_analog_in},
-    {"RE1-AN6", pin_analog_in},   {"RE2-AN7", pin_analog_in},
+    {"RA0-AN0", pin_analog_in},
+    {"RA1-AN1", pin_analog_in},
+    {"RA2-AN2-Vref-", pin_analog_in},
+    {"RA3-AN3-Vref+", pin_analog_in},
+    {"RA4-T0CK1", pin_tristate},
+    {"RA5-AN4-SS", pin_analog_in},
+    {"X2-out", pin_tristate},
+    {"X1-in", pin_tristate},
+    {"RB0-INT", pin_tristate},
+    {"RB1", pin_tristate},
+    {"RB2", pin_tristate},
+    {"RB3", pin_tristate},
+    {"RB4", pin_tristate},
+    {"RB5", pin_tristate},
+    {"RB6-PGC", pin_tristate},
+    {"RB7-PGD", pin_tristate},
+    {"RC0-T1OSO", pin_tristate},
+    {"RC1-T1OSI", pin_tristate},
+    {"RC2-CCP1", pin_tristate},
+    {"RC3-SCK", pin_tristate},
+    {"RC4-SDI", pin_tristate},
+    {"RC5-SDO", pin_tristate},
+    {"RC6-TX", pin_tristate},
+    {"RC7-RX", pin_tristate},
+    {"RD0-PSP0", pin_tristate},
+    {"RD1-PSP1", pin_tristate},
+    {"RD2-PSP2", pin_tristate},
+    {"RD3-PSP3", pin_tristate},
+    {"RD4-PSP4", pin_tristate},
+    {"RD5-PSP5", pin_tristate},
+    {"RD6-PSP6", pin_tristate},
+    {"RD7-PSP7", pin_tristate},
+    {"RE0-AN5", pin_analog_in},
+    {"RE1-AN6", pin_analog_in},
+    {"RE2-AN7", pin_analog_in},
 };
 
 // Names by address 0x00..0x1F, banks 0..3.
@@ -60,22 +83,59 @@ constexpr const char* names[32][4] = {
 
 enum : int32_t {
   loc_SSPSTAT = 0x094,
-  loc_EEDATA = 0x10C, loc_EEADR = 0x10D, loc_EEDATH = 0x10E, loc_EEADRH = 0x10F,
+  loc_EEDATA = 0x10C,
+  loc_EEADR = 0x10D,
+  loc_EEDATH = 0x10E,
+  loc_EEADRH = 0x10F,
   loc_EECON1 = 0x18C,
 };
 
 // What a read of a location returns.
 enum : uint8_t {
-  r_stored, r_mirror, r_bank0, r_na, r_pcl, r_status,
-  r_port_a, r_port_b, r_port_c, r_port_d, r_port_e,
-  r_tmr1l, r_tmr1h, r_rcreg, r_sspbuf, r_mirror_shared, r_bank0_shared,
+  r_stored,
+  r_mirror,
+  r_bank0,
+  r_na,
+  r_pcl,
+  r_status,
+  r_port_a,
+  r_port_b,
+  r_port_c,
+  r_port_d,
+  r_port_e,
+  r_tmr1l,
+  r_tmr1h,
+  r_rcreg,
+  r_sspbuf,
+  r_mirror_shared,
+  r_bank0_shared,
 };
 
 // What a write does after the value is stored.
 enum : uint8_t {
-  w_none, w_option, w_tmr0, w_pcl, w_status, w_bank0, w_tris, w_pir1, w_eecon1, w_eecon2,
-  w_tmr1l, w_tmr1h, w_t1con, w_t2con, w_tmr2, w_sspbuf, w_sspcon, w_txsta, w_rcsta, w_txreg, w_spbrg,
-  w_rcreg, w_adcon1,
+  w_none,
+  w_option,
+  w_tmr0,
+  w_pcl,
+  w_status,
+  w_bank0,
+  w_tris,
+  w_pir1,
+  w_eecon1,
+  w_eecon2,
+  w_tmr1l,
+  w_tmr1h,
+  w_t1con,
+  w_t2con,
+  w_tmr2,
+  w_sspbuf,
+  w_sspcon,
+  w_txsta,
+  w_rcsta,
+  w_txreg,
+  w_spbrg,
+  w_rcreg,
+  w_adcon1,
 };
 
 // PCFG values (bit n for PCFG = n) that make each configurable pin digital.
@@ -149,27 +209,49 @@ void tPIC_16F877::build_tables() {
           w = mirror_bank ? w_option : w_tmr0;
           store = uint16_t(mirror_bank * 128 + a);
           break;
-        case 0x02: r = r_pcl; w = w_pcl; break;
-        case 0x03: r = r_status; w = w_status; break;
-        case 0x04: case 0x0A: case 0x0B: r = r_bank0; w = w_bank0; break;
-        case 0x05: case 0x07:
-          r = bank == 0 ? (a == 5 ? r_port_a : r_port_c) : bank == 1 ? r_stored : r_na;
+        case 0x02:
+          r = r_pcl;
+          w = w_pcl;
           break;
+        case 0x03:
+          r = r_status;
+          w = w_status;
+          break;
+        case 0x04:
+        case 0x0A:
+        case 0x0B:
+          r = r_bank0;
+          w = w_bank0;
+          break;
+        case 0x05:
+        case 0x07: r = bank == 0 ? (a == 5 ? r_port_a : r_port_c) : bank == 1 ? r_stored : r_na; break;
         case 0x06:
           r = mirror_bank ? r_mirror : r_port_b;
           store = uint16_t(mirror_bank * 128 + a);
           break;
-        case 0x08: case 0x09:
+        case 0x08:
+        case 0x09:
           r = forty_pins && bank == 0 ? (a == 8 ? r_port_d : r_port_e) : forty_pins && bank == 1 ? r_stored : r_na;
           break;
-        case 0x0C: case 0x0D: break;
-        case 0x0E: case 0x0F:
-          r = bank == 0 ? (a == 0x0E ? r_tmr1l : r_tmr1h) : bank == 3 ? r_na : r_stored;
-          break;
-        case 0x10: case 0x15: case 0x16: case 0x17: case 0x1B: case 0x1C: case 0x1D: break;
-        case 0x11: case 0x12: case 0x13: case 0x14: case 0x18: case 0x19: case 0x1E: case 0x1F:
-          r = upper_banks && !four_banks ? r_na : (a == 0x13 && bank == 0) ? r_sspbuf : r_stored;
-          break;
+        case 0x0C:
+        case 0x0D: break;
+        case 0x0E:
+        case 0x0F: r = bank == 0 ? (a == 0x0E ? r_tmr1l : r_tmr1h) : bank == 3 ? r_na : r_stored; break;
+        case 0x10:
+        case 0x15:
+        case 0x16:
+        case 0x17:
+        case 0x1B:
+        case 0x1C:
+        case 0x1D: break;
+        case 0x11:
+        case 0x12:
+        case 0x13:
+        case 0x14:
+        case 0x18:
+        case 0x19:
+        case 0x1E:
+        case 0x1F: r = upper_banks && !four_banks ? r_na : (a == 0x13 && bank == 0) ? r_sspbuf : r_stored; break;
         case 0x1A: r = bank == 0 ? r_rcreg : bank == 1 ? r_na : r_stored; break;
         default:
           if (!four_banks) {
@@ -383,7 +465,8 @@ void tPIC_16F877::rebuild_connected_masks() {
 
 
 void tPIC_16F877::sample_ports() {
-  const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) & 0x3F);
+  const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) &
+                            0x3F);
   ra4_changed = (a ^ port_image[0]) & 0x10;
   port_image[0] = a;
 
@@ -407,8 +490,8 @@ void tPIC_16F877::sample_ports() {
   uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {
     d = port_image[3] = port_read(&pins[24], connected_mask[3], regs[loc_TRISD], regs[loc_PORTD]);
-    e = port_image[4] =
-        uint8_t(port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
+    e = port_image[4] = uint8_t(
+        port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
   }
 
   // Only images made from TRIS and the latches alone can be reused.
@@ -433,8 +516,8 @@ void tPIC_16F877::drive_ports_now() {
   // Ports A and E hold analog pins that an analog partner may also write:
   // they are driven in every cycle, from states kept per TRIS and latch.
   tio_pin* const p = pins.data();
-  const int32_t a0 = ra_states_[0], a1 = ra_states_[1], a2 = ra_states_[2], a3 = ra_states_[3],
-                a4 = ra_states_[4], a5 = ra_states_[5];
+  const int32_t a0 = ra_states_[0], a1 = ra_states_[1], a2 = ra_states_[2], a3 = ra_states_[3], a4 = ra_states_[4],
+                a5 = ra_states_[5];
   p[0].state = a0;
   p[1].state = a1;
   p[2].state = a2;
@@ -476,8 +559,8 @@ bool tPIC_16F877::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
 }
 
 uint64_t tPIC_16F877::drive_tris_signature() const {
-  return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 | uint64_t(regs[loc_TXSTA] & 0x10) << 48 |
-         uint64_t(regs[loc_SSPCON] & 0x2F) << 56;
+  return five_bytes(&regs[loc_TRISA]) | uint64_t(regs[loc_RCSTA] & 0x80) << 40 |
+         uint64_t(regs[loc_TXSTA] & 0x10) << 48 | uint64_t(regs[loc_SSPCON] & 0x2F) << 56;
 }
 
 void tPIC_16F877::drive_changed_ports() {

@@ -67,8 +67,8 @@ public:
     const uint8_t intcon = regs[loc_INTCON];
     if (in_interrupt || !(intcon & 0x80)) return false;
     const bool core = intcon & (intcon >> 3) & 7;
-    const bool peripheral =
-        (intcon & 0x40) && ((regs[loc_PIE1] & regs[loc_PIR1]) || (regs[loc_PIE2] & regs[loc_PIR2] & 0x19));
+    const bool peripheral = (intcon & 0x40) &&
+                            ((regs[loc_PIE1] & regs[loc_PIR1]) || (regs[loc_PIE2] & regs[loc_PIR2] & 0x19));
     if (!core && !peripheral) return false;
     interrupt_pending = in_interrupt = second_cycle = true;
     return true;
@@ -104,7 +104,7 @@ private:
   uint64_t images_but_serial() const { return but_serial(five_bytes(port_image.data())); }
   static uint64_t but_serial(uint64_t images) { return images & ~(uint64_t(serial_bits) << 16); }
   uint8_t sampled_serial_ = 0;
-  static constexpr uint8_t serial_bits = 0xC0;   // RC6-TX, RC7-RX
+  static constexpr uint8_t serial_bits = 0xC0;  // RC6-TX, RC7-RX
   [[gnu::noinline]] void sample_ports();
   [[gnu::noinline]] void drive_changed_ports();
   uint64_t drive_tris_signature() const;

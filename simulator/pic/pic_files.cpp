@@ -200,7 +200,8 @@ void tPIC_14_core::read_variable_map(std::map<std::string, int32_t>& list) const
   std::string error;
   const auto text = base::read_file(listing, &error);
   std::error_code ec;
-  if (!text && std::filesystem::exists(listing, ec)) host().show_message("Cannot read listing " + listing + ": " + error);
+  if (!text && std::filesystem::exists(listing, ec))
+    host().show_message("Cannot read listing " + listing + ": " + error);
   if (!text) return;
   std::istringstream in(*text);
   // Locations beyond the register file name nothing the chip has.

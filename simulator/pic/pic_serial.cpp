@@ -262,7 +262,7 @@ void tPIC_14_coreform::spi_transmit() {
     spi_count = 0;
     regs[loc_PIR1] |= 0x08;
     regs[loc_SSPBUF] = uint8_t(spi_rx_shift);
-    regs[loc_SSPSTAT] |= 0x01;   // BF
+    regs[loc_SSPSTAT] |= 0x01;  // BF
   } else if (spi_count == 2) {
     spi_count = 1;
   } else if (--spi_clock_timer <= 0) {

@@ -94,7 +94,8 @@ uint64_t tPIC_14_coreform::quiet_next_event() const {
     event = std::min(event, quiet_timers_at_ + prescale_step(tmr1_prescaler_count, tmr1_rate, 0x10000 - tmr1_value));
   if (regs[loc_T2CON] & 0x04) {
     // The match that raises TMR2IF.
-    const uint64_t steps = tmr2_steps_to_match() + uint64_t(std::max(tmr2_postscaler_count, 1) - 1) * (regs[loc_PR2] + 1u);
+    const uint64_t steps = tmr2_steps_to_match() +
+                           uint64_t(std::max(tmr2_postscaler_count, 1) - 1) * (regs[loc_PR2] + 1u);
     event = std::min(event, quiet_timers_at_ + prescale_step(tmr2_prescaler_count, tmr2_rate, steps));
   }
   // The drive whose countdown finds 1 or less steps.
@@ -134,7 +135,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     return;
   }
   if (!write && ((!(bank & 1) && address == 0x01) || (bank == 0 && address >= 0x0E && address <= 0x11))) {
-    quiet_catch_up();   // TMR0, TMR1, T1CON, TMR2
+    quiet_catch_up();  // TMR0, TMR1, T1CON, TMR2
     return;
   }
   if (write && quiet_ports_stale_) {

@@ -15,7 +15,8 @@ struct Tmodel {
   const char* name;
   int32_t type;
 };
-constexpr Tmodel models[] = {{"16F628", 2}, {"16F627", 3}, {"16F873", 24}, {"16F874", 25}, {"16F876", 26}, {"16F877", 27}};
+constexpr Tmodel models[] = {{"16F628", 2},  {"16F627", 3},  {"16F873", 24},
+                             {"16F874", 25}, {"16F876", 26}, {"16F877", 27}};
 
 }  // namespace
 
@@ -26,9 +27,7 @@ bool set_run_limits(const Trun_options& o, Trun_control& run, tPIC_14_coreform* 
       if (!chip) return false;
       chip->stop_at_cycle = chip->cycle_count + o.count;
       return o.count > 0;
-    case Trun_mode::ticks:
-      run.stop_at_tick = tick_count + o.count;
-      return o.count > 0;
+    case Trun_mode::ticks: run.stop_at_tick = tick_count + o.count; return o.count > 0;
     default:
       if (o.max_ticks) {
         run.stop_at_tick = tick_count + *o.max_ticks;
@@ -103,8 +102,8 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
   const uint64_t first_tick = tick_count;
   const bool run_needed = set_run_limits(o, run, chip);
   if (run_needed) run.sb_startClick();
-  const std::string reason =
-      stop_reason(o, run_needed, run, chip->cycle_count >= o.count, chip->last_breakpoint_value >= 0);
+  const std::string reason = stop_reason(o, run_needed, run, chip->cycle_count >= o.count,
+                                         chip->last_breakpoint_value >= 0);
 
   put_value(out, "cycles", std::to_string(chip->cycle_count));
   put_value(out, "ticks", std::to_string(tick_count - first_tick));

@@ -22,8 +22,8 @@ int run_chip(const Trun_options& options, std::ostream& out, std::ostream& err);
 // run's tick limit. False when there is nothing to run (a count of 0).
 bool set_run_limits(const Trun_options& options, Trun_control& run, tPIC_14_coreform* chip);
 // The stop= value after a run that set_run_limits prepared.
-std::string stop_reason(const Trun_options& options, bool run_needed, const Trun_control& run,
-                        bool cycles_reached, bool breakpoint);
+std::string stop_reason(const Trun_options& options, bool run_needed, const Trun_control& run, bool cycles_reached,
+                        bool breakpoint);
 
 // The dumps; `prefix` goes before every name ("dev2." when a circuit holds
 // several devices).

@@ -121,7 +121,8 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
       err << "benchora-run: dev" << i << ": hex file " << pic->hex_file << " not found\n";
       return finish(2);
     }
-    if (pic && !pic->load_error.empty()) recorder.messages.push_back("dev" + std::to_string(i) + ": " + pic->load_error);
+    if (pic && !pic->load_error.empty())
+      recorder.messages.push_back("dev" + std::to_string(i) + ": " + pic->load_error);
   }
 
   const uint64_t first_tick = tick_count;
@@ -133,11 +134,12 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
 
   bool breakpoint = false;
   for (int32_t i = 1; i <= c.device_count; ++i)
-    if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) breakpoint = breakpoint || pic->last_breakpoint_value >= 0;
-  std::string reason =
-      stop_reason(o.run, run_needed, run,
-                  first_pic && first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count,
-                  breakpoint);
+    if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i]))
+      breakpoint = breakpoint || pic->last_breakpoint_value >= 0;
+  std::string reason = stop_reason(o.run, run_needed, run,
+                                   first_pic &&
+                                       first_pic->cycle_count >= first_cycles[size_t(first_pic->index)] + o.run.count,
+                                   breakpoint);
 
   // A break pattern of the scope, or Loop's post-trigger count, pressed Stop.
   if (reason == "program" && scope_triggered) reason = "scope";
@@ -157,7 +159,8 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     auto* brick = dynamic_cast<tRCX_device*>(&d);
     if (brick && (o.run.dump_rcx || o.run.dump_regs)) print_rcx(out, *brick, prefix);
     if (brick)
-      for (const std::string& line : brick->task_errors) recorder.messages.push_back("dev" + std::to_string(i) + ": " + line);
+      for (const std::string& line : brick->task_errors)
+        recorder.messages.push_back("dev" + std::to_string(i) + ": " + line);
     if (o.run.dump_devices) {
       Tvisible_state shown;
       d.visible_state(shown);

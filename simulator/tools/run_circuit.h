@@ -11,8 +11,8 @@
 
 struct Tcircuit_run_options {
   std::string circuit_file;
-  std::string save_jss;   // written as Save As writes it ("" for none)
-  Trun_options run;       // mode, counts and dumps; chip and hex unused
+  std::string save_jss;  // written as Save As writes it ("" for none)
+  Trun_options run;      // mode, counts and dumps; chip and hex unused
 };
 
 // True when the command line names a simulation file first.

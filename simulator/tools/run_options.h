@@ -10,14 +10,14 @@
 enum class Trun_mode { none, cycles, ticks, until_stop };
 
 struct Trun_options {
-  std::string chip;       // "16F628" ...
+  std::string chip;  // "16F628" ...
   std::string hex_file;
   uint32_t crystal = 20000000;
   Trun_mode mode = Trun_mode::none;
-  uint64_t count = 0;      // cycles or ticks
+  uint64_t count = 0;  // cycles or ticks
   std::optional<uint64_t> max_ticks;
   bool dump_regs = false, dump_eeprom = false, dump_pins = false, dump_scope = false;
-  bool dump_rcx = false;   // a brick's variables, tasks and log; also under regs
+  bool dump_rcx = false;      // a brick's variables, tasks and log; also under regs
   bool dump_devices = false;  // what each device's window shows
 };
 

@@ -11,8 +11,7 @@ bool reads_back(const base::Tini_document& doc, const base::Tini_document& back)
   for (size_t s = 0; s < a.size(); ++s) {
     if (a[s].name != b[s].name || a[s].entries.size() != b[s].entries.size()) return false;
     for (size_t e = 0; e < a[s].entries.size(); ++e) {
-      if (a[s].entries[e].key != b[s].entries[e].key || a[s].entries[e].value != b[s].entries[e].value)
-        return false;
+      if (a[s].entries[e].key != b[s].entries[e].key || a[s].entries[e].value != b[s].entries[e].value) return false;
     }
   }
   return true;

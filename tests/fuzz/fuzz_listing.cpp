@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pic->hex_file = (fuzz::scratch_dir() / "jal_prog.hex").string();
   std::map<std::string, int32_t> map;
   pic->read_variable_map(map);
-  for (const auto& [name, number] : map) fuzz::check(!name.empty() && number <= 511, "a mapped variable is in the register file");
+  for (const auto& [name, number] : map)
+    fuzz::check(!name.empty() && number <= 511, "a mapped variable is in the register file");
   (void)listing_variables(listing);
   return 0;
 }

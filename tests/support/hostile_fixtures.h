@@ -13,8 +13,8 @@
 namespace test_support {
 
 struct Thostile_case {
-  std::string file;   // in tests/fixtures/hostile
-  std::string says;   // what the message holds ("" for none)
+  std::string file;  // in tests/fixtures/hostile
+  std::string says;  // what the message holds ("" for none)
 };
 
 // The cases of a manifest ("file|says" lines; "#" lines are comments).

@@ -28,7 +28,7 @@ namespace test_support {
 
 // Unsets the non-interactive variables for one scope, so message boxes and dialogs really open.
 class Tinteractive_scope {
- public:
+public:
   Tinteractive_scope() {
     for (const char* name : {"BENCHORA_NONINTERACTIVE", "QUILLBAY_NONINTERACTIVE"}) {
       if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
@@ -41,7 +41,7 @@ class Tinteractive_scope {
   Tinteractive_scope(const Tinteractive_scope&) = delete;
   Tinteractive_scope& operator=(const Tinteractive_scope&) = delete;
 
- private:
+private:
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
@@ -83,10 +83,8 @@ inline std::shared_ptr<Tmodal_result> answer_modal(const QString& name, std::fun
     if (QWidget* w = find_modal(name)) {
       timer->stop();
       timer->deleteLater();
-      if (auto* box = qobject_cast<QMessageBox*>(w))
-        alive->text = box->text();
-      else
-        alive->text = w->windowTitle();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) alive->text = box->text();
+      else alive->text = w->windowTitle();
       alive->answered = true;
       action(w);
       return;
@@ -103,8 +101,9 @@ inline std::shared_ptr<Tmodal_result> answer_modal(const QString& name, std::fun
 // The same for a window of one class, found by that class and handed to `action` as it.
 template <class W>
 std::shared_ptr<Tmodal_result> answer_modal_as(std::function<void(W*)> action, int timeout_ms = 10000) {
-  return answer_modal(QString::fromLatin1(W::staticMetaObject.className()),
-                      [action](QWidget* w) { action(static_cast<W*>(w)); }, timeout_ms);
+  return answer_modal(
+      QString::fromLatin1(W::staticMetaObject.className()), [action](QWidget* w) { action(static_cast<W*>(w)); },
+      timeout_ms);
 }
 
 // Presses a button of a message box or of a dialog's button box, as a click would.
@@ -139,7 +138,8 @@ inline bool press_text(QWidget* window, const QString& text) {
 
 inline std::shared_ptr<Tmodal_result> answer_modal_with(const QString& name, QDialogButtonBox::StandardButton which,
                                                         int timeout_ms = 10000) {
-  return answer_modal(name, [which](QWidget* w) { press(w, which); }, timeout_ms);
+  return answer_modal(
+      name, [which](QWidget* w) { press(w, which); }, timeout_ms);
 }
 
 // Answers a file dialog (by objectName or class, as answer_modal) with `file`, typed into its
@@ -148,19 +148,22 @@ inline std::shared_ptr<Tmodal_result> answer_modal_with(const QString& name, QDi
 // list, which then wins over the name typed.
 inline std::shared_ptr<Tmodal_result> answer_file_dialog(const QString& name, const QString& file,
                                                          int timeout_ms = 10000) {
-  return answer_modal(name, [file](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    auto* field = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-    if (!field) {
-      ADD_FAILURE() << "the file dialog has no name field";
-      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-      return;
-    }
-    dialog->selectFile(file);
-    field->setText(file);
-    EXPECT_EQ(dialog->selectedFiles(), QStringList{file});
-    static_cast<QDialog*>(dialog)->accept();   // the dialog's own check of the name runs
-  }, timeout_ms);
+  return answer_modal(
+      name,
+      [file](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        auto* field = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!field) {
+          ADD_FAILURE() << "the file dialog has no name field";
+          if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+          return;
+        }
+        dialog->selectFile(file);
+        field->setText(file);
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{file});
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own check of the name runs
+      },
+      timeout_ms);
 }
 
 // Runs the event loop until `done` holds or the time is up.

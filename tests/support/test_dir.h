@@ -17,7 +17,7 @@
 namespace test_support {
 
 class Ttest_dir_remover : public ::testing::EmptyTestEventListener {
- public:
+public:
   // Installs the remover once per test program; gtest owns it from then on.
   static Ttest_dir_remover& instance() {
     static Ttest_dir_remover* remover = [] {
@@ -32,7 +32,7 @@ class Ttest_dir_remover : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override { remove(true); }
   void OnTestProgramEnd(const ::testing::UnitTest&) override { remove(false); }
 
- private:
+private:
   // A forked child leaves its parent's folders alone.
   void remove(bool test_only) {
     if (::getpid() != owner_) return;

@@ -11,7 +11,7 @@
 namespace test_support {
 
 class Tuser_folders {
- public:
+public:
   Tuser_folders() {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
       qputenv(name, (dir_.path() + '/' + QByteArray(name).toLower()).toLocal8Bit());
@@ -23,7 +23,7 @@ class Tuser_folders {
   Tuser_folders(const Tuser_folders&) = delete;
   Tuser_folders& operator=(const Tuser_folders&) = delete;
 
- private:
+private:
   QTemporaryDir dir_;
 };
 

@@ -21,9 +21,19 @@ Tform_calculator::Tform_calculator(const QString& file, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   auto* grid = new QGridLayout;
-  const struct { const char* name; const char* label; } edits[10] = {
-      {"edit_a", "A="}, {"edit_b", "B="}, {"edit_c", "C="}, {"edit_d", "D="}, {"edit_e", "E="}, {"Edit_f", "F="},
-      {"edit_x", "X="}, {"edit_loop_start", "Start"}, {"Edit_loop_finish", "Finish"}, {"Edit_loop_increment", "Increment"}};
+  const struct {
+    const char* name;
+    const char* label;
+  } edits[10] = {{"edit_a", "A="},
+                 {"edit_b", "B="},
+                 {"edit_c", "C="},
+                 {"edit_d", "D="},
+                 {"edit_e", "E="},
+                 {"Edit_f", "F="},
+                 {"edit_x", "X="},
+                 {"edit_loop_start", "Start"},
+                 {"Edit_loop_finish", "Finish"},
+                 {"Edit_loop_increment", "Increment"}};
   for (int i = 0; i < 10; ++i) {
     edits_[i] = new QLineEdit(this);
     edits_[i]->setObjectName(edits[i].name);
@@ -142,7 +152,8 @@ bool Tform_calculator::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QTextCursor caret = Memo1->textCursor();
     const int line = caret.blockNumber();
-    if (key->key() == Qt::Key_Equal && !(key->modifiers() & Qt::ShiftModifier)) run_guarded([&] { evaluate_line(line); });
+    if (key->key() == Qt::Key_Equal && !(key->modifiers() & Qt::ShiftModifier))
+      run_guarded([&] { evaluate_line(line); });
     // The line just left is evaluated; the caret stays where Down took it.
     else if (key->key() == Qt::Key_Down) run_guarded([&] { evaluate(line - 1, line, caret.positionInBlock()); });
   }

@@ -156,11 +156,11 @@ TForm_doc_overview::TForm_doc_overview(const QString& settings_path, const std::
   Label_empty->setWordWrap(true);
   Label_empty->setContentsMargins(6, 6, 6, 0);
   const QString folder = QString::fromStdString(sheet_folder_);
-  const QString where = " The folder is set under File > Settings General ..., page Addresses, \"Datasheet Directory\".";
+  const QString where =
+      " The folder is set under File > Settings General ..., page Addresses, \"Datasheet Directory\".";
   if (!QFileInfo(folder).isDir())
     Label_empty->setText("No datasheet folder: \"" + folder + "\" does not exist." + where);
-  else
-    Label_empty->setText("No datasheets (.htm, .html or .pdf files) in \"" + folder + "\"." + where);
+  else Label_empty->setText("No datasheets (.htm, .html or .pdf files) in \"" + folder + "\"." + where);
   Label_empty->setVisible(clbox_files->count() == 0);
   layout->insertWidget(layout->indexOf(clbox_files) + 1, Label_empty);
   HeaderControl1SectionResize();
@@ -234,7 +234,8 @@ bool show_datasheets_overview(QString& folder, const QString& settings_path, con
                               QWidget* parent) {
   TForm_doc_overview dialog(settings_path, sheet_folder, parent);
   dialog.folder = folder;
-  dialog.setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ", Datasheets Overview");
+  dialog.setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                        ", Datasheets Overview");
   if (parent) dialog.move(parent->geometry().center() - dialog.rect().center());
   current_overview = &dialog;
   int result;

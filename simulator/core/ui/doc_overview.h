@@ -45,7 +45,7 @@ public:
   // folder of the preferences as shown there.
   TForm_doc_overview(const QString& settings_path, const std::string& sheet_folder, QWidget* parent = nullptr);
 
-  QString folder;   // carried through unchanged
+  QString folder;                 // carried through unchanged
   QLabel* Label_empty = nullptr;  // shown while the list is empty
   Tcolumnedlistbox* list() const { return clbox_files; }
   QHeaderView* header() const { return HeaderControl1; }
@@ -60,7 +60,7 @@ protected:
 
 private:
   QString settings_path_;
-  std::string sheet_folder_;   // expanded, with "/"
+  std::string sheet_folder_;  // expanded, with "/"
   QHeaderView* HeaderControl1 = nullptr;
   Tcolumnedlistbox* clbox_files = nullptr;
   bool closed_ = false;

@@ -76,7 +76,8 @@ QWidget* window_widget(Tdevice* d) { return d ? dynamic_cast<QWidget*>(d->window
 
 QString program_folder() {
   const QByteArray home = qgetenv("BENCHORA_HOME");
-  QString folder = home.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath();
+  QString folder = home.isEmpty() ? QCoreApplication::applicationDirPath()
+                                  : QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath();
   if (!folder.endsWith('/')) folder += '/';
   return folder;
 }
@@ -200,7 +201,13 @@ void TForm_Benchora::guarded(const std::function<void()>& work) { run_guarded(wo
 void TForm_Benchora::build_tool_bar() {
   ToolBar = addToolBar("ToolBar");
   ToolBar->setObjectName("ToolBar");
-  struct Tbutton { const char* name; const char* caption; const char* hint; void (TForm_Benchora::*slot)(); bool toggle; };
+  struct Tbutton {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TForm_Benchora::*slot)();
+    bool toggle;
+  };
   const Tbutton buttons[] = {
       {"knop_new", "New", "New file", &TForm_Benchora::knop_newClick, false},
       {"knop_open", "Open", "Open file", &TForm_Benchora::knop_openClick, false},
@@ -308,7 +315,8 @@ void TForm_Benchora::build_status_bar() {
 void TForm_Benchora::build_menus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("File1");
-  auto add = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& key, void (TForm_Benchora::*slot)()) {
+  auto add = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& key,
+                    void (TForm_Benchora::*slot)()) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
@@ -329,7 +337,8 @@ void TForm_Benchora::build_menus() {
 
   QMenu* view = menuBar()->addMenu("&View");
   QMenu* bars = view->addMenu("&Toolbars");
-  const char* texts[8] = {"File", "Search", "Compile", "Help", "Status bar", "Filename Header", "Left Panel", "Right Panel"};
+  const char* texts[8] = {"File",       "Search",          "Compile",    "Help",
+                          "Status bar", "Filename Header", "Left Panel", "Right Panel"};
   for (int i = 0; i < 8; ++i) {
     view_items_[i] = new QAction(texts[i], this);
     view_items_[i]->setObjectName(toolbar_items[i]);
@@ -339,7 +348,8 @@ void TForm_Benchora::build_menus() {
   }
   for (int i = 0; i < 4; ++i) bars->addAction(view_items_[i]);
   view->addAction(view_items_[5]);
-  ProjectOverview1 = add(view, "ProjectOverview1", "Project Overview", QKeySequence("F4"), &TForm_Benchora::ProjectOverview1Click);
+  ProjectOverview1 = add(view, "ProjectOverview1", "Project Overview", QKeySequence("F4"),
+                         &TForm_Benchora::ProjectOverview1Click);
   ProjectOverview1->setCheckable(true);
   ProjectOverview1->setChecked(true);
   ProjectOverview1->installEventFilter(this);
@@ -515,8 +525,10 @@ void TForm_Benchora::load_catalogue() {
   if (!TreeView_available) return;
   TreeView_available->clear();
   auto* root = new QTreeWidgetItem(TreeView_available, QStringList(qs(catalogue_.root.name)));
-  std::function<void(QTreeWidgetItem*, const Tcatalogue_node&)> add = [&](QTreeWidgetItem* item, const Tcatalogue_node& node) {
-    for (const Tcatalogue_node& child : node.children) add(new QTreeWidgetItem(item, QStringList(qs(child.name))), child);
+  std::function<void(QTreeWidgetItem*, const Tcatalogue_node&)> add = [&](QTreeWidgetItem* item,
+                                                                          const Tcatalogue_node& node) {
+    for (const Tcatalogue_node& child : node.children)
+      add(new QTreeWidgetItem(item, QStringList(qs(child.name))), child);
   };
   add(root, catalogue_.root);
   root->setExpanded(true);
@@ -530,7 +542,9 @@ bool TForm_Benchora::create_device(int32_t type) {
   return created;
 }
 
-void TForm_Benchora::refresh_circuit() { guarded([&] { session_.refresh_circuit(); }); }
+void TForm_Benchora::refresh_circuit() {
+  guarded([&] { session_.refresh_circuit(); });
+}
 
 void TForm_Benchora::attach_device_windows() {
   Tcircuit& c = circuit();
@@ -628,10 +642,18 @@ void TForm_Benchora::file_named(const std::string& file) {
   settings_.simulation_files.push_back(stored);
 }
 
-void TForm_Benchora::sb_startClick() { guarded([&] { run_.sb_startClick(); }); }
-void TForm_Benchora::sb_single_stepClick() { guarded([&] { run_.sb_single_stepClick(); }); }
-void TForm_Benchora::sb_loopClick() { guarded([&] { run_.sb_loopClick(); }); }
-void TForm_Benchora::sb_stopClick() { guarded([&] { run_.sb_stopClick(); }); }
+void TForm_Benchora::sb_startClick() {
+  guarded([&] { run_.sb_startClick(); });
+}
+void TForm_Benchora::sb_single_stepClick() {
+  guarded([&] { run_.sb_single_stepClick(); });
+}
+void TForm_Benchora::sb_loopClick() {
+  guarded([&] { run_.sb_loopClick(); });
+}
+void TForm_Benchora::sb_stopClick() {
+  guarded([&] { run_.sb_stopClick(); });
+}
 
 void TForm_Benchora::open_file(const QString& name) {
   guarded([&] { session_.open_file(name.toStdString()); });
@@ -651,14 +673,21 @@ void TForm_Benchora::choose_and_open(const QString& name) {
   open_file(dialog.selectedFiles().front());
 }
 
-void TForm_Benchora::knop_newClick() { guarded([&] { choose_and_open(QString()); }); }
-void TForm_Benchora::knop_openClick() { guarded([&] { choose_and_open(qs(session_.current_file)); }); }
-void TForm_Benchora::knop_saveClick() { guarded([&] { session_.save_simulation(true); }); }
+void TForm_Benchora::knop_newClick() {
+  guarded([&] { choose_and_open(QString()); });
+}
+void TForm_Benchora::knop_openClick() {
+  guarded([&] { choose_and_open(qs(session_.current_file)); });
+}
+void TForm_Benchora::knop_saveClick() {
+  guarded([&] { session_.save_simulation(true); });
+}
 
 QString TForm_Benchora::choose_save_name() {
   if (Tqt_host::noninteractive()) return {};
   const QString current = qs(session_.current_file);
-  QFileDialog dialog(this, "Save Current File", current.isEmpty() ? program_folder() : QFileInfo(current).absolutePath());
+  QFileDialog dialog(this, "Save Current File",
+                     current.isEmpty() ? program_folder() : QFileInfo(current).absolutePath());
   dialog.setObjectName("SaveDialog1");
   dialog.setNameFilter("Simulation Files (*.jss);;All files (*)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -723,7 +752,8 @@ void TForm_Benchora::closeEvent(QCloseEvent* event) {
   // Goodbye at every close request.
   if (link_endpoint_) link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_goodbye);
   if (!closing_down) {
-    if (circuit().rcx_count > 0 && link_.peer_linked) link_.post_logged(link_.peer_window, link_peer_goodbye, link_.own_window);
+    if (circuit().rcx_count > 0 && link_.peer_linked)
+      link_.post_logged(link_.peer_window, link_peer_goodbye, link_.own_window);
     if (circuit().pic_count > 0 && link_.ide_linked && link_endpoint_)
       link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
     closing_down = true;
@@ -838,7 +868,9 @@ Trcx_brick_link brick_links[Tcircuit::max_rcx];
 class Trcx_peer_bridge : public Ircx_link {
 public:
   Tprogram_link* link = nullptr;
-  void send_peer_bytes(const std::string& bytes, int32_t processor) override { link->send_peer_bytes(bytes, processor); }
+  void send_peer_bytes(const std::string& bytes, int32_t processor) override {
+    link->send_peer_bytes(bytes, processor);
+  }
 };
 Trcx_peer_bridge peer_bridge;
 }  // namespace
@@ -923,7 +955,8 @@ void TForm_Benchora::sb_CorvixClick() {
     if (simulation_running) run_.sb_stopClick();
     const int32_t k = selected_pic();
     std::string hex;
-    if (k >= 1 && k <= circuit().pic_count && circuit().pic_list[size_t(k - 1)]) hex = circuit().pic_list[size_t(k - 1)]->hex_file;
+    if (k >= 1 && k <= circuit().pic_count && circuit().pic_list[size_t(k - 1)])
+      hex = circuit().pic_list[size_t(k - 1)]->hex_file;
     const Tpreferences p = preferences();
     if (link_.ide_linked) {
       const std::string hand_off = base::change_extension(absolute_path(p.Edit_Corvix), ".hfn");
@@ -1011,7 +1044,9 @@ void TForm_Benchora::circuit_overview(bool show) {
   if (show) memo_->show_modal();
 }
 
-void TForm_Benchora::PreviewBtnClick() { guarded([&] { circuit_overview(true); }); }
+void TForm_Benchora::PreviewBtnClick() {
+  guarded([&] { circuit_overview(true); });
+}
 
 void TForm_Benchora::PrintBtnClick() {
   guarded([&] {
@@ -1066,10 +1101,10 @@ void TForm_Benchora::help_CorvixHomepage1Click() {
   guarded([&] {
     const std::string address = QString::fromStdString(preferences().Edit_Benchora).trimmed().toStdString();
     if (address.empty())
-      host().show_message("No home page address is set. Enter one under File > Settings General ..., "
-                          "page Addresses, \"Benchora  Homepage\".");
-    else
-      host().open_url(address);
+      host().show_message(
+          "No home page address is set. Enter one under File > Settings General ..., "
+          "page Addresses, \"Benchora  Homepage\".");
+    else host().open_url(address);
   });
 }
 
@@ -1109,7 +1144,8 @@ void TForm_Benchora::sb_emailClick() {
     }
     arguments << qs(support_address(base::Tini_file(settings.toStdString()).load()));
     const QString mailer = QStandardPaths::findExecutable("xdg-email");
-    if (!folder.isValid() || mailer.isEmpty() || !QProcess::startDetached(mailer, arguments)) host().show_message("Error sending mail");
+    if (!folder.isValid() || mailer.isEmpty() || !QProcess::startDetached(mailer, arguments))
+      host().show_message("Error sending mail");
   });
 }
 

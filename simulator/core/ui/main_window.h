@@ -28,7 +28,7 @@ class Tform_preferences;
 namespace pqt {
 class Tlink_endpoint;
 struct Tlink_message;
-}
+}  // namespace pqt
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -210,7 +210,7 @@ private:
   // and the Timer_stop ticks it has waited for the box's caller to return.
   int close_loop_level_ = 0, close_waits_ = 0;
   QTimer* Timer1 = nullptr;
-  std::map<QString, QAction*> tool_items_;   // tool button name -> its place in the bar
+  std::map<QString, QAction*> tool_items_;  // tool button name -> its place in the bar
   std::map<QString, QToolButton*> buttons_;
   QAction* view_items_[8] = {};
 };

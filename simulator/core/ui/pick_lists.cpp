@@ -70,7 +70,8 @@ Tpick_node pin_node(tio_pin& pin, int32_t device) {
 
 // One group root of the source picker: each device 1..n with the pins that
 // pass `offered`, under its name.
-Tpick_node source_group(const Tcircuit& c, const std::string& text, const std::function<bool(const tio_pin&)>& offered) {
+Tpick_node source_group(const Tcircuit& c, const std::string& text,
+                        const std::function<bool(const tio_pin&)>& offered) {
   Tpick_node root = group(text, -1);
   for (int32_t i = 1; i <= c.device_count; ++i) {
     Tdevice& d = *c.devices[size_t(i)];
@@ -115,7 +116,8 @@ Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
         for (const auto& [name, address] : pic->program_variables)
           vars.children.push_back(named_child("$" + hex2(address) + ": " + name, i, address));
       } else {
-        for (const auto& [text, address] : listing_variables(listing)) vars.children.push_back(named_child(text, i, address));
+        for (const auto& [text, address] : listing_variables(listing))
+          vars.children.push_back(named_child(text, i, address));
       }
     }
   }
@@ -134,7 +136,8 @@ Tpick_node rcx_signals(const Tcircuit& c, int32_t i) {
   auto* mcu = dynamic_cast<tMCU_device*>(&d);
   Tpick_node root = group(pick_device_name(d), i);
   Tpick_node pcs = group("Prog Counters", i, signal_pc);
-  for (int32_t n = 0; n <= 10; ++n) pcs.children.push_back(role_node("PC " + std::to_string(n), i, Tpick_node::rcx_pc, n));
+  for (int32_t n = 0; n <= 10; ++n)
+    pcs.children.push_back(role_node("PC " + std::to_string(n), i, Tpick_node::rcx_pc, n));
   root.children.push_back(std::move(pcs));
   Tpick_node vars = group("NQC vars", i);
   for (int32_t n = 0; n < 48 && mcu; ++n) {
@@ -189,12 +192,14 @@ std::vector<Tpick_node> source_tree(const Tcircuit& c, const tio_pin& asking) {
   });
   all.expanded = true;
   roots.push_back(std::move(all));
-  roots.push_back(source_group(c, "Digital Outputs", [&](const tio_pin& p) { return other(p) && p.kind == pin_digital_out; }));
+  roots.push_back(
+      source_group(c, "Digital Outputs", [&](const tio_pin& p) { return other(p) && p.kind == pin_digital_out; }));
   roots.push_back(source_group(c, "Digital TriState", [&](const tio_pin& p) {
     return other(p) && p.kind == pin_tristate &&
            (!p.connection || (p.connection->kind != pin_digital_out && p.connection->kind != pin_tristate));
   }));
-  roots.push_back(source_group(c, "Analog Outputs", [&](const tio_pin& p) { return other(p) && p.kind == pin_analog_out; }));
+  roots.push_back(
+      source_group(c, "Analog Outputs", [&](const tio_pin& p) { return other(p) && p.kind == pin_analog_out; }));
   roots.push_back(source_group(c, "Analog IO's", [&](const tio_pin& p) {
     return other(p) && p.kind == pin_analog_bidir && (!p.connection || asking.kind == pin_analog_in);
   }));
@@ -258,7 +263,8 @@ std::vector<std::pair<std::string, int32_t>> listing_variables(const std::string
   int32_t address = -1, bit = 0;
   const auto add_pending = [&] {
     if (address < 0) return;
-    out.emplace_back(bit == 0 ? "$" + hex2(address) + ": " + name : "$" + hex2(address) + ":" + std::to_string(bit) + " " + name,
+    out.emplace_back(bit == 0 ? "$" + hex2(address) + ": " + name
+                              : "$" + hex2(address) + ":" + std::to_string(bit) + " " + name,
                      address);
   };
   std::string line;
@@ -294,12 +300,8 @@ bool resolve_variable_pick(const Tcircuit& c, const Tpick_node& node, const Tpic
   out.device = node.device;
   switch (node.role) {
     case Tpick_node::none: return false;
-    case Tpick_node::pic_progcount:
-      out.number = 0, out.bank = signal_pc, out.width = 14, out.kind = 6;
-      return true;
-    case Tpick_node::pic_stackpointer:
-      out.number = 0, out.kind = 5;
-      return true;
+    case Tpick_node::pic_progcount: out.number = 0, out.bank = signal_pc, out.width = 14, out.kind = 6; return true;
+    case Tpick_node::pic_stackpointer: out.number = 0, out.kind = 5; return true;
     case Tpick_node::pic_unnamed: {
       int32_t bank = 0, reg = 0;
       if (!ask.register_number || !ask.register_number(false, bank, reg)) return false;
@@ -338,9 +340,7 @@ bool resolve_variable_pick(const Tcircuit& c, const Tpick_node& node, const Tpic
       out.name = trim(colon == std::string::npos ? node.text : node.text.substr(colon + 1));
       return true;
     }
-    case Tpick_node::rcx_pc:
-      out.number = node.value, out.bank = signal_pc, out.kind = 6, out.width = 13;
-      return true;
+    case Tpick_node::rcx_pc: out.number = node.value, out.bank = signal_pc, out.kind = 6, out.width = 13; return true;
     case Tpick_node::rcx_register: {
       const std::string answer = ask.range_index ? ask.range_index(node.text) : "0";
       out.number = base::str_to_int32_def(trim(answer), 0);
@@ -349,9 +349,7 @@ bool resolve_variable_pick(const Tcircuit& c, const Tpick_node& node, const Tpic
       out.width = 16;
       return true;
     }
-    case Tpick_node::rcx_variable:
-      out.number = node.value, out.bank = 0, out.kind = 6, out.width = 16;
-      return true;
+    case Tpick_node::rcx_variable: out.number = node.value, out.bank = 0, out.kind = 6, out.width = 16; return true;
   }
   return false;
 }

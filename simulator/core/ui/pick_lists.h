@@ -17,22 +17,22 @@ class tio_pin;
 struct Tpick_node {
   // What selecting the node means.
   enum Trole {
-    none,             // a group or device node: no selection
-    pin,              // a pin: source picker, or a signal of any device
+    none,  // a group or device node: no selection
+    pin,   // a pin: source picker, or a signal of any device
     pic_progcount,
     pic_stackpointer,
-    pic_unnamed,      // asks a register number
-    pic_eeprom,       // asks an EEPROM location
-    pic_named,        // a child of "Registers" or "PROG vars"
+    pic_unnamed,  // asks a register number
+    pic_eeprom,   // asks an EEPROM location
+    pic_named,    // a child of "Registers" or "PROG vars"
     rcx_pc,
-    rcx_register,     // asks a range index
+    rcx_register,  // asks a range index
     rcx_variable,
   };
   std::string text;
   Trole role = none;
-  int32_t device = -1;        // the device the node belongs to
-  tio_pin* io = nullptr;      // role pin
-  int32_t value = 0;          // a number, an address, or a group mark (50, 51, 52)
+  int32_t device = -1;    // the device the node belongs to
+  tio_pin* io = nullptr;  // role pin
+  int32_t value = 0;      // a number, an address, or a group mark (50, 51, 52)
   bool expanded = false;
   std::vector<Tpick_node> children;
 };
@@ -42,7 +42,7 @@ struct Tpick_result {
   int32_t number = 0;
   int32_t bank = 0;
   int32_t width = 8;
-  int32_t kind = 0;   // 0 digital pin, 4 analog pin, 1 numbered register, 2 EEPROM, 5 stack pointer, 6 named
+  int32_t kind = 0;  // 0 digital pin, 4 analog pin, 1 numbered register, 2 EEPROM, 5 stack pointer, 6 named
   std::string name;
 };
 
@@ -75,4 +75,5 @@ struct Tpick_questions {
 };
 // The result of selecting `node` in variable mode; false when the node gives
 // no selection (the picker stays open).
-bool resolve_variable_pick(const Tcircuit& circuit, const Tpick_node& node, const Tpick_questions& ask, Tpick_result& out);
+bool resolve_variable_pick(const Tcircuit& circuit, const Tpick_node& node, const Tpick_questions& ask,
+                           Tpick_result& out);

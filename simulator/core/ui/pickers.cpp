@@ -29,7 +29,8 @@ constexpr int result_cut = 3;
 std::string ask_range_index(const std::string& caption) {
   if (noninteractive()) return "0";
   bool ok = false;
-  const QString s = QInputDialog::getText(QApplication::activeWindow(), qs(caption), "Range (Index)", QLineEdit::Normal, "0", &ok);
+  const QString s = QInputDialog::getText(QApplication::activeWindow(), qs(caption), "Range (Index)", QLineEdit::Normal,
+                                          "0", &ok);
   // A cancelled input box gives its default.
   return ok ? s.toStdString() : "0";
 }

@@ -199,11 +199,11 @@ void Tform_preferences::done(int result) {
 }
 
 void Tform_preferences::browse(Tbrowse which) {
-  QLineEdit* target = which == browse_doc           ? Edit_prog_doc
-                      : which == browse_datasheets  ? Edit_datasheets
-                      : which == browse_bricxcc     ? edit_bricxcc
-                      : which == browse_corvix      ? Edit_Corvix
-                                                    : Edit_progrun;
+  QLineEdit* target = which == browse_doc          ? Edit_prog_doc
+                      : which == browse_datasheets ? Edit_datasheets
+                      : which == browse_bricxcc    ? edit_bricxcc
+                      : which == browse_corvix     ? Edit_Corvix
+                                                   : Edit_progrun;
   const std::string expanded = absolute_path(ss(target));
   QString folder, proposed, filter;
   switch (which) {

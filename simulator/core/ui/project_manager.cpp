@@ -107,11 +107,14 @@ Tform_include_tree::Tform_include_tree(TForm_Benchora& main_window)
     menu.exec(TreeView_available->viewport()->mapToGlobal(at));
   });
   connect(TreeView_available, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { run_guarded([&] { catalogue_selection_changed(current); }); });
+          [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+            run_guarded([&] { catalogue_selection_changed(current); });
+          });
 
   const base::Tini_document doc = base::Tini_file(main_.settings_path().toStdString()).load();
-  pqt::place_window(*this, QRect(int(doc.read_integer(section, "left", 20)), int(doc.read_integer(section, "top", 146)),
-                                 int(doc.read_integer(section, "width", 220)), int(doc.read_integer(section, "height", 420))));
+  pqt::place_window(*this,
+                    QRect(int(doc.read_integer(section, "left", 20)), int(doc.read_integer(section, "top", 146)),
+                          int(doc.read_integer(section, "width", 220)), int(doc.read_integer(section, "height", 420))));
   old_itemindex_ = doc.read_integer(section, "old_itemindex", -1);
 }
 

@@ -27,7 +27,7 @@ Tanswer Tqt_host::ask(const std::string& text, bool with_cancel, Tanswer def) {
   }
   auto buttons = QMessageBox::Yes | QMessageBox::No;
   if (with_cancel) buttons |= QMessageBox::Cancel;
-  const auto default_button = def == Tanswer::no ? QMessageBox::No
+  const auto default_button = def == Tanswer::no       ? QMessageBox::No
                               : def == Tanswer::cancel ? QMessageBox::Cancel
                                                        : QMessageBox::Yes;
   switch (QMessageBox::question(parent_, QCoreApplication::applicationName(), QString::fromStdString(text), buttons,

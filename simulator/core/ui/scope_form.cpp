@@ -74,10 +74,10 @@ public:
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     auto* edit = new QLineEdit(parent);
     const int n = index.row();
-    if (n >= 0 && n < form_.scope().signal_count) edit->setInputMask(TForm_scope::condition_mask(form_.scope().table[size_t(n)]));
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-      emit const_cast<Tcondition_delegate*>(this)->commitData(edit);
-    });
+    if (n >= 0 && n < form_.scope().signal_count)
+      edit->setInputMask(TForm_scope::condition_mask(form_.scope().table[size_t(n)]));
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, edit] { emit const_cast<Tcondition_delegate*>(this)->commitData(edit); });
     return edit;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -158,7 +158,8 @@ void Tscope_header::mousePressEvent(QMouseEvent* e) {
 
 void Tscope_header::mouseReleaseEvent(QMouseEvent* e) {
   const int to = section_at(int(e->position().x()));
-  if (e->button() == Qt::LeftButton && drag_from_ >= 0 && to >= 0 && to != drag_from_) form_.header_drag(drag_from_, to);
+  if (e->button() == Qt::LeftButton && drag_from_ >= 0 && to >= 0 && to != drag_from_)
+    form_.header_drag(drag_from_, to);
   drag_from_ = -1;
 }
 
@@ -223,8 +224,9 @@ void Tscope_image::resizeEvent(QResizeEvent*) {
 TForm_scope_colors::TForm_scope_colors(QWidget* parent) : QDialog(parent) {
   setObjectName("Form_scope_colors");
   setWindowTitle("Scope Colors");
-  const char* names[7] = {"Panel_background",      "Panel_logical_high",     "Panel_logical_low",     "panel_analog_signal",
-                          "panel_analog_baseline", "Panel_leftmouse_marker", "Panel_rightmouse_marker"};
+  const char* names[7] = {"Panel_background",       "Panel_logical_high",    "Panel_logical_low",
+                          "panel_analog_signal",    "panel_analog_baseline", "Panel_leftmouse_marker",
+                          "Panel_rightmouse_marker"};
   const char* captions[7] = {"Background",      "Logical High",     "Logical Low",      "Analog Signal",
                              "Analog Baseline", "LeftMouse Marker", "RightMouse Marker"};
   auto* layout = new QVBoxLayout(this);
@@ -812,7 +814,8 @@ QString TForm_scope::condition_mask(const tsignals& s) {
 void TForm_scope::fill_breakpoint_grid() {
   {
     const QSignalBlocker block(Tabs_breakpoints);
-    while (Tabs_breakpoints->count() < scope_.break_count) Tabs_breakpoints->addTab(QString::number(Tabs_breakpoints->count() + 1));
+    while (Tabs_breakpoints->count() < scope_.break_count)
+      Tabs_breakpoints->addTab(QString::number(Tabs_breakpoints->count() + 1));
     while (Tabs_breakpoints->count() > scope_.break_count) Tabs_breakpoints->removeTab(Tabs_breakpoints->count() - 1);
     for (int i = 0; i < Tabs_breakpoints->count(); ++i) Tabs_breakpoints->setTabText(i, QString::number(i + 1));
   }
@@ -829,7 +832,8 @@ void TForm_scope::fill_breakpoint_grid() {
   if (grid_set_ == 0) return;
   for (int r = 0; r < scope_.signal_count; ++r) {
     sg_breakpoints->item(r, 0)->setText(QString::fromStdString(scope_.section_text(r + 1)));
-    sg_breakpoints->item(r, 1)->setText(QString::fromStdString(scope_.table[size_t(r)].break_conditions[size_t(grid_set_ - 1)]));
+    sg_breakpoints->item(r, 1)->setText(
+        QString::fromStdString(scope_.table[size_t(r)].break_conditions[size_t(grid_set_ - 1)]));
   }
   cb_breakpoint_toggle->setChecked(scope_.sets[size_t(grid_set_ - 1)].invert);
 }

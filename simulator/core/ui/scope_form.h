@@ -189,7 +189,7 @@ private:
   bool drag_left_ = true;
   int popup_signal_ = -1;
   int page_ = 0;
-  int grid_set_ = 0;   // the set the grid shows, 0 for none
+  int grid_set_ = 0;  // the set the grid shows, 0 for none
   uint64_t rows_painted_ = 0;
   bool filling_list_ = false;
   bool restoring_ = false;
@@ -214,7 +214,7 @@ private:
   QLabel* Label_sample_reduction = nullptr;
   QLabel* Label1 = nullptr;
   QLineEdit* Edit_dummy = nullptr;
-  std::array<QToolButton*, 4> run_buttons_{};   // start, single step, loop, stop
+  std::array<QToolButton*, 4> run_buttons_{};  // start, single step, loop, stop
   QTabBar* Tabs_breakpoints = nullptr;
   QTableWidget* sg_breakpoints = nullptr;
   QCheckBox* cb_breakpoint_toggle = nullptr;

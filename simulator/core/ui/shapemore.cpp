@@ -66,10 +66,22 @@ void TShapemore::set_active_knob(int knob) {
   if (shape_ != stArrow) return;
   const int l = x(), t = y(), r = x() + width(), b = y() + height();
   switch (knob) {
-    case 0: fixedx = r; fixedy = b; break;
-    case 1: fixedx = r; fixedy = t; break;
-    case 2: fixedx = l; fixedy = t; break;
-    default: fixedx = l; fixedy = b; break;
+    case 0:
+      fixedx = r;
+      fixedy = b;
+      break;
+    case 1:
+      fixedx = r;
+      fixedy = t;
+      break;
+    case 2:
+      fixedx = l;
+      fixedy = t;
+      break;
+    default:
+      fixedx = l;
+      fixedy = b;
+      break;
   }
   mouse_point = 0;
   head_ = true;
@@ -141,8 +153,7 @@ Tshape_figure TShapemore::figure() const {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return f;
 }
@@ -174,7 +185,8 @@ void TShapemore::draw_line_shape(QPainter& p, int knob, int inset) {
     const double angle = std::atan2(double(tail.y() - tip.y()), double(tail.x() - tip.x()));
     const double len = 12, spread = qDegreesToRadians(20.0);
     for (double side : {-spread, spread})
-      p.drawLine(tip, QPointF(tip.x() + len * std::cos(angle + side), tip.y() + len * std::sin(angle + side)).toPoint());
+      p.drawLine(tip,
+                 QPointF(tip.x() + len * std::cos(angle + side), tip.y() + len * std::sin(angle + side)).toPoint());
   }
 }
 
@@ -230,8 +242,7 @@ void TShapemore::paintEvent(QPaintEvent*) {
       }
       return;
     }
-    default:
-      break;
+    default: break;
   }
   const Tshape_figure f = figure();
   switch (f.kind) {

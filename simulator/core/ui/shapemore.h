@@ -13,9 +13,26 @@
 #include <vector>
 
 enum TShapemoreType {
-  stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle, stflexline,
-  stArrowDown, stArrowUp, stArrowRight, stArrowLeft, stToggle2, sttoggle3,
-  sttriangle_down, sttriangle_up, sttriangle_left, sttriangle_right, stdiamond, stArrow, stFlexSquare,
+  stRectangle,
+  stSquare,
+  stRoundRect,
+  stRoundSquare,
+  stEllipse,
+  stCircle,
+  stflexline,
+  stArrowDown,
+  stArrowUp,
+  stArrowRight,
+  stArrowLeft,
+  stToggle2,
+  sttoggle3,
+  sttriangle_down,
+  sttriangle_up,
+  sttriangle_left,
+  sttriangle_right,
+  stdiamond,
+  stArrow,
+  stFlexSquare,
 };
 
 // The closed figure of the simple shapes in control coordinates, so that the

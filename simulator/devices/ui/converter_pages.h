@@ -42,14 +42,17 @@ private:
 // outlive (`device()` gives null then); "?" runs `help`.
 template <class Tconverter>
 Tconverter_pages::Thandlers converter_handlers(std::function<Tconverter*()> device, std::function<void()> help) {
-  return {.page_changed = [device](int page) {
-            if (Tconverter* d = device()) d->active_page = page;
-          },
-          .clear = [device] {
-            if (Tconverter* d = device()) d->clearClick();
-          },
-          .more = [device] {
-            if (Tconverter* d = device()) d->plus200Click();
-          },
+  return {.page_changed =
+              [device](int page) {
+                if (Tconverter* d = device()) d->active_page = page;
+              },
+          .clear =
+              [device] {
+                if (Tconverter* d = device()) d->clearClick();
+              },
+          .more =
+              [device] {
+                if (Tconverter* d = device()) d->plus200Click();
+              },
           .help = std::move(help)};
 }

@@ -41,7 +41,8 @@ TForm_dev_ADS1211::TForm_dev_ADS1211(Tdevice_ADS1211& device, QMdiArea& area)
   // pin 8 through the first marker.
   Shape_IO8b = add_marker(display, "Shape_IO8b", 8, Tmarker_role::output);
   Shape_IO8b->move(80, 4 + 7 * (row + 2) + 3);
-  connect(Shape_IO8b, &TShapemore::mouse_down, this, [this](TShapemore*, QMouseEvent*) { input_marker_mouse_down(Shape_IO[8]); });
+  connect(Shape_IO8b, &TShapemore::mouse_down, this,
+          [this](TShapemore*, QMouseEvent*) { input_marker_mouse_down(Shape_IO[8]); });
   y = 4;
   for (int p : right_pins) {
     Shape_IO[size_t(p)] = add_marker(display, QString("Shape_IO%1").arg(p), p, Tmarker_role::output);
@@ -82,10 +83,17 @@ TForm_dev_ADS1211::TForm_dev_ADS1211(Tdevice_ADS1211& device, QMdiArea& area)
     const char* name;
   };
   const Tfield fields[] = {
-      {"Bias", &L26, "L26"},          {"Reference", &L27, "L27"},   {"Data Format", &L24, "L24"},
-      {"Uni-Bi-Polar", &L25, "L25"},  {"Byte Order", &L29, "L29"},  {"Bit Order", &L30, "L30"},
-      {"Output", &L28, "L28"},        {"Mode", &L31, "L31"},        {"Gain", &L21, "L21"},
-      {"Turbo", &L22, "L22"},         {"Freq (1/2/3/4) ", &L23, "L23"},
+      {"Bias", &L26, "L26"},
+      {"Reference", &L27, "L27"},
+      {"Data Format", &L24, "L24"},
+      {"Uni-Bi-Polar", &L25, "L25"},
+      {"Byte Order", &L29, "L29"},
+      {"Bit Order", &L30, "L30"},
+      {"Output", &L28, "L28"},
+      {"Mode", &L31, "L31"},
+      {"Gain", &L21, "L21"},
+      {"Turbo", &L22, "L22"},
+      {"Freq (1/2/3/4) ", &L23, "L23"},
   };
   y = 4;
   for (const Tfield& f : fields) {

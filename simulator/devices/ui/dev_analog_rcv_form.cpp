@@ -103,7 +103,8 @@ void TForm_dev_analog_RCV::show_cells() {
 }
 
 void TForm_dev_analog_RCV::paint_fixed_cells() {
-  grid_RCV->horizontalHeader()->setStyleSheet(rcv() && rcv()->changes_pending ? "QHeaderView::section{background:red}" : "");
+  grid_RCV->horizontalHeader()->setStyleSheet(rcv() && rcv()->changes_pending ? "QHeaderView::section{background:red}"
+                                                                              : "");
 }
 
 void TForm_dev_analog_RCV::refresh() {

@@ -29,7 +29,8 @@ TForm_dev_byte_LEDbar::TForm_dev_byte_LEDbar(Tdevice_byte_LEDbar& device, QMdiAr
     // Bit 7 at the left, as a byte is written.
     led->setGeometry(led_left + (7 - k) * led_pitch, top, led_size, led_size);
     paint_solid(led, device.brushes[size_t(k)]);
-    connect(led, &TShapemore::mouse_down, this, [this](TShapemore* m, QMouseEvent*) { guarded([&] { LED7MouseDown(m); }); });
+    connect(led, &TShapemore::mouse_down, this,
+            [this](TShapemore* m, QMouseEvent*) { guarded([&] { LED7MouseDown(m); }); });
     leds_[size_t(k)] = led;
   }
   TShapemore* out = add_marker(this, "Shape_IO1", Tdevice_byte_LEDbar::pin_analog, Tmarker_role::output);

@@ -58,9 +58,12 @@ TForm_dev_DAC1220::TForm_dev_DAC1220(Tdevice_DAC1220& device, QMdiArea& area)
     const char* name;
   };
   const Tfield fields[11] = {
-      {"Adaptive Filter", "L15"}, {"Calibration Pin", "L14"}, {"Sample / Hold", "L13"}, {"Calibration Reset", "L9"},
-      {"Resolution", "L7"},       {"Clear", "L6"},            {"DataFormat", "L5"},     {"Disable Fast Settling", "L4"},
-      {"Byte Order", "L3"},       {"Bit Order", "L2"},        {"Operating mode", "L0"},
+      {"Adaptive Filter", "L15"}, {"Calibration Pin", "L14"},
+      {"Sample / Hold", "L13"},   {"Calibration Reset", "L9"},
+      {"Resolution", "L7"},       {"Clear", "L6"},
+      {"DataFormat", "L5"},       {"Disable Fast Settling", "L4"},
+      {"Byte Order", "L3"},       {"Bit Order", "L2"},
+      {"Operating mode", "L0"},
   };
   for (int i = 0; i < 11; ++i) {
     add_label(settings, fields[i].caption, 4, 4 + i * (row + 2), 110);

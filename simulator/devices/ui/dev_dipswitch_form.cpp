@@ -65,11 +65,12 @@ void TForm_dev_DIPswitch::layout_switches() {
   const int lower_top = std::max(switch_top + 2 + (n - 1) * pitch, 54);
   Shape_IO1->move(2, lower_top);
   Label_lower->setGeometry(2, lower_top + 11, 40, 14);
-  sync_rows(this, n, {switch_top, pitch, switch_left, switch_w, switch_h, edit_left, edit_w, output_left, 2}, "switch", "Switch",
-            [this](QToolButton* b, int k) {
+  sync_rows(this, n, {switch_top, pitch, switch_left, switch_w, switch_h, edit_left, edit_w, output_left, 2}, "switch",
+            "Switch", [this](QToolButton* b, int k) {
               // The switch's lever: light when up (open), dark when down (closed).
-              b->setStyleSheet("QToolButton { background: white; border: 1px solid black; }"
-                               "QToolButton:checked { background: #404040; }");
+              b->setStyleSheet(
+                  "QToolButton { background: white; border: 1px solid black; }"
+                  "QToolButton:checked { background: #404040; }");
               connect(b, &QToolButton::toggled, this, [this, k](bool on) {
                 guarded([&] {
                   if (dip()) dip()->set_down(k, on);

@@ -69,7 +69,8 @@ TForm_dev_I2Cmem::TForm_dev_I2Cmem(Tdevice_I2C_mem& device, QMdiArea& area)
   for (const char* n : Tdevice_I2C_mem::device_names) combo_device->addItem(n);
   combo_device->setCurrentIndex(device.device_choice);
   combo_device->setGeometry(80, 4, 130, 20);
-  connect(combo_device, &QComboBox::currentIndexChanged, this, [this](int i) { guarded([&] { combo_deviceChange(i); }); });
+  connect(combo_device, &QComboBox::currentIndexChanged, this,
+          [this](int i) { guarded([&] { combo_deviceChange(i); }); });
   auto* file_label = new QLabel("filename", Tab_display);
   file_label->setGeometry(80, 28, 60, 14);
   Edit_filnam = new QLineEdit(QString::fromStdString(device.file_name), Tab_display);

@@ -76,7 +76,8 @@ TForm_dev_KeyMatrix::TForm_dev_KeyMatrix(Tdevice_Keymatrix& device, QMdiArea& ar
   form->addRow("columns", Spin_col);
   form->addRow("rows", Spin_row);
   form->addRow(pulls);
-  connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) { guarded([&] { PageControlChanging(page); }); });
+  connect(PageControl, &QTabWidget::currentChanged, this,
+          [this](int page) { guarded([&] { PageControlChanging(page); }); });
 
   build_grid();
   set_caption(device.caption());

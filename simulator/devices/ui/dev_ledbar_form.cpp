@@ -32,7 +32,8 @@ TForm_dev_LEDbar::TForm_dev_LEDbar(Tdevice_LEDbar& device, QMdiArea& area)
     led->setGeometry(x, led_top, led_size, led_size);
     led->set_brush_colour(device.shown[size_t(k)]);
     led->set_pen_colour(device.shown[size_t(k)]);
-    connect(led, &TShapemore::mouse_down, this, [this](TShapemore* m, QMouseEvent*) { guarded([&] { LED0MouseDown(m); }); });
+    connect(led, &TShapemore::mouse_down, this,
+            [this](TShapemore* m, QMouseEvent*) { guarded([&] { LED0MouseDown(m); }); });
     leds_[size_t(k)] = led;
     TShapemore* m = add_marker(this, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k), k, Tmarker_role::input);
     m->SetShape(sttriangle_up);

@@ -48,8 +48,16 @@ TForm_dev_PhotoSpectroMeter::TForm_dev_PhotoSpectroMeter(Tdevice_photospectromet
     b->setCheckable(true);
     buttons->addButton(b);
   }
-  connect(knop_run, &QToolButton::clicked, this, [this] { guarded([&] { if (photo()) photo()->press_run(); }); });
-  connect(knop_stop, &QToolButton::clicked, this, [this] { guarded([&] { if (photo()) photo()->press_stop(); }); });
+  connect(knop_run, &QToolButton::clicked, this, [this] {
+    guarded([&] {
+      if (photo()) photo()->press_run();
+    });
+  });
+  connect(knop_stop, &QToolButton::clicked, this, [this] {
+    guarded([&] {
+      if (photo()) photo()->press_stop();
+    });
+  });
   connect(knop_rst, &QToolButton::clicked, this, [this] { guarded([&] { knop_rstClick(); }); });
 
   rb_clock_internal = new QRadioButton("Internal", this);

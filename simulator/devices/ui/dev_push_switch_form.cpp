@@ -102,8 +102,8 @@ void TForm_dev_PUSH_switch::place_buttons() {
   const int lower_top = std::max(button_top + 4 + (n - 1) * pitch, 54);
   Shape_IO1->move(2, lower_top);
   Label_lower->setGeometry(2, lower_top + 11, 40, 12);
-  sync_rows(Tab_display, n, {button_top, pitch, button_left, button_w, button_h, edit_left, edit_w, output_left, 4}, "button",
-            "Button", [this](QToolButton* b, int k) {
+  sync_rows(Tab_display, n, {button_top, pitch, button_left, button_w, button_h, edit_left, edit_w, output_left, 4},
+            "button", "Button", [this](QToolButton* b, int k) {
               b->setText(QString::number(k + 1));
               connect(b, &QToolButton::clicked, this, [this, k] { guarded([&] { button2Click(k); }); });
             });

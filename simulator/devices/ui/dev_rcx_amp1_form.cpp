@@ -58,9 +58,9 @@ TForm_dev_RCX_amp1::TForm_dev_RCX_amp1(Tdevice_RCX_amp1& device, QMdiArea& area)
 void TForm_dev_RCX_amp1::refresh() {
   if (!device_) return;
   // The edits show what the device holds unless the user is typing.
-  for (auto [e, text] : {std::pair{Edit_gain, &Tdevice_RCX_amp1::gain_text},
-                         std::pair{Edit_current, &Tdevice_RCX_amp1::current_text},
-                         std::pair{edit_capacitor, &Tdevice_RCX_amp1::capacity_text}})
+  for (auto [e, text] :
+       {std::pair{Edit_gain, &Tdevice_RCX_amp1::gain_text}, std::pair{Edit_current, &Tdevice_RCX_amp1::current_text},
+        std::pair{edit_capacitor, &Tdevice_RCX_amp1::capacity_text}})
     if (!e->hasFocus() && e->text().toStdString() != amp()->*text) e->setText(QString::fromStdString(amp()->*text));
   TForm_device::refresh();
   paint_connection(sensor_marker_, device_->pins[0], colour_navy, colour_blue);

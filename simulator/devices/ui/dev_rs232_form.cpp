@@ -40,15 +40,15 @@ QToolButton* speed_button(QWidget* parent, const char* name, const char* caption
 }
 }  // namespace
 
-TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area)
-    : TForm_device(device, area, "Form_dev_RS232") {
+TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area) : TForm_device(device, area, "Form_dev_RS232") {
   // Building the controls resizes the window; the stored size comes last.
   const int width = device.window_width, height = device.window_height;
   CommPortDriver = new Tserial_port_qt(this);
   CommPortDriver->setObjectName("CommPortDriver");
   CommPortDriver->on_received = [this](const QByteArray& data) {
     guarded([&] {
-      if (terminal()) terminal()->port_received(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+      if (terminal())
+        terminal()->port_received(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
     });
   };
   PageControl = new QTabWidget(this);
@@ -142,7 +142,8 @@ TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area)
     }
     return g;
   };
-  s->addWidget(radio_group("rg_send_direct", {"Direct", "after CR"}, send_direct_.data(), device.send_mode), 2, 0, 1, 2);
+  s->addWidget(radio_group("rg_send_direct", {"Direct", "after CR"}, send_direct_.data(), device.send_mode), 2, 0, 1,
+               2);
   rg_send_CRLF = radio_group("rg_send_CRLF", {"no CR, LF", "CR", "CR + LF"}, send_crlf_.data(), device.send_crlf);
   s->addWidget(rg_send_CRLF, 2, 2, 1, 2);
   s->addWidget(new QLabel("baudrate", TabSheet2), 3, 0);
@@ -190,7 +191,8 @@ TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area)
   combo_baudrate->setEditable(true);
   for (const char* item : Tdevice_RS232::port_baud_items) combo_baudrate->addItem(item);
   connect(combo_baudrate, &QComboBox::activated, this, [this] { guarded([&] { combo_baudrateClick(); }); });
-  connect(combo_baudrate->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([&] { combo_baudrateClick(); }); });
+  connect(combo_baudrate->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { guarded([&] { combo_baudrateClick(); }); });
   r->addWidget(combo_baudrate, 1, 1);
   r->addWidget(new QLabel("Edit custom values", TabSheet3), 2, 1);
   r->addWidget(new QLabel("Then Press Enter", TabSheet3), 3, 1);
@@ -366,7 +368,8 @@ void TForm_dev_RS232::refresh() {
     combo_baudrate->setEditText(QString::fromStdString(d->real_port_baud_text));
   if (d->splitter_colour != splitter_shown_) {
     splitter_shown_ = d->splitter_colour;
-    Splitter->setStyleSheet(QString("QSplitter::handle { background-color: %1; }").arg(device_colour(splitter_shown_).name()));
+    Splitter->setStyleSheet(
+        QString("QSplitter::handle { background-color: %1; }").arg(device_colour(splitter_shown_).name()));
   }
   if (!d->transmit_echo.empty()) {
     Memo_transmit->moveCursor(QTextCursor::End);

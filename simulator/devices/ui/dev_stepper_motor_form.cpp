@@ -61,9 +61,7 @@ QLineEdit* edit(QWidget* parent, const QString& name, int x, int y, int w = 50) 
   return e;
 }
 
-int chart_y(int height, double fraction) {
-  return (height - 1) - int(std::lround((height - 1) * fraction));
-}
+int chart_y(int height, double fraction) { return (height - 1) - int(std::lround((height - 1) * fraction)); }
 
 }  // namespace
 
@@ -106,9 +104,12 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
   help1->setGeometry(262, 140, 20, 20);
   connect(help1, &QPushButton::clicked, this, [this] { knop_helpClick(); });
   // Servo inputs and wiper on the left, coils at the bottom, switches on the right.
-  struct Tplace { int x, y; TShapemoreType shape; };
-  const Tplace places[10] = {{4, 20, sttriangle_right},  {4, 50, sttriangle_left},   {4, 80, sttriangle_right},
-                             {62, 136, sttriangle_up},    {84, 136, sttriangle_up},   {106, 136, sttriangle_up},
+  struct Tplace {
+    int x, y;
+    TShapemoreType shape;
+  };
+  const Tplace places[10] = {{4, 20, sttriangle_right},   {4, 50, sttriangle_left},    {4, 80, sttriangle_right},
+                             {62, 136, sttriangle_up},    {84, 136, sttriangle_up},    {106, 136, sttriangle_up},
                              {128, 136, sttriangle_up},   {270, 96, sttriangle_right}, {270, 108, sttriangle_right},
                              {270, 120, sttriangle_right}};
   for (int i = 0; i < 10; ++i) {
@@ -119,7 +120,8 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
       connect(m, &TShapemore::mouse_down, this, [this](TShapemore* s, QMouseEvent*) { input_marker_mouse_down(s); });
     markers_[size_t(i)] = m;
   }
-  for (int i : {0, 1, 2}) label(page_motor, "", QString::fromStdString(device.pins[size_t(i)].name), 16, places[i].y - 2, 50);
+  for (int i : {0, 1, 2})
+    label(page_motor, "", QString::fromStdString(device.pins[size_t(i)].name), 16, places[i].y - 2, 50);
   const char* const switch_captions[3] = {"Max", "Mid", "Min"};
   for (int k = 0; k < 3; ++k) label(page_motor, "", switch_captions[k], 242, places[7 + k].y - 2, 26);
   PageControl1->addTab(page_motor, "motor");
@@ -169,7 +171,9 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
   chart->on_mouse_move = [this](int x) { guarded([&] { Image_signalsMouseMove(x); }); };
   Image_signals = chart;
   Image_signals->setGeometry(4, 4, Tdevice_stepper_motor::signals_width, Tdevice_stepper_motor::signals_height);
-  for (int k = 0; k < 4; ++k) label_s[size_t(k)] = label(page_signals, QString("label_s%1").arg(k + 1), "-", 190, 4 + 3 * (k + 1) * 19 / 2 - 14, 40);
+  for (int k = 0; k < 4; ++k)
+    label_s[size_t(k)] = label(page_signals, QString("label_s%1").arg(k + 1), "-", 190, 4 + 3 * (k + 1) * 19 / 2 - 14,
+                               40);
   Label1 = label(page_signals, "Label1", "", 190, 140, 40);
   PageControl1->addTab(page_signals, "Signals");
 
@@ -234,7 +238,8 @@ TForm_dev_Stepper_Motor::TForm_dev_Stepper_Motor(Tdevice_stepper_motor& device, 
 
   PageControl1->setCurrentIndex(device.active_page);
   previous_page_ = device.active_page;
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { guarded([&] { PageControl1Change(page); }); });
+  connect(PageControl1, &QTabWidget::currentChanged, this,
+          [this](int page) { guarded([&] { PageControl1Change(page); }); });
   setFixedSize(290, 200);
   set_caption(device.caption());
   show_settings();
@@ -290,7 +295,8 @@ void TForm_dev_Stepper_Motor::refresh() {
   label_speed->setText(QString::number(m->speed_value));
   for (int k = 0; k < 4; ++k) label_s[size_t(k)]->setText(QString::fromStdString(m->coil_source_name(k)));
   if (lb->count() > int(m->pulse_log.size())) lb->clear();
-  for (size_t k = size_t(lb->count()); k < m->pulse_log.size(); ++k) lb->addItem(QString::fromStdString(m->pulse_log[k]));
+  for (size_t k = size_t(lb->count()); k < m->pulse_log.size(); ++k)
+    lb->addItem(QString::fromStdString(m->pulse_log[k]));
   Anima1->update();
   Image_speed->update();
   Image_signals->update();

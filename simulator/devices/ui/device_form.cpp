@@ -91,7 +91,8 @@ TShapemore* TForm_device::add_marker(QWidget* parent, const QString& name, int32
 }
 
 void TForm_device::remove_marker(TShapemore* shape) {
-  markers_.erase(std::remove_if(markers_.begin(), markers_.end(), [shape](const Tmarker& m) { return m.shape == shape; }),
+  markers_.erase(std::remove_if(markers_.begin(), markers_.end(),
+                                [shape](const Tmarker& m) { return m.shape == shape; }),
                  markers_.end());
   delete shape;
 }
@@ -104,9 +105,7 @@ void TForm_device::paint_marker(const Tmarker& m) {
       m.shape->set_brush_colour(connection_colour(pin));
       m.shape->setToolTip(QString::fromStdString(connection_hint(pin)));
       break;
-    case Tmarker_role::input_hint:
-      m.shape->setToolTip(QString::fromStdString(connection_hint(pin)));
-      break;
+    case Tmarker_role::input_hint: m.shape->setToolTip(QString::fromStdString(connection_hint(pin))); break;
     case Tmarker_role::byte_input: {
       const int32_t c = pin_bound(pin) ? marker_connected : marker_not_connected;
       m.shape->set_brush_colour(c);

@@ -65,10 +65,10 @@ public slots:
 
 protected:
   enum class Tmarker_role {
-    input,        // colour and hint follow the pin's connection
-    input_hint,   // only the hint follows the connection (the colour is fixed)
-    byte_input,   // colour and hint follow the pin's name binding
-    output,       // colour and hint are the window's own
+    input,       // colour and hint follow the pin's connection
+    input_hint,  // only the hint follows the connection (the colour is fixed)
+    byte_input,  // colour and hint follow the pin's name binding
+    output,      // colour and hint are the window's own
   };
   // A marker of `pin` on `parent`, named `name`; input markers get the
   // click handler of their role.

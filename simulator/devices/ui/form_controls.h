@@ -39,8 +39,10 @@ void paint_from_model(TShapemore* shape, const Tpin_marker& m);
 // toward `wanted` until the model refuses a step (add_row / remove_row).
 template <class Trows>
 void step_rows_to(Trows& model, int wanted) {
-  while (model.rows_shown < wanted && model.add_row()) {}
-  while (model.rows_shown > wanted && model.remove_row()) {}
+  while (model.rows_shown < wanted && model.add_row()) {
+  }
+  while (model.rows_shown > wanted && model.remove_row()) {
+  }
 }
 // Brush and pen in one of two colours by whether `pin` has a source; the
 // hint names the source ("NOT connected" without one).

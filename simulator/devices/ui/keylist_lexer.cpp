@@ -30,8 +30,8 @@ QString Tkeylist_lexer::description(int style) const {
   if (style == tkl_eol) return "Default";
   if (style == tkl_other) return "Other";
   // Token kinds name their attributes.
-  static const char* names[] = {"Comment", "Identifier", "Reserved Word", "Command", "Constant", "",  "Number",
-                                "String",  "Preprocessor", "Space",       "Field",   "Symbol",   "", "Declaration"};
+  static const char* names[] = {"Comment", "Identifier",   "Reserved Word", "Command", "Constant", "", "Number",
+                                "String",  "Preprocessor", "Space",         "Field",   "Symbol",   "", "Declaration"};
   return style >= 0 && style <= tkl_declaration ? names[style] : QString();
 }
 
@@ -95,8 +95,9 @@ void Tkeylist_lexer::styleText(int start, int end) {
   for (; line < line_count; ++line) {
     const int line_start = int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
     const int line_end = int(e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
-    const int next_start =
-        line + 1 < line_count ? int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)) : line_end;
+    const int next_start = line + 1 < line_count
+                               ? int(e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1))
+                               : line_end;
     QByteArray bytes(line_end - line_start, '\0');
     if (!bytes.isEmpty()) e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end, bytes.data());
     highlighter_.SetRange(range);

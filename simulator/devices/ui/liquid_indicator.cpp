@@ -8,13 +8,13 @@ struct Tscheme {
   QColor back, cell, ink;
 };
 const Tscheme schemes[7] = {
-    {QColor(192, 192, 192), QColor(176, 176, 176), QColor(0, 0, 0)},      // silver
-    {QColor(0, 0, 0), QColor(24, 24, 24), QColor(192, 192, 192)},         // inverse silver
-    {QColor(255, 255, 255), QColor(236, 236, 236), QColor(0, 0, 0)},      // white
-    {QColor(0, 0, 0), QColor(20, 20, 20), QColor(255, 255, 255)},         // black
-    {QColor(40, 0, 0), QColor(60, 10, 0), QColor(255, 120, 0)},           // plasma
-    {QColor(255, 120, 0), QColor(240, 110, 0), QColor(40, 0, 0)},         // inverse plasma
-    {QColor(120, 160, 40), QColor(110, 150, 35), QColor(20, 40, 10)},     // green display
+    {QColor(192, 192, 192), QColor(176, 176, 176), QColor(0, 0, 0)},   // silver
+    {QColor(0, 0, 0), QColor(24, 24, 24), QColor(192, 192, 192)},      // inverse silver
+    {QColor(255, 255, 255), QColor(236, 236, 236), QColor(0, 0, 0)},   // white
+    {QColor(0, 0, 0), QColor(20, 20, 20), QColor(255, 255, 255)},      // black
+    {QColor(40, 0, 0), QColor(60, 10, 0), QColor(255, 120, 0)},        // plasma
+    {QColor(255, 120, 0), QColor(240, 110, 0), QColor(40, 0, 0)},      // inverse plasma
+    {QColor(120, 160, 40), QColor(110, 150, 35), QColor(20, 40, 10)},  // green display
 };
 }  // namespace
 

@@ -106,8 +106,7 @@ private:
 // colour the state.
 class Ttask_image : public QWidget {
 public:
-  Ttask_image(tRCX_device*& device, Tform_RCX& form, QWidget* parent)
-      : QWidget(parent), device_(device), form_(form) {
+  Ttask_image(tRCX_device*& device, Tform_RCX& form, QWidget* parent) : QWidget(parent), device_(device), form_(form) {
     setObjectName("Image_tasks");
     setToolTip("show code (L=upper,R=lower)");
     setFixedSize(160, 60);
@@ -520,7 +519,8 @@ void Tform_RCX::reset_wait() {
   // A close, open or delete that arrives meanwhile (a link message) waits
   // as during a run instead of freeing the brick under the reset.
   Timer1->start(reset_wait_ms);
-  wait_processing_events(reset_wait_ms, [this] { return !Timer1->isActive(); }, QEventLoop::ExcludeUserInputEvents);
+  wait_processing_events(
+      reset_wait_ms, [this] { return !Timer1->isActive(); }, QEventLoop::ExcludeUserInputEvents);
   in_reset_wait_ = false;
 }
 
@@ -533,7 +533,7 @@ void Tform_RCX::set_test_resistance(int32_t pin, int32_t ohm) {
   brick_->set_test_resistance(pin, ohm);
   const size_t i = size_t(pin - 3);
   const bool from_edit = edit_changing_, from_bar = bar_changing_;
-  edit_changing_ = bar_changing_ = true;   // the writes below must not echo
+  edit_changing_ = bar_changing_ = true;  // the writes below must not echo
   if (!from_edit) Edit_R[i]->setText(QString::number(ohm));
   if (!from_bar && ohm > 0) {
     const int pos = int(std::lround(std::log10(double(ohm)) * 100));

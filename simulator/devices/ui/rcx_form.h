@@ -114,9 +114,9 @@ private:
   void press_main(void (TForm_Benchora::*command)());
   int pin_from_name(const QObject* sender, int digit_at) const;
 
-  tRCX_device* brick_;   // the same object as device_; null once it is gone
+  tRCX_device* brick_;  // the same object as device_; null once it is gone
   std::string device_name_;
-  TRCX_communication_tool* comm_ = nullptr;   // the brick's; parsing runs on Timer2
+  TRCX_communication_tool* comm_ = nullptr;  // the brick's; parsing runs on Timer2
 
   QTabWidget* PageControl1 = nullptr;
   QToolButton *SpeedButton4 = nullptr, *knop_on = nullptr, *knop_run = nullptr, *SpeedButton2 = nullptr,
@@ -129,13 +129,13 @@ private:
   QToolButton* knop_play_sound = nullptr;
   QToolButton *sb_IR_power = nullptr, *sb_mannetje = nullptr;
   std::array<QLabel*, 3> js_batt{};
-  std::array<QLabel*, 9> js_view{};   // 0..2 sensors, 3..5 motors left, 6..8 right
+  std::array<QLabel*, 9> js_view{};  // 0..2 sensors, 3..5 motors left, 6..8 right
   TIAeverLiquidIndicator *display_display = nullptr, *display_programslot = nullptr;
   QLabel* Static_reset = nullptr;
   QWidget *Image_motors = nullptr, *Image_sensors = nullptr, *Image_tasks = nullptr;
   std::array<QLabel*, 3> label_motorstate{};
   QCheckBox* cb_motor_timebase = nullptr;
-  std::array<std::array<QLabel*, 3>, 3> sensor_labels{};   // raw, mode, value per sensor
+  std::array<std::array<QLabel*, 3>, 3> sensor_labels{};  // raw, mode, value per sensor
   QListWidget *lb_code_upper = nullptr, *lb_code_lower = nullptr;
   QSpinBox *Spin_memo0 = nullptr, *Spin_memo1 = nullptr;
   QToolButton *sb_start = nullptr, *sb_single_step = nullptr, *sb_loop = nullptr, *sb_stop = nullptr,

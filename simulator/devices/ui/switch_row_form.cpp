@@ -38,7 +38,8 @@ void TForm_switch_row::sync_rows(QWidget* parent, int n, const Trow_place& at, c
       });
       e->show();
       names_[size_t(k)] = e;
-      TShapemore* o = add_marker(parent, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k + 2), k + 2, Tmarker_role::output);
+      TShapemore* o = add_marker(parent, QString(k == 0 ? "Shape_IO%1" : "shape_IO%1").arg(k + 2), k + 2,
+                                 Tmarker_role::output);
       o->set_brush_colour(marker_output);
       o->setToolTip(output_hint + " " + QString::number(k + 1));
       o->move(at.output_left, y + at.output_dy);

@@ -39,7 +39,7 @@ int colour_grid_index(int32_t colour) {
 namespace {
 
 constexpr const char* placement = "Editor Settings";
-constexpr int first_extra_element = 12;   // after the highlighter's attributes
+constexpr int first_extra_element = 12;  // after the highlighter's attributes
 enum { element_background = 0, element_selection, element_gutter, element_right_margin };
 const char* const word_names[3] = {"keywords", "commands", "constants"};
 const char* const sample =
@@ -95,7 +95,8 @@ void Tcolour_grid::mousePressEvent(QMouseEvent* e) {
 
 // Dialog
 
-Tform_editor_tolvern_prefs::Tform_editor_tolvern_prefs(Tform_tolvern& terminal) : QDialog(&terminal), terminal_(terminal) {
+Tform_editor_tolvern_prefs::Tform_editor_tolvern_prefs(Tform_tolvern& terminal)
+    : QDialog(&terminal), terminal_(terminal) {
   setObjectName("form_editor_tolvern_prefs");
   setWindowTitle("Editor Settings");
   auto* layout = new QVBoxLayout(this);
@@ -266,7 +267,8 @@ void Tform_editor_tolvern_prefs::build_editor_page(QWidget* page) {
   g->addRow("Digit count", spin_digitcount);
   g->addRow("Left offset", spin_leftoffset);
   g->addRow("Right offset", spin_rightoffset);
-  const char* gnames[6] = {"cb_LineNumbers", "cb_LeadingZeros", "cb_ZeroStart", "cb_AutoSize", "cb_GutterVisible", "cb_UseFontStyle"};
+  const char* gnames[6] = {"cb_LineNumbers", "cb_LeadingZeros",  "cb_ZeroStart",
+                           "cb_AutoSize",    "cb_GutterVisible", "cb_UseFontStyle"};
   const char* gtexts[6] = {"Line numbers", "Leading zeros", "Zero start", "Auto size", "Visible", "Use font style"};
   for (int i = 0; i < 6; ++i) {
     gutter_boxes_[size_t(i)] = box(gnames[i], gtexts[i], gutter);
@@ -274,9 +276,9 @@ void Tform_editor_tolvern_prefs::build_editor_page(QWidget* page) {
   }
   row->addWidget(gutter);
 
-  for (QCheckBox* b : {cb_HideSelection, option_boxes_[0], option_boxes_[1], option_boxes_[2], option_boxes_[3],
-                       option_boxes_[4], gutter_boxes_[0], gutter_boxes_[1], gutter_boxes_[2], gutter_boxes_[3],
-                       gutter_boxes_[4], gutter_boxes_[5]})
+  for (QCheckBox* b :
+       {cb_HideSelection, option_boxes_[0], option_boxes_[1], option_boxes_[2], option_boxes_[3], option_boxes_[4],
+        gutter_boxes_[0], gutter_boxes_[1], gutter_boxes_[2], gutter_boxes_[3], gutter_boxes_[4], gutter_boxes_[5]})
     connect(b, &QCheckBox::toggled, this, &Tform_editor_tolvern_prefs::editor_page_changed);
   for (QSpinBox* s : {spin_TabWidth, spin_MaxUndo, spin_ExtraLineSpacing, spin_RightMargin, spin_GutterWidth,
                       spin_digitcount, spin_leftoffset, spin_rightoffset})
@@ -301,7 +303,8 @@ void Tform_editor_tolvern_prefs::fill_editor_page() {
   spin_digitcount->setValue(s.gutter_digits);
   spin_leftoffset->setValue(s.gutter_left_offset);
   spin_rightoffset->setValue(s.gutter_right_offset);
-  const bool g[6] = {s.line_numbers, s.leading_zeros, s.zero_start, s.gutter_auto_size, s.gutter_visible, s.gutter_font_style};
+  const bool g[6] = {s.line_numbers,     s.leading_zeros,  s.zero_start,
+                     s.gutter_auto_size, s.gutter_visible, s.gutter_font_style};
   for (int i = 0; i < 6; ++i) gutter_boxes_[size_t(i)]->setChecked(g[i]);
 }
 
@@ -313,9 +316,11 @@ void Tform_editor_tolvern_prefs::editor_page_changed() {
   s.undo_depth = spin_MaxUndo->value();
   s.extra_line_spacing = spin_ExtraLineSpacing->value();
   s.scroll_bars = std::max(list_scrollbars->currentRow(), 0);
-  s.options = (option_boxes_[0]->isChecked() ? opt_auto_indent : 0) | (option_boxes_[1]->isChecked() ? opt_drag_drop : 0) |
+  s.options = (option_boxes_[0]->isChecked() ? opt_auto_indent : 0) |
+              (option_boxes_[1]->isChecked() ? opt_drag_drop : 0) |
               (option_boxes_[2]->isChecked() ? opt_half_page_scroll : 0) |
-              (option_boxes_[3]->isChecked() ? opt_scroll_past_eol : 0) | (option_boxes_[4]->isChecked() ? 0 : opt_no_smart_tabs);
+              (option_boxes_[3]->isChecked() ? opt_scroll_past_eol : 0) |
+              (option_boxes_[4]->isChecked() ? 0 : opt_no_smart_tabs);
   // The right margin box sets the stored column; the preview keeps its column 40.
   s.right_edge = spin_RightMargin->value();
   s.gutter_width = spin_GutterWidth->value();
@@ -346,7 +351,8 @@ void Tform_editor_tolvern_prefs::activate() {
   }
   terminal_.apply_editor_settings(*Editor_dummy, *lexer_, dummy_);
   if (device) {
-    if (device->port_number >= 1 && device->port_number <= 8) rb_comm[size_t(device->port_number - 1)]->setChecked(true);
+    if (device->port_number >= 1 && device->port_number <= 8)
+      rb_comm[size_t(device->port_number - 1)]->setChecked(true);
     combo_baudrate->setCurrentIndex(combo_baudrate->findText(QString::number(device->baud_rate)));
   }
   updating_ = true;

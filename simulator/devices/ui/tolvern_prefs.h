@@ -85,10 +85,10 @@ private:
   QListWidget* lbElements = nullptr;
   Tcolour_grid* cgColor = nullptr;
   QGroupBox* grpTextAttributes = nullptr;
-  std::array<QCheckBox*, 4> style_boxes_{};   // bold, italic, underline, strikeout
+  std::array<QCheckBox*, 4> style_boxes_{};  // bold, italic, underline, strikeout
   QsciScintilla* Editor_dummy = nullptr;
   QCheckBox* cb_HideSelection = nullptr;
-  std::array<QCheckBox*, 5> option_boxes_{};   // auto indent, drag drop, half page, past EOL, smart tab
+  std::array<QCheckBox*, 5> option_boxes_{};  // auto indent, drag drop, half page, past EOL, smart tab
   QSpinBox* spin_TabWidth = nullptr;
   QSpinBox* spin_MaxUndo = nullptr;
   QSpinBox* spin_ExtraLineSpacing = nullptr;
@@ -98,6 +98,6 @@ private:
   QSpinBox* spin_digitcount = nullptr;
   QSpinBox* spin_leftoffset = nullptr;
   QSpinBox* spin_rightoffset = nullptr;
-  std::array<QCheckBox*, 6> gutter_boxes_{};   // line numbers, leading zeros, zero start, auto size, visible, font style
-  std::array<QPlainTextEdit*, 3> word_memos_{};   // keywords, commands, constants
+  std::array<QCheckBox*, 6> gutter_boxes_{};  // line numbers, leading zeros, zero start, auto size, visible, font style
+  std::array<QPlainTextEdit*, 3> word_memos_{};  // keywords, commands, constants
 };

@@ -116,9 +116,7 @@ private:
   int units_;
 };
 
-void set_tab_width(QListWidget* list, int units) {
-  list->setItemDelegate(new Ttab_delegate(units, list));
-}
+void set_tab_width(QListWidget* list, int units) { list->setItemDelegate(new Ttab_delegate(units, list)); }
 
 class Tfocus_box : public QLineEdit {
 public:
@@ -385,7 +383,13 @@ void Tform_PIC14::FormCreate() {
   panel->setSpacing(1);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
-  struct Tbutton { QToolButton** field; const char* name; const char* glyph; const char* hint; void (Tform_PIC14::*slot)(); };
+  struct Tbutton {
+    QToolButton** field;
+    const char* name;
+    const char* glyph;
+    const char* hint;
+    void (Tform_PIC14::*slot)();
+  };
   const Tbutton buttons[] = {
       {&sb_start, "sb_start", "\u25B6", "Compile + Program + Run", &Tform_PIC14::sb_startClick},
       {&sb_single_step_self, "sb_single_step_self", "1", "Single Step", &Tform_PIC14::sb_single_step_selfClick},
@@ -438,9 +442,8 @@ void Tform_PIC14::create_markers() {
       m->resize(marker_size, marker_size);
       m->setToolTip("Not Connected");
       m->setCursor(Qt::PointingHandCursor);
-      connect(m, &TShapemore::mouse_down, this, [this](TShapemore* marker, QMouseEvent*) {
-        guarded([&] { ShapeIOa0MouseDown(marker); });
-      });
+      connect(m, &TShapemore::mouse_down, this,
+              [this](TShapemore* marker, QMouseEvent*) { guarded([&] { ShapeIOa0MouseDown(marker); }); });
     }
     a->set_brush_colour(128);
     a->set_pen_colour(128);
@@ -548,7 +551,8 @@ void Tform_PIC14::device_destroyed() {
 }
 
 void Tform_PIC14::reset_started(bool watchdog) {
-  Static_reset->setStyleSheet(watchdog ? "background-color: red; color: white;" : "background-color: aqua; color: black;");
+  Static_reset->setStyleSheet(watchdog ? "background-color: red; color: white;"
+                                       : "background-color: aqua; color: black;");
   Static_reset->show();
   Static_reset->raise();
   Static_reset->repaint();
@@ -558,7 +562,8 @@ void Tform_PIC14::reset_started(bool watchdog) {
   // delete that arrives (a link message) waits as during a run.
   in_reset_wait_ = true;
   Timer1->start(reset_wait_ms);
-  wait_processing_events(reset_wait_ms, [this] { return !Timer1->isActive(); }, QEventLoop::ExcludeUserInputEvents);
+  wait_processing_events(
+      reset_wait_ms, [this] { return !Timer1->isActive(); }, QEventLoop::ExcludeUserInputEvents);
   in_reset_wait_ = false;
 }
 
@@ -693,7 +698,7 @@ void Tform_PIC14::registers1Click(const QString& caption) {
   QString name = caption.toLower();
   name.remove('&');
   const int row = std::clamp(watch_row_, 0, 7);
-  grid_registers->item(row, 0)->setText(name);   // itemChanged stores it in the device
+  grid_registers->item(row, 0)->setText(name);  // itemChanged stores it in the device
   refresh_watches();
 }
 
@@ -731,8 +736,14 @@ void Tform_PIC14::refresh_stack() {
   Edit_accu->setText(qs("$" + hex_digits(d.W, 2)));
   const uint8_t status = d.peek_register(0, 3);
   d.not_available = d.shared = false;
-  const char* cells[8] = {status & 0x80 ? "  1" : "  0", status & 0x40 ? "  1" : "  0", status & 0x20 ? "  1" : "  0",
-                          status & 0x10 ? "  1" : "  0", "  x", d.Z ? "  1" : "  0", "  x", d.C ? "  1" : "  0"};
+  const char* cells[8] = {status & 0x80 ? "  1" : "  0",
+                          status & 0x40 ? "  1" : "  0",
+                          status & 0x20 ? "  1" : "  0",
+                          status & 0x10 ? "  1" : "  0",
+                          "  x",
+                          d.Z ? "  1" : "  0",
+                          "  x",
+                          d.C ? "  1" : "  0"};
   for (int c = 0; c < 8; ++c) {
     if (!grid_status->item(0, c)) grid_status->setItem(0, c, new QTableWidgetItem);
     grid_status->item(0, c)->setText(cells[c]);

@@ -176,7 +176,7 @@ private:
   bool markers_dirty_ = true;
   bool applying_geometry_ = false;
   bool in_reset_wait_ = false;
-  int watch_row_ = 0;   // the watch row last clicked (0 = row 1)
+  int watch_row_ = 0;  // the watch row last clicked (0 = row 1)
   uint64_t trace_shown_ = UINT64_MAX;
   std::string shown_focus_;
 };

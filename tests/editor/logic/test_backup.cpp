@@ -38,12 +38,9 @@ TEST(Backup, DateTimeFormatLetters) {
     const char* format;
     const char* expected;
   } cases[] = {
-      {"mmmdd-hhnn_", "Mar05-0704_"},
-      {"yyyymmdd", "20240305"},
-      {"d.m.yy h:n:s", "5.3.24 7:4:9"},
-      {"hh:mm", "07:04"},  // "m" right after an hour is the minute
-      {"\"at\" hh'h'", "at 07h"},
-      {"mmmm dddd", "March Tuesday"},
+      {"mmmdd-hhnn_", "Mar05-0704_"},   {"yyyymmdd", "20240305"},
+      {"d.m.yy h:n:s", "5.3.24 7:4:9"}, {"hh:mm", "07:04"},  // "m" right after an hour is the minute
+      {"\"at\" hh'h'", "at 07h"},       {"mmmm dddd", "March Tuesday"},
   };
   for (const Tcase& c : cases) {
     SCOPED_TRACE(c.format);
@@ -84,8 +81,10 @@ TEST(Backup, FolderChoicesAndFailures) {
   BackupBeforeSave(f, prefs({}), at);
   EXPECT_FALSE(QFileInfo::exists(t.path("Backup")));
   // Choice 1 with a folder of its own, made with its parents.
-  BackupBeforeSave(f, prefs({{"rgBackup_ItemIndex", "1"}, {"rgDefaultBackupFolder_ItemIndex", "1"},
-                             {"deBackup_Text", t.path("deep/er").toStdString()}}),
+  BackupBeforeSave(f,
+                   prefs({{"rgBackup_ItemIndex", "1"},
+                          {"rgDefaultBackupFolder_ItemIndex", "1"},
+                          {"deBackup_Text", t.path("deep/er").toStdString()}}),
                    at);
   EXPECT_EQ(t.read("deep/er/main.bak.jal"), "text");
   // An empty folder is an error that stops the save.

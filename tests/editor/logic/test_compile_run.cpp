@@ -48,10 +48,11 @@ TEST(CompileRun, CommandWithoutExtraParametersKeepsEachValueOneArgument) {
   const QString jal = make_exe(t, "jal v2");
   QDir().mkpath(t.path("my lib"));
   const QString main = t.write("main prog.jal", "include x\n");
-  const auto c = compile_command(compiler_ini({{"feJALExe_Text", ("\"" + jal + "\"").toUtf8().constData()},
-                                               {"deLibPath_Text", (t.path("my lib") + ";/usr/lib").toUtf8().constData()},
-                                               {"cbNoWarn_Checked", "TRUE"},
-                                               {"cbdebug_Checked", "TRUE"}}),
+  const auto c = compile_command(compiler_ini(
+                                     {{"feJALExe_Text", ("\"" + jal + "\"").toUtf8().constData()},
+                                      {"deLibPath_Text", (t.path("my lib") + ";/usr/lib").toUtf8().constData()},
+                                      {"cbNoWarn_Checked", "TRUE"},
+                                      {"cbdebug_Checked", "TRUE"}}),
                                  t.dir.path(), main, t.path("temp.log"));
   ASSERT_TRUE(c);
   EXPECT_EQ(c->program, jal);
@@ -60,8 +61,8 @@ TEST(CompileRun, CommandWithoutExtraParametersKeepsEachValueOneArgument) {
   EXPECT_EQ(c->log_file, t.path("temp.log"));
 
   // No switches: nothing between the library folders and the main file.
-  const auto plain = compile_command(compiler_ini({{"feJALExe_Text", jal.toUtf8().constData()},
-                                                   {"deLibPath_Text", "/lib"}}),
+  const auto plain = compile_command(compiler_ini(
+                                         {{"feJALExe_Text", jal.toUtf8().constData()}, {"deLibPath_Text", "/lib"}}),
                                      t.dir.path(), main, t.path("temp.log"));
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->arguments, (QStringList{"-s", "/lib", main}));
@@ -168,13 +169,13 @@ TEST(CompileRun, EveryMessageLineOfTheCompilerStays) {
     texts << r.text;
     sources << r.source;
   }
-  EXPECT_EQ(texts, (QStringList{"jal jalv25r9 (compiled Jan 12 2025)",
-                                "[Warning] (delay.jal) [Line 2]  assignment to smaller type; truncation possible",
-                                "[Warning] (delay.jal) [Line 2]  value out of range (300:0...255)",
-                                "6 branches checked, 0 errors", "12 data accesses checked, 0 errors",
-                                "2 skips checked, 0 errors", "Code area: 25 of 2048 used (words)",
-                                "Data area: 4 of 224 used", "Software stack available: 88 bytes",
-                                "Hardware stack depth 1 of 8", "0 errors, 2 warnings"}));
+  EXPECT_EQ(texts,
+            (QStringList{"jal jalv25r9 (compiled Jan 12 2025)",
+                         "[Warning] (delay.jal) [Line 2]  assignment to smaller type; truncation possible",
+                         "[Warning] (delay.jal) [Line 2]  value out of range (300:0...255)",
+                         "6 branches checked, 0 errors", "12 data accesses checked, 0 errors",
+                         "2 skips checked, 0 errors", "Code area: 25 of 2048 used (words)", "Data area: 4 of 224 used",
+                         "Software stack available: 88 bytes", "Hardware stack depth 1 of 8", "0 errors, 2 warnings"}));
   EXPECT_EQ(sources, (QStringList{"", "lib_b/delay.jal", "lib_b/delay.jal", "", "", "", "", "", "", "", ""}));
   EXPECT_EQ(ParseCompilerLog(log), texts);
 

@@ -75,15 +75,18 @@ TEST(text_search, finds_with_the_options) {
 // beyond ASCII (the Kelvin sign folds to "k", the long s to "s") and characters outside the
 // basic plane.
 TEST(text_search, finds_what_a_comparison_at_every_position_finds) {
-  const QStringList pieces = {"k", "K", "\u212a", "s", "S", "\u017f", "\u00fc", "\u00dc", "\u03c3", "\u03a3",
-                              "\u03c2", "_", " ", "\U0001F600", "\U00010428", "\U00010400"};
+  const QStringList pieces = {"k",      "K",      "\u212a", "s", "S", "\u017f",     "\u00fc",     "\u00dc",
+                              "\u03c3", "\u03a3", "\u03c2", "_", " ", "\U0001F600", "\U00010428", "\U00010400"};
   const auto reference = [](const QString& text, const QString& pattern, int scope_start, int scope_end, int from,
                             const TSearchOptions& o) {
     const int n = int(pattern.size());
     const Qt::CaseSensitivity cs = o.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const auto word = [&](int i) { return i >= 0 && i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_'); };
+    const auto word = [&](int i) {
+      return i >= 0 && i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_');
+    };
     const auto matches = [&](int at) {
-      return QStringView(text).mid(at, n).compare(pattern, cs) == 0 && (!o.WholeWords || (!word(at - 1) && !word(at + n)));
+      return QStringView(text).mid(at, n).compare(pattern, cs) == 0 &&
+             (!o.WholeWords || (!word(at - 1) && !word(at + n)));
     };
     if (o.Backwards) {
       for (int at = qMin(from, scope_end) - n; at >= scope_start; --at)
@@ -139,7 +142,8 @@ TEST(text_search, counts_characters_as_qt_converts) {
   lone += QChar(0xD800);
   lone += QChar(0xDC00);
   lone += QLatin1Char('z');
-  for (int i = 0; i <= lone.size(); ++i) EXPECT_EQ(utf8_length(QStringView(lone).left(i)), lone.left(i).toUtf8().size());
+  for (int i = 0; i <= lone.size(); ++i)
+    EXPECT_EQ(utf8_length(QStringView(lone).left(i)), lone.left(i).toUtf8().size());
 }
 
 TEST(text_search, search_from_caret_or_from_the_top) {
@@ -156,7 +160,11 @@ TEST(text_search, search_from_caret_or_from_the_top) {
 }
 
 TEST(text_search, replace_follows_the_answers) {
-  struct Tcase { std::vector<TReplaceAnswer> answers; const char* result; int asked; };
+  struct Tcase {
+    std::vector<TReplaceAnswer> answers;
+    const char* result;
+    int asked;
+  };
   using A = TReplaceAnswer;
   const std::vector<Tcase> cases = {
       {{A::Yes, A::No, A::Yes}, "X b a b X", 3},
@@ -180,9 +188,16 @@ TEST(text_search, replace_follows_the_answers) {
 // selection's end with it, and nothing outside the selection changes. The
 // last occurrence replaced ends up selected.
 TEST(text_search, replace_all_in_the_selection_keeps_the_rest) {
-  struct Tcase { bool backwards; const char* replacement; const char* result; int sel_start, sel_end; };
-  const Tcase cases[] = {{false, "XYZ", "a [XYZ XYZ XYZ] a", 11, 14}, {true, "XYZ", "a [XYZ XYZ XYZ] a", 3, 6},
-                         {false, "", "a [  ] a", 5, 5},              {true, "", "a [  ] a", 3, 3}};
+  struct Tcase {
+    bool backwards;
+    const char* replacement;
+    const char* result;
+    int sel_start, sel_end;
+  };
+  const Tcase cases[] = {{false, "XYZ", "a [XYZ XYZ XYZ] a", 11, 14},
+                         {true, "XYZ", "a [XYZ XYZ XYZ] a", 3, 6},
+                         {false, "", "a [  ] a", 5, 5},
+                         {true, "", "a [  ] a", 3, 3}};
   for (const Tcase& c : cases) {
     QString text = "a [a a a] a";
     Ttarget t;
@@ -215,18 +230,33 @@ TEST(text_search, yes_to_all_hands_over_all_occurrences_with_the_one_by_one_resu
       ++replacements;
     }
   };
-  struct Tcase { const char* text; const char* pattern; const char* replacement; bool backwards, whole, sensitive, selected; };
+  struct Tcase {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    bool backwards, whole, sensitive, selected;
+  };
   const Tcase cases[] = {
-      {"aa aa aaa", "a", "b", false, false, false, false},   {"aa aa aaa", "a", "b", true, false, false, false},
-      {"aa aa aaa", "aa", "", false, false, false, false},   {"aa aa aaa", "aa", "", true, false, false, false},
-      {"x.x x_x xx", "x", "y", false, true, false, false},   {"x.x x_x xx", "x", "y", true, true, false, false},
-      {"ab ab-ab", "ab", "", false, true, false, false},     {"ab ab-ab", "ab", "", true, true, false, false},
-      {"a.a.a", "a", "_", false, true, false, false},        {"a.a.a", "a", "_", true, true, false, false},
-      {"a..a..a", "a", ".", false, true, false, false},      {"Byte byte BYTE", "byte", "word", false, false, true, false},
-      {"Byte byte BYTE", "BYTE", "w", true, false, false, false}, {"a [a a a] a", "a", "XYZ", false, false, false, true},
+      {"aa aa aaa", "a", "b", false, false, false, false},
+      {"aa aa aaa", "a", "b", true, false, false, false},
+      {"aa aa aaa", "aa", "", false, false, false, false},
+      {"aa aa aaa", "aa", "", true, false, false, false},
+      {"x.x x_x xx", "x", "y", false, true, false, false},
+      {"x.x x_x xx", "x", "y", true, true, false, false},
+      {"ab ab-ab", "ab", "", false, true, false, false},
+      {"ab ab-ab", "ab", "", true, true, false, false},
+      {"a.a.a", "a", "_", false, true, false, false},
+      {"a.a.a", "a", "_", true, true, false, false},
+      {"a..a..a", "a", ".", false, true, false, false},
+      {"Byte byte BYTE", "byte", "word", false, false, true, false},
+      {"Byte byte BYTE", "BYTE", "w", true, false, false, false},
+      {"a [a a a] a", "a", "XYZ", false, false, false, true},
       {"a [a a a] a", "a", "XYZ", true, false, false, true},
-      {" .a.a", ".a", "-", false, true, false, false},       {" .a.a", ".a", "", false, true, false, false},
-      {"a.a. ", "a.", "-", true, true, false, false},        {"a.a. ", "a.", "", true, true, false, false},  {"\u00fc\u00fcx \u00fc", "\u00fc", "ue", false, false, false, false},
+      {" .a.a", ".a", "-", false, true, false, false},
+      {" .a.a", ".a", "", false, true, false, false},
+      {"a.a. ", "a.", "-", true, true, false, false},
+      {"a.a. ", "a.", "", true, true, false, false},
+      {"\u00fc\u00fcx \u00fc", "\u00fc", "ue", false, false, false, false},
   };
   for (const Tcase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -41,9 +41,9 @@ TEST(editor_prefs, stored_options_from_the_settings_file) {
           "cbLeftGutterVisible_Checked=FALSE\ncbCodeCompletion_Checked=TRUE\n"
           "[frmEditorPrefs\\SynEditPrev_Gutter]\nZeroStart=FALSE\nLeadingZeros=TRUE\nDigitCount=3\nColor=255\n"),
       own);
-  EXPECT_EQ(o.RightEdge, 0);          // edge hidden
-  EXPECT_EQ(o.RightEdgeColor, 123);   // not an integer: own colour kept
-  EXPECT_TRUE(o.SmartTabs);           // editor options are not among the stored ones
+  EXPECT_EQ(o.RightEdge, 0);         // edge hidden
+  EXPECT_EQ(o.RightEdgeColor, 123);  // not an integer: own colour kept
+  EXPECT_TRUE(o.SmartTabs);          // editor options are not among the stored ones
   EXPECT_EQ(o.TabWidth, 2);
   EXPECT_EQ(o.FontSize, 14);
   EXPECT_EQ(o.FontName, "Mono");
@@ -117,7 +117,11 @@ TEST(editor_prefs, preview_options_round_trip_through_the_settings_file) {
 }
 
 TEST(auto_correct, items_split_at_the_last_comma_and_join_with_semicolons) {
-  struct Tcase { const char* item; const char* word; const char* replacement; };
+  struct Tcase {
+    const char* item;
+    const char* word;
+    const char* replacement;
+  };
   for (const Tcase& c : {Tcase{"endif,end if", "endif", "end if"}, Tcase{"a,b,c", "a,b", "c"},
                          Tcase{"lonely", "lonely", ""}, Tcase{",x", "", "x"}}) {
     const TAutoCorrectItem i = split_auto_correct_item(c.item);
@@ -152,7 +156,12 @@ TEST(auto_correct, list_and_flags_in_the_file) {
 
 TEST(auto_correct, replacement_of_a_typed_word) {
   const QStringList items = default_auto_correct_items();
-  struct Tcase { const char* typed; bool ignore_case; bool maintain; const char* expected; };
+  struct Tcase {
+    const char* typed;
+    bool ignore_case;
+    bool maintain;
+    const char* expected;
+  };
   for (const Tcase& c : {Tcase{"endif", false, false, "end if"}, Tcase{"ENDIF", false, false, nullptr},
                          Tcase{"ENDIF", true, false, "end if"}, Tcase{"ENDIF", true, true, "END IF"},
                          Tcase{"Endif", true, true, "End if"}, Tcase{"end", true, true, nullptr}}) {
@@ -164,7 +173,10 @@ TEST(auto_correct, replacement_of_a_typed_word) {
 }
 
 TEST(completion, inserted_text_of_a_chosen_entry) {
-  struct Tcase { const char* entry; const char* text; };
+  struct Tcase {
+    const char* entry;
+    const char* text;
+  };
   for (const Tcase& c : {Tcase{"delay_1ms(byte in n)", "delay_1ms( "}, Tcase{"f return byte", "f "},
                          Tcase{"return x", "return x"}, Tcase{"g(x) return byte", "g( "}, Tcase{"plain", "plain"}})
     EXPECT_EQ(completion_insert_text(c.entry), c.text) << c.entry;

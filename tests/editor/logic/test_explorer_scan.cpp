@@ -44,7 +44,7 @@ TEST(explorer_scan, goto_declaration_lands_on_the_last_match) {
   const int line = declaration_line(lines, declaration_prefix(erProcedures) + "blink(byte in n) ");
   ASSERT_GE(line, 0);
   EXPECT_EQ(lines.at(line), "-- procedure blink(byte in n) is");  // the comment line at the end
-  EXPECT_EQ(declaration_line(lines, "CONST WORD big_one"), 9);      // case ignored
+  EXPECT_EQ(declaration_line(lines, "CONST WORD big_one"), 9);    // case ignored
   EXPECT_EQ(declaration_line(lines, "procedure nowhere"), -1);
 }
 
@@ -128,10 +128,21 @@ void expect_scans_agree(const QByteArray& utf8) {
 }
 
 TEST(explorer_scan, whole_text_scans_match_the_line_scans) {
-  const QStringList lines = {"INCLUDE Lib_A", "Procedure\tStep(byte in x) IS", "  FUNCTION twice(byte in x) return word is",
-                             "CONST byte LIMIT = 3", "vAr\tword total", "var byte \u00fc = 1 -- var x",
-                             "\u0130nclude b", "\u212Aonst k", "x = 1 ; var y", "procedures_list = 2",
-                             "const", "fUnCtIoN", "-- include c", "var var var", "variable z"};
+  const QStringList lines = {"INCLUDE Lib_A",
+                             "Procedure\tStep(byte in x) IS",
+                             "  FUNCTION twice(byte in x) return word is",
+                             "CONST byte LIMIT = 3",
+                             "vAr\tword total",
+                             "var byte \u00fc = 1 -- var x",
+                             "\u0130nclude b",
+                             "\u212Aonst k",
+                             "x = 1 ; var y",
+                             "procedures_list = 2",
+                             "const",
+                             "fUnCtIoN",
+                             "-- include c",
+                             "var var var",
+                             "variable z"};
   QString text;
   const char* ends[] = {"\r\n", "\n", "\r"};
   for (int i = 0; i < lines.size(); ++i) text += lines[i] + ends[i % 3];
@@ -164,7 +175,8 @@ TEST(explorer_scan, groups_present_without_making_them) {
       {"var\tx\r\nFUNCTION f", (1u << erVariables) | (1u << erFunctions)},
       {"procedure p is\nfunction f is\nconst c\nvar v\ninclude i", (1u << erCount) - 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(explorer_groups_present(c.text, qsizetype(strlen(c.text))), c.present) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(explorer_groups_present(c.text, qsizetype(strlen(c.text))), c.present) << c.text;
 }
 
 // A fixture with every kind of declaration, and lines that only look like one, in ASCII and
@@ -192,7 +204,9 @@ TEST(line_utils, strip_line_comment) {
       {"var a -- note", "var a"},
       {"var a --note", "var a --note"},
       {"a ;b -- c", "a"},
-      {"\tconst\x0b" "b\r", "const b"},
+      {"\tconst\x0b"
+       "b\r",
+       "const b"},
       {"-- all", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(StripLineComment(QString::fromUtf8(c.line)), c.stripped) << c.line;
@@ -212,11 +226,22 @@ TEST(line_utils, sorted_unique_insert_keeps_trailing_blanks_apart) {
 }
 
 TEST(line_utils, order_without_case_by_class_then_code_point) {
-  struct Tcase { const char* a; const char* b; int order; };
+  struct Tcase {
+    const char* a;
+    const char* b;
+    int order;
+  };
   const Tcase cases[] = {
-      {"Byte", "bYTE", 0},  {" x", "!x", -1}, {"!", "0", -1},   {"9", "a", -1},  {"z", "\u00e4", -1},
-      {"ab", "abc", -1},    {"abc", "ab", 1}, {"\U0001F600", "\uFFEE", 1},  // a pair is one code point
-      {"x\U0001F600", "x\U0001F601", -1},  {"", "", 0},
+      {"Byte", "bYTE", 0},
+      {" x", "!x", -1},
+      {"!", "0", -1},
+      {"9", "a", -1},
+      {"z", "\u00e4", -1},
+      {"ab", "abc", -1},
+      {"abc", "ab", 1},
+      {"\U0001F600", "\uFFEE", 1},  // a pair is one code point
+      {"x\U0001F600", "x\U0001F601", -1},
+      {"", "", 0},
   };
   for (const Tcase& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -227,9 +252,34 @@ TEST(line_utils, order_without_case_by_class_then_code_point) {
 
 // The sort of a whole list orders and drops repeats as inserting into a sorted list one by one.
 TEST(line_utils, sorting_a_list_matches_sorted_inserts) {
-  const QStringList texts = {"b", "B", "a b", "a\tb", "a", "", " ", "_x", "10", "9", "~", "\u00e4", "\u00c4",
-                             "z", "\U0001F600", "\uFFEE", "x\U0001F601", "x\U0001F600", QString(QChar(0xD800)),
-                             "\uFFFD", "\u0130", "i", "Stra\u00dfe", "strasse", "\x01", "x ", "x", "X"};
+  const QStringList texts = {"b",
+                             "B",
+                             "a b",
+                             "a\tb",
+                             "a",
+                             "",
+                             " ",
+                             "_x",
+                             "10",
+                             "9",
+                             "~",
+                             "\u00e4",
+                             "\u00c4",
+                             "z",
+                             "\U0001F600",
+                             "\uFFEE",
+                             "x\U0001F601",
+                             "x\U0001F600",
+                             QString(QChar(0xD800)),
+                             "\uFFFD",
+                             "\u0130",
+                             "i",
+                             "Stra\u00dfe",
+                             "strasse",
+                             "\x01",
+                             "x ",
+                             "x",
+                             "X"};
   QStringList sorted;
   for (const QString& s : texts) add_sorted_unique(sorted, s);
   QStringList list = texts;

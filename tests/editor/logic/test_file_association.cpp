@@ -53,8 +53,7 @@ TEST_F(FileAssociation, RegisterTwiceThenRemoveKeepsOtherEntries) {
   t.write("config/mimeapps.list",
           "# mine\n[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\nimage/png=view.desktop;\n");
   const QString program = "/opt/Quill bay/quillbay";
-  for (int i = 0; i < 2; ++i)
-    RegisterFileAssociation(".jal", "JALFile", "JAL File", false, 0, program);
+  for (int i = 0; i < 2; ++i) RegisterFileAssociation(".jal", "JALFile", "JAL File", false, 0, program);
   EXPECT_EQ(AssociatedProgramOf("jal"), program);
   const QString list = QString::fromUtf8(read("config/mimeapps.list"));
   EXPECT_EQ(list.count("text/x-jal=JALFile.desktop;"), 1);
@@ -71,8 +70,9 @@ TEST_F(FileAssociation, RegisterTwiceThenRemoveKeepsOtherEntries) {
   EXPECT_EQ(AssociatedProgramOf("jal"), "");
   EXPECT_FALSE(QFileInfo::exists(t.path("data/applications/JALFile.desktop")));
   EXPECT_FALSE(QFileInfo::exists(t.path("data/mime/packages/JALFile.xml")));
-  EXPECT_EQ(QString::fromUtf8(read("config/mimeapps.list")),
-            "# mine\n[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\nimage/png=view.desktop;\n");
+  EXPECT_EQ(
+      QString::fromUtf8(read("config/mimeapps.list")),
+      "# mine\n[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\nimage/png=view.desktop;\n");
 }
 
 TEST_F(FileAssociation, RemovalGivesBackTheDefaultThatWasThereAndLeavesNoEmptySection) {

@@ -28,11 +28,14 @@ TEST(form_storage, writes_booleans_as_TRUE_FALSE_in_the_form_sections) {
 }
 
 TEST(form_storage, reads_booleans_as_the_form_storage_and_as_direct_code_do) {
-  struct Tcase { const char* text; bool form_read; bool exact_true; };
+  struct Tcase {
+    const char* text;
+    bool form_read;
+    bool exact_true;
+  };
   const Tcase cases[] = {
-      {"TRUE", true, true},   {"true", true, false}, {"YES", true, false}, {"Y", true, false},
-      {"y", true, false},     {"FALSE", false, false}, {"NO", false, false}, {"N", false, false},
-      {"1", false, false},    {"", false, false},
+      {"TRUE", true, true},    {"true", true, false}, {"YES", true, false}, {"Y", true, false},  {"y", true, false},
+      {"FALSE", false, false}, {"NO", false, false},  {"N", false, false},  {"1", false, false}, {"", false, false},
   };
   Ttemp_folder t;
   QByteArray ini = "[frmEditorPrefs]\n";

@@ -22,7 +22,7 @@ TEST(highlighter_files, style_file_loads_only_what_it_holds) {
   TSynJALSyn h;
   LoadHighlighterFiles(h, t.dir.path(), QStringLiteral("Quillbay.syn"));
   EXPECT_EQ(h.KeyAttri().Foreground, -16777208);
-  EXPECT_EQ(h.KeyAttri().Style, fsBold);         // key missing: kept
+  EXPECT_EQ(h.KeyAttri().Style, fsBold);  // key missing: kept
   EXPECT_EQ(h.CommentAttri().Style, fsBold | fsUnderline);
   EXPECT_EQ(h.CommentAttri().Background, clNone);  // not a number: kept
   EXPECT_EQ(h.CommentAttri().Foreground, 8421376);

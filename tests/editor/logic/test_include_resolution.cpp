@@ -102,11 +102,11 @@ TEST(IncludeResolution, FullNamesMatchFilesWithoutRegardToLetterCaseTheClosureAs
   const struct {
     QString reference, name, expected;
   } lookups[] = {
-      {main, "mylib", mylib},           // the explorer's lower-case entry
-      {main, "SERIAL_HW", serial},      // open-at-cursor's upper-case name
+      {main, "mylib", mylib},       // the explorer's lower-case entry
+      {main, "SERIAL_HW", serial},  // open-at-cursor's upper-case name
       {main, "Serial_Hw.jal", serial},
       {main, "both", both},
-      {main, "Both", both_upper},       // no exact file: the first case-insensitive match by name
+      {main, "Both", both_upper},  // no exact file: the first case-insensitive match by name
       {main, "gone", ""},
   };
   for (const auto& l : lookups)
@@ -152,8 +152,8 @@ QStringList files_the_compiler_opens(const QString& folder, const QString& main_
   const QString trace = folder + "/strace.txt";
   QProcess p;
   p.setWorkingDirectory(folder);
-  p.start(test_support::strace_program(), {"-f", "-e", "trace=open,openat", "-o", trace, test_support::jal_compiler(),
-                                           "-s", libraries, main_name});
+  p.start(test_support::strace_program(),
+          {"-f", "-e", "trace=open,openat", "-o", trace, test_support::jal_compiler(), "-s", libraries, main_name});
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return {"<the compile failed>"};
   QFile f(trace);
   if (!f.open(QIODevice::ReadOnly)) return {"<no trace>"};
@@ -186,6 +186,7 @@ TEST(IncludeResolution, ClosureIsWhatTheCompilerOpens) {
       closure << real_path(f);
     closure.sort();
     EXPECT_EQ(closure, opened);
-    EXPECT_TRUE(opened.contains(real_path(QFileInfo(libraries.section(';', 1, 1) + "/constants_jallib.jal").filePath())));
+    EXPECT_TRUE(
+        opened.contains(real_path(QFileInfo(libraries.section(';', 1, 1) + "/constants_jallib.jal").filePath())));
   }
 }

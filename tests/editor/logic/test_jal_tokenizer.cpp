@@ -17,20 +17,17 @@ struct Tcase {
 // 7 preprocessor, 8 space, 9 string, 10 symbol, 11 other.
 const Tcase cases[] = {
     {"minus star slash alone closes at once", "-*/", "1:0 0 -*/"},
-    {"block comment runs over lines until */",
-     "x -* open\nstill\n\nend */ y",
+    {"block comment runs over lines until */", "x -* open\nstill\n\nend */ y",
      "1:0 1 x | 1:1 8   | 1:2 0 -* open | 2:0 0 still | 4:0 0 end */ | 4:6 8   | 4:7 1 y"},
     {"block comment closed on its own line", "-* a */ b", "1:0 0 -* a */ | 1:7 8   | 1:8 1 b"},
     {"two minus signs comment the rest", "a -- b -* c", "1:0 1 a | 1:1 8   | 1:2 0 -- b -* c"},
     {"semicolon comments the rest", "a ; b", "1:0 1 a | 1:1 8   | 1:2 0 ; b"},
     {"single minus is a symbol", "a-b", "1:0 1 a | 1:1 10 - | 1:2 1 b"},
-    {"include in capitals is preprocessor to the line end", "INCLUDE Delay -- x",
-     "1:0 7 INCLUDE Delay -- x"},
+    {"include in capitals is preprocessor to the line end", "INCLUDE Delay -- x", "1:0 7 INCLUDE Delay -- x"},
     {"include in a longer word is an identifier", "includes x", "1:0 1 includes | 1:8 8   | 1:9 1 x"},
     {"command only in list case", "pragma PRAGMA", "1:0 3 pragma | 1:6 8   | 1:7 1 PRAGMA"},
     {"keywords and constants in any case", "IF On if", "1:0 2 IF | 1:2 8   | 1:3 4 On | 1:5 8   | 1:6 2 if"},
-    {"hash line up to the first minus, then comment", "#define x -- note",
-     "1:0 7 #define x  | 1:10 0 -- note"},
+    {"hash line up to the first minus, then comment", "#define x -- note", "1:0 7 #define x  | 1:10 0 -- note"},
     {"hash before a single minus", "#a-b", "1:0 7 #a | 1:2 10 - | 1:3 1 b"},
     {"decimal fraction", "3.14", "1:0 6 3 | 1:1 11 . | 1:2 6 14"},
     {"binary and hexadecimal numbers are single tokens", "0b1010 0x_FF_00 $1f_x 12ab",
@@ -47,7 +44,10 @@ const Tcase cases[] = {
     {"tabs and blanks form one space token", "\t \tx", "1:0 8 \t \t | 1:3 1 x"},
     {"identifiers take digits and underscores", "_a1_b2 Var", "1:0 1 _a1_b2 | 1:6 8   | 1:7 2 Var"},
     {"characters beyond ASCII are other, one each", "\xc3\xa9z", "1:0 11 \xc3\xa9 | 1:1 1 z"},
-    {"control characters join the space run", "\x01\x0b\x0c" "a", "1:0 8 \x01\x0b\x0c | 1:3 1 a"},
+    {"control characters join the space run",
+     "\x01\x0b\x0c"
+     "a",
+     "1:0 8 \x01\x0b\x0c | 1:3 1 a"},
 };
 
 void PrintTo(const Tcase& c, std::ostream* os) { *os << c.name; }

@@ -18,7 +18,10 @@ struct Tround_trip {
 
 TEST(text_file, unchanged_text_writes_back_the_same_bytes) {
   const Tround_trip cases[] = {
-      {"utf8_crlf", "proc\xc3\xa9" "dure\r\n-- \xe2\x82\xac\r\n", TTextEncoding::Utf8, TLineEnd::CRLF, false},
+      {"utf8_crlf",
+       "proc\xc3\xa9"
+       "dure\r\n-- \xe2\x82\xac\r\n",
+       TTextEncoding::Utf8, TLineEnd::CRLF, false},
       {"latin1_lf", "var byte caf\xe9 = 1\nend\n", TTextEncoding::Latin1, TLineEnd::LF, false},
       {"latin1_crlf_no_final_end", "a\xff\r\nb", TTextEncoding::Latin1, TLineEnd::CRLF, false},
       {"cr_only", "a\rb\r", TTextEncoding::Utf8, TLineEnd::CR, false},

@@ -9,10 +9,11 @@
 namespace {
 
 // A UTF-8 file with a line from a Latin-1 editor, a CR LF among LF line ends.
-const QByteArray mixed = "-- Temp\xc3\xa9rature\n"
-                         "-- Temp\xe9rature latin\r\n"
-                         "var byte x\n"
-                         "-- \xe9t\xe9\n";
+const QByteArray mixed =
+    "-- Temp\xc3\xa9rature\n"
+    "-- Temp\xe9rature latin\r\n"
+    "var byte x\n"
+    "-- \xe9t\xe9\n";
 
 QStringList lines_of(const QString& text) { return text.split('\n'); }
 QString joined(const QStringList& lines) { return lines.join('\n'); }
@@ -41,37 +42,62 @@ TEST(text_source, a_save_keeps_the_bytes_of_every_line_not_edited) {
     QList<int> to_utf8;
   } cases[] = {
       {"unchanged", mixed, [](QStringList&) {}, mixed, {}},
-      {"euro typed into a UTF-8 line", mixed, [](QStringList& l) { l[2] += QString::fromUtf8(" -- \xe2\x82\xac"); },
-       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\r\nvar byte x -- \xe2\x82\xac\n-- \xe9t\xe9\n", {}},
-      {"euro typed into the Latin-1 line", mixed, [](QStringList& l) { l[1] += QString::fromUtf8("\xe2\x82\xac"); },
-       "-- Temp\xc3\xa9rature\n-- Temp\xc3\xa9rature latin\xe2\x82\xac\r\nvar byte x\n-- \xe9t\xe9\n", {2}},
-      {"Latin-1 letter typed into the Latin-1 line", mixed, [](QStringList& l) { l[1] += QString::fromUtf8("\xc3\xbc"); },
-       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\xfc\r\nvar byte x\n-- \xe9t\xe9\n", {}},
-      {"new line in a file with UTF-8 text", mixed, [](QStringList& l) { l.insert(0, QString::fromUtf8("-- \xc3\xbc")); },
-       "-- \xc3\xbc\n" + mixed, {}},
-      {"lines swapped and one copied", mixed,
+      {"euro typed into a UTF-8 line",
+       mixed,
+       [](QStringList& l) { l[2] += QString::fromUtf8(" -- \xe2\x82\xac"); },
+       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\r\nvar byte x -- \xe2\x82\xac\n-- \xe9t\xe9\n",
+       {}},
+      {"euro typed into the Latin-1 line",
+       mixed,
+       [](QStringList& l) { l[1] += QString::fromUtf8("\xe2\x82\xac"); },
+       "-- Temp\xc3\xa9rature\n-- Temp\xc3\xa9rature latin\xe2\x82\xac\r\nvar byte x\n-- \xe9t\xe9\n",
+       {2}},
+      {"Latin-1 letter typed into the Latin-1 line",
+       mixed,
+       [](QStringList& l) { l[1] += QString::fromUtf8("\xc3\xbc"); },
+       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\xfc\r\nvar byte x\n-- \xe9t\xe9\n",
+       {}},
+      {"new line in a file with UTF-8 text",
+       mixed,
+       [](QStringList& l) { l.insert(0, QString::fromUtf8("-- \xc3\xbc")); },
+       "-- \xc3\xbc\n" + mixed,
+       {}},
+      {"lines swapped and one copied",
+       mixed,
        [](QStringList& l) {
          l.swapItemsAt(0, 1);
          l.insert(3, l[0]);
        },
-       "-- Temp\xe9rature latin\r\n-- Temp\xc3\xa9rature\nvar byte x\n-- Temp\xe9rature latin\r\n-- \xe9t\xe9\n", {}},
-      {"a line deleted, the next Latin-1 one edited", mixed,
+       "-- Temp\xe9rature latin\r\n-- Temp\xc3\xa9rature\nvar byte x\n-- Temp\xe9rature latin\r\n-- \xe9t\xe9\n",
+       {}},
+      {"a line deleted, the next Latin-1 one edited",
+       mixed,
        [](QStringList& l) {
          l.removeAt(2);
          l[2] += QString::fromUtf8("\xe2\x80\x9c");
        },
-       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\r\n-- \xc3\xa9t\xc3\xa9\xe2\x80\x9c\n", {3}},
-      {"Latin-1 file, new lines", "caf\xe9\r\nx\r\n",
+       "-- Temp\xc3\xa9rature\n-- Temp\xe9rature latin\r\n-- \xc3\xa9t\xc3\xa9\xe2\x80\x9c\n",
+       {3}},
+      {"Latin-1 file, new lines",
+       "caf\xe9\r\nx\r\n",
        [](QStringList& l) {
          l.insert(1, QString::fromUtf8("\xc3\xbc"));
          l.insert(2, QString::fromUtf8("\xe2\x82\xac"));
        },
-       "caf\xe9\r\n\xfc\r\n\xe2\x82\xac\r\nx\r\n", {3}},
-      {"ASCII line of a Latin-1 file edited", "caf\xe9\nx\n", [](QStringList& l) { l[1] += QString::fromUtf8("\xc3\xa9"); },
-       "caf\xe9\nx\xe9\n", {}},
+       "caf\xe9\r\n\xfc\r\n\xe2\x82\xac\r\nx\r\n",
+       {3}},
+      {"ASCII line of a Latin-1 file edited",
+       "caf\xe9\nx\n",
+       [](QStringList& l) { l[1] += QString::fromUtf8("\xc3\xa9"); },
+       "caf\xe9\nx\xe9\n",
+       {}},
       {"mixed line ends, one line edited", "a\r\nb\nc\rd", [](QStringList& l) { l[1] = "bb"; }, "a\r\nbb\nc\rd", {}},
       {"a line added after a last line without a line end", "a\nb", [](QStringList& l) { l << "c"; }, "a\nb\nc", {}},
-      {"NUL bytes", QByteArray("a\0b\n\xe9\n", 6), [](QStringList& l) { l[1] += "x"; }, QByteArray("a\0b\n\xe9x\n", 7), {}},
+      {"NUL bytes",
+       QByteArray("a\0b\n\xe9\n", 6),
+       [](QStringList& l) { l[1] += "x"; },
+       QByteArray("a\0b\n\xe9x\n", 7),
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,8 +135,10 @@ namespace {
 
 // Random file bytes, with many line ends, bytes beyond ASCII, broken and whole UTF-8 sequences.
 QByteArray random_bytes(std::mt19937& random) {
-  static const char* const pieces[] = {"\n", "\r\n", "\r", "\xc3\xa9", "\xe9", "\xe2\x82\xac", "\xc3", "\xef\xbb\xbf",
-                                       "a", "-- ", "x = 1", QByteArray(1, '\0').constData(), "\xff", "\x80\x80"};
+  static const char* const pieces[] = {"\n",   "\r\n",         "\r",    "\xc3\xa9",
+                                       "\xe9", "\xe2\x82\xac", "\xc3",  "\xef\xbb\xbf",
+                                       "a",    "-- ",          "x = 1", QByteArray(1, '\0').constData(),
+                                       "\xff", "\x80\x80"};
   QByteArray bytes;
   const int n = int(random() % 40);
   for (int i = 0; i < n; ++i) {

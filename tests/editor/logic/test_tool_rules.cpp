@@ -25,7 +25,8 @@ TEST(str_to_jal, conversion) {
   EXPECT_EQ(convert_text_to_jal("a\tb", "p", F::Call, true), QStringList({"p(\"a\")", "p(\"", "\")", "p(\"b\")"}));
   // A character beyond the basic plane is one statement, not two halves.
   EXPECT_EQ(convert_text_to_jal(QString::fromUtf8("a\xf0\x9f\x98\x80\xc3\xa9"), "p", F::Assignment, true),
-            QStringList({"p = \"a\"", QString::fromUtf8("p = \"\xf0\x9f\x98\x80\""), QString::fromUtf8("p = \"\xc3\xa9\"")}));
+            QStringList(
+                {"p = \"a\"", QString::fromUtf8("p = \"\xf0\x9f\x98\x80\""), QString::fromUtf8("p = \"\xc3\xa9\"")}));
   EXPECT_EQ(default_procedure_names().last(), "hd44780 ");
 }
 
@@ -61,10 +62,14 @@ TEST(ascii_chart, cells_under_the_mouse) {
 
 TEST(terminal_rules, control_characters_by_mode) {
   using M = TControlCharDisplay;
-  struct Tcase { unsigned char b; M mode; bool shown; };
+  struct Tcase {
+    unsigned char b;
+    M mode;
+    bool shown;
+  };
   for (const Tcase& c : {Tcase{13, M::AsCode, true}, Tcase{10, M::AsCode, true}, Tcase{13, M::AsCodeExceptCrLf, false},
-                         Tcase{7, M::AsCodeExceptCrLf, true}, Tcase{0xB5, M::AsCode, true}, Tcase{'A', M::AsCode, false},
-                         Tcase{13, M::Ignore, false}, Tcase{0xB5, M::Ignore, false}})
+                         Tcase{7, M::AsCodeExceptCrLf, true}, Tcase{0xB5, M::AsCode, true},
+                         Tcase{'A', M::AsCode, false}, Tcase{13, M::Ignore, false}, Tcase{0xB5, M::Ignore, false}})
     EXPECT_EQ(shows_control_code(c.b, c.mode), c.shown) << int(c.b) << " " << int(c.mode);
   EXPECT_EQ(control_code_text(0xB5), " B5 ");
   const auto p = terminal_pieces("a\r\nb\xB5", M::AsCode, false);
@@ -101,7 +106,10 @@ TEST(terminal_rules, escape_sequences_across_chunks) {
   using K = TTerminalPiece;
   TTerminalParser p;
   EXPECT_TRUE(p.Feed("x\x1b[1", TControlCharDisplay::Ignore, false).size() == 1);
-  const auto rest = p.Feed("2;5Hy\x1b[2J\x1b[K\x1b[3D\x1b[1;31mz\x1b" "7", TControlCharDisplay::Ignore, false);
+  const auto rest = p.Feed(
+      "2;5Hy\x1b[2J\x1b[K\x1b[3D\x1b[1;31mz\x1b"
+      "7",
+      TControlCharDisplay::Ignore, false);
   ASSERT_EQ(rest.size(), 6);
   EXPECT_EQ(rest[0].kind, K::CursorPosition);
   EXPECT_EQ(rest[0].n, 12);
@@ -150,7 +158,7 @@ QString html_text(const QString& html) {
 }
 
 QString rtf_text(const QString& rtf) {
-  const int body = rtf.indexOf(QRegularExpression("\\\\fs\\d+ ")) ;
+  const int body = rtf.indexOf(QRegularExpression("\\\\fs\\d+ "));
   QString out;
   for (int i = rtf.indexOf(' ', body) + 1; i < rtf.size(); ++i) {
     const QChar c = rtf[i];

@@ -52,7 +52,9 @@ protected:
     return f.readAll();
   }
   base::Tini_document ini() const { return base::Tini_file(settings_file_path().toStdString()).load(); }
-  std::string ini_value(const char* section, const char* key) const { return ini().read_string(section, key, "<none>"); }
+  std::string ini_value(const char* section, const char* key) const {
+    return ini().read_string(section, key, "<none>");
+  }
   void set_ini(const char* section, const char* key, const char* value) const {
     base::Tini_file(settings_file_path().toStdString()).write_string(section, key, value);
   }

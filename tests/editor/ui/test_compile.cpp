@@ -36,7 +36,9 @@ protected:
   }
   QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
   QString results() const { return window->frmCompileResult->mCompileResults->toPlainText(); }
-  QStringList lines_of(const QString& file) const { return QString::fromUtf8(read(file)).split('\n', Qt::SkipEmptyParts); }
+  QStringList lines_of(const QString& file) const {
+    return QString::fromUtf8(read(file)).split('\n', Qt::SkipEmptyParts);
+  }
 
   QString main_file, helper;
 };
@@ -52,11 +54,12 @@ TEST_F(Tcompile_test, CompileFillsResultsAndJumpsToTheFirstMessage) {
   action("actCompile")->trigger();
 
   // The compiler's banner stays as a plain line before the messages.
-  EXPECT_EQ(results(), "jal 2.4q6 (compiled Jan  1 2023)\n"
-                       "[Warning] (main.jal) [Line 3]  assignment to smaller type; truncation possible\n"
-                       "[Error] (missing_in_lib.jal) [Line 2]  \"blink\" not defined\n"
-                       "[Error] (helper.jal) [Line 2]  \"x\" not defined\n"
-                       "2 errors, 1 warnings");
+  EXPECT_EQ(results(),
+            "jal 2.4q6 (compiled Jan  1 2023)\n"
+            "[Warning] (main.jal) [Line 3]  assignment to smaller type; truncation possible\n"
+            "[Error] (missing_in_lib.jal) [Line 2]  \"blink\" not defined\n"
+            "[Error] (helper.jal) [Line 2]  \"x\" not defined\n"
+            "2 errors, 1 warnings");
   EXPECT_TRUE(window->frmCompileResult->isVisible());
   EXPECT_TRUE(window->actShowCompResults->isChecked());
   // Run in the main file's folder with one argument per value.
@@ -198,7 +201,8 @@ TEST_F(Tcompile_test, ShowLogOpensTheLogInATab) {
   set_ini("Compiler", "cbTruncWarn_Checked", "TRUE");
   start({main_file});
   action("actCompile")->trigger();
-  EXPECT_EQ(lines_of(path("proj/args.txt")), (QStringList{path("proj"), "-s", path("inc"), "-Wno-truncate", main_file}));
+  EXPECT_EQ(lines_of(path("proj/args.txt")),
+            (QStringList{path("proj"), "-s", path("inc"), "-Wno-truncate", main_file}));
   EXPECT_EQ(results(), "jal 2.4q6 (compiled Jan  1 2023)");
   EXPECT_TRUE(window->IsFileInTab(writable_file_path("temp.log")));
 

@@ -95,7 +95,8 @@ TEST_F(Tdialog_keys_test, PrintPreviewsPrintButtonPrints) {
   const QString set_up = QString::fromStdString((dir / "set_up.pdf").string());
   p.Printer().setOutputFileName(set_up);
   preview = test_support::answer_modal("frmPrintPreview", press_print);
-  dialog = test_support::answer_modal("PrintDialog", [](QWidget* w) { test_support::press(w, QDialogButtonBox::Cancel); }, 1000);
+  dialog = test_support::answer_modal(
+      "PrintDialog", [](QWidget* w) { test_support::press(w, QDialogButtonBox::Cancel); }, 1000);
   d->PrintPreview();
   ASSERT_TRUE(preview->answered);
   EXPECT_FALSE(dialog->answered);

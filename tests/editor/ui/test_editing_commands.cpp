@@ -311,7 +311,8 @@ TEST_F(Tediting_test, ReplaceConfirmationKeepsOffTheFoundText) {
   d->Replace();
   ASSERT_TRUE(replace->answered);
   ASSERT_TRUE(confirm->answered);
-  EXPECT_FALSE(dialog_frame.intersects(found)) << dialog_frame.y() << "+" << dialog_frame.height() << " over " << found.y();
+  EXPECT_FALSE(dialog_frame.intersects(found))
+      << dialog_frame.y() << "+" << dialog_frame.height() << " over " << found.y();
 }
 
 TEST_F(Tediting_test, ExportAndCopyAsRtfAndHtml) {
@@ -431,8 +432,8 @@ TEST_F(Tediting_test, HeaderDrawsInItsMarginAndTheTextKeepsItsArea) {
         if (page.pixel(x, y) != qRgb(255, 255, 255)) return true;
     return false;
   };
-  EXPECT_TRUE(inked(0, 200));       // header text and its line
-  EXPECT_FALSE(inked(200, 1100));   // no footer items, nothing below
+  EXPECT_TRUE(inked(0, 200));      // header text and its line
+  EXPECT_FALSE(inked(200, 1100));  // no footer items, nothing below
 }
 
 TEST_F(Tediting_test, PageSetupRoundTripAndUnitConversion) {

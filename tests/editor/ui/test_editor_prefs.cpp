@@ -112,10 +112,12 @@ TEST_F(Tprefs_test, CancelLeavesEveryStore) {
   set_ini("frmEditorPrefs", "seTabWidth_Value", "3");
   const QByteArray before = read(settings_file_path());
   const QByteArray auto_before = read(path("AutoCorrect.ini"));
-  run_prefs([](TfrmEditorPrefs& p) {
-    p.seTabWidth->setValue(9);
-    p.AutoCorrectItems.clear();
-  }, false);
+  run_prefs(
+      [](TfrmEditorPrefs& p) {
+        p.seTabWidth->setValue(9);
+        p.AutoCorrectItems.clear();
+      },
+      false);
   EXPECT_EQ(read(settings_file_path()), before);
   EXPECT_EQ(read(path("AutoCorrect.ini")), auto_before);
   EXPECT_EQ(document(0)->Form()->SynEditor->tabWidth(), 3);
@@ -174,8 +176,9 @@ TEST_F(Tprefs_test, CompletionFollowsTheSettingAndTheFile) {
 }
 
 TEST_F(Tprefs_test, AutoCorrectAsWordsAreFinished) {
-  write("AutoCorrect.ini", "[Auto]\nReplaceItems=endif,end if;teh,the\n[Settings]\ncbAutoCorrect=1\ncbIgnoreCase=1\n"
-                           "cbpromptOnAutoCorrect=0\n");
+  write("AutoCorrect.ini",
+        "[Auto]\nReplaceItems=endif,end if;teh,the\n[Settings]\ncbAutoCorrect=1\ncbIgnoreCase=1\n"
+        "cbpromptOnAutoCorrect=0\n");
   start({write("a.jal", "")});
   TSynEdit& e = *document(0)->Form()->SynEditor;
   e.setFocus();

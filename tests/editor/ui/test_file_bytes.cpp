@@ -39,9 +39,10 @@ protected:
 };
 
 // A UTF-8 file with one line from a Latin-1 editor.
-const QByteArray mixed = "-- Temp\xc3\xa9rature\r\n"
-                         "-- Temp\xe9rature du capteur\r\n"
-                         "var byte x\r\n";
+const QByteArray mixed =
+    "-- Temp\xc3\xa9rature\r\n"
+    "-- Temp\xe9rature du capteur\r\n"
+    "var byte x\r\n";
 
 }  // namespace
 
@@ -63,8 +64,9 @@ TEST_F(Tfile_bytes_test, MixedEncodingsAreNotReencodedBehindTheUsersBack) {
   auto question = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Cancel);
   save();
   ASSERT_TRUE(question->answered);
-  EXPECT_EQ(question->text, "Saving \"mixed.jal\" changes the encoding of line 2 from Latin-1 to UTF-8: Latin-1 "
-                            "cannot hold every character in it now. Every other line keeps its bytes.\n\nSave?");
+  EXPECT_EQ(question->text,
+            "Saving \"mixed.jal\" changes the encoding of line 2 from Latin-1 to UTF-8: Latin-1 "
+            "cannot hold every character in it now. Every other line keeps its bytes.\n\nSave?");
   EXPECT_EQ(read(file), first);
   EXPECT_TRUE(document(0)->GetModified());
 
@@ -72,8 +74,9 @@ TEST_F(Tfile_bytes_test, MixedEncodingsAreNotReencodedBehindTheUsersBack) {
   question = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Yes);
   save();
   ASSERT_TRUE(question->answered);
-  EXPECT_EQ(read(file), "-- Temp\xc3\xa9rature\r\n-- Temp\xc3\xa9rature du capteur \xe2\x82\xac\r\n"
-                        "var byte x -- \xe2\x82\xac\r\n");
+  EXPECT_EQ(read(file),
+            "-- Temp\xc3\xa9rature\r\n-- Temp\xc3\xa9rature du capteur \xe2\x82\xac\r\n"
+            "var byte x -- \xe2\x82\xac\r\n");
   EXPECT_FALSE(document(0)->GetModified());
 }
 

@@ -13,9 +13,7 @@ struct Tlexer_case {
   int style;
 };
 
-int style_at(QsciScintilla& e, int pos) {
-  return int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
-}
+int style_at(QsciScintilla& e, int pos) { return int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos)); }
 
 }  // namespace
 
@@ -36,8 +34,8 @@ TEST(Tjal_lexer, StylesFollowTokensAcrossLines) {
       {"x = 0x1F -- note", 9, tkComment},
       {"Include delay", 9, tkPreprocessor},
       {"\"text", 3, tkString},
-      {"-*\nstill\n*/ x", 4, tkComment},       // block comment carried to the next line
-      {"-*\nstill\n*/ x", 12, tkIdentifier},   // and ended on the third
+      {"-*\nstill\n*/ x", 4, tkComment},          // block comment carried to the next line
+      {"-*\nstill\n*/ x", 12, tkIdentifier},      // and ended on the third
       {"-- caf\xc3\xa9 x\ny", 11, tkIdentifier},  // UTF-8 lengths count bytes
   };
   for (const Tlexer_case& c : cases) {

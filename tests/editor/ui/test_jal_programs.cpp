@@ -71,11 +71,16 @@ TEST_F(Tjal_program_test, FolderBackupOfALibraryProgramTakesEveryFileTheCompiler
 
   const QString device = libraries.section(';', 0, 0), jal = libraries.section(';', 1, 1),
                 usart = libraries.section(';', 2, 2);
-  const QStringList expected = {device + "/16f628a.jal",         device + "/chipdef_jallib.jal",
-                                jal + "/constants_jallib.jal",   jal + "/delay.jal",
-                                jal + "/jascii.jal",             jal + "/print.jal",
-                                usart + "/serial_hardware.jal",  usart + "/usart_common.jal",
-                                path("proj/greeting.jal"),       main_file};
+  const QStringList expected = {device + "/16f628a.jal",
+                                device + "/chipdef_jallib.jal",
+                                jal + "/constants_jallib.jal",
+                                jal + "/delay.jal",
+                                jal + "/jascii.jal",
+                                jal + "/print.jal",
+                                usart + "/serial_hardware.jal",
+                                usart + "/usart_common.jal",
+                                path("proj/greeting.jal"),
+                                main_file};
   QStringList sorted_listed = listed, sorted_expected = expected;
   sorted_listed.sort();
   sorted_expected.sort();
@@ -158,15 +163,14 @@ TEST_F(Tjal_program_test, StoppedCompileEndsItsLogWithALineSayingSo) {
     SCOPED_TRACE(c.last_line.toStdString());
     test_support::Tinteractive_scope interactive;
     auto progress = test_support::answer_modal_as<TfrmCompile>([&](TfrmCompile* d) {
-      if (c.by_user)
-        QTimer::singleShot(2600, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
-      else
-        d->time_limit_seconds = 2;
+      if (c.by_user) QTimer::singleShot(2600, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
+      else d->time_limit_seconds = 2;
     });
     action("actCompile")->trigger();
     ASSERT_TRUE(progress->answered);
     EXPECT_TRUE(results().contains("\ncompiling ")) << results().toStdString();
-    EXPECT_TRUE(QRegularExpression(c.last_line).match(results().split('\n').last()).hasMatch()) << results().toStdString();
+    EXPECT_TRUE(QRegularExpression(c.last_line).match(results().split('\n').last()).hasMatch())
+        << results().toStdString();
   }
   qunsetenv("FAKE_JAL_MODE");
 }
@@ -182,7 +186,8 @@ TEST_F(Tjal_program_test, CompilerThatIsNotThereIsNamed) {
   auto options = test_support::answer_modal("frmEnvOptions", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
   action("actCompile")->trigger();
   ASSERT_TRUE(message->answered);
-  EXPECT_EQ(message->text, "The compiler \"/opt/jal/bin/jalv2\" was not found.\nSet the path of the compiler in "
-                           "Compile > Environment Options, \"Path to pJAL.exe\" on the page \"General\".");
+  EXPECT_EQ(message->text,
+            "The compiler \"/opt/jal/bin/jalv2\" was not found.\nSet the path of the compiler in "
+            "Compile > Environment Options, \"Path to pJAL.exe\" on the page \"General\".");
   EXPECT_TRUE(options->answered);
 }

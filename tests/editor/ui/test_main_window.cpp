@@ -17,9 +17,7 @@
 
 namespace {
 
-void type_text(TEditor& doc, const QString& text) {
-  doc.Form()->SynEditor->insertAt(text, 0, 0);
-}
+void type_text(TEditor& doc, const QString& text) { doc.Form()->SynEditor->insertAt(text, 0, 0); }
 
 }  // namespace
 
@@ -198,8 +196,7 @@ TEST_F(Teditor_test, SaveQuestionCancelKeepsProgramOpenAndNoClosesIt) {
   pqt::queue_button_answer(QMessageBox::Cancel);
   EXPECT_FALSE(window->close());
   ASSERT_FALSE(pqt::shown_messages().isEmpty());
-  EXPECT_EQ(pqt::shown_messages().last(),
-            "File \"a.jal\" has changed.\n\nDo you want to save the modifications?");
+  EXPECT_EQ(pqt::shown_messages().last(), "File \"a.jal\" has changed.\n\nDo you want to save the modifications?");
   EXPECT_EQ(window->SheetCount(), 1);
   pqt::queue_button_answer(QMessageBox::No);
   EXPECT_TRUE(close_window());

@@ -43,10 +43,8 @@ namespace {
 QProcess* start_editor(const QString& home, const QStringList& args, const QString& program = QUILLBAY_BINARY) {
   auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (home.isEmpty())
-    env.remove("QUILLBAY_HOME");
-  else
-    env.insert("QUILLBAY_HOME", home);
+  if (home.isEmpty()) env.remove("QUILLBAY_HOME");
+  else env.insert("QUILLBAY_HOME", home);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QUILLBAY_NONINTERACTIVE", "1");
   p->setProcessEnvironment(env);

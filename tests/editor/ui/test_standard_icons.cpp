@@ -8,17 +8,34 @@
 
 namespace {
 
-const QStyle::StandardPixmap pictures[] = {
-    QStyle::SP_FileIcon,          QStyle::SP_FileLinkIcon,           QStyle::SP_DirIcon,
-    QStyle::SP_DirOpenIcon,       QStyle::SP_DialogOpenButton,       QStyle::SP_DialogSaveButton,
-    QStyle::SP_DialogCloseButton, QStyle::SP_DialogApplyButton,      QStyle::SP_DialogDiscardButton,
-    QStyle::SP_DialogResetButton, QStyle::SP_DialogHelpButton,       QStyle::SP_DialogCancelButton,
-    QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogContentsView,
-    QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogNewFolder,   QStyle::SP_ArrowDown,
-    QStyle::SP_ArrowLeft,         QStyle::SP_ArrowRight,             QStyle::SP_ArrowBack,
-    QStyle::SP_ArrowForward,      QStyle::SP_MediaPlay,              QStyle::SP_MediaSeekForward,
-    QStyle::SP_ComputerIcon,      QStyle::SP_DesktopIcon,            QStyle::SP_DriveHDIcon,
-    QStyle::SP_MessageBoxInformation};
+const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon,
+                                           QStyle::SP_FileLinkIcon,
+                                           QStyle::SP_DirIcon,
+                                           QStyle::SP_DirOpenIcon,
+                                           QStyle::SP_DialogOpenButton,
+                                           QStyle::SP_DialogSaveButton,
+                                           QStyle::SP_DialogCloseButton,
+                                           QStyle::SP_DialogApplyButton,
+                                           QStyle::SP_DialogDiscardButton,
+                                           QStyle::SP_DialogResetButton,
+                                           QStyle::SP_DialogHelpButton,
+                                           QStyle::SP_DialogCancelButton,
+                                           QStyle::SP_FileDialogListView,
+                                           QStyle::SP_FileDialogDetailedView,
+                                           QStyle::SP_FileDialogContentsView,
+                                           QStyle::SP_FileDialogInfoView,
+                                           QStyle::SP_FileDialogNewFolder,
+                                           QStyle::SP_ArrowDown,
+                                           QStyle::SP_ArrowLeft,
+                                           QStyle::SP_ArrowRight,
+                                           QStyle::SP_ArrowBack,
+                                           QStyle::SP_ArrowForward,
+                                           QStyle::SP_MediaPlay,
+                                           QStyle::SP_MediaSeekForward,
+                                           QStyle::SP_ComputerIcon,
+                                           QStyle::SP_DesktopIcon,
+                                           QStyle::SP_DriveHDIcon,
+                                           QStyle::SP_MessageBoxInformation};
 const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
 const QIcon::State states[] = {QIcon::Off, QIcon::On};
 
@@ -42,7 +59,8 @@ void expect_the_styles_pictures() {
       const QIcon own = QApplication::style()->standardIcon(picture);
       const QIcon icon = make_standard_icon(picture);
       for (const QIcon::Mode mode : modes)
-        for (const QIcon::State state : states) EXPECT_EQ(icon.availableSizes(mode, state), own.availableSizes(mode, state));
+        for (const QIcon::State state : states)
+          EXPECT_EQ(icon.availableSizes(mode, state), own.availableSizes(mode, state));
       QList<int> order = sizes;
       if (!upwards) std::reverse(order.begin(), order.end());
       for (const int size : order)

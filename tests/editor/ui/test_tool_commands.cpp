@@ -52,9 +52,9 @@ TEST_F(Ttool_test, ToolBarAndTabMenuHoldTheCommandsInOrder) {
   auto* menu = window->findChild<QMenu*>("pctrlPopupMenu");
   ASSERT_TRUE(menu);
   EXPECT_EQ(names_of(menu->actions()),
-            (QStringList{"actFileClose", "-", "Copy current filename with path", "Copy current filename with path as .asm",
-                         "Copy current filename with path as .hex", "Copy File Path", "acnExplorer", "-",
-                         "acnSetAsMain"}));
+            (QStringList{"actFileClose", "-", "Copy current filename with path",
+                         "Copy current filename with path as .asm", "Copy current filename with path as .hex",
+                         "Copy File Path", "acnExplorer", "-", "acnSetAsMain"}));
   EXPECT_EQ(action("acnProgram")->shortcut(), QKeySequence("Shift+F9"));
   EXPECT_EQ(action("acnBackUp")->toolTip(), "Backup files");
 }
@@ -144,7 +144,8 @@ TEST_F(Ttool_test, HelpThatCannotOpenSaysSoNamingTheFile) {
     QTest::keyClick(window.get(), Qt::Key_F1);
     ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }));
     EXPECT_TRUE(box->text.startsWith("The help \"" + html + "\" could not be opened: ")) << box->text.toStdString();
-    EXPECT_TRUE(box->text.contains(status ? "no program to show it" : "xdg-open is not installed")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(status ? "no program to show it" : "xdg-open is not installed"))
+        << box->text.toStdString();
   }
   close_window();
 }

@@ -107,9 +107,9 @@ protected:
     Teditor_test::TearDown();
   }
   void open_terminal(TfrmTerminal& t) {
-    save_com_port_settings(settings_file_path(), TComPortSettings{dir + "/a", 19200, QSerialPort::Data8,
-                                                                  QSerialPort::NoParity, QSerialPort::OneStop,
-                                                                  QSerialPort::NoFlowControl});
+    save_com_port_settings(settings_file_path(),
+                           TComPortSettings{dir + "/a", 19200, QSerialPort::Data8, QSerialPort::NoParity,
+                                            QSerialPort::OneStop, QSerialPort::NoFlowControl});
     t.Opening();
     t.ConnectClick();
     ASSERT_TRUE(t.Connected());
@@ -270,7 +270,11 @@ TEST_F(Teditor_test, ToolWindowsStayOnTheScreen) {
     SCOPED_TRACE(c.name);
     base::Tini_document ini;
     ini.parse(QStringLiteral("[frmTerminal]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
-                  .arg(c.left).arg(c.top).arg(c.width).arg(c.height).toStdString());
+                  .arg(c.left)
+                  .arg(c.top)
+                  .arg(c.width)
+                  .arg(c.height)
+                  .toStdString());
     QWidget w;
     w.move(screen.topLeft() + QPoint(1, 2));
     restore_placement(w, ini, "frmTerminal", true);

@@ -40,8 +40,10 @@ TEST(Ini, ValuesStayRaw) {
   const struct {
     const char* text;
     const char* value;
-  } crs[] = {{"[S]\r\nV=a\rb\r\r\nW=1\r\n", "a\rb\r"}, {"[S]\nV=a\rb\r\r\nW=1\n", "a\rb\r"},
-             {"[S]\nV=c\r\r\r\nW=1\n", "c\r\r"}, {"[S]\nV=\r\r\nW=1\n", "\r"}};
+  } crs[] = {{"[S]\r\nV=a\rb\r\r\nW=1\r\n", "a\rb\r"},
+             {"[S]\nV=a\rb\r\r\nW=1\n", "a\rb\r"},
+             {"[S]\nV=c\r\r\r\nW=1\n", "c\r\r"},
+             {"[S]\nV=\r\r\nW=1\n", "\r"}};
   for (const auto& c : crs) {
     Tini_document read;
     read.parse(c.text);
@@ -56,8 +58,11 @@ TEST(Ini, ValuesStayRaw) {
 TEST(Ini, DefaultsAndTypedReads) {
   Tini_document d;
   d.parse("[s]\nn=12\nbad=12a\nhex=$1F\nb1=1\nb0=0\n");
-  struct { const char* key; int64_t def; int64_t want; } cases[] = {
-      {"n", 7, 12}, {"bad", 7, 7}, {"hex", 7, 31}, {"missing", -3, -3}};
+  struct {
+    const char* key;
+    int64_t def;
+    int64_t want;
+  } cases[] = {{"n", 7, 12}, {"bad", 7, 7}, {"hex", 7, 31}, {"missing", -3, -3}};
   for (auto& c : cases) EXPECT_EQ(d.read_integer("s", c.key, c.def), c.want) << c.key;
   EXPECT_TRUE(d.read_bool("s", "b1", false));
   EXPECT_FALSE(d.read_bool("s", "b0", true));
@@ -80,7 +85,9 @@ TEST(Ini, EraseSectionAndDeleteKey) {
 
 class IniFile : public ::testing::Test {
 protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("ini_test_" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -101,7 +108,10 @@ TEST_F(IniFile, SaveLeavesNoTemporaryAndFailsLoudly) {
   std::string path = (dir / "c.jss").string();
   base::write_file_atomic(path, "[DEVICES]\nCount=0\n");
   size_t files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir)) { (void)e; ++files; }
+  for (auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
   EXPECT_EQ(files, 1u);
   EXPECT_EQ(*base::read_file(path), "[DEVICES]\nCount=0\n");
   EXPECT_THROW(base::write_file_atomic((dir / "no_such_dir" / "x.ini").string(), "x"), std::runtime_error);
@@ -147,7 +157,10 @@ TEST_F(IniFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   base::write_fault_after_bytes = -1;
   EXPECT_EQ(*base::read_file(path), std::string(3000, 'a'));
   size_t files = 0;
-  for (auto& e : fs::directory_iterator(dir)) { (void)e; ++files; }
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
   EXPECT_EQ(files, 1u);
   // Nothing but a plain file is replaced.
   ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
@@ -160,12 +173,15 @@ TEST_F(IniFile, ReadsOnlyRegularFilesOfABoundedSize) {
   ASSERT_EQ(::mkfifo((dir / "pipe.jss").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", dir / "zero.jss");
   fs::create_directories(dir / "folder.jss");
-  {
-    std::ofstream big(dir / "big.hex");
-  }
-  fs::resize_file(dir / "big.hex", uint64_t(2) << 30);   // sparse: takes no room
+  { std::ofstream big(dir / "big.hex"); }
+  fs::resize_file(dir / "big.hex", uint64_t(2) << 30);  // sparse: takes no room
   base::write_file_atomic((dir / "small.ini").string(), "[a]\nb=1\n");
-  struct Tcase { const char* name; size_t limit; bool read; std::string error; };
+  struct Tcase {
+    const char* name;
+    size_t limit;
+    bool read;
+    std::string error;
+  };
   const Tcase cases[] = {
       {"pipe.jss", base::text_file_limit, false, "not a regular file"},
       {"zero.jss", base::text_file_limit, false, "not a regular file"},

@@ -6,20 +6,44 @@
 #include <climits>
 
 TEST(Numbers, RoundHalvesToEven) {
-  struct { double in; int64_t out; } cases[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
-      {1234.5, 1234}, {100000 / 10000.0, 10}, {20000000 / 1000.0, 20000}};
+  struct {
+    double in;
+    int64_t out;
+  } cases[] = {{0.5, 0},
+               {1.5, 2},
+               {2.5, 2},
+               {-0.5, 0},
+               {-1.5, -2},
+               {-2.5, -2},
+               {2.4999, 2},
+               {2.5001, 3},
+               {1234.5, 1234},
+               {100000 / 10000.0, 10},
+               {20000000 / 1000.0, 20000}};
   for (auto& c : cases) EXPECT_EQ(base::round_half_even(c.in), c.out) << c.in;
   EXPECT_THROW(base::round_half_even(1e30), base::Toverflow);
   EXPECT_THROW(base::round_half_even_32(3e9), base::Toverflow);
 }
 
 TEST(Numbers, ParseIntegerTexts) {
-  struct { const char* in; std::optional<int64_t> out; } cases[] = {
-      {"12", 12}, {"  -7 ", -7}, {"+3", 3}, {"$1F", 31}, {"$ff", 255}, {"0x10", 16}, {"", std::nullopt},
-      {" ", std::nullopt}, {"12a", std::nullopt}, {"1 2", std::nullopt}, {"$", std::nullopt},
-      {"1.5", std::nullopt}, {"abc", std::nullopt}, {"99999999999999999999", std::nullopt},
-      {"-9223372036854775808", INT64_MIN}};
+  struct {
+    const char* in;
+    std::optional<int64_t> out;
+  } cases[] = {{"12", 12},
+               {"  -7 ", -7},
+               {"+3", 3},
+               {"$1F", 31},
+               {"$ff", 255},
+               {"0x10", 16},
+               {"", std::nullopt},
+               {" ", std::nullopt},
+               {"12a", std::nullopt},
+               {"1 2", std::nullopt},
+               {"$", std::nullopt},
+               {"1.5", std::nullopt},
+               {"abc", std::nullopt},
+               {"99999999999999999999", std::nullopt},
+               {"-9223372036854775808", INT64_MIN}};
   for (auto& c : cases) EXPECT_EQ(base::parse_integer(c.in), c.out) << c.in;
   EXPECT_EQ(base::parse_integer_32("$FFFFFFFF"), -1);
   EXPECT_EQ(base::parse_integer_32("4294967295"), std::nullopt);

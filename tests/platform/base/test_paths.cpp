@@ -3,23 +3,28 @@
 #include <gtest/gtest.h>
 
 TEST(Paths, RelativeKeepsCaseAndWritesSlashes) {
-  struct { const char* name; const char* base; const char* out; } cases[] = {
-      {"/opt/Bench/Examples/Blink.jss", "/opt/Bench/", "Examples/Blink.jss"},
-      {"/opt/Bench/Blink.HEX", "/opt/Bench", "Blink.HEX"},
-      {"/home/u/Work/a.jss", "/opt/Bench/", "../../home/u/Work/a.jss"},
-      {"Examples\\Blink.jss", "/opt/Bench/", "Examples/Blink.jss"},
-      {"/opt/Bench/./sub/../x.jss", "/opt/Bench/", "x.jss"}};
+  struct {
+    const char* name;
+    const char* base;
+    const char* out;
+  } cases[] = {{"/opt/Bench/Examples/Blink.jss", "/opt/Bench/", "Examples/Blink.jss"},
+               {"/opt/Bench/Blink.HEX", "/opt/Bench", "Blink.HEX"},
+               {"/home/u/Work/a.jss", "/opt/Bench/", "../../home/u/Work/a.jss"},
+               {"Examples\\Blink.jss", "/opt/Bench/", "Examples/Blink.jss"},
+               {"/opt/Bench/./sub/../x.jss", "/opt/Bench/", "x.jss"}};
   for (auto& c : cases) EXPECT_EQ(base::relative_path(c.name, c.base), c.out) << c.name;
 }
 
 TEST(Paths, AbsoluteAcceptsBothSeparators) {
-  struct { const char* stored; const char* out; } cases[] = {
-      {"Examples\\Blink.jss", "/opt/Bench/Examples/Blink.jss"},
-      {"Examples/Blink.jss", "/opt/Bench/Examples/Blink.jss"},
-      {"../../home/u/a.jss", "/home/u/a.jss"},
-      {"/abs/File.jss", "/abs/File.jss"},
-      {"ab", "ab"},
-      {"", ""}};
+  struct {
+    const char* stored;
+    const char* out;
+  } cases[] = {{"Examples\\Blink.jss", "/opt/Bench/Examples/Blink.jss"},
+               {"Examples/Blink.jss", "/opt/Bench/Examples/Blink.jss"},
+               {"../../home/u/a.jss", "/home/u/a.jss"},
+               {"/abs/File.jss", "/abs/File.jss"},
+               {"ab", "ab"},
+               {"", ""}};
   for (auto& c : cases) EXPECT_EQ(base::absolute_path(c.stored, "/opt/Bench/"), c.out) << c.stored;
 }
 

@@ -77,7 +77,10 @@ TEST(Settings_folder, AReadOnlyProgramFolderSeedsTheConfigFolderOnce) {
 }
 
 TEST(Settings_folder, ConfigHomeFollowsTheXdgRules) {
-  struct Tcase { std::optional<std::string> xdg; std::string expected; };
+  struct Tcase {
+    std::optional<std::string> xdg;
+    std::string expected;
+  };
   const Tcase cases[] = {
       {"/tmp/xdg-here", "/tmp/xdg-here"},
       {"relative/ignored", "/home/someone/.config"},

@@ -26,8 +26,8 @@ protected:
   void SetUp() override {
     dir = test_support::unique_test_dir("exec");
     script = dir / "echo_args";
-    std::ofstream(script) << "#!/bin/sh\nsleep \"${DELAY:-0}\"\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"" << (dir / "out").string()
-                          << "\"\n";
+    std::ofstream(script) << "#!/bin/sh\nsleep \"${DELAY:-0}\"\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \""
+                          << (dir / "out").string() << "\"\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   }
   std::filesystem::path dir, script;
@@ -38,10 +38,10 @@ TEST_F(Exec_file, ParametersBecomeAnArgumentVectorAndNoShellSeesThem) {
     const char* parameters;
     const char* expected;
   } cases[] = {
-      {"", ""},   // no parameters: no argument at all
+      {"", ""},  // no parameters: no argument at all
       {"/V", "/V|"},
       {"a \"b c\"  d", "a|b c|d|"},
-      {"\"/x/my \"\"\"q\"\"\".hex\"", "/x/my \"q\".hex|"},   // a quote inside is written as three
+      {"\"/x/my \"\"\"q\"\"\".hex\"", "/x/my \"q\".hex|"},  // a quote inside is written as three
       {"x; rm -rf y $(id) `id` > z", "x;|rm|-rf|y|$(id)|`id`|>|z|"},
   };
   for (const auto& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(Exec_file, WaitReturnsOnlyWhenTheProgramHasEndedAndWithoutWaitAtOnce) {
   e.Parameters = "later";
   ASSERT_TRUE(e.Execute());
   EXPECT_GT(e.process_id(), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir / "out"));   // still asleep
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));  // still asleep
   qunsetenv("DELAY");
 }
 
@@ -116,7 +116,11 @@ TEST_F(Exec_file, AFailedStartCallsOnFailAndADocumentStartsItsRegisteredProgram)
 TEST_F(Exec_file, OverLongTextsAreRefusedUnstarted) {
   const QString script_path = QString::fromStdString(script.string());
   const QString padded_program = script_path + QString(256 - script_path.size(), ' ');
-  struct Tcase { QString command, parameters; bool starts; const char* error; };
+  struct Tcase {
+    QString command, parameters;
+    bool starts;
+    const char* error;
+  };
   const Tcase cases[] = {
       {script_path, QString(255, 'x'), true, ""},
       {script_path, QString(256, 'x'), false, "The parameters are longer than 255 characters"},
@@ -146,10 +150,11 @@ TEST_F(Exec_file, TheStartedProgramsStandardStreamsAreTheNullDeviceAndNothingEls
   const int held = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(held, 3);
   const auto streams = dir / "streams";
-  std::ofstream(streams) << "#!/bin/sh\ns=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
-                         << "[ -e /proc/$$/fd/" << held << " ] && s=\"$s held\"\n"
-                         << "echo \"$s\" > \"" << (dir / "out").string()
-                         << ".part\"\nmv \"" << (dir / "out").string() << ".part\" \"" << (dir / "out").string() << "\"\n";
+  std::ofstream(streams)
+      << "#!/bin/sh\ns=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+      << "[ -e /proc/$$/fd/" << held << " ] && s=\"$s held\"\n"
+      << "echo \"$s\" > \"" << (dir / "out").string() << ".part\"\nmv \"" << (dir / "out").string() << ".part\" \""
+      << (dir / "out").string() << "\"\n";
   std::filesystem::permissions(streams, std::filesystem::perms::owner_all);
   for (bool wait : {true, false}) {
     std::filesystem::remove(dir / "out");

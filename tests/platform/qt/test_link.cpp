@@ -247,7 +247,7 @@ TEST_F(Link, AnEndpointOfAnotherUserIsNeverSpokenTo) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   EXPECT_FALSE(a.post(4444, 0xC001, 1, 1));
   EXPECT_FALSE(a.send(4444, 0xC001, 1, 1, 500));
-  EXPECT_EQ(a.broadcast(0xC001, a.handle(), 1, 300), 1);   // itself only
+  EXPECT_EQ(a.broadcast(0xC001, a.handle(), 1, 300), 1);  // itself only
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   ::close(ready[0]);
@@ -267,14 +267,17 @@ TEST(Link_folder, OnlyAPrivateFolderOfThisUserIsUsed) {
   struct Tcase {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
-    const char* refused;   // nullptr: used
+    const char* refused;  // nullptr: used
   } const cases[] = {
       {"missing", [](const std::filesystem::path&) {}, nullptr},
-      {"open", [](const std::filesystem::path& p) {
+      {"open",
+       [](const std::filesystem::path& p) {
          std::filesystem::create_directory(p);
          std::filesystem::permissions(p, std::filesystem::perms(0755));
-       }, "has mode 0755"},
-      {"link", [&](const std::filesystem::path& p) { std::filesystem::create_directory_symlink(target, p); }, "symbolic link"},
+       },
+       "has mode 0755"},
+      {"link", [&](const std::filesystem::path& p) { std::filesystem::create_directory_symlink(target, p); },
+       "symbolic link"},
       {"file", [](const std::filesystem::path& p) { std::ofstream(p) << "x"; }, "not a folder"},
   };
   for (const Tcase& c : cases) {

@@ -110,9 +110,9 @@ TEST_F(Circuit_ops, DeleteRenumbersDevicesConnectionsAndProcessors) {
   Tdevice* pic2 = c.devices[3];
   Tdevice* pic3 = c.devices[5];
   Ttest_device& d4 = test_device(4);
-  c.connect_input(d4.pins[0], 2, 1);   // from the device that goes
-  c.connect_input(d4.pins[2], 0, 3);   // from the power supply
-  d4.link_by_name(3, 5, "flags");      // to the last PIC
+  c.connect_input(d4.pins[0], 2, 1);  // from the device that goes
+  c.connect_input(d4.pins[2], 0, 3);  // from the power supply
+  d4.link_by_name(3, 5, "flags");     // to the last PIC
   ASSERT_TRUE(c.delete_device(2));
   EXPECT_EQ(c.device_count, 4);
   EXPECT_EQ(c.devices[2], pic2);
@@ -202,7 +202,7 @@ TEST_F(Circuit_ops, FactoryMakesPicsAndEntersThemInTheirList) {
 }
 
 TEST_F(Circuit_ops, EveryPicTypeOfTheTableIsBuilt) {
-  const std::pair<int32_t, const char*> types[] = {{2, "PIC16F628"}, {3, "PIC16F627"}, {24, "PIC16F873"},
+  const std::pair<int32_t, const char*> types[] = {{2, "PIC16F628"},  {3, "PIC16F627"},  {24, "PIC16F873"},
                                                    {25, "PIC16F874"}, {26, "PIC16F876"}, {27, "PIC16F877"}};
   for (auto [type, name] : types) {
     ASSERT_TRUE(device_kind_built(type)) << type;

@@ -40,9 +40,13 @@ TEST(Device, PresetsCarryTheWindowPlace) {
 TEST(Device, PowerSupplyPins) {
   Tdevice_static_powersupply p;
   EXPECT_EQ(p.name, "Power Supply");
-  struct { const char* name; uint8_t kind; int32_t state; int32_t level; } want[] = {
-      {"Ground", 1, 0, 0}, {"Vpos", 1, 1, 1}, {"PullDown", 2, 2, 0},
-      {"PullUp", 2, 3, 1}, {"TriState", 2, 3, 1}, {"Vpos Analog", 4, 1024, 1024}};
+  struct {
+    const char* name;
+    uint8_t kind;
+    int32_t state;
+    int32_t level;
+  } want[] = {{"Ground", 1, 0, 0}, {"Vpos", 1, 1, 1},     {"PullDown", 2, 2, 0},
+              {"PullUp", 2, 3, 1}, {"TriState", 2, 3, 1}, {"Vpos Analog", 4, 1024, 1024}};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(p.pins[i].name, want[i].name);
     EXPECT_EQ(p.pins[i].kind, want[i].kind);

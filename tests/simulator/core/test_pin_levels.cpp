@@ -12,7 +12,9 @@ struct Tpair {
 
 TEST(PinLevels, UnconnectedReadsOwnStateMapped) {
   Tdevice d(1, 6, 1);
-  struct { int32_t state, level; } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 1}, {700, 700}, {-3, -3}};
+  struct {
+    int32_t state, level;
+  } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 1}, {700, 700}, {-3, -3}};
   for (auto& c : cases) {
     d.pins[0].state = c.state;
     EXPECT_EQ(digital_input_level(d.pins[0]), c.level) << c.state;
@@ -20,8 +22,9 @@ TEST(PinLevels, UnconnectedReadsOwnStateMapped) {
 }
 
 TEST(PinLevels, TristatePairsReadTheWiredLevel) {
-  struct { int32_t sa, sb, level; } cases[] = {
-      {0, 1, 0}, {1, 0, 0}, {3, 4, 1}, {4, 3, 1}, {2, 3, 0}, {1, 2, 1}, {4, 4, 1}, {2, 4, 0}};
+  struct {
+    int32_t sa, sb, level;
+  } cases[] = {{0, 1, 0}, {1, 0, 0}, {3, 4, 1}, {4, 3, 1}, {2, 3, 0}, {1, 2, 1}, {4, 4, 1}, {2, 4, 0}};
   for (auto& c : cases) {
     Tpair t;
     t.pa().kind = t.pb().kind = pin_tristate;
@@ -117,9 +120,15 @@ TEST(AnalogNode, TargetsAndFilter) {
 }
 
 TEST(DimColor, Table) {
-  struct { int32_t in, out; } cases[] = {
-      {0x0000FF, 102}, {0xFF0000, 204 << 16}, {0xFFFFFF, 102 | 102 << 8 | 102 << 16},
-      {0x00FF00, 204 << 8}, {0x00FFFF, 102 | 102 << 8}, {0x80FF00, 204 << 8 | 51 << 16}, {0, 0}};
+  struct {
+    int32_t in, out;
+  } cases[] = {{0x0000FF, 102},
+               {0xFF0000, 204 << 16},
+               {0xFFFFFF, 102 | 102 << 8 | 102 << 16},
+               {0x00FF00, 204 << 8},
+               {0x00FFFF, 102 | 102 << 8},
+               {0x80FF00, 204 << 8 | 51 << 16},
+               {0, 0}};
   for (auto& c : cases) EXPECT_EQ(dim_color(c.in), c.out) << std::hex << c.in;
 }
 

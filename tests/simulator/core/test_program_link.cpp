@@ -77,7 +77,7 @@ TEST_F(Program_link, InfraredBytesGoToTheAddressedBrickAndMarkActivityOnTheFirst
   Tlink_brick& b2 = add_brick();
   link.handle(2083, 0x155);
   link.handle(2088, 0x42);
-  link.handle(2111, 0x07);   // brick 4 does not exist: dropped
+  link.handle(2111, 0x07);  // brick 4 does not exist: dropped
   EXPECT_EQ(b1.ring, std::vector<uint8_t>{0x55});
   EXPECT_EQ(b2.ring, std::vector<uint8_t>{0x42});
   EXPECT_EQ(b1.activity, 30);
@@ -89,8 +89,13 @@ TEST_F(Program_link, PartnerKindIsNamedEchoedAndMakesBricksForgetTheirOpcode) {
   Tlink_brick& b = add_brick();
   link.handle(2000, 0x777);
   EXPECT_EQ(link.peer_window, 0x777u);
-  const struct { uint32_t w; const char* name; } kinds[] = {
-      {0x0100, "USB PIC-programmer"}, {0x0200, "another Benchora"}, {0x0300, "BRICXcc"}, {0x0900, "unknown application"}};
+  const struct {
+    uint32_t w;
+    const char* name;
+  } kinds[] = {{0x0100, "USB PIC-programmer"},
+               {0x0200, "another Benchora"},
+               {0x0300, "BRICXcc"},
+               {0x0900, "unknown application"}};
   for (const auto& k : kinds) {
     posts.clear();
     link.handle(2002, k.w);
@@ -100,14 +105,17 @@ TEST_F(Program_link, PartnerKindIsNamedEchoedAndMakesBricksForgetTheirOpcode) {
   }
   EXPECT_TRUE(link.peer_linked);
   EXPECT_EQ(b.forgotten, 4);
-  EXPECT_EQ(lines[1], "   $07D1  $1234");   // the reply to 2000
+  EXPECT_EQ(lines[1], "   $07D1  $1234");  // the reply to 2000
   EXPECT_EQ(lines.back(), "   $07D2  $0009");
   link.handle(2003, 0);
   EXPECT_EQ(link.peer_window, 0u);
 }
 
 TEST_F(Program_link, JalEnvironmentLinksUnlinksAndIsAnsweredByCode) {
-  const struct { int32_t code; int32_t reply; } cases[] = {{1200, 1001}, {1201, 0}, {1203, 1004}};
+  const struct {
+    int32_t code;
+    int32_t reply;
+  } cases[] = {{1200, 1001}, {1201, 0}, {1203, 1004}};
   for (const auto& c : cases) {
     posts.clear();
     link.handle(1202, 0);
@@ -130,7 +138,7 @@ TEST_F(Program_link, HandOffFileLoadsTheSelectedPicOnlyWithANameAndAPic) {
   ASSERT_TRUE(create_test_device(circuit(), test_type_pic));
   ASSERT_TRUE(create_test_device(circuit(), test_type_pic));
   selected = 2;
-  link.handle(1210, 0);   // no file yet: reported, nothing loaded
+  link.handle(1210, 0);  // no file yet: reported, nothing loaded
   EXPECT_EQ(unreadable.size(), 1u);
   write("Benchora.hfn", "\r\nsecond line\r\n");
   link.handle(1210, 0);
@@ -138,7 +146,7 @@ TEST_F(Program_link, HandOffFileLoadsTheSelectedPicOnlyWithANameAndAPic) {
   write("Benchora.hfn", "/work/prog.hex\r\nignored\r\n");
   selected = 0;
   link.handle(1210, 0);
-  selected = 3;   // no third PIC
+  selected = 3;  // no third PIC
   link.handle(1210, 0);
   EXPECT_TRUE(handed.empty());
   selected = 2;
@@ -152,7 +160,10 @@ TEST_F(Program_link, HandedHexNameWithACommaOrALineEndIsRefusedWithAMessage) {
   set_host(&rec);
   ASSERT_TRUE(create_test_device(circuit(), test_type_pic));
   selected = 1;
-  struct Tcase { const char* name; const char* message; };
+  struct Tcase {
+    const char* name;
+    const char* message;
+  };
   const Tcase cases[] = {
       {"/work/a,b.hex", "The file name contains a comma, which a circuit file cannot keep:\n/work/a,b.hex"},
       {"/work/a\r[D1]\rb.hex",
@@ -185,13 +196,13 @@ TEST_F(Program_link, RequestValuesSelectATabOrPickASourceOfAnExistingPinOnly) {
   link.handle(768, 1020);
   EXPECT_EQ(tabs, std::vector<int32_t>{3});
   link.handle(1 * 256 + 4, 1021);
-  link.handle(1 * 256 + 5, 1021);   // device 1 has pins 0..4
+  link.handle(1 * 256 + 5, 1021);  // device 1 has pins 0..4
   link.handle(7 * 256 + 0, 1021);
   link.handle(-256, 1021);
-  link.handle(0 * 256 + 0, 1021);   // the power supply is no pin to connect
+  link.handle(0 * 256 + 0, 1021);  // the power supply is no pin to connect
   EXPECT_EQ(picked, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}}));
   EXPECT_EQ(b.forgotten, 0);
-  link.handle(1000, 0x4321);   // any other value
+  link.handle(1000, 0x4321);  // any other value
   EXPECT_EQ(b.forgotten, 1);
 }
 

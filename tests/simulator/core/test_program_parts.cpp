@@ -47,8 +47,9 @@ TEST(Preferences, DefaultsShowRelativeAndTheDocumentationFolderIsInsideTheProgra
 TEST(Preferences, PathsAreStoredRelativeWithUpStepsAndSectionsAreRewrittenWhole) {
   app_directory = "/opt/bench/";
   base::Tini_document doc;
-  doc.parse("[DirPaths]\nEdit_prog_doc=\\opt\\docs\\start.htm\nold=1\n[Programmer]\nEdit_Corvix=/opt/bench/tools/corvix\n"
-            "cb_wait_until_runned=1\n[Other]\nk=v\n");
+  doc.parse(
+      "[DirPaths]\nEdit_prog_doc=\\opt\\docs\\start.htm\nold=1\n[Programmer]\nEdit_Corvix=/opt/bench/tools/corvix\n"
+      "cb_wait_until_runned=1\n[Other]\nk=v\n");
   Tpreferences p = read_preferences(doc);
   EXPECT_EQ(p.Edit_prog_doc, "../docs/start.htm");
   EXPECT_EQ(p.Edit_Corvix, "tools/corvix");
@@ -103,9 +104,21 @@ protected:
 };
 
 TEST_F(Overview, EmptyCircuitGivesTheHeadingsOnly) {
-  const std::vector<std::string> expected = {
-      "Simulator Settings", "==================", "", "Devices", "=======", "", "Input Connections", "=================",
-      "Unconnected Inputs (or IOs)", "=================", "Available outputs", "=================", "Settings", "========", ""};
+  const std::vector<std::string> expected = {"Simulator Settings",
+                                             "==================",
+                                             "",
+                                             "Devices",
+                                             "=======",
+                                             "",
+                                             "Input Connections",
+                                             "=================",
+                                             "Unconnected Inputs (or IOs)",
+                                             "=================",
+                                             "Available outputs",
+                                             "=================",
+                                             "Settings",
+                                             "========",
+                                             ""};
   EXPECT_EQ(circuit_overview(circuit()), expected);
 }
 
@@ -121,7 +134,7 @@ TEST_F(Overview, ConnectedFreeLinkedAndTristatePinsAreListedWhereTheyBelong) {
   for (int i = 0; i < 5; ++i) a.pins[i].name = b.pins[i].name = names[i];
   b.pins[0].connection = &a.pins[1];
   b.pins[3].connection = &a.pins[4];
-  b.link_by_name(2, 1, "counter");   // linked by name: not a connection
+  b.link_by_name(2, 1, "counter");  // linked by name: not a connection
   b.pins[2].name = "counter";
   const std::vector<std::string> r = circuit_overview(circuit());
   auto at = [&](const std::string& heading) { return size_t(std::find(r.begin(), r.end(), heading) - r.begin()); };
@@ -130,10 +143,11 @@ TEST_F(Overview, ConnectedFreeLinkedAndTristatePinsAreListedWhereTheyBelong) {
   const size_t in = at("Input Connections"), free = at("Unconnected Inputs (or IOs)"), outs = at("Available outputs"),
                settings = at("Settings");
   const std::vector<std::string> connections(r.begin() + long(in) + 2, r.begin() + long(free));
-  EXPECT_EQ(connections, (std::vector<std::string>{"src (1)", "", "dst (2)", "    > in = src (1) - out", "    > ain = src (1) - abi", ""}));
+  EXPECT_EQ(connections, (std::vector<std::string>{"src (1)", "", "dst (2)", "    > in = src (1) - out",
+                                                   "    > ain = src (1) - abi", ""}));
   const std::vector<std::string> unconnected(r.begin() + long(free) + 2, r.begin() + long(outs));
-  EXPECT_EQ(unconnected, (std::vector<std::string>{"src (1)", "    > in", "    > tri", "    > ain", "    > abi", "", "dst (2)",
-                                                   "    > counter", "    > abi", ""}));
+  EXPECT_EQ(unconnected, (std::vector<std::string>{"src (1)", "    > in", "    > tri", "    > ain", "    > abi", "",
+                                                   "dst (2)", "    > counter", "    > abi", ""}));
   EXPECT_EQ(r[outs + 2], "src (1)");
   EXPECT_EQ(r[outs + 3], "    < out");
   EXPECT_EQ(r[outs + 4], "    < tri");
@@ -150,8 +164,9 @@ TEST(Calculator, LinesGetTheirValueAndLoopLinesATable) {
   c.edits[Tcalculator::edit_b] = "2";
   c.lines = {"a+b =", "no equals here", "  loop (i*2) = ", "_9   old", "x/4 - y =", "sqr(3) + 7 mod 4 + power(2, 3) ="};
   c.recalc();
-  EXPECT_EQ(c.lines, (std::vector<std::string>{"A+B=3", "no equals here", "  loop (i*2) = ", "_1   0", "_2   2", "_3   4",
-                                                "_4   6", "_5   8", "X/4 - Y=0", "SQR(3) + 7 MOD 4 + POWER(2, 3)=20"}));
+  EXPECT_EQ(c.lines,
+            (std::vector<std::string>{"A+B=3", "no equals here", "  loop (i*2) = ", "_1   0", "_2   2", "_3   4",
+                                      "_4   6", "_5   8", "X/4 - Y=0", "SQR(3) + 7 MOD 4 + POWER(2, 3)=20"}));
 }
 
 TEST(Calculator, LoopEdgesIncrementZeroAndAtMostAHundredLines) {
@@ -176,8 +191,15 @@ TEST(Calculator, LoopEdgesIncrementZeroAndAtMostAHundredLines) {
 }
 
 TEST(Calculator, ValuesAndErrors) {
-  const struct { double v; const char* text; } values[] = {
-      {3, "3"}, {0.1, "0.1"}, {1e20, "1E20"}, {-2.5e-7, "-2.5E-7"}, {1.0 / 3, "0.333333333333333"}, {5000000, "5000000"}};
+  const struct {
+    double v;
+    const char* text;
+  } values[] = {{3, "3"},
+                {0.1, "0.1"},
+                {1e20, "1E20"},
+                {-2.5e-7, "-2.5E-7"},
+                {1.0 / 3, "0.333333333333333"},
+                {5000000, "5000000"}};
   for (const auto& v : values) EXPECT_EQ(format_value(v.v), v.text);
   Tcalculator c;
   EXPECT_EQ(c.x4(), "5000000");
@@ -231,7 +253,7 @@ TEST(Calculator, FileKeepsEditsAndLinesButNoResultsAndShortFilesKeepDefaults) {
   Tcalculator back;
   EXPECT_EQ(back.load(path), "");
   EXPECT_EQ(back.edits[Tcalculator::edit_c], "7");
-  EXPECT_EQ(back.lines.size(), 7u);   // recalculated: five results again
+  EXPECT_EQ(back.lines.size(), 7u);  // recalculated: five results again
   std::ofstream(path) << "1\r\n2\r\n";
   Tcalculator shortfile;
   shortfile.load(path);
@@ -288,7 +310,7 @@ TEST(Datasheets, TabStopsAndColumns) {
   cols = item_columns(std::string("Be\x01ta\tb.htm"), three);
   ASSERT_EQ(cols.size(), 1u);
   EXPECT_EQ(cols[0].text, "Be");
-  cols = item_columns("a\tb\tc", three);   // the last column takes the rest
+  cols = item_columns("a\tb\tc", three);  // the last column takes the rest
   EXPECT_EQ(cols[1].text, "b\tc");
   cols = item_columns("a\tb", {5});
   ASSERT_EQ(cols.size(), 1u);

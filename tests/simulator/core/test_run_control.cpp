@@ -163,8 +163,8 @@ TEST_F(RunControl, StopWithoutProcessorEndsBeforeNextTick) {
   // only the power supply: no device steps, the scope samples every tick
   EXPECT_EQ(tick_count, 10001u);
   EXPECT_EQ(scope.samples, 10001u);
-  EXPECT_EQ(scope.calls, (std::vector<std::string>{"resolve", "running", "idle", "result400", "markers399,400",
-                                                   "redraw_markers"}));
+  EXPECT_EQ(scope.calls,
+            (std::vector<std::string>{"resolve", "running", "idle", "result400", "markers399,400", "redraw_markers"}));
 }
 
 TEST_F(RunControl, StopWithProcessorEndsAtItsNextCycle) {
@@ -215,7 +215,8 @@ TEST_F(RunControl, WhatEndedTheRunGoesToTheDeveloper) {
   add(std::make_unique<Throwing_device>());
   run.sb_startClick();
   ASSERT_EQ(rec.faults.size(), 1u);
-  EXPECT_EQ(rec.faults[0], "The tick loop ended the run in tick " + std::to_string(tick_count) + " on an exception: boom");
+  EXPECT_EQ(rec.faults[0],
+            "The tick loop ended the run in tick " + std::to_string(tick_count) + " on an exception: boom");
   c.free_devices();
   rec.faults.clear();
   add(std::make_unique<Throwing_other>());
@@ -312,7 +313,7 @@ TEST_F(RunControl, DownloadDuringARunStopsItLoadsAfterTheLoopAndRunsAgain) {
   EXPECT_TRUE(run.timer1_enabled);
   EXPECT_TRUE(run.timer1_step());
   EXPECT_EQ(loaded, std::vector<std::string>{"prog.rcx"});
-  EXPECT_EQ(d->stopped_calls, 2);   // Run was pressed again
+  EXPECT_EQ(d->stopped_calls, 2);  // Run was pressed again
   EXPECT_FALSE(run.timer1_step());
   // Without a run the program goes in at once.
   run.request_download("next.rcx");
@@ -332,7 +333,9 @@ struct Tseen {
 
 class Tflag_recorder : public Tdevice {
 public:
-  Tflag_recorder(uint32_t clock, const Trecording_host& host) : Tdevice(0, 4, 1), host_(host) { clock_frequency = clock; }
+  Tflag_recorder(uint32_t clock, const Trecording_host& host) : Tdevice(0, 4, 1), host_(host) {
+    clock_frequency = clock;
+  }
   bool execute1() override {
     seen.push_back({tick_count, flag_100us, flag_1ms, flag_10ms, host_.process_events_calls});
     return true;
@@ -375,7 +378,7 @@ struct Tclock_case {
 const Tclock_case clock_cases[] = {
     {100000, 0, false, 25000},
     {5000000, 9995, true, 30000},
-    {12345678, (1ull << 32) - 20000, false, 45000},   // 1235 ticks per 100 us
+    {12345678, (1ull << 32) - 20000, false, 45000},  // 1235 ticks per 100 us
     {20000000, (1ull << 32) - 1, true, 5000},
 };
 struct Tclock_rule {

@@ -32,9 +32,18 @@ protected:
 };
 
 TEST(ScopeParse, DigitalAndAnalogConditions) {
-  struct Tcase { const char* text; bool analog; int32_t mask, value; } cases[] = {
-      {"1XXX  XX0X", false, 0x82, 0x80}, {"10", false, 3, 2}, {"", false, 0, 0},
-      {"512", true, 0, 512}, {"-512", true, 1, 512}, {"", true, -1, 0}, {"abc", true, 0, 1},
+  struct Tcase {
+    const char* text;
+    bool analog;
+    int32_t mask, value;
+  } cases[] = {
+      {"1XXX  XX0X", false, 0x82, 0x80},
+      {"10", false, 3, 2},
+      {"", false, 0, 0},
+      {"512", true, 0, 512},
+      {"-512", true, 1, 512},
+      {"", true, -1, 0},
+      {"abc", true, 0, 1},
   };
   for (const Tcase& c : cases) {
     int32_t m = 99, v = 99;
@@ -66,9 +75,9 @@ TEST_F(Scope, RegisterConditionTriggersOnPattern) {
   out.state = 1;
   for (int i = 0; i < 10; ++i) s.sample_tick();
   EXPECT_TRUE(scope_triggered);
-  EXPECT_FALSE(stop_request);   // trigger sample plus 9
+  EXPECT_FALSE(stop_request);  // trigger sample plus 9
   s.sample_tick();
-  EXPECT_TRUE(stop_request);    // ...plus 10: no processor, so Stop ends at once
+  EXPECT_TRUE(stop_request);  // ...plus 10: no processor, so Stop ends at once
   EXPECT_EQ(scope_break_number, 1);
   EXPECT_EQ(s.sets[0].fired, 1);
 }
@@ -85,7 +94,7 @@ TEST_F(Scope, AnalogThresholdAndTwoSetsMatching) {
   s.parse_break_conditions();
   posttrigger_count = 100;
   circuit().devices[1]->pins[4].state = 511;
-  s.sample_tick();   // sets 2 and 3 match: 3 is reported
+  s.sample_tick();  // sets 2 and 3 match: 3 is reported
   EXPECT_EQ(scope_break_number, 3);
   EXPECT_EQ(s.sets[0].fired, 0);
   EXPECT_EQ(s.sets[1].fired, 1);
@@ -100,12 +109,12 @@ TEST_F(Scope, LoopStopsAfterPosttriggerPlusOneSamplesAndRunShowsResult) {
   s.add_signal(1, 1, signal_kind_pin, 0, 1, "");
   s.edit_posttrigger = "25";
   s.commit_breakpoint_grid();
-  s.set_sample_reduction_position(1);   // every second tick
+  s.set_sample_reduction_position(1);  // every second tick
   const uint64_t before = tick_count;
   run.sb_loopClick();
-  EXPECT_EQ(tick_count - before, 51u);   // samples at ticks 1, 3, ... 51
+  EXPECT_EQ(tick_count - before, 51u);  // samples at ticks 1, 3, ... 51
   EXPECT_EQ(s.status_break, "Break=" + std::to_string(scope_break_number));
-  EXPECT_EQ(s.right_marker, s.image_height - 2);   // clamped to H - 2
+  EXPECT_EQ(s.right_marker, s.image_height - 2);  // clamped to H - 2
 }
 
 TEST_F(Scope, ManualStopAndInvertedSet) {
@@ -165,7 +174,7 @@ TEST_F(Scope, DeleteAsksExceptForPowerSupplyAndReorderMovesHistories) {
   s.delete_signal(1);
   EXPECT_TRUE(host_.questions.empty());
   ASSERT_EQ(s.signal_count, 2);
-  s.delete_signal(1);   // the default answer is No
+  s.delete_signal(1);  // the default answer is No
   ASSERT_EQ(host_.questions.size(), 1u);
   EXPECT_EQ(host_.questions[0], "Delete Signal dev/pin=1/2\nAre you sure ?");
   EXPECT_EQ(s.signal_count, 2);
@@ -180,7 +189,7 @@ TEST_F(Scope, DeleteAsksExceptForPowerSupplyAndReorderMovesHistories) {
 }
 
 TEST_F(Scope, NamesFollowThePicAtRunStart) {
-  ASSERT_TRUE(create_device(circuit(), 2));   // PIC16F628
+  ASSERT_TRUE(create_device(circuit(), 2));  // PIC16F628
   auto* pic = dynamic_cast<tPIC_14_core*>(circuit().devices[1]);
   ASSERT_TRUE(pic);
   pic->program_variables["count"] = 128 + 32;
@@ -200,7 +209,7 @@ TEST_F(Scope, LeftMarkerOnAProgramCounterShowsTheRecordedAddress) {
     std::vector<int32_t> shown;
     void show_code_location(int32_t address) override { shown.push_back(address); }
   } listing;
-  ASSERT_TRUE(create_device(circuit(), 27));   // PIC16F877
+  ASSERT_TRUE(create_device(circuit(), 27));  // PIC16F877
   auto* pic = dynamic_cast<tPIC_14_coreform*>(circuit().devices[1]);
   ASSERT_TRUE(pic);
   pic->pic_window = &listing;
@@ -209,7 +218,7 @@ TEST_F(Scope, LeftMarkerOnAProgramCounterShowsTheRecordedAddress) {
   s.add_signal(1, 0, signal_kind_mcu, 50, 13, "");
   s.history(0)[5] = 0x123;
   s.view_position = 0;
-  s.draw_marker(false, 5);   // the right marker never scrolls the listing
+  s.draw_marker(false, 5);  // the right marker never scrolls the listing
   EXPECT_TRUE(listing.shown.empty());
   s.draw_marker(true, 5);
   EXPECT_EQ(listing.shown, (std::vector<int32_t>{0x123}));

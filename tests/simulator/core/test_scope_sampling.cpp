@@ -12,7 +12,7 @@ namespace {
 class Tchecked_scope : public Tscope {
 public:
   using Tscope::Tscope;
-  bool every_tick = false;   // leave pass_ticks out, to compare with it
+  bool every_tick = false;  // leave pass_ticks out, to compare with it
   // Keep what each sample should hold instead of comparing at once (which
   // reads the rings in every sample).
   bool record_only = false;
@@ -69,21 +69,24 @@ protected:
   }
   // One signal of every kind.
   static void add_signals(Tscope& s) {
-    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0
-    s.add_signal(1, 9, signal_kind_pin, 0, 1, "");           // RB1
-    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");       // RB0
+    s.add_signal(1, 9, signal_kind_pin, 0, 1, "");       // RB1
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");  // PORTB
     s.add_signal(1, 0, signal_kind_eeprom, 0, 8, "");
-    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");        // the sine
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");  // the sine
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
-    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter
-    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");           // Vpos
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");  // the delay counter
+    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");     // Vpos
     s.toggle_analog(8);
   }
 };
 
 TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {
-  struct Tcase { int32_t reduction_position; const char* compression; } cases[] = {{0, "1003"}, {2, "7"}, {4, "1"}};
+  struct Tcase {
+    int32_t reduction_position;
+    const char* compression;
+  } cases[] = {{0, "1003"}, {2, "7"}, {4, "1"}};
   for (const Tcase& c : cases) {
     SCOPED_TRACE(c.reduction_position);
     Tchecked_scope s(circuit());
@@ -119,16 +122,19 @@ TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {
 // change many more times than a ring holds: each ring ends with the last
 // samples as read, whether the rings were read during the run or not.
 TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
-  struct Tcase { const char* name; int read_at_poll; } cases[] = {{"never read", 0}, {"read once", 5}, {"read at every poll", -1}};
+  struct Tcase {
+    const char* name;
+    int read_at_poll;
+  } cases[] = {{"never read", 0}, {"read once", 5}, {"read at every poll", -1}};
   for (const Tcase& c : cases) {
     SCOPED_TRACE(c.name);
     Tchecked_scope s(circuit());
     s.record_only = true;
-    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0
-    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");       // RB0
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");  // PORTB
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
-    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");  // the delay counter
     int polls = 0;
     host_.on_process_events = [&](int) {
       if (++polls == c.read_at_poll || c.read_at_poll < 0) (void)s.history(0);
@@ -142,7 +148,8 @@ TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
       const std::vector<int32_t>& ring = s.history(n);
       int mismatches = 0;
       for (size_t i = 0; i < size_t(scope_history); ++i)
-        if (ring[(size_t(s.write_index) + 1 + i) % size_t(scope_history)] != seen[seen.size() - size_t(scope_history) + i])
+        if (ring[(size_t(s.write_index) + 1 + i) % size_t(scope_history)] !=
+            seen[seen.size() - size_t(scope_history) + i])
           ++mismatches;
       EXPECT_EQ(mismatches, 0) << "signal " << n + 1;
       EXPECT_EQ(s.newest(n), seen.back()) << "signal " << n + 1;
@@ -153,8 +160,12 @@ TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
 // Without signals the loop passes ticks in bulk; the write index, the live
 // rows and the sample countdown end as with a sample_tick in every tick.
 TEST_F(Scope_sampling, PassedTicksCountAsSampledTicks) {
-  struct Tcase { int32_t reduction_position; const char* compression; uint64_t ticks; } cases[] = {
-      {0, "1003", 100000}, {0, "1", 20011}, {1, "3", 54321}, {5, "7", 99999}, {14, "2", 300001}, {3, "250", 1}};
+  struct Tcase {
+    int32_t reduction_position;
+    const char* compression;
+    uint64_t ticks;
+  } cases[] = {{0, "1003", 100000}, {0, "1", 20011},   {1, "3", 54321},
+               {5, "7", 99999},     {14, "2", 300001}, {3, "250", 1}};
   for (const Tcase& c : cases) {
     SCOPED_TRACE(std::to_string(c.reduction_position) + " " + c.compression);
     const uint64_t start = tick_count;

@@ -33,29 +33,29 @@ protected:
     posttrigger_count = scope_break_number = 0;
     tick_count = 0;
     add_pic(counting);
-    ASSERT_TRUE(create_device(circuit(), 4));   // generator
+    ASSERT_TRUE(create_device(circuit(), 4));  // generator
     circuit().devices[2]->presets_from_file({"0", "0", "3000", "S1U"});
-    ASSERT_TRUE(create_device(circuit(), 6));   // LED bar on RB0 and RB1
+    ASSERT_TRUE(create_device(circuit(), 6));  // LED bar on RB0 and RB1
     circuit().devices[3]->update_connection(0, 1, 8);
     circuit().devices[3]->update_connection(1, 1, 9);
   }
   static void add_signals(Tscope& s) {
-    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0, also on the LED bar
-    s.add_signal(1, 10, signal_kind_pin, 0, 1, "");          // RB2
-    s.add_signal(1, 15, signal_kind_pin, 0, 1, "");          // RB7
-    s.add_signal(1, 6, signal_kind_register, 0, 8, "");      // PORTB
-    s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");   // the pass counter
-    s.add_signal(1, 3, signal_kind_register, 0, 8, "");      // STATUS
-    s.add_signal(1, 0x86, signal_kind_register, 0, 8, "");   // TRISB
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");          // RB0, also on the LED bar
+    s.add_signal(1, 10, signal_kind_pin, 0, 1, "");         // RB2
+    s.add_signal(1, 15, signal_kind_pin, 0, 1, "");         // RB7
+    s.add_signal(1, 6, signal_kind_register, 0, 8, "");     // PORTB
+    s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");  // the pass counter
+    s.add_signal(1, 3, signal_kind_register, 0, 8, "");     // STATUS
+    s.add_signal(1, 0x86, signal_kind_register, 0, 8, "");  // TRISB
     s.add_signal(1, 0, signal_kind_eeprom, 0, 8, "");
-    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");        // the sine
+    s.add_signal(2, 0, signal_kind_analog, 0, 8, "");  // the sine
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
-    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");        // the delay counter, drawn analog
-    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");           // Vpos
-    s.add_signal(3, 1, signal_kind_pin, 0, 1, "");           // the LED bar's second pin
-    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");           // RB0 again
-    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");        // RA0's state
+    s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");  // the delay counter, drawn analog
+    s.add_signal(0, 1, signal_kind_pin, 0, 1, "");     // Vpos
+    s.add_signal(3, 1, signal_kind_pin, 0, 1, "");     // the LED bar's second pin
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");     // RB0 again
+    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");  // RA0's state
     s.toggle_analog(12);
   }
   static void summary(std::ostream& out, Tscope& s, const std::string& title) {
@@ -68,7 +68,7 @@ protected:
     out << "row_samples=" << rows_hash << "\n";
     for (int32_t n = 0; n < s.signal_count; ++n) {
       const std::vector<int32_t>& h = s.history(n);
-      std::vector<std::pair<int32_t, int32_t>> runs;   // value, length
+      std::vector<std::pair<int32_t, int32_t>> runs;  // value, length
       uint64_t hash = 14695981039346656037ull;
       for (int32_t i = 1; i <= scope_history; ++i) {
         const int32_t v = h[size_t((s.write_index + i) % scope_history)];
@@ -99,14 +99,14 @@ TEST_F(Scope_traces, StayAsRecorded) {
   run(s, 30011);
   summary(out, s, "reduction 1, 30011 ticks");
 
-  s.set_sample_reduction_position(2);   // 5
+  s.set_sample_reduction_position(2);  // 5
   s.edit_compression_sampling = "7";
   run(s, 12345);
   summary(out, s, "reduction 5, 12345 ticks");
 
   // Between runs: one more signal, the first moved to the end (histories
   // move along), the power supply's signal removed (no question).
-  s.add_signal(1, 9, signal_kind_pin, 0, 1, "");   // RB1
+  s.add_signal(1, 9, signal_kind_pin, 0, 1, "");  // RB1
   s.move_signal(1, s.signal_count);
   s.delete_signal(12);
   s.set_sample_reduction_position(0);
@@ -116,10 +116,10 @@ TEST_F(Scope_traces, StayAsRecorded) {
 
   // During a run: a signal added, then two swapped (histories stay).
   host_.on_process_events = [&](int calls) {
-    if (calls == 1) s.add_signal(1, 11, signal_kind_pin, 0, 1, "");   // RB3
+    if (calls == 1) s.add_signal(1, 11, signal_kind_pin, 0, 1, "");  // RB3
     if (calls % 3 == 2) s.move_signal(2, 5);
   };
-  s.set_sample_reduction_position(1);   // 2
+  s.set_sample_reduction_position(1);  // 2
   run(s, 45001);
   host_.on_process_events = nullptr;
   summary(out, s, "changed while running, reduction 2, 45001 ticks");
@@ -195,17 +195,17 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     if (!lone) add_pic(counting, "390000");
     const int32_t d = lone ? 1 : 2;
     auto& slow = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[d]);
-    s.add_signal(d, 8, signal_kind_pin, 0, 1, "");           // RB0
-    s.add_signal(d, 13, signal_kind_pin, 0, 1, "");          // RB5
-    s.add_signal(d, 6, signal_kind_register, 0, 8, "");      // PORTB, as the model reads it
+    s.add_signal(d, 8, signal_kind_pin, 0, 1, "");       // RB0
+    s.add_signal(d, 13, signal_kind_pin, 0, 1, "");      // RB5
+    s.add_signal(d, 6, signal_kind_register, 0, 8, "");  // PORTB, as the model reads it
     s.add_signal(d, 0x21, signal_kind_register, 0, 8, "");
-    s.add_signal(d, 3, signal_kind_register, 0, 8, "");      // STATUS
+    s.add_signal(d, 3, signal_kind_register, 0, 8, "");  // STATUS
     s.add_signal(d, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(d, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(d, 0x20, signal_kind_mcu, 0, 8, "");
     s.add_signal(d, 0, signal_kind_eeprom, 0, 8, "");
     s.add_signal(d, 0, signal_kind_analog, 0, 8, "");
-    if (timer) s.add_signal(d, 1, signal_kind_register, 0, 8, "");   // TMR0
+    if (timer) s.add_signal(d, 1, signal_kind_register, 0, 8, "");  // TMR0
     std::ostringstream out;
     run(s, 30011);
     summary(out, s, "reduction 1");
@@ -222,7 +222,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     summary(out, s, "reduction 5, a register written between ticks");
     s.set_sample_reduction_position(0);
     s.add_break_set();
-    s.table[2].break_conditions[0] = "11";   // PORTB's low bits
+    s.table[2].break_conditions[0] = "11";  // PORTB's low bits
     s.set_enabled(1, true);
     s.edit_posttrigger = "25";
     s.commit_posttrigger();
@@ -262,17 +262,17 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
 // keeps the drive of each latch written; and with a crystal so fast, and
 // RB5 left alone, that a record fills up between the loop's steps.
 const std::initializer_list<uint16_t> interrupted = {
-    0x2801, 0x0000, 0x280C, 0x0000,    // goto 1; nop, or SPEN := 1; goto start
-    0x0AA2, 0x110B, 0x108B,            // isr: incf 0x22,f; bcf INTCON,T0IF; bcf INTCON,INTF
-    0x1683, 0x3020, 0x0686, 0x1283,    // TRISB ^= 0x20
-    0x0009,                            // retfie
-    0x1683, 0x0186, 0x0181, 0x1283,    // start: TRISB := 0, OPTION := 0 (TMR0 at 1:2)
-    0x30A0, 0x008B,                    // INTCON := GIE | T0IE
-    0x3023, 0x0084,                    // FSR := 0x23
-    0x0F86, 0x2814, 0x2018, 0x2814,    // loop: incfsz PORTB,f; goto loop; call sub; goto loop
-    0x0AA1, 0x0A80, 0x09A4,            // sub: incf 0x21,f; incf INDF,f; comf 0x24,f
-    0x1683, 0x0AF5, 0x1283,            // incf 0x75,f in bank 1 (shared)
-    0x0BA0, 0x2818, 0x0008};           // decfsz 0x20,f; goto sub; return
+    0x2801, 0x0000, 0x280C, 0x0000,  // goto 1; nop, or SPEN := 1; goto start
+    0x0AA2, 0x110B, 0x108B,          // isr: incf 0x22,f; bcf INTCON,T0IF; bcf INTCON,INTF
+    0x1683, 0x3020, 0x0686, 0x1283,  // TRISB ^= 0x20
+    0x0009,                          // retfie
+    0x1683, 0x0186, 0x0181, 0x1283,  // start: TRISB := 0, OPTION := 0 (TMR0 at 1:2)
+    0x30A0, 0x008B,                  // INTCON := GIE | T0IE
+    0x3023, 0x0084,                  // FSR := 0x23
+    0x0F86, 0x2814, 0x2018, 0x2814,  // loop: incfsz PORTB,f; goto loop; call sub; goto loop
+    0x0AA1, 0x0A80, 0x09A4,          // sub: incf 0x21,f; incf INDF,f; comf 0x24,f
+    0x1683, 0x0AF5, 0x1283,          // incf 0x75,f in bank 1 (shared)
+    0x0BA0, 0x2818, 0x0008};         // decfsz 0x20,f; goto sub; return
 
 TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
   int kind = 2;
@@ -281,21 +281,21 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     circuit().free_devices();
     tick_count = 0;
     auto& pic = add_pic(interrupted, fast ? "100000000" : "20000000", kind);
-    if (usart) pic.program[1] = 0x1798;   // bsf RCSTA,SPEN
-    if (fast) pic.program[9] = 0x0000;    // no TRISB write, which ends a quiet run
+    if (usart) pic.program[1] = 0x1798;  // bsf RCSTA,SPEN
+    if (fast) pic.program[9] = 0x0000;   // no TRISB write, which ends a quiet run
     pic.predecode();
-    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0
-    s.add_signal(1, 13, signal_kind_pin, 0, 1, "");        // RB5
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");   // RB0
+    s.add_signal(1, 13, signal_kind_pin, 0, 1, "");  // RB5
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
     s.add_signal(1, 0x21, signal_kind_register, 0, 8, "");
-    s.add_signal(1, 0x22, signal_kind_mcu, 0, 8, "");      // the interrupt count
+    s.add_signal(1, 0x22, signal_kind_mcu, 0, 8, "");  // the interrupt count
     for (int32_t r : {0x23, 0x24, 0x75}) s.add_signal(1, r, signal_kind_register, 0, 8, "");
     s.add_signal(1, 0x0B, signal_kind_register, 0, 8, "");  // INTCON
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
-    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");      // RA0's state
-    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");         // RB0 again
-    s.add_signal(1, kind == 2 ? 10 : 22, signal_kind_pin, 0, 1, "");   // TX
+    s.add_signal(1, 0, signal_kind_analog, 0, 8, "");                 // RA0's state
+    s.add_signal(1, 8, signal_kind_pin, 0, 1, "");                    // RB0 again
+    s.add_signal(1, kind == 2 ? 10 : 22, signal_kind_pin, 0, 1, "");  // TX
     std::ostringstream out;
     run(s, 30011);
     summary(out, s, "reduction 1");
@@ -315,7 +315,7 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     return out.str();
   };
   for (int way = 0; way < 5; ++way) {
-    kind = way % 2 ? 27 : 2;   // a 16F628, a 16F877
+    kind = way % 2 ? 27 : 2;  // a 16F628, a 16F877
     usart = way == 2 || way == 3;
     fast = way == 4;
     Tcounting_scope lone(circuit());
@@ -338,7 +338,7 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
     pic.predecode();
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
-    s.add_signal(1, 0x30, signal_kind_register, 0, 8, "");   // one change, long before the end
+    s.add_signal(1, 0x30, signal_kind_register, 0, 8, "");  // one change, long before the end
     std::ostringstream out;
     run(s, 70001);
     summary(out, s, "straight on");
@@ -420,7 +420,7 @@ TEST_F(Scope_traces, RandomProgramsSampleAsInEveryTick) {
 // Every register reads in the scope as the model reads it, on both chip
 // families (most of them straight from the register file).
 TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
-  ASSERT_TRUE(create_device(circuit(), 27));   // a 16F877 after the 16F628
+  ASSERT_TRUE(create_device(circuit(), 27));  // a 16F877 after the 16F628
   for (int32_t d : {1, 4}) {
     auto* pic = dynamic_cast<tPIC_14_core*>(circuit().devices[d]);
     ASSERT_NE(pic, nullptr);
@@ -430,7 +430,7 @@ TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
       const int32_t count = std::min(512 - first, scope_max_signals);
       for (int32_t n = 0; n < count; ++n) {
         const int32_t loc = first + n;
-        if (loc % 128 == 0) s.add_signal(0, 0, signal_kind_eeprom, 0, 8, "");   // INDF: left out
+        if (loc % 128 == 0) s.add_signal(0, 0, signal_kind_eeprom, 0, 8, "");  // INDF: left out
         else if (n % 2) s.add_signal(d, loc, signal_kind_register, 0, 8, "");
         else s.add_signal(d, loc % 128, signal_kind_mcu, loc / 128, 8, "");
       }

@@ -57,8 +57,9 @@ TEST_F(Settings, WritesTheFiveSectionsInOrderAndReadsThemBack) {
   EXPECT_NE(text.find("[Opened Files]\ncircuit=examples/Blink628.jss\n"), std::string::npos);
   EXPECT_NE(text.find("[Simulation Files]\naantal=3\nsf1=examples/Blink628.jss\nsf2=../other/x.jss\nsf3=/srv/y.jss\n"),
             std::string::npos);
-  EXPECT_NE(text.find("[Toolbars]\nmniFileToolbar=1\nmniSearchToolbar=0\nmniCompileToolbar=1\nmniHelpToolbar=1\n"
-                      "mniStatusbar=1\nFilenameHeader1=1\nLeftPanel1=1\nRightPanel1=0\nPanel_left=50\nPanel_right=120\n"),
+  EXPECT_NE(text.find(
+                "[Toolbars]\nmniFileToolbar=1\nmniSearchToolbar=0\nmniCompileToolbar=1\nmniHelpToolbar=1\n"
+                "mniStatusbar=1\nFilenameHeader1=1\nLeftPanel1=1\nRightPanel1=0\nPanel_left=50\nPanel_right=120\n"),
             std::string::npos);
   EXPECT_NE(text.find("[Overview form]\nleft="), std::string::npos);
   // Sections of other windows stay.
@@ -76,25 +77,25 @@ TEST_F(Settings, WritesTheFiveSectionsInOrderAndReadsThemBack) {
 }
 
 TEST_F(Settings, StoredValuesThatAreNoNumbersReadAsDefaults) {
-  Tprogram_settings s = read_settings(parse(
-      "[Main form]\nleft=abc\nform_projectmanager=yes\nrg_outlook=99999999999\n"
-      "[Opened Files]\ncircuit=a\\b.jss\n[Simulation Files]\naantal=3\nsf1=one.jss\nsf3=three.jss\n"
-      "[Toolbars]\nLeftPanel1=0\nPanel_left=x\n"));
+  Tprogram_settings s = read_settings(
+      parse("[Main form]\nleft=abc\nform_projectmanager=yes\nrg_outlook=99999999999\n"
+            "[Opened Files]\ncircuit=a\\b.jss\n[Simulation Files]\naantal=3\nsf1=one.jss\nsf3=three.jss\n"
+            "[Toolbars]\nLeftPanel1=0\nPanel_left=x\n"));
   EXPECT_EQ(s.main_form.left, 251);
   EXPECT_TRUE(s.form_projectmanager);
   EXPECT_EQ(s.rg_outlook, -1);
-  EXPECT_EQ(s.circuit, "/opt/benchora/a/b.jss");   // read with "\" as well
+  EXPECT_EQ(s.circuit, "/opt/benchora/a/b.jss");  // read with "\" as well
   EXPECT_EQ(s.simulation_files, (std::vector<std::string>{"one.jss", "three.jss"}));
   EXPECT_FALSE(s.toolbars[6]);
   EXPECT_EQ(s.panel_left, 50);
 }
 
 TEST(Catalogue, TreeTypesAndLibraries) {
-  const Tdevice_catalogue c = read_catalogue(parse(
-      "[main]\nn=1\na=3\nt1=Processors\nt2=\nt3=Missing\n"
-      "[Processors]\nn=0\na=2\nt1=PIC16F628\nt2=PIC16F877\n"
-      "[TypeDefinitions]\nPIC16F628=2\nPIC16F877=27\nOdd=x\n"
-      "[DLL files]\n1001=my_dev.dll\n"));
+  const Tdevice_catalogue c = read_catalogue(
+      parse("[main]\nn=1\na=3\nt1=Processors\nt2=\nt3=Missing\n"
+            "[Processors]\nn=0\na=2\nt1=PIC16F628\nt2=PIC16F877\n"
+            "[TypeDefinitions]\nPIC16F628=2\nPIC16F877=27\nOdd=x\n"
+            "[DLL files]\n1001=my_dev.dll\n"));
   ASSERT_EQ(c.root.name, "Available Devices");
   ASSERT_EQ(c.root.children.size(), 2u);
   EXPECT_EQ(c.root.children[0].name, "Processors");
@@ -124,8 +125,9 @@ TEST(Catalogue, LeavesOnlyAndLoops) {
             "The device catalogue includes itself: the sections \"A\", \"main\" name themselves or a section above "
             "them; the tree is cut there.");
   c = read_catalogue(parse("[main]\nn=1\na=1\nt1=main\n"));
-  EXPECT_EQ(c.problem, "The device catalogue includes itself: the section \"main\" names itself or a section above it; "
-                       "the tree is cut there.");
+  EXPECT_EQ(c.problem,
+            "The device catalogue includes itself: the section \"main\" names itself or a section above it; "
+            "the tree is cut there.");
   EXPECT_TRUE(load_catalogue("/nonexistent/devices.ini").root.children.empty());
 }
 

@@ -173,14 +173,14 @@ protected:
 
 TEST_F(Session_file, ChangesSaveTheFile) {
   const std::string path = file("c.jss");
-  session.do_open(path);   // a new file: empty circuit under that name
+  session.do_open(path);  // a new file: empty circuit under that name
   EXPECT_EQ(session.current_file, path);
   EXPECT_FALSE(fs::exists(path));
   ASSERT_TRUE(session.create_device(test_type_device));
   ASSERT_TRUE(session.create_device(test_type_device));
   ASSERT_TRUE(session.create_device(test_type_pic));
   ASSERT_TRUE(session.create_device(test_type_device));
-  EXPECT_FALSE(fs::exists(path));   // adding a device does not save
+  EXPECT_FALSE(fs::exists(path));  // adding a device does not save
   session.connect_input(test_device(4).pins[0], 0, 1);
   session.connect_input(test_device(2).pins[0], 1, 1);
   EXPECT_NE(contents(path).find("[D2]\nIO1=1,1\n"), std::string::npos);
@@ -218,7 +218,7 @@ TEST_F(Session_file, HalfReadFileIsNotRewrittenAutomatically) {
   EXPECT_NE(rec.messages.back().find("read only in part"), std::string::npos);
   EXPECT_FALSE(session.unsaved_changes());
   session.connect_input(test_device(1).pins[1], 0, 0);
-  EXPECT_TRUE(session.unsaved_changes());   // the close asks before this is lost
+  EXPECT_TRUE(session.unsaved_changes());  // the close asks before this is lost
   session.clear_circuit();
   EXPECT_EQ(contents(path), original);
   // Save on the user's command writes what there is.
@@ -249,7 +249,7 @@ TEST_F(Session_file, SaveAsWritesUnderTheNewName) {
   ASSERT_TRUE(session.create_device(test_type_device));
   std::string named;
   session.on_file_named = [&](const std::string& f) { named = f; };
-  EXPECT_FALSE(session.save_simulation());   // no file yet: nothing written
+  EXPECT_FALSE(session.save_simulation());  // no file yet: nothing written
   const std::string path = file("Mixed Case.jss");
   EXPECT_TRUE(session.save_as(path));
   EXPECT_EQ(session.current_file, path);
@@ -263,7 +263,8 @@ TEST_F(Session_file, ACircuitThatIsNoPlainFileIsRefusedAndNeverWritten) {
   session.do_open(path);
   EXPECT_TRUE(session.read_incomplete);
   ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_NE(rec.messages[0].find("the file cannot be opened: not a regular file"), std::string::npos) << rec.messages[0];
+  EXPECT_NE(rec.messages[0].find("the file cannot be opened: not a regular file"), std::string::npos)
+      << rec.messages[0];
   ASSERT_TRUE(session.create_device(test_type_device));
   EXPECT_FALSE(session.save_simulation(true));
   EXPECT_EQ(rec.messages.size(), 2u);
@@ -278,9 +279,12 @@ TEST_F(Session_file, ARefusedOrFailedSaveAsKeepsTheOldName) {
   int named = 0;
   session.on_file_named = [&](const std::string&) { ++named; };
   fs::create_directories(dir / "folder.jss");
-  struct Tcase { std::string name, message; };
+  struct Tcase {
+    std::string name, message;
+  };
   const Tcase cases[] = {
-      {file("a\n[DEVICES]\na=0\nb.jss"), "The file name contains a line end, which a circuit or settings file cannot keep:"},
+      {file("a\n[DEVICES]\na=0\nb.jss"),
+       "The file name contains a line end, which a circuit or settings file cannot keep:"},
       {file("a\rb.jss"), "The file name contains a line end, which a circuit or settings file cannot keep:"},
       {file("folder.jss"), "The simulation file \"" + file("folder.jss") + "\" could not be written:"},
   };
@@ -300,7 +304,7 @@ TEST_F(Session_file, ARefusedOrFailedSaveAsKeepsTheOldName) {
   EXPECT_EQ(named, 0);
   int entries = 0;
   for (auto& e : fs::directory_iterator(dir)) (void)e, ++entries;
-  EXPECT_EQ(entries, 2);   // c.jss and the folder
+  EXPECT_EQ(entries, 2);  // c.jss and the folder
 }
 
 }  // namespace

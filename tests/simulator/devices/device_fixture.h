@@ -51,7 +51,5 @@ public:
     while (ms_count < target) run_ticks(100);
   }
   static tio_pin& pin(int32_t d, int32_t p) { return circuit().devices[d]->pins[size_t(p)]; }
-  static void connect(int32_t d, int32_t p, int32_t sd, int32_t sp) {
-    circuit().connect_input(pin(d, p), sd, sp);
-  }
+  static void connect(int32_t d, int32_t p, int32_t sd, int32_t sp) { circuit().connect_input(pin(d, p), sd, sp); }
 };

@@ -22,7 +22,7 @@ struct Trecording_link : Ircx_link {
 };
 
 struct Trecording_beeper : Ircx_beeper {
-  std::vector<std::pair<int32_t, int32_t>> tones;   // pause: frequency 0
+  std::vector<std::pair<int32_t, int32_t>> tones;  // pause: frequency 0
   void tone(int32_t f, int32_t ms) override { tones.emplace_back(f, ms); }
   void pause(int32_t ms) override { tones.emplace_back(0, ms); }
 };
@@ -41,8 +41,8 @@ struct Tchunk {
 inline std::vector<uint8_t> image_of(const std::vector<Tchunk>& chunks) {
   std::vector<uint8_t> image = bytes({'R', 'C', 'X', 'I', 2, 1, int(chunks.size()), 0, 0, 0, 0, 0});
   for (const Tchunk& c : chunks) {
-    image.insert(image.end(), {uint8_t(c.type), uint8_t(c.number), uint8_t(c.code.size() & 0xFF),
-                               uint8_t(c.code.size() >> 8)});
+    image.insert(image.end(),
+                 {uint8_t(c.type), uint8_t(c.number), uint8_t(c.code.size() & 0xFF), uint8_t(c.code.size() >> 8)});
     image.insert(image.end(), c.code.begin(), c.code.end());
     while (image.size() % 4) image.push_back(0);
   }

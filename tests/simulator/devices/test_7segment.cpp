@@ -69,7 +69,8 @@ TEST_F(Seven_segment, MultiplexedDigitsStayLit) {
       show(patterns[d], d);
       ms(1);
       if (round == 0) continue;  // digits not shown yet are dark
-      for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(disp->lit[size_t(k)], patterns[k]) << "round " << round << " digit " << k;
+      for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(disp->lit[size_t(k)], patterns[k]) << "round " << round << " digit " << k;
     }
   }
 }

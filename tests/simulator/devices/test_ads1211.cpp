@@ -106,11 +106,11 @@ TEST_F(Ads1211, DioReleasedOnTheTickAfterTheLastBitAndReadyEnds) {
   a.data_ready = true;    // ... except through the read
   a.half_period = 0;
   run_ticks(script.ticks.size());
-  const size_t h = 2 + 16;  // first high tick after the instruction
-  EXPECT_EQ(dio[h + 24], 1);       // released (reads high)
+  const size_t h = 2 + 16;    // first high tick after the instruction
+  EXPECT_EQ(dio[h + 24], 1);  // released (reads high)
   EXPECT_FALSE(a.read_active);
   EXPECT_EQ(rdy[h + 24], 0);
-  EXPECT_EQ(rdy[h + 25], 1);       // one tick later
+  EXPECT_EQ(rdy[h + 25], 1);  // one tick later
 }
 
 TEST_F(Ads1211, CommandWriteSetsGainChannelAndRate) {

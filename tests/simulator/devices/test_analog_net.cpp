@@ -43,7 +43,13 @@ protected:
 };
 
 TEST_F(AnalogNetTest, MillmanNodeWithoutCapacitance) {
-  struct Tcase { const char* v1; const char* r1; const char* v2; const char* r2; int node, load1, load2; };
+  struct Tcase {
+    const char* v1;
+    const char* r1;
+    const char* v2;
+    const char* r2;
+    int node, load1, load2;
+  };
   // 5 V is the supply, 1024 on the pin scale.
   const Tcase cases[] = {
       {"5", "1000", "0", "1000", 512, 1000, 1000},

@@ -45,7 +45,10 @@ TEST_F(AnalogRcvTest, EnterTakesTheGrid) {
 }
 
 TEST_F(AnalogRcvTest, ZeroOrTextEmptiesTheCell) {
-  struct Tcase { std::array<std::string, 3> typed; std::array<std::string, 3> kept; };
+  struct Tcase {
+    std::array<std::string, 3> typed;
+    std::array<std::string, 3> kept;
+  };
   const Tcase cases[] = {
       {{"0", "0", "0"}, {"", "", ""}},
       {{"abc", "x", "1,5"}, {"", "", ""}},

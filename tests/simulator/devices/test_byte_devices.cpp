@@ -17,7 +17,9 @@ protected:
     cpu = &mcu();
     cpu->variables = {{"count_lo", 0x20}, {"count_hi", 0x21}, {"b2", 0x22}, {"b3", 0x23}, {"flags", 0xA0}};
   }
-  void link(Tdevice& d, int32_t pin, const std::string& name) { circuit().link_input_by_name(d, pin, cpu->index, name); }
+  void link(Tdevice& d, int32_t pin, const std::string& name) {
+    circuit().link_input_by_name(d, pin, cpu->index, name);
+  }
   Tbench_mcu* cpu = nullptr;
 };
 
@@ -69,7 +71,10 @@ TEST_F(Byte_devices, ConverterTypes) {
       {0, {0x80, 0, 0, 0}, 1, 0, "-128"},
       {1, {0xFF, 0xFF, 0xFF, 0xFF}, 4, INT32_MAX, "4294967295"},
       {1, {0, 0, 0, 0}, 0, 0, "0"},
-      {2, {int32_t(fbits & 0xFF), int32_t(fbits >> 8 & 0xFF), int32_t(fbits >> 16 & 0xFF), int32_t(fbits >> 24)}, 4, 1234,
+      {2,
+       {int32_t(fbits & 0xFF), int32_t(fbits >> 8 & 0xFF), int32_t(fbits >> 16 & 0xFF), int32_t(fbits >> 24)},
+       4,
+       1234,
        "1234.5"},
       {2, {0, 0, 0x80, 0xFF}, 4, 0, "-inf"},
   };

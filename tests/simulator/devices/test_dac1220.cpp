@@ -24,7 +24,9 @@ protected:
     if (with_data) connect(2, Tdevice_DAC1220::pin_sdio, 1, 2);
     Tprobe& w = add_probe(3, pin_analog_in);
     for (int i = 0; i < 3; ++i) connect(3, i, 2, Tdevice_DAC1220::pin_vout_full + i);
-    w.watch = [this, &w](uint64_t) { outputs = {w.pins[0].connection->state, w.pins[1].connection->state, w.pins[2].connection->state}; };
+    w.watch = [this, &w](uint64_t) {
+      outputs = {w.pins[0].connection->state, w.pins[1].connection->state, w.pins[2].connection->state};
+    };
     return d;
   }
   void send(std::initializer_list<int32_t> bytes) {
@@ -125,8 +127,8 @@ TEST_F(Dac1220, DisplayUpdatesAtMostEveryTenMilliseconds) {
   EXPECT_EQ(d.gauge, 500);
   ms_count = 50005;
   send({0x20, 0x80, 0x00});
-  EXPECT_EQ(outputs[0], 0);     // the pins change at once
-  EXPECT_EQ(d.gauge, 500);      // the display waits
+  EXPECT_EQ(outputs[0], 0);  // the pins change at once
+  EXPECT_EQ(d.gauge, 500);   // the display waits
   ms_count = 50011;
   send({0x20, 0x80, 0x00});
   EXPECT_EQ(d.gauge, 0);

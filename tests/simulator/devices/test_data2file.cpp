@@ -81,10 +81,8 @@ TEST_F(Recorder, InternalClockWritesALineEveryPeriodUpToTheMaximum) {
   EXPECT_EQ(pulses.back(), 399u);
   EXPECT_EQ(pulses.size(), 3 + 199u);
   auto time_of = [&](uint64_t k) { return format_real(double(t0 + k) / 100000); };
-  EXPECT_EQ(contents(dir / "out.dat"), "Time(s)\tA1\tA3\t\r\n" +
-                                           time_of(0) + "\t0\t7\t\r\n" +
-                                           time_of(100) + "\t100\t7\t\r\n" +
-                                           time_of(200) + "\t200\t7\t\r\n");
+  EXPECT_EQ(contents(dir / "out.dat"), "Time(s)\tA1\tA3\t\r\n" + time_of(0) + "\t0\t7\t\r\n" + time_of(100) +
+                                           "\t100\t7\t\r\n" + time_of(200) + "\t200\t7\t\r\n");
   EXPECT_EQ(r.filename, "out.dat");
 }
 
@@ -105,7 +103,8 @@ TEST_F(Recorder, ExternalClockRecordsTheChosenEdgesOnly) {
     r.knop_closeClick();
     EXPECT_FALSE(r.file_open);
     EXPECT_FALSE(r.controls_locked);
-    EXPECT_EQ(contents(dir / "out.dat"), falling ? "mine\t\r\n6\t\r\n12\t\r\n18\t\r\n" : "mine\t\r\n3\t\r\n9\t\r\n15\t\r\n");
+    EXPECT_EQ(contents(dir / "out.dat"),
+              falling ? "mine\t\r\n6\t\r\n12\t\r\n18\t\r\n" : "mine\t\r\n3\t\r\n9\t\r\n15\t\r\n");
     circuit().free_devices();
   }
 }

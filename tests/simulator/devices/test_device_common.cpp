@@ -34,7 +34,10 @@ using DeviceCommon = Device_circuit;
 
 TEST_F(DeviceCommon, ParameterItemsReadDefaultsAndTextsLoseCommas) {
   const std::vector<std::string> list{"10", "", "x7", "$1F", "-3"};
-  struct Tcase { size_t item; int32_t expected; } cases[] = {{0, 10}, {1, 55}, {2, 55}, {3, 31}, {4, -3}, {9, 55}};
+  struct Tcase {
+    size_t item;
+    int32_t expected;
+  } cases[] = {{0, 10}, {1, 55}, {2, 55}, {3, 31}, {4, -3}, {9, 55}};
   for (const Tcase& c : cases) EXPECT_EQ(param_int(list, c.item, 55), c.expected) << c.item;
   EXPECT_EQ(param_text(list, 7, "dflt"), "dflt");
   EXPECT_EQ(without_commas("a,b,,c"), "abc");

@@ -26,7 +26,7 @@ TEST(Device_text, RealsKeepThePointAndTheShortExponent) {
   const struct {
     double v;
     const char* text;
-  } cases[] = {{0.25, "0.25"}, {7.5, "7.5"}, {1000, "1000"}, {-0.4, "-0.4"},
+  } cases[] = {{0.25, "0.25"}, {7.5, "7.5"},   {1000, "1000"},      {-0.4, "-0.4"},
                {1e-5, "1E-5"}, {1e20, "1E20"}, {1.25e17, "1.25E17"}};
   for (const auto& c : cases) {
     EXPECT_EQ(format_real(c.v), c.text);

@@ -31,7 +31,8 @@ protected:
     base::Tini_document doc;
     write_circuit(doc, circuit());
     circuit().free_devices();
-    const Tcircuit_read read = read_circuit(doc, circuit(), [](int32_t type) { return create_device(circuit(), type); });
+    const Tcircuit_read read = read_circuit(doc, circuit(),
+                                            [](int32_t type) { return create_device(circuit(), type); });
     EXPECT_TRUE(read.complete);
   }
   template <class T>

@@ -31,10 +31,10 @@ TEST_F(DIPswitch, OutputsFollowPositionAndInputs) {
   run_ms(3);
   EXPECT_EQ(s.pins[2].state, state_low);        // down: the lower input, strong
   EXPECT_EQ(s.pins[3].state, state_weak_high);  // up: pulled to Vpos
-  connect(1, 0, 0, 0);                           // upper on Ground
+  connect(1, 0, 0, 0);                          // upper on Ground
   run_ms(3);
   EXPECT_EQ(s.pins[3].state, state_weak_low);
-  connect(1, 1, 0, 1);                           // lower on Vpos
+  connect(1, 1, 0, 1);  // lower on Vpos
   run_ms(3);
   EXPECT_EQ(s.pins[2].state, state_high);
 }
@@ -48,7 +48,7 @@ TEST_F(DIPswitch, DrivesAnLEDBarInTheTickLoop) {
   s.set_down(0, true);
   run_ms(30);
   EXPECT_EQ(bar.shown[0], dim_color(bar.colours[0]));  // down switch: Ground
-  EXPECT_EQ(bar.shown[1], bar.colours[1]);              // up switch: weak high lights
+  EXPECT_EQ(bar.shown[1], bar.colours[1]);             // up switch: weak high lights
 }
 
 TEST_F(DIPswitch, CountChangesWhileRunning) {
@@ -62,7 +62,7 @@ TEST_F(DIPswitch, CountChangesWhileRunning) {
   // A removed switch no longer drives: its pin keeps its last state.
   EXPECT_EQ(s.pins[4].state, state_weak_high);
   s.set_switch_count(4);
-  EXPECT_FALSE(s.down(2));   // new switches start up
+  EXPECT_FALSE(s.down(2));  // new switches start up
   EXPECT_TRUE(s.names[2].empty());
   run_ms(3);
   EXPECT_EQ(s.pins[5].state, state_weak_high);
@@ -77,16 +77,17 @@ TEST_F(DIPswitch, ParameterListRoundTripAndShortItems) {
   s.names[2] = "Reset";
   std::vector<std::string> list;
   s.presets_to_file(list);
-  EXPECT_EQ(list, (std::vector<std::string>{"40", "100", "3", "010xxxxx", "Start now", "", "Reset", "", "", "", "", ""}));
+  EXPECT_EQ(list,
+            (std::vector<std::string>{"40", "100", "3", "010xxxxx", "Start now", "", "Reset", "", "", "", "", ""}));
 
   struct Tcase {
     std::vector<std::string> items;
     int32_t count;
-    std::string downs;   // one character per loaded switch
+    std::string downs;  // one character per loaded switch
   } cases[] = {
-      {{"1", "2", "4", "1"}, 4, "1000"},             // short position string: the rest up
-      {{"1", "2"}, 8, "00000000"},                   // no count: limited to 8
-      {{"1", "2", "0", "11"}, 1, "1"},               // count below 1
+      {{"1", "2", "4", "1"}, 4, "1000"},  // short position string: the rest up
+      {{"1", "2"}, 8, "00000000"},        // no count: limited to 8
+      {{"1", "2", "0", "11"}, 1, "1"},    // count below 1
       {{"1", "2", "5", "x1x1x1"}, 5, "01010"},
   };
   for (const Tcase& c : cases) {
@@ -110,7 +111,7 @@ TEST_F(DIPswitch, RenumberingRewritesTheCaption) {
   EXPECT_EQ(w.caption, "Switches [2]");
   w.caption.clear();
   circuit().devices[1]->window = &no_window;
-  s.device_deleted(3);   // own index below the deleted one: no caption change
+  s.device_deleted(3);  // own index below the deleted one: no caption change
   EXPECT_EQ(w.caption, "");
   s.window = &no_window;
 }

@@ -115,9 +115,9 @@ TEST_F(Divider, ParametersAndTheirDefaults) {
       {{"1", "2", "7", "SR"}, 7, false, false},
       {{"1", "2", "7", "FR"}, 7, true, false},
       {{"1", "2", "7", "SF"}, 7, false, true},
-      {{"1", "2", "x", " "}, 20000, true, true},   // missing items read as blanks
+      {{"1", "2", "x", " "}, 20000, true, true},  // missing items read as blanks
       {{"1", "2"}, 20000, true, true},
-      {{"1", "2", "5", "SRX"}, 5, true, true},     // not exactly two letters
+      {{"1", "2", "5", "SRX"}, 5, true, true},  // not exactly two letters
       {{"1", "2", "5", "sr"}, 5, true, true},
   };
   for (const Tcase& c : cases) {

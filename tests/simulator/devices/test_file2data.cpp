@@ -50,7 +50,8 @@ TEST_F(Player, TimeHeaderWithThreeNames) {
 
 TEST_F(Player, HeaderEndsAtAnyLineBreakAndNamesLoseControlCharacters) {
   for (const char* text : {"Time(s)\ta\tb\n1\t2\t3\n", "Time(s)\ta\tb\r\n1\t2\t3\r\n", "Time(s)\ta\tb\r1\t2\t3\r",
-                           "Time(s)\ta\t\x01" "b\x1f\t\r\n"}) {
+                           "Time(s)\ta\t\x01"
+                           "b\x1f\t\r\n"}) {
     auto& p = open(text);
     EXPECT_EQ(p.names[0], "a") << text;
     EXPECT_EQ(p.names[1], "b") << text;
@@ -66,9 +67,9 @@ TEST_F(Player, HeaderWithoutTimeColumn) {
   };
   const Tcase cases[] = {
       {"a\tb\r\n", {"a", "b"}},
-      {"a\tb", {"a", "b"}},                  // no line end
-      {"", {}},                              // empty file
-      {" a \t b \tc", {" a ", "b ", "c"}},   // a name before a tab keeps its blanks
+      {"a\tb", {"a", "b"}},                 // no line end
+      {"", {}},                             // empty file
+      {" a \t b \tc", {" a ", "b ", "c"}},  // a name before a tab keeps its blanks
       {"1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n", {"1", "2", "3", "4", "5", "6", "7", "8"}},
   };
   for (const Tcase& c : cases) {
@@ -146,7 +147,8 @@ TEST_F(Player, ParametersRestoreWithoutOpening) {
   EXPECT_FALSE(p.file_open);
   std::vector<std::string> list;
   p.presets_to_file(list);
-  EXPECT_EQ(list, (std::vector<std::string>{"1", "2", "1ED", "50", "10", "data/x.dat", "a", "b", "c", "", "", "", "", "h"}));
+  EXPECT_EQ(list,
+            (std::vector<std::string>{"1", "2", "1ED", "50", "10", "data/x.dat", "a", "b", "c", "", "", "", "", "h"}));
   p.presets_from_file({"1", "2", " "});
   EXPECT_EQ(p.clock_source, Tdevice_file2data::clock_timelock);
   EXPECT_FALSE(p.time_column);

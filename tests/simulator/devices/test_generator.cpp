@@ -60,10 +60,9 @@ TEST_F(Generator, WaveValuesAtKnownPhases) {
     int32_t value;
   };
   const Tcase cases[] = {
-      {"S1U", 24, 1020}, {"S1U", 74, 0},    {"S1U", 49, 510},  {"S1U", 99, 510},
-      {"T1U", 49, 1024}, {"T1I", 49, 0},    {"T1U", 24, 512},  {"T1U", 74, 512},
-      {"B1U", 48, 1023}, {"B1U", 50, 0},    {"B1I", 48, 1},    {"B1I", 50, 1024},
-      {"S1I", 24, 4},    {"T3U", 0, 1024},  {"X9U", 0, 1024},  // unknown letters: triangle, ":100"
+      {"S1U", 24, 1020}, {"S1U", 74, 0},   {"S1U", 49, 510},  {"S1U", 99, 510}, {"T1U", 49, 1024}, {"T1I", 49, 0},
+      {"T1U", 24, 512},  {"T1U", 74, 512}, {"B1U", 48, 1023}, {"B1U", 50, 0},   {"B1I", 48, 1},    {"B1I", 50, 1024},
+      {"S1I", 24, 4},    {"T3U", 0, 1024}, {"X9U", 0, 1024},  // unknown letters: triangle, ":100"
   };
   for (const Tcase& c : cases) {
     auto& g = add<Tdevice_generator>(4);
@@ -122,10 +121,10 @@ TEST_F(Generator, ExtremeFrequenciesKeepThePhaseInsideThePeriod) {
 }
 
 TEST_F(Generator, MarkerFollowsConnectionAndRenumbering) {
-  add_probe(1, pin_analog_in);                       // device 1, deleted below
-  Tprobe& sink = add_probe(1, pin_analog_in);        // device 2
+  add_probe(1, pin_analog_in);                 // device 1, deleted below
+  Tprobe& sink = add_probe(1, pin_analog_in);  // device 2
   sink.pins[0].name = "In";
-  auto& g = add<Tdevice_generator>(4);               // device 3
+  auto& g = add<Tdevice_generator>(4);  // device 3
   g.update_connection(0, 2, 0);
   EXPECT_EQ(g.marker.brush, colour_blue);
   EXPECT_EQ(g.marker.hint, "Probe(2) - In");

@@ -141,7 +141,7 @@ TEST_F(Hostile_circuits, ADeviceWritesNoFileTheCircuitNamesOutsideItsOwn) {
     EXPECT_TRUE(s.save_simulation(true));
     EXPECT_TRUE(s.save_as((folders.circuits() / "copy.jss").string()));
     if (auto* recorder = dynamic_cast<Tdevice_data2file*>(circuit().devices[1])) {
-      recorder->knop_recordClick();   // no dialog to answer: nothing chosen
+      recorder->knop_recordClick();  // no dialog to answer: nothing chosen
       EXPECT_FALSE(recorder->file_open);
     }
     s.close();
@@ -157,12 +157,14 @@ TEST_F(Hostile_circuits, AMemoryFileOfItsOwnBesideTheCircuitOrChosenByTheUserIsW
   const test_support::Thostile_folders folders(test_support::unique_test_dir("hostile"));
   const std::string path = (folders.circuits() / "own.jss").string();
   const std::string chosen = (folders.victims() / "chosen.txt").string();
-  base::write_file_atomic(path, "[DEVICES]\na=2\nd1=29\np1=10,10,370,185,4,H,../circuits/eeprom.txt,1,\n"
-                                "d2=29\np2=10,10,370,185,4,H," + chosen + ",1,\n");
+  base::write_file_atomic(path,
+                          "[DEVICES]\na=2\nd1=29\np1=10,10,370,185,4,H,../circuits/eeprom.txt,1,\n"
+                          "d2=29\np2=10,10,370,185,4,H," +
+                              chosen + ",1,\n");
   Tsim_session& s = new_session(folders.program_folder());
   s.do_open(path);
   ASSERT_EQ(circuit().device_count, 2);
-  EXPECT_EQ(told("does not write the file"), 1);   // the second, not chosen yet
+  EXPECT_EQ(told("does not write the file"), 1);  // the second, not chosen yet
   auto& own = dynamic_cast<Tdevice_I2C_mem&>(*circuit().devices[1]);
   own.memory[0x12] = 0x34;
   EXPECT_TRUE(s.save_simulation(true));

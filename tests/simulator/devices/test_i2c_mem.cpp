@@ -267,7 +267,7 @@ TEST_F(I2c_memory, UnwritableMemoryFileIsReported) {
   set_host(&h);
   const auto dir = test_support::unique_test_dir("i2c_mem");
   const std::string saved_app = app_directory;
-  app_directory = dir.string() + "/";   // a new file of the program folder may be written
+  app_directory = dir.string() + "/";  // a new file of the program folder may be written
   mem->file_name = (dir / "missing" / "folder" / "m.txt").string();
   std::vector<std::string> list;
   mem->presets_to_file(list);

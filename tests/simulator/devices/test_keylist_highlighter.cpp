@@ -84,7 +84,9 @@ TEST(Keylist_highlighter, AttributesOrderDefaultsAndIdentifierChars) {
   TSyn_KeyList_Syn h;
   std::string names;
   for (const auto* a : h.attributes()) names += a->name + ",";
-  EXPECT_EQ(names, "Command,Comment,Constant,Declaration,Field,Identifier,Number,Preprocessor,Reserved Word,Space,String,Symbol,");
+  EXPECT_EQ(
+      names,
+      "Command,Comment,Constant,Declaration,Field,Identifier,Number,Preprocessor,Reserved Word,Space,String,Symbol,");
   EXPECT_EQ(h.KeyAttri.style, 1);
   EXPECT_EQ(h.FieldAttri.foreground, 128);
   EXPECT_EQ(h.GetDefaultAttribute(3), &h.FieldAttri);

@@ -38,7 +38,9 @@ TEST_F(KeyMatrix, NewDeviceAndLayouts) {
   EXPECT_EQ(m.bouncing, 0);
   EXPECT_TRUE(m.pull_up);
   EXPECT_EQ(m.pins[24].name, "Line 25");
-  struct Tcase { int32_t c, r, want_r, keys; } cases[] = {{3, 3, 3, 9}, {8, 8, 3, 24}, {5, 5, 5, 25}, {1, 8, 8, 8}, {0, 0, 1, 1}};
+  struct Tcase {
+    int32_t c, r, want_r, keys;
+  } cases[] = {{3, 3, 3, 9}, {8, 8, 3, 24}, {5, 5, 5, 25}, {1, 8, 8, 8}, {0, 0, 1, 1}};
   for (const Tcase& c : cases) {
     m.set_layout(c.c, c.r);
     EXPECT_EQ(m.rows(), c.want_r) << c.c << "x" << c.r;
@@ -83,13 +85,13 @@ TEST_F(KeyMatrix, ClosedKeyJoinsRowAndColumn) {
   auto& m = add<Tdevice_Keymatrix>(7);
   m.set_layout(3, 3);
   m.duration = 20;
-  connect(1, 1, 0, 0);   // line 2 (row 1) held low
+  connect(1, 1, 0, 0);  // line 2 (row 1) held low
   run_ms(2);
-  EXPECT_EQ(m.pins[4].state, state_weak_high);   // idle, pulled up
+  EXPECT_EQ(m.pins[4].state, state_weak_high);  // idle, pulled up
   m.click(4);
   run_ms(2);
   EXPECT_EQ(m.pins[1].state, state_low);
-  EXPECT_EQ(m.pins[4].state, state_low);   // the column follows the row
+  EXPECT_EQ(m.pins[4].state, state_low);  // the column follows the row
   EXPECT_EQ(m.pins[3].state, state_weak_high);
   EXPECT_EQ(m.pins[0].state, state_weak_high);
   run_ms(20);
@@ -114,10 +116,10 @@ TEST_F(KeyMatrix, KeyLetsGoOfALineTheProcessorReleased) {
   Tport& row = add_port();
   m.set_layout(2, 2);
   m.duration = 50;
-  connect(1, 0, 2, 0);   // a bidirectional pair
+  connect(1, 0, 2, 0);  // a bidirectional pair
   ASSERT_EQ(row.pins[0].connection, &m.pins[0]);
   row.pins[0].state = state_low;
-  m.click(0);   // row 0, column line 2
+  m.click(0);  // row 0, column line 2
   run_ms(2);
   EXPECT_EQ(m.pins[2].state, state_low);
   row.pins[0].state = state_released;
@@ -132,7 +134,7 @@ TEST_F(KeyMatrix, PendingKeysAndTheRing) {
   m.duration = 5;
   run_ms(2);
   EXPECT_TRUE(m.click(1));
-  EXPECT_TRUE(m.click(2));   // same millisecond
+  EXPECT_TRUE(m.click(2));  // same millisecond
   run_ms(2);
   // A click on a pending key keeps its timing.
   const uint32_t release = m.ring[0].release;
@@ -140,18 +142,18 @@ TEST_F(KeyMatrix, PendingKeysAndTheRing) {
   EXPECT_EQ(m.ring[0].release, release);
   EXPECT_EQ(m.pending(), 2);
   run_until_ms(release);
-  run_ticks(1);   // the release tick
-  EXPECT_EQ(m.pending(), 1);   // the first dropped at the release tick
+  run_ticks(1);               // the release tick
+  EXPECT_EQ(m.pending(), 1);  // the first dropped at the release tick
   EXPECT_FALSE(m.key_down[2]);
   run_ticks(100);
-  EXPECT_EQ(m.pending(), 0);   // the second one millisecond later
+  EXPECT_EQ(m.pending(), 0);  // the second one millisecond later
   // At most 24 keys pending; the 25th click is refused, loses nothing and
   // leaves its key up, since it would never be released.
   for (int32_t k = 0; k < 24; ++k) EXPECT_TRUE(m.click(k));
   EXPECT_FALSE(m.click(24));
   EXPECT_EQ(m.pending(), 24);
   EXPECT_FALSE(m.key_down[24]);
-  run_ms(40);   // one slot dropped per millisecond
+  run_ms(40);  // one slot dropped per millisecond
   EXPECT_EQ(m.pending(), 0);
   EXPECT_FALSE(m.key_down[0]);
 }

@@ -40,8 +40,8 @@ TEST_F(Character_lcd, InitialisationCommandsAndData) {
   for (int c : {0x28, 0x0C, 0x06, 0x01}) byte(c, false);
   byte(0x41, true);
   byte(0x42, true);
-  EXPECT_EQ(lcd->log, (std::vector<std::string>{"C=$03", "C=$03", "C=$03", "C=$02", "C=$28", "C=$0C", "C=$06",
-                                                "C=$01", "$41", "$42"}));
+  EXPECT_EQ(lcd->log, (std::vector<std::string>{"C=$03", "C=$03", "C=$03", "C=$02", "C=$28", "C=$0C", "C=$06", "C=$01",
+                                                "$41", "$42"}));
   EXPECT_EQ(lcd->line_text[0].substr(0, 3), "AB ");
   EXPECT_EQ(lcd->line_text[0].size(), 32u);
   EXPECT_EQ(lcd->cursor, 2);

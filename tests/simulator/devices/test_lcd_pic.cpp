@@ -26,8 +26,8 @@ TEST(Lcd_from_pic, ProgramWritesAB) {
   run.sb_startClick();
   // Released port pins read high until TRISB is cleared: that first falling
   // edge is a wrong nibble, and the program's delay then counts from it.
-  EXPECT_EQ(lcd.log, (std::vector<std::string>{"C=$00", "Error", "C=$03", "C=$03", "C=$03", "C=$02", "C=$28", "C=$0C", "C=$06",
-                                               "C=$01", "$41", "$42"}));
+  EXPECT_EQ(lcd.log, (std::vector<std::string>{"C=$00", "Error", "C=$03", "C=$03", "C=$03", "C=$02", "C=$28", "C=$0C",
+                                               "C=$06", "C=$01", "$41", "$42"}));
   EXPECT_EQ(lcd.line_text[0].substr(0, 2), "AB");
   circuit().free_devices();
 }

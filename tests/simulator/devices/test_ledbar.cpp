@@ -23,7 +23,7 @@ TEST_F(LEDbar, NewBarAndItsParameters) {
   auto& other = add<Tdevice_LEDbar>(6);
   other.presets_from_file({"5", "6", "1", "", "x"});
   EXPECT_EQ(other.colours[0], 1);
-  EXPECT_EQ(other.colours[1], 255);   // blank and bad items: red
+  EXPECT_EQ(other.colours[1], 255);  // blank and bad items: red
   EXPECT_EQ(other.colours[2], 255);
   EXPECT_EQ(other.colours[7], 255);
   EXPECT_EQ(other.shown[0], 1);
@@ -44,7 +44,10 @@ TEST_F(LEDbar, ConnectingAnInputShowsItsLEDAndDisconnectingKeepsTheLength) {
 TEST_F(LEDbar, LevelsThatLightAnLED) {
   auto& bar = add<Tdevice_LEDbar>(6);
   // Power-supply pins: Ground 0, Vpos 1, PullDown weak low, PullUp weak high, TriState weak high.
-  struct Tcase { int32_t supply_pin; bool lit; } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}};
+  struct Tcase {
+    int32_t supply_pin;
+    bool lit;
+  } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}};
   for (int32_t k = 0; k < 5; ++k) connect(1, k, 0, cases[k].supply_pin);
   run_ticks(1100);
   for (int32_t k = 0; k < 5; ++k)
@@ -67,7 +70,7 @@ TEST_F(LEDbar, ReleasedInputLightsAndUnconnectedLEDsAreNotRedrawn) {
 TEST_F(LEDbar, RedrawEvery1003Ticks) {
   auto& bar = add<Tdevice_LEDbar>(6);
   connect(1, 0, 0, 1);
-  run_ticks(1);   // first tick redraws and starts the countdown
+  run_ticks(1);  // first tick redraws and starts the countdown
   EXPECT_EQ(bar.shown[0], 255);
   connect(1, 0, 0, 0);
   EXPECT_EQ(bar.shown[0], 255);

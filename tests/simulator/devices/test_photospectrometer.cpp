@@ -40,11 +40,22 @@ protected:
 };
 
 TEST(PhotoSequence, LinesAreCheckedBeforeUse) {
-  struct Tcase { const char* line; int c, end, step; };
+  struct Tcase {
+    const char* line;
+    int c, end, step;
+  };
   const Tcase cases[] = {
-      {"1,10,1", 1, 10, 1},     {"5,100,10", 5, 100, 10}, {"0,20000,1", 1, 1, 1}, {"0,10000,1", 0, 10000, 1},
-      {"-1,-5,2", 1, 1, 1},     {"10,5,1", 1, 1, 1},      {"1,10,0", 1, 1, 1},    {"x,10,1", -1, 10, 1},
-      {"-10,0,1", -10, 100, 1}, {"abc", 1, 1, 1},         {"", 1, 1, 1},
+      {"1,10,1", 1, 10, 1},
+      {"5,100,10", 5, 100, 10},
+      {"0,20000,1", 1, 1, 1},
+      {"0,10000,1", 0, 10000, 1},
+      {"-1,-5,2", 1, 1, 1},
+      {"10,5,1", 1, 1, 1},
+      {"1,10,0", 1, 1, 1},
+      {"x,10,1", -1, 10, 1},
+      {"-10,0,1", -10, 100, 1},
+      {"abc", 1, 1, 1},
+      {"", 1, 1, 1},
       // Both ends negative: the single point 1, even in rising order.
       {"-5,-2,1", 1, 1, 1},
   };
@@ -129,9 +140,9 @@ TEST_F(PhotoTest, IntensitiesByBeerLambertOrLinearRule) {
   EXPECT_EQ(photo->pins[2].state, 1000);  // gain 1, offset 0, absorbtion 0 for non-numbers
   EXPECT_EQ(photo->pins[Tphoto::pin_concentration].state, 2);
   photo->linear = true;
-  photo->output_step();                    // c = 3 of end 10
-  EXPECT_EQ(photo->pins[0].state, 305);    // 1000 * 1 * 0.3 + 5
-  EXPECT_EQ(photo->pins[1].state, 147);    // 1000 * 0.5 * 0.3 - 3
+  photo->output_step();                  // c = 3 of end 10
+  EXPECT_EQ(photo->pins[0].state, 305);  // 1000 * 1 * 0.3 + 5
+  EXPECT_EQ(photo->pins[1].state, 147);  // 1000 * 0.5 * 0.3 - 3
 }
 
 TEST_F(PhotoTest, StepBackShowsThePreviousPoint) {

@@ -176,7 +176,10 @@ TEST_F(PluginTest, SimpleSettingsWithZeroResistanceGiveNoConductance) {
 }
 
 TEST_F(PluginTest, MissingLibraryIsReportedAndLeavesAnEmptyDevice) {
-  struct Tcase { int32_t type; std::string shown; };
+  struct Tcase {
+    int32_t type;
+    std::string shown;
+  };
   const Tcase cases[] = {{2004, "missing.dll"}, {2005, "../sample_simple.so"}, {1003, ""}};
   for (const Tcase& c : cases) {
     recorder.messages.clear();
@@ -201,8 +204,9 @@ TEST_F(PluginTest, MissingLibraryIsReportedAndLeavesAnEmptyDevice) {
 TEST_F(PluginTest, MissingRequiredExportsAreListed) {
   auto* d = make<T_DLL_device_simple>(2002);
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0],
-            "DLL errors found\nsample_simple_incomplete.so/DLL_DEV_DESTROY\nsample_simple_incomplete.so/DLL_DEV_EXECUTE2");
+  EXPECT_EQ(
+      recorder.messages[0],
+      "DLL errors found\nsample_simple_incomplete.so/DLL_DEV_DESTROY\nsample_simple_incomplete.so/DLL_DEV_EXECUTE2");
   EXPECT_EQ(d->pin_count, 5);
   EXPECT_TRUE(d->execute2());
 }
@@ -233,8 +237,13 @@ TEST_F(PluginTest, SimpleConnectionsDeleteAndPresets) {
   Trecording_window win;
   auto* d = make<T_DLL_device_simple>(2001);
   d->window = &win;
-  struct Tcase { int pin, source_pin; int32_t wired, open; };
-  const Tcase cases[] = {{0, 0, colour_light_green, colour_dark_green}, {2, 2, colour_yellow, colour_olive}, {4, 1, colour_blue, colour_navy}};
+  struct Tcase {
+    int pin, source_pin;
+    int32_t wired, open;
+  };
+  const Tcase cases[] = {{0, 0, colour_light_green, colour_dark_green},
+                         {2, 2, colour_yellow, colour_olive},
+                         {4, 1, colour_blue, colour_navy}};
   for (const Tcase& c : cases) {
     d->update_connection(c.pin, 1, c.source_pin);
     EXPECT_EQ(d->markers[c.pin].brush, c.wired) << c.pin;
@@ -359,7 +368,8 @@ TEST(PluginPaths, OnlyPlainNamesInTheProgramFolder) {
   EXPECT_EQ(plugin_library_path("Dev.DLL"), "/opt/bench/Dev.so");
   EXPECT_EQ(plugin_library_path("dev.so"), "/opt/bench/dev.so");
   EXPECT_EQ(plugin_library_path(".dll"), "/opt/bench/.dll");
-  for (const char* bad : {"", "/lib/x.so", "../x.dll", "sub/x.dll", "..\\x.dll"}) EXPECT_EQ(plugin_library_path(bad), "") << bad;
+  for (const char* bad : {"", "/lib/x.so", "../x.dll", "sub/x.dll", "..\\x.dll"})
+    EXPECT_EQ(plugin_library_path(bad), "") << bad;
   app_directory = saved;
 }
 

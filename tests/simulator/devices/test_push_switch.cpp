@@ -12,7 +12,9 @@ std::string contact_trace(Device_circuit& f, Tdevice_PUSH_switch& b, int32_t but
   std::string trace;
   for (int i = 0; i < ms; ++i) {
     f.run_ticks(100);
-    trace += b.pins[size_t(2 + button)].state == state_weak_high ? '1' : b.pins[size_t(2 + button)].state == state_low ? '0' : '?';
+    trace += b.pins[size_t(2 + button)].state == state_weak_high ? '1'
+             : b.pins[size_t(2 + button)].state == state_low     ? '0'
+                                                                 : '?';
   }
   return trace;
 }
@@ -34,7 +36,8 @@ TEST_F(PushButtons, NewDeviceAndItsParameterList) {
   b.names[1] = "a,b";
   std::vector<std::string> list;
   b.presets_to_file(list);
-  EXPECT_EQ(list, (std::vector<std::string>{"100", "100", "2", "01xxxxxx", "User", "ab", "", "", "", "", "", "", "200", "0"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"100", "100", "2", "01xxxxxx", "User", "ab", "", "", "", "", "", "", "200",
+                                            "0"}));
   auto& old = add<Tdevice_PUSH_switch>(30);
   old.presets_from_file({"1", "2", "3", "1"});
   EXPECT_EQ(old.button_count(), 3);
@@ -51,11 +54,10 @@ TEST_F(PushButtons, ContactTiming) {
     int32_t duration, bouncing;
     const char* trace;
   } cases[] = {
-      {10, 4, "110011111100"},   // open at 2 ms, closed again at 4, released at 10
-      {0, 0, "000"},             // released at the first millisecond tick
-      {5, 0, "1111100"},
-      {5, 1, "1111100"},         // 1 ms: no bounce
-      {6, 20, "11111100"},       // the release comes before the bounce
+      {10, 4, "110011111100"},                     // open at 2 ms, closed again at 4, released at 10
+      {0, 0, "000"},                               // released at the first millisecond tick
+      {5, 0, "1111100"},       {5, 1, "1111100"},  // 1 ms: no bounce
+      {6, 20, "11111100"},                         // the release comes before the bounce
   };
   for (const Tcase& c : cases) {
     auto& b = add<Tdevice_PUSH_switch>(30);
@@ -75,7 +77,7 @@ TEST_F(PushButtons, ClickBetweenMillisecondTicks) {
   b.bouncing = 4;
   run_ticks(50);
   b.click(0);
-  run_ticks(50);   // the first millisecond tick after the click: t + 1
+  run_ticks(50);  // the first millisecond tick after the click: t + 1
   EXPECT_EQ(contact_trace(*this, b, 0, 4), "1000");
 }
 
@@ -101,7 +103,7 @@ TEST_F(PushButtons, UpperOnGroundAndRemovedButtons) {
   b.set_button_count(2);
   connect(1, 1, 0, 1);
   run_ms(3);
-  EXPECT_EQ(b.pins[3].state, state_high);   // open button: the lower input
+  EXPECT_EQ(b.pins[3].state, state_high);      // open button: the lower input
   EXPECT_EQ(b.pins[6].state, state_weak_low);  // removed: keeps its last state
   EXPECT_FALSE(b.buttons[4].down);
 }

@@ -47,7 +47,7 @@ TEST_F(RcxBrick, WithoutAProgramOnlyTimersWatchAndPinsRun) {
   run_ms(100);
   EXPECT_EQ(brick->sources[26][0], 10);
   EXPECT_EQ(brick->sources[1][3], 1);
-  EXPECT_EQ(brick->get_source_value(17, 2), 7);   // the reset's global motor setting
+  EXPECT_EQ(brick->get_source_value(17, 2), 7);  // the reset's global motor setting
   brick->sources[26][1] = 32767;
   run_ms(10);
   EXPECT_EQ(brick->sources[26][1], 0);
@@ -55,13 +55,13 @@ TEST_F(RcxBrick, WithoutAProgramOnlyTimersWatchAndPinsRun) {
 
 TEST_F(RcxBrick, StepRequestStopsAtTheNextMillisecond) {
   program(bytes({0x97, 0, 0x97, 0}));
-  run_ms(3);   // the 10 ms countdown is 7 now
+  run_ms(3);  // the 10 ms countdown is 7 now
   const int32_t timer = brick->sources[26][0];
   step_request = true;
   run_ms(1);
   EXPECT_TRUE(stop_request);
-  EXPECT_EQ(brick->sources[26][0], timer + 1);   // at once, not after 10 ms
-  EXPECT_EQ(brick->sources[21][0], 2);           // the task still ran
+  EXPECT_EQ(brick->sources[26][0], timer + 1);  // at once, not after 10 ms
+  EXPECT_EQ(brick->sources[21][0], 2);          // the task still ran
   step_request = false;
 
   stop_request = false;
@@ -78,9 +78,9 @@ TEST_F(RcxBrick, StepRequestStopsAtTheNextMillisecond) {
 TEST_F(RcxBrick, CompiledProgramForDisplayWatchAndSensors) {
   load("io.rcx");
   run_ms(200);
-  EXPECT_EQ(brick->variables[0], 7);    // touch sensor open (0) plus 7
-  EXPECT_EQ(brick->variables[1], 16);   // n = 3, doubled by the subroutine, then + 10
-  EXPECT_EQ(brick->variables[2], 2);    // the closing repeat (2) ends
+  EXPECT_EQ(brick->variables[0], 7);   // touch sensor open (0) plus 7
+  EXPECT_EQ(brick->variables[1], 16);  // n = 3, doubled by the subroutine, then + 10
+  EXPECT_EQ(brick->variables[2], 2);   // the closing repeat (2) ends
   EXPECT_EQ(brick->sources[10][0], 1);
   EXPECT_EQ(brick->sources[11][0], 32);
   EXPECT_EQ(brick->sources[10][1], 3);
@@ -105,8 +105,8 @@ TEST_F(RcxBrick, UserDisplayAndViews) {
   const struct {
     int value, point;
     const char* text;
-  } cases[] = {{5, 2, "00.05"}, {12345, 1, "123.45"}, {7, 0, "0007"}, {42, 3, "0.042"},
-               {-3, 4, "-0003"},  {-5, 2, "-00.05"}, {-700, 0, "-0700"}, {-32768, 1, "-327.68"}};
+  } cases[] = {{5, 2, "00.05"},  {12345, 1, "123.45"}, {7, 0, "0007"},     {42, 3, "0.042"},
+               {-3, 4, "-0003"}, {-5, 2, "-00.05"},    {-700, 0, "-0700"}, {-32768, 1, "-327.68"}};
   brick->display_mode = 7;
   brick->user_display_kind = 0;
   for (const auto& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(RcxBrick, UserDisplayAndViews) {
   brick->watch_minutes = 5;
   brick->update_display();
   EXPECT_EQ(brick->lcd_text, "09.05");
-  brick->display_mode = 5;   // motor B
+  brick->display_mode = 5;  // motor B
   brick->motors[1].power = 3;
   brick->motors[1].forwards = false;
   brick->update_display();
@@ -180,7 +180,9 @@ TEST_F(RcxBrick, PresetsRoundTripAndReset) {
   std::vector<std::string> list;
   brick->presets_to_file(list);
   ASSERT_EQ(list.size(), 11u);
-  EXPECT_EQ(list[4], "ININ" "IN");
+  EXPECT_EQ(list[4],
+            "ININ"
+            "IN");
   EXPECT_EQ(list[5], "3");
   EXPECT_EQ(list[9], "arith.rcx");
   EXPECT_EQ(list[6], "");
@@ -194,12 +196,12 @@ TEST_F(RcxBrick, PresetsRoundTripAndReset) {
   EXPECT_EQ(copy.sensor_invert, brick->sensor_invert);
   EXPECT_EQ(copy.program_slot, 3);
   EXPECT_EQ(copy.program_files[3], fixture("arith.rcx"));
-  EXPECT_EQ(copy.task_count, 2);   // the reset loaded the slot's program
+  EXPECT_EQ(copy.task_count, 2);  // the reset loaded the slot's program
   EXPECT_EQ(copy.file_label, "arith.rcx");
   EXPECT_EQ(log.calls, (std::vector<std::string>{"notice", "wait", "hide"}));
   copy.rcx_window = &no_rcx_window;
 
-  list[5] = "9";   // a slot outside 0..4
+  list[5] = "9";  // a slot outside 0..4
   copy.presets_from_file(list);
   EXPECT_EQ(copy.program_slot, 0);
 
@@ -243,7 +245,7 @@ TEST_F(RcxBrick, ProcessorView) {
   // it, or in its own code behind it, is found on its own line.
   load("subs.rcx");
   const std::vector<std::string>& main = brick->listings[0];
-  ASSERT_EQ(main[0], "0000\tcalls = calls + 1");   // nqc writes the subroutine first
+  ASSERT_EQ(main[0], "0000\tcalls = calls + 1");  // nqc writes the subroutine first
   for (const int32_t cell : {0, 5, brick->tasks[0].start, brick->tasks[0].start + 4}) {
     const int32_t line = brick->listing_line_of(0, cell);
     ASSERT_GE(line, 0) << cell;
@@ -278,17 +280,17 @@ TEST_F(RcxBrick, GraphColumnsOfTheMotorsAndSensorsPages) {
   brick->motors[0].sense = 1600;
   brick->draw_motor_graph();
   EXPECT_EQ(brick->graph_x, 1);
-  EXPECT_EQ(brick->graph_y[0][1], 40 - 40);      // (2k - 1) x trace height - sense / 40
+  EXPECT_EQ(brick->graph_y[0][1], 40 - 40);  // (2k - 1) x trace height - sense / 40
   EXPECT_EQ(brick->graph_y[1][1], 3 * 40);
   EXPECT_EQ(brick->graph_y[3][1], 7 * 40 - 10);  // cycle 0: a sensor measuring moment
   brick->motor_timebase = true;
   for (int i = 0; i < 16; ++i) brick->draw_motor_graph();
-  EXPECT_EQ(brick->graph_x, 3);                  // every eighth call draws
+  EXPECT_EQ(brick->graph_x, 3);  // every eighth call draws
   brick->motor_timebase = false;
   brick->graph_x = brick->graph_width;
   brick->cycle_counter = 5;
   brick->draw_motor_graph();
-  EXPECT_EQ(brick->graph_x, brick->graph_width);   // waits for cycle 1
+  EXPECT_EQ(brick->graph_x, brick->graph_width);  // waits for cycle 1
   brick->cycle_counter = 1;
   const int32_t restarts = brick->graph_restarts;
   brick->draw_motor_graph();
@@ -296,7 +298,7 @@ TEST_F(RcxBrick, GraphColumnsOfTheMotorsAndSensorsPages) {
   EXPECT_EQ(brick->graph_restarts, restarts + 1);
 
   brick->pins[4].state = 520;
-  brick->draw_sensor_graph();   // another page starts at column 0
+  brick->draw_sensor_graph();  // another page starts at column 0
   EXPECT_EQ(brick->graph_x, 2);
   EXPECT_EQ(brick->graph_y[1][1], 4 * 40 - 520 / 26);
   EXPECT_EQ(brick->graph_y[1][2], brick->graph_y[1][1]);

@@ -66,7 +66,7 @@ TEST_F(RcxCircuit, SavedCircuitRestoresTheBrickAndLoadsItsProgram) {
   EXPECT_EQ(back->program_slot, 1);
   EXPECT_EQ(back->program_files[1], std::string(RCX_FIXTURES) + "/arith.rcx");
   EXPECT_EQ(back->program_files[4], std::string(RCX_FIXTURES) + "/io.rcx");
-  EXPECT_EQ(back->task_count, 2);   // the reset loaded slot 1
+  EXPECT_EQ(back->task_count, 2);  // the reset loaded slot 1
   EXPECT_EQ(back->task_names[1], "second");
   auto* adapter = dynamic_cast<Tdevice_test_adapter*>(c.device(2));
   ASSERT_NE(adapter, nullptr);
@@ -99,22 +99,22 @@ TEST_F(RcxCircuit, TickLoopRunsTheProgramAndStopEndsAtTheNextMillisecond) {
   run.sb_startClick();
   set_host(&recorder);
   EXPECT_FALSE(simulation_running);
-  EXPECT_LE(tick_count - started, 30000u + 100u);   // within a millisecond of the request
+  EXPECT_LE(tick_count - started, 30000u + 100u);  // within a millisecond of the request
   EXPECT_GE(tick_count - started, 20000u);
 }
 
 TEST_F(RcxCircuit, CompiledProgramWaitsForTheTouchSensor) {
   ASSERT_TRUE(create_device(c, 12));
-  ASSERT_TRUE(create_device(c, 12));   // its floating motor pin pulls the input low
+  ASSERT_TRUE(create_device(c, 12));  // its floating motor pin pulls the input low
   tRCX_device* brick = c.rcx_list[0];
   brick->load_program_file(std::string(RCX_FIXTURES) + "/touch.rcx");
   run_ms(50);
   EXPECT_EQ(brick->variables[0], 0);
-  EXPECT_EQ(brick->pins[3].state, 1020);   // open: the pull-up
+  EXPECT_EQ(brick->pins[3].state, 1020);  // open: the pull-up
   c.connect_input(brick->pins[3], 2, 0);
   run_ms(50);
   EXPECT_LT(brick->pins[3].state, 20);
-  EXPECT_GE(brick->variables[0], 5);   // FastTimer(0) counts 10 ms steps
+  EXPECT_GE(brick->variables[0], 5);  // FastTimer(0) counts 10 ms steps
   EXPECT_LE(brick->variables[0], 6);
   EXPECT_EQ(brick->variables[1], 0);
   c.connect_input(brick->pins[3], -1, 0);

@@ -13,9 +13,7 @@ namespace {
 
 class RcxImage : public Tbrick_test {};
 
-std::vector<uint8_t> header(int chunks) {
-  return bytes({'R', 'C', 'X', 'I', 2, 1, chunks, 0, 0, 0, 0, 0});
-}
+std::vector<uint8_t> header(int chunks) { return bytes({'R', 'C', 'X', 'I', 2, 1, chunks, 0, 0, 0, 0, 0}); }
 
 void chunk(std::vector<uint8_t>& image, int type, int number, const std::vector<uint8_t>& code) {
   image.push_back(uint8_t(type));
@@ -23,7 +21,7 @@ void chunk(std::vector<uint8_t>& image, int type, int number, const std::vector<
   image.push_back(uint8_t(code.size() & 0xFF));
   image.push_back(uint8_t(code.size() >> 8));
   image.insert(image.end(), code.begin(), code.end());
-  while (image.size() % 4) image.push_back(0xEE);   // padding must be skipped
+  while (image.size() % 4) image.push_back(0xEE);  // padding must be skipped
 }
 
 void symbol(std::vector<uint8_t>& image, int type, int index, const std::string& name) {
@@ -74,7 +72,7 @@ TEST_F(RcxImage, PaddingSubroutinesAndSymbols) {
   EXPECT_EQ(brick->code[19], 21);
   EXPECT_EQ(brick->code[21], 240);
   EXPECT_EQ(brick->program_length, 22);
-  ASSERT_EQ(brick->task_count, 2);   // the subroutine has no task record
+  ASSERT_EQ(brick->task_count, 2);  // the subroutine has no task record
   EXPECT_EQ(brick->tasks[1].start, 10);
   EXPECT_EQ(brick->tasks[1].state, rcx_task_stopped);
   EXPECT_EQ(brick->task_names[1], "second");
@@ -120,10 +118,11 @@ TEST_F(RcxImage, FileIsCutAt16383BytesAndReadFromTheCurrentSlot) {
   const auto dir = test_support::unique_test_dir("rcx_image");
   std::vector<uint8_t> image = header(1);
   chunk(image, 0, 0, bytes({0x50}));
-  image.resize(16383, 0);                       // symbols of type 0 and length 0 up to the limit
-  symbol(image, 2, 0, "beyond");                // past the limit: never read
+  image.resize(16383, 0);         // symbols of type 0 and length 0 up to the limit
+  symbol(image, 2, 0, "beyond");  // past the limit: never read
   const std::string file = (dir / "big.rcx").string();
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   brick->program_slot = 2;
   brick->program_files[2] = file;
   EXPECT_EQ(brick->read_rcx_file(), Trcx_image_result::ok);

@@ -18,7 +18,7 @@ TEST_F(RcxInfrared, Framing) {
     uint8_t request, reply;
     int32_t length;
   } cases[] = {
-      {0x10, 0xEF, 0}, {0x18, 0xE7, 0}, {0x30, 0xCF, 2}, {0xA5, 0x5A, 25},
+      {0x10, 0xEF, 0},   {0x18, 0xE7, 0}, {0x30, 0xCF, 2}, {0xA5, 0x5A, 25},
       {0x20, 0xDF, 188}, {0x15, 0xEA, 4}, {0x01, 0x00, 0}, {0xD2, 0x08, 0},
   };
   for (const auto& c : cases) {
@@ -30,7 +30,7 @@ TEST_F(RcxInfrared, Framing) {
 TEST_F(RcxInfrared, EchoOfARequestAndItsToggleBit) {
   feed(bytes({0x55, 0xFF, 0x00, 0x10, 0xEF}));
   brick->parse_ring();
-  EXPECT_TRUE(link.sent.empty());   // the checksum is still missing
+  EXPECT_TRUE(link.sent.empty());  // the checksum is still missing
   feed(bytes({0x10, 0xEF}));
   brick->parse_ring();
   ASSERT_EQ(link.sent.size(), 1u);
@@ -46,7 +46,7 @@ TEST_F(RcxInfrared, EchoOfARequestAndItsToggleBit) {
 TEST_F(RcxInfrared, BadComplementDropsTheMessageAndTheNextByte) {
   std::vector<uint8_t> bad = bytes({0x55, 0xFF, 0x00, 0x10, 0xEE});
   std::vector<uint8_t> stream = bad;
-  const auto lost = frame(0x10, {});   // starts right after the wrong byte
+  const auto lost = frame(0x10, {});  // starts right after the wrong byte
   const auto found = frame(0x51, {3});
   stream.insert(stream.end(), lost.begin(), lost.end());
   stream.insert(stream.end(), found.begin(), found.end());
@@ -61,7 +61,7 @@ TEST_F(RcxInfrared, BadComplementDropsTheMessageAndTheNextByte) {
 }
 
 TEST_F(RcxInfrared, RequestsTheInterpreterAnswers) {
-  brick->do_reset();   // no program: only the direct command runs
+  brick->do_reset();  // no program: only the direct command runs
   link.sent.clear();
   feed(frame(0x30, {}));
   brick->parse_ring();
@@ -100,7 +100,7 @@ TEST_F(RcxInfrared, EchoLengthsFollowTheTable) {
 }
 
 TEST_F(RcxInfrared, ProgramSendsAMessage) {
-  program(bytes({0xB2, 2, 5}));   // SendMessage(5) as the compiler writes it
+  program(bytes({0xB2, 2, 5}));  // SendMessage(5) as the compiler writes it
   run_ms(1);
   ASSERT_EQ(link.sent.size(), 1u);
   EXPECT_EQ(link.sent[0], str(frame(0xF7, {5})));

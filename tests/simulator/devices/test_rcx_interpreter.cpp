@@ -42,11 +42,11 @@ TEST_F(RcxInterpreter, CompiledProgramComputesItsVariablesTimersAndMotors) {
   load("arith.rcx");
   run_ms(700);
   const auto var = [&](int i) { return brick->get_source_value(0, i); };
-  EXPECT_EQ(var(0), 8);     // a = (7 * 3 - 4) / 2
-  EXPECT_EQ(var(1), 21);    // the branch on d != 5 skips b = 99
-  EXPECT_EQ(var(3), 5);     // the while loop
-  EXPECT_EQ(var(4), 110);   // d == 5 takes the then-branch, task "second" adds 100
-  EXPECT_GE(var(2), 5);     // Timer(0) after Wait(50): five or six 100 ms steps
+  EXPECT_EQ(var(0), 8);    // a = (7 * 3 - 4) / 2
+  EXPECT_EQ(var(1), 21);   // the branch on d != 5 skips b = 99
+  EXPECT_EQ(var(3), 5);    // the while loop
+  EXPECT_EQ(var(4), 110);  // d == 5 takes the then-branch, task "second" adds 100
+  EXPECT_GE(var(2), 5);    // Timer(0) after Wait(50): five or six 100 ms steps
   EXPECT_LE(var(2), 6);
   const Trcx_motor& a = brick->motors[0];
   EXPECT_EQ(a.mode, rcx_motor_on);
@@ -54,17 +54,17 @@ TEST_F(RcxInterpreter, CompiledProgramComputesItsVariablesTimersAndMotors) {
   EXPECT_TRUE(a.forwards);
   const Trcx_motor& b = brick->motors[1];
   EXPECT_EQ(b.mode, rcx_motor_on);
-  EXPECT_FALSE(b.forwards);   // reversed after the pause
+  EXPECT_FALSE(b.forwards);  // reversed after the pause
   EXPECT_EQ(b.power, 8);
   EXPECT_EQ(brick->motors[2].mode, rcx_motor_float);
-  EXPECT_EQ(brick->tasks[0].state, rcx_task_stopped);   // ran to its end
+  EXPECT_EQ(brick->tasks[0].state, rcx_task_stopped);  // ran to its end
   EXPECT_EQ(brick->tasks[1].state, rcx_task_stopped);
   EXPECT_EQ(brick->tasks[0].pc, brick->tasks[0].start + brick->tasks[0].length);
 }
 
 TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
-  for (const char* name :
-       {"arith", "io", "touch", "control", "counters", "repeat", "repeat_rcx1", "subs", "negative", "random", "calibrate"}) {
+  for (const char* name : {"arith", "io", "touch", "control", "counters", "repeat", "repeat_rcx1", "subs", "negative",
+                           "random", "calibrate"}) {
     load(std::string(name) + ".rcx");
     const auto expected = compiler_offsets(fixture(std::string(name) + ".lst"));
     ASSERT_FALSE(expected.empty()) << name;
@@ -84,42 +84,50 @@ TEST_F(RcxInterpreter, ListingKeepsTheCompilersInstructionBoundaries) {
 TEST_F(RcxInterpreter, CompiledProgramSetsOutputsSensorsSoundAndStopsTasks) {
   load("control.rcx");
   const std::vector<std::string>& main = brick->listings[0];
-  ASSERT_EQ(main.size(), 30u);   // start marker, 28 instructions, end marker
-  const std::vector<std::string> expected = {
-      "0008\tSetSensorType 0 = Switch",    "000B\tSetSensorMode0 = TransCount slope=3",
-      "000E\tClearSensorValue 0",          "0010\tConnectDisconnect-AB = enabled",
-      "0012\tGlobalDirection-B = Backwards", "0014\tSetMaxPower-A = 04",
-      "001C\tOnOffFloat-AC = on",          "001E\tOnOffFloat-C = float",
-      "0020\tOnOffFloat-B = off",          "0022\tSetDirection-A = Reverse",
-      "0024\tMuteSound",                   "0025\tSysSound  Keyclick",
-      "0027\tUnmuteSound",                 "002E\tStopTask 1",
-      "0035\tb = b & 7",                   "003A\tb = b | 16",
-      "0044\tvar(47) = var(47) - b",       "004E\tb = abs(b)",
-      "0053\tb = Sign(b)",                 "0058\tStopAllTasks"};
-  for (const std::string& line : expected)
-    EXPECT_NE(std::find(main.begin(), main.end(), line), main.end()) << line;
+  ASSERT_EQ(main.size(), 30u);  // start marker, 28 instructions, end marker
+  const std::vector<std::string> expected = {"0008\tSetSensorType 0 = Switch",
+                                             "000B\tSetSensorMode0 = TransCount slope=3",
+                                             "000E\tClearSensorValue 0",
+                                             "0010\tConnectDisconnect-AB = enabled",
+                                             "0012\tGlobalDirection-B = Backwards",
+                                             "0014\tSetMaxPower-A = 04",
+                                             "001C\tOnOffFloat-AC = on",
+                                             "001E\tOnOffFloat-C = float",
+                                             "0020\tOnOffFloat-B = off",
+                                             "0022\tSetDirection-A = Reverse",
+                                             "0024\tMuteSound",
+                                             "0025\tSysSound  Keyclick",
+                                             "0027\tUnmuteSound",
+                                             "002E\tStopTask 1",
+                                             "0035\tb = b & 7",
+                                             "003A\tb = b | 16",
+                                             "0044\tvar(47) = var(47) - b",
+                                             "004E\tb = abs(b)",
+                                             "0053\tb = Sign(b)",
+                                             "0058\tStopAllTasks"};
+  for (const std::string& line : expected) EXPECT_NE(std::find(main.begin(), main.end(), line), main.end()) << line;
 
   run_ms(200);
   const Trcx_motor &a = brick->motors[0], &b = brick->motors[1], &c = brick->motors[2];
   EXPECT_EQ(a.max_power, 5);
-  EXPECT_EQ(a.power, 5);          // SetPower 6 is held to the maximum
-  EXPECT_FALSE(a.forwards);       // flipped after its pause
+  EXPECT_EQ(a.power, 5);     // SetPower 6 is held to the maximum
+  EXPECT_FALSE(a.forwards);  // flipped after its pause
   EXPECT_EQ(a.mode, rcx_motor_on);
   EXPECT_TRUE(b.global_reverse);
-  EXPECT_FALSE(b.forwards);       // the global reverse turns it at once
+  EXPECT_FALSE(b.forwards);  // the global reverse turns it at once
   EXPECT_EQ(b.mode, rcx_motor_off);
   EXPECT_TRUE(b.enabled);
   EXPECT_EQ(c.mode, rcx_motor_float);
   EXPECT_EQ(brick->sources[10][0], 1);
   EXPECT_EQ(brick->sources[11][0], 0x43);
-  EXPECT_TRUE(brick->sound_lines.empty());   // the click came while muted
+  EXPECT_TRUE(brick->sound_lines.empty());  // the click came while muted
   EXPECT_FALSE(brick->mute);
-  EXPECT_EQ(brick->get_source_value(0, 1), 1);   // sign(abs(-(0 & 7 | 16)))
+  EXPECT_EQ(brick->get_source_value(0, 1), 1);  // sign(abs(-(0 & 7 | 16)))
   const int32_t counted = brick->get_source_value(0, 2);
-  EXPECT_GE(counted, 20);   // about 50 ms of two-instruction loops
+  EXPECT_GE(counted, 20);  // about 50 ms of two-instruction loops
   EXPECT_LE(counted, 30);
   run_ms(100);
-  EXPECT_EQ(brick->get_source_value(0, 2), counted);   // stopped by "stop counter"
+  EXPECT_EQ(brick->get_source_value(0, 2), counted);  // stopped by "stop counter"
   for (int32_t t = 0; t < brick->task_count; ++t) EXPECT_EQ(brick->tasks[size_t(t)].state, rcx_task_stopped);
 }
 
@@ -133,11 +141,11 @@ TEST_F(RcxInterpreter, CompiledProgramUsesCountersTimersToneWatchAndRandom) {
   run_ms(30);
   EXPECT_EQ(brick->sources[21][0], 2);
   EXPECT_EQ(brick->sources[21][1], -1);
-  EXPECT_EQ(brick->get_source_value(0, 0), 25);   // Timer(1) read the millisecond after it was set
+  EXPECT_EQ(brick->get_source_value(0, 0), 25);  // Timer(1) read the millisecond after it was set
   EXPECT_EQ(brick->sources[26][1] / 10, brick->sources[1][1]);
-  EXPECT_EQ(brick->get_source_value(0, 3), 150);   // 2:30 as minutes
+  EXPECT_EQ(brick->get_source_value(0, 3), 150);  // 2:30 as minutes
   const int32_t r = brick->get_source_value(0, 2);
-  EXPECT_GE(r, 0);   // Random(10)
+  EXPECT_GE(r, 0);  // Random(10)
   EXPECT_LE(r, 10);
   EXPECT_TRUE(brick->transmitter_power);
   ASSERT_EQ(brick->sound_lines.size(), 1u);
@@ -207,8 +215,8 @@ TEST_F(RcxInterpreter, ArithmeticAndItsFailures) {
   const struct {
     int op, x, value, result;
   } cases[] = {
-      {0x14, 5, 9, 9},   {0x24, 5, 9, 14},   {0x34, 5, 9, -4},  {0x44, 17, 5, 3},   {0x44, -17, 5, -3},
-      {0x44, 17, 0, 0},  {0x54, 5, -9, -45}, {0x64, 5, -9, -1}, {0x64, 5, 0, 0},    {0x74, 5, -9, 9},
+      {0x14, 5, 9, 9},   {0x24, 5, 9, 14},   {0x34, 5, 9, -4},         {0x44, 17, 5, 3}, {0x44, -17, 5, -3},
+      {0x44, 17, 0, 0},  {0x54, 5, -9, -45}, {0x64, 5, -9, -1},        {0x64, 5, 0, 0},  {0x74, 5, -9, 9},
       {0x84, 12, 10, 8}, {0x94, 12, 10, 14}, {0x24, 32767, 1, -32768},
   };
   for (const auto& c : cases) {
@@ -226,10 +234,10 @@ TEST_F(RcxInterpreter, TestAndBranchTakesTheBranchWhenTheCodedRelationFails) {
     int relation, variable;
     bool jumps;
   } cases[] = {
-      {0, 5, true},  {0, 6, true},   {0, 4, false},   // 5 <= y
-      {1, 5, true},  {1, 4, true},   {1, 6, false},   // 5 >= y
-      {2, 5, false}, {2, 4, true},                    // 5 <> y
-      {3, 5, true},  {3, 4, false},                   // 5 = y
+      {0, 5, true},  {0, 6, true},  {0, 4, false},  // 5 <= y
+      {1, 5, true},  {1, 4, true},  {1, 6, false},  // 5 >= y
+      {2, 5, false}, {2, 4, true},                  // 5 <> y
+      {3, 5, true},  {3, 4, false},                 // 5 = y
   };
   for (const auto& c : cases) {
     brick->variables[0] = c.variable;
@@ -240,7 +248,7 @@ TEST_F(RcxInterpreter, TestAndBranchTakesTheBranchWhenTheCodedRelationFails) {
   brick->variables[0] = 4;
   program(bytes({0x95, 0x42, 0x00, 4, 0, 0, 0xF5, 0xFF}));
   exec_one();
-  EXPECT_EQ(int32_t(brick->pc), 0x10000 + 8 - 11);   // 16-bit cell arithmetic
+  EXPECT_EQ(int32_t(brick->pc), 0x10000 + 8 - 11);  // 16-bit cell arithmetic
 }
 
 TEST_F(RcxInterpreter, TimerSourcesFollowEachOther) {
@@ -303,7 +311,7 @@ TEST_F(RcxInterpreter, RandomLiesInZeroToItsLimitAndReachesBothEnds) {
 
 TEST_F(RcxInterpreter, RunningPastTheProgramReadsMessages) {
   program(bytes({0x14, 0, 2, 1, 0}));
-  brick->pc = 8;   // behind the end marker: cells of 16383
+  brick->pc = 8;  // behind the end marker: cells of 16383
   brick->execute_instruction(0);
   EXPECT_EQ(brick->get_source_value(15, 0), 255);
   EXPECT_EQ(int32_t(brick->pc), 10);
@@ -321,8 +329,8 @@ TEST_F(RcxInterpreter, WaitResumesAfterItsTime) {
 
 TEST_F(RcxInterpreter, TaskStartStopAndEnd) {
   // Task 0 starts task 1 and waits; task 1 counts once and ends.
-  ASSERT_EQ(brick->load_image(image_of({{0, 0, bytes({0x71, 1, 0x71, 5, 0x43, 2, 1, 0, 0x81, 1})},
-                                        {0, 1, bytes({0x97, 0})}})),
+  ASSERT_EQ(brick->load_image(
+                image_of({{0, 0, bytes({0x71, 1, 0x71, 5, 0x43, 2, 1, 0, 0x81, 1})}, {0, 1, bytes({0x97, 0})}})),
             Trcx_image_result::ok);
   run_ms(1);
   EXPECT_EQ(brick->tasks[1].state, rcx_task_running);
@@ -333,14 +341,14 @@ TEST_F(RcxInterpreter, TaskStartStopAndEnd) {
   EXPECT_EQ(brick->code[size_t(end_cell)], 240);
   brick->tasks[1].state = rcx_task_running;
   run_ms(1);
-  EXPECT_EQ(brick->tasks[1].state, rcx_task_stopped);   // rests on its end marker
+  EXPECT_EQ(brick->tasks[1].state, rcx_task_stopped);  // rests on its end marker
   EXPECT_EQ(brick->tasks[1].pc, end_cell);
   EXPECT_EQ(brick->sources[21][0], 1);
 }
 
 TEST_F(RcxInterpreter, DirectCommandRunsOnceAfterTheTasks) {
   program(bytes({0x14, 0, 2, 1, 0, 0x14, 0, 2, 2, 0}));
-  brick->code[5001] = 0x24;   // var 0 += 10
+  brick->code[5001] = 0x24;  // var 0 += 10
   brick->code[5002] = 0;
   brick->code[5003] = 2;
   brick->code[5004] = 10;
@@ -363,12 +371,12 @@ TEST_F(RcxInterpreter, MotorInstructions) {
   EXPECT_EQ(brick->motors[0].power, 2);
   program(bytes({0x13, 0x01, 2, 7}));
   exec_one();
-  EXPECT_EQ(brick->motors[0].power, 2);   // limited by the maximum
+  EXPECT_EQ(brick->motors[0].power, 2);  // limited by the maximum
   program(bytes({0x21, 0x82}));
   exec_one();
   EXPECT_EQ(brick->motors[1].mode, rcx_motor_on);
   EXPECT_EQ(brick->get_source_value(3, 1), 2 + 8 + 128);
-  program(bytes({0x77, 0x02}));   // global reverse on B: direction flips at once
+  program(bytes({0x77, 0x02}));  // global reverse on B: direction flips at once
   exec_one();
   EXPECT_FALSE(brick->motors[1].forwards);
   EXPECT_TRUE(brick->motors[1].global_reverse);
@@ -388,7 +396,7 @@ TEST_F(RcxInterpreter, SensorSetUpAndMisc) {
   EXPECT_EQ(brick->sources[11][1], 224);
   program(bytes({0x32, 1, 9}));
   exec_one();
-  EXPECT_EQ(brick->sources[11][1], 224);   // unknown types keep the mode
+  EXPECT_EQ(brick->sources[11][1], 224);  // unknown types keep the mode
   program(bytes({0xD2, 0, 6}));
   exec_one();
   EXPECT_EQ(brick->sources[15][0], 2);

@@ -9,7 +9,7 @@ class RcxIo : public Tbrick_test {};
 }  // namespace
 
 TEST_F(RcxIo, LightSensorIsPoweredExceptAtItsMeasuringCycle) {
-  brick->sources[10][0] = 3;   // sensor 1: light
+  brick->sources[10][0] = 3;  // sensor 1: light
   for (int c = 0; c < 80; ++c) {
     brick->cycle_counter = c;
     brick->drive_sensor_pins();
@@ -17,7 +17,7 @@ TEST_F(RcxIo, LightSensorIsPoweredExceptAtItsMeasuringCycle) {
     const bool measuring = c % 16 == 0;
     EXPECT_EQ(p.drive, measuring ? 1020 : 1734) << c;
     EXPECT_EQ(p.resistance, measuring ? 10000 : 300) << c;
-    EXPECT_EQ(brick->pins[4].drive, 1020) << c;   // no sensor type: always measuring
+    EXPECT_EQ(brick->pins[4].drive, 1020) << c;  // no sensor type: always measuring
   }
 }
 
@@ -28,7 +28,7 @@ TEST_F(RcxIo, TestResistorInParallelWithTheInput) {
   EXPECT_EQ(brick->pins[3].drive, 510);
   EXPECT_EQ(brick->pins[3].resistance, 5000);
   EXPECT_DOUBLE_EQ(brick->pins[3].conductance, 1.0 / 5000);
-  EXPECT_EQ(brick->pins[3].state, 510);   // unconnected: the pin shows its drive
+  EXPECT_EQ(brick->pins[3].state, 510);  // unconnected: the pin shows its drive
   EXPECT_EQ(brick->get_test_resistance(3), 10000);
   EXPECT_EQ(brick->get_test_resistance(6), 0);
 }
@@ -40,10 +40,10 @@ TEST_F(RcxIo, SensorValuesByMode) {
     bool previous_bool;
     int value;
   } cases[] = {
-      {32, 459, false, 1}, {32, 560, true, 1},  {32, 560, false, 0}, {32, 563, true, 0},
-      {128, 1023, false, 0}, {128, 390, false, 100}, {128, 391, false, 101},
-      {160, 785, false, 0}, {160, 700, false, 106}, {192, 785, false, 320}, {192, 700, false, 511},
-      {0, 1500, false, 1023}, {0, -5, false, 0},
+      {32, 459, false, 1},    {32, 560, true, 1},     {32, 560, false, 0},    {32, 563, true, 0},
+      {128, 1023, false, 0},  {128, 390, false, 100}, {128, 391, false, 101}, {160, 785, false, 0},
+      {160, 700, false, 106}, {192, 785, false, 320}, {192, 700, false, 511}, {0, 1500, false, 1023},
+      {0, -5, false, 0},
   };
   for (const auto& c : cases) {
     brick->sources[11][0] = c.mode;
@@ -57,13 +57,13 @@ TEST_F(RcxIo, SensorValuesByMode) {
 }
 
 TEST_F(RcxIo, CountingModesAndSlope) {
-  brick->sources[11][1] = 64;   // transitions
+  brick->sources[11][1] = 64;  // transitions
   for (int raw : {1000, 100, 100, 1000, 100}) {
     brick->pins[4].state = raw;
     brick->process_sensors();
   }
   EXPECT_EQ(brick->sources[9][1], 3);
-  brick->sources[11][1] = 96;   // periods: false to true
+  brick->sources[11][1] = 96;  // periods: false to true
   brick->sources[9][1] = 0;
   for (int raw : {1000, 100, 1000, 100}) {
     brick->pins[4].state = raw;
@@ -77,12 +77,12 @@ TEST_F(RcxIo, CountingModesAndSlope) {
     brick->process_sensors();
   }
   EXPECT_EQ(brick->sources[9][1], -32768);
-  brick->sources[11][2] = 224;   // angle steps, backwards through zero
+  brick->sources[11][2] = 224;  // angle steps, backwards through zero
   brick->sources[9][2] = -32768;
-  brick->pins[5].state = 800;   // quadrant 0 to 3: one step back
+  brick->pins[5].state = 800;  // quadrant 0 to 3: one step back
   brick->process_sensors();
   EXPECT_EQ(brick->sources[9][2], 32767);
-  brick->sources[11][1] = 32 + 10;   // Boolean with slope 10
+  brick->sources[11][1] = 32 + 10;  // Boolean with slope 10
   brick->pins[4].state = 700;
   brick->process_sensors();
   brick->pins[4].state = 715;
@@ -95,9 +95,7 @@ TEST_F(RcxIo, CountingModesAndSlope) {
 
 TEST_F(RcxIo, AngleStepsFollowTheQuadrants) {
   brick->sources[11][2] = 224;
-  const struct {
-    int raw, value;
-  } steps[] = {{500, 1}, {1000, 2}, {800, 3}, {100, 4}, {800, 3}, {1000, 2}, {100, 2}};
+  const struct { int raw, value; } steps[] = {{500, 1}, {1000, 2}, {800, 3}, {100, 4}, {800, 3}, {1000, 2}, {100, 2}};
   for (const auto& s : steps) {
     brick->pins[5].state = s.raw;
     brick->process_sensors();
@@ -109,7 +107,7 @@ TEST_F(RcxIo, ReadingASensorSourceEvaluatesThePin) {
   brick->pins[3].state = 300;
   EXPECT_EQ(brick->get_source_value(12, 0), 300);
   EXPECT_EQ(brick->get_source_value(13, 0), 1);
-  EXPECT_EQ(brick->get_source_value(9, 0), 300);   // raw mode
+  EXPECT_EQ(brick->get_source_value(9, 0), 300);  // raw mode
   brick->sources[11][0] = 32;
   EXPECT_EQ(brick->get_source_value(9, 0), 1);
   brick->sources[11][0] = 128;
@@ -130,7 +128,7 @@ TEST_F(RcxIo, PwmByPower) {
         EXPECT_EQ(m.output, 1632);
       }
     }
-    EXPECT_EQ(on, power * 10) << power;   // power x 1 ms of every 8 ms, twice per frame
+    EXPECT_EQ(on, power * 10) << power;  // power x 1 ms of every 8 ms, twice per frame
   }
   brick->motor_invert[0] = true;
   brick->cycle_counter = 0;
@@ -139,7 +137,7 @@ TEST_F(RcxIo, PwmByPower) {
 }
 
 TEST_F(RcxIo, ReversingARunningMotorPausesFiveFrames) {
-  program(bytes({0xE1, 0x01, 0xE1, 0x01}));   // backwards, twice
+  program(bytes({0xE1, 0x01, 0xE1, 0x01}));  // backwards, twice
   brick->motors[0].mode = rcx_motor_on;
   brick->cycle_counter = 1;
   run_ms(1);
@@ -175,13 +173,13 @@ TEST_F(RcxIo, MotorPinDriveAndSense) {
   EXPECT_EQ(brick->pins[0].drive, 1632);
   EXPECT_EQ(brick->pins[0].resistance, 10);
   brick->drive_motor_pins();
-  EXPECT_EQ(m.sense, 1632);   // the pin's state before this step's update
+  EXPECT_EQ(m.sense, 1632);  // the pin's state before this step's update
   m.output = 0;
   brick->drive_motor_pins();
   EXPECT_EQ(brick->pins[0].resistance, 10000);
 
   tRCX_device other(2, 12);
-  brick->pins[0].connection = &other.pins[0];   // a 10 ohm partner counts as a motor
+  brick->pins[0].connection = &other.pins[0];  // a 10 ohm partner counts as a motor
   m.output = 1632;
   for (int i = 0; i < 50; ++i) {
     brick->drive_motor_pins();
@@ -190,7 +188,7 @@ TEST_F(RcxIo, MotorPinDriveAndSense) {
   }
   m.output = 0;
   brick->drive_motor_pins();
-  EXPECT_GE(m.sense, 113);   // 10 / 100 x 8 x 204 - 50 plus up to 50
+  EXPECT_GE(m.sense, 113);  // 10 / 100 x 8 x 204 - 50 plus up to 50
   EXPECT_LE(m.sense, 164);
   brick->pins[0].connection = nullptr;
 }
@@ -203,7 +201,7 @@ TEST_F(RcxIo, TonesAndSystemSounds) {
   ASSERT_EQ(brick->sound_lines.size(), 3u);
   EXPECT_EQ(brick->sound_lines[0], "440\t200\t1000");
   EXPECT_EQ(brick->selected_sound_line, 2);
-  ASSERT_EQ(beeper.tones.size(), 1u + 7u);   // system sound 6 plays nothing
+  ASSERT_EQ(beeper.tones.size(), 1u + 7u);  // system sound 6 plays nothing
   EXPECT_EQ(beeper.tones[0], std::make_pair(440, 200));
   EXPECT_EQ(beeper.tones[1], std::make_pair(2200, 100));
   EXPECT_EQ(beeper.tones[7], std::make_pair(1000, 100));
@@ -221,7 +219,7 @@ TEST_F(RcxIo, TonesAndSystemSounds) {
 
   program(bytes({0xD0, 0x23, 0xB8, 0x01, 20, 0xE0, 0x51, 4}));
   run_ms(3);
-  EXPECT_EQ(brick->sound_lines.size(), 3u);   // muted
+  EXPECT_EQ(brick->sound_lines.size(), 3u);  // muted
   run_ms(1);
   EXPECT_EQ(brick->sound_lines.size(), 4u);
   EXPECT_EQ(beeper.tones.back(), std::make_pair(100, 500));

@@ -87,12 +87,13 @@ TEST(RcxFixtures, ImagesAreWhatNqcMakesOfTheirSources) {
   const struct {
     const char *source, *image, *target;
   } cases[] = {
-      {"arith", "arith", "-TRCX2"},     {"io", "io", "-TRCX2"},         {"touch", "touch", "-TRCX2"},
-      {"control", "control", "-TRCX2"}, {"counters", "counters", "-TRCX2"}, {"repeat", "repeat", "-TRCX2"},
-      {"repeat", "repeat_rcx1", "-TRCX"}, {"subs", "subs", "-TRCX2"},  {"negative", "negative", "-TRCX2"},
-      {"random", "random", "-TRCX2"},   {"calibrate", "calibrate", "-TRCX2"},
-      {"restart", "restart", "-TRCX2"}, {"restart", "restart_rcx1", "-TRCX"},
-      {"brick_values", "brick_values", "-TRCX2"},
+      {"arith", "arith", "-TRCX2"},         {"io", "io", "-TRCX2"},
+      {"touch", "touch", "-TRCX2"},         {"control", "control", "-TRCX2"},
+      {"counters", "counters", "-TRCX2"},   {"repeat", "repeat", "-TRCX2"},
+      {"repeat", "repeat_rcx1", "-TRCX"},   {"subs", "subs", "-TRCX2"},
+      {"negative", "negative", "-TRCX2"},   {"random", "random", "-TRCX2"},
+      {"calibrate", "calibrate", "-TRCX2"}, {"restart", "restart", "-TRCX2"},
+      {"restart", "restart_rcx1", "-TRCX"}, {"brick_values", "brick_values", "-TRCX2"},
   };
   for (const auto& c : cases) {
     const std::string out = (dir / (std::string(c.image) + ".rcx")).string();
@@ -123,7 +124,7 @@ TEST_F(RcxPrograms, CompiledProgramsYieldTheValuesTheirSourceMeans) {
     run_ms(c.ms);
     for (const auto& [name, value] : c.values) EXPECT_EQ(var(name), value) << name;
     EXPECT_TRUE(all_tasks_ended());
-    EXPECT_TRUE(brick->sound_lines.empty());   // no stray tone, no error
+    EXPECT_TRUE(brick->sound_lines.empty());  // no stray tone, no error
     brick->variables.fill(0);
   }
   // CalibrateEvent's operands did not run as instructions.
@@ -135,9 +136,9 @@ TEST_F(RcxPrograms, CompiledProgramsYieldTheValuesTheirSourceMeans) {
 TEST_F(RcxPrograms, NegativeNumbersAndASumThatWraps) {
   load("negative.rcx");
   run_ms(200);
-  const std::map<std::string, int32_t> expected = {
-      {"b", -7}, {"c", -700}, {"d", -233}, {"e", 700}, {"f", 7},   {"g", -1},      {"lt", 1},
-      {"le", 1}, {"gt", 1},   {"ge", 0},   {"eq", 1},  {"ne", 1}, {"big", -5536}, {"after", 1}};
+  const std::map<std::string, int32_t> expected = {{"b", -7}, {"c", -700}, {"d", -233},    {"e", 700},  {"f", 7},
+                                                   {"g", -1}, {"lt", 1},   {"le", 1},      {"gt", 1},   {"ge", 0},
+                                                   {"eq", 1}, {"ne", 1},   {"big", -5536}, {"after", 1}};
   for (const auto& [name, value] : expected) EXPECT_EQ(var(name), value) << name;
   brick->update_display();
   EXPECT_EQ(brick->lcd_text, "-0700");
@@ -148,16 +149,16 @@ TEST_F(RcxPrograms, NegativeNumbersAndASumThatWraps) {
   // Listings show constants signed and each test by the relation that jumps.
   const std::vector<std::string>& listing = brick->listings[0];
   for (const char* text : {"\tb = -7", "\tif 0<= short", "\tif -8>= short", "\tif -7<> short", "\tif 7= short"})
-    EXPECT_TRUE(std::any_of(listing.begin(), listing.end(),
-                            [&](const std::string& l) { return l.find(text) != std::string::npos; }))
-        << text;
+    EXPECT_TRUE(std::any_of(listing.begin(), listing.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    })) << text;
 }
 
 TEST_F(RcxPrograms, ArithmeticOnSixteenBitsWraps) {
   const struct {
     int op, x, value, result;
   } cases[] = {
-      {0x24, 32767, 1, -32768}, {0x34, -32768, 1, 32767},   {0x54, 200, 200, -25536},
+      {0x24, 32767, 1, -32768},  {0x34, -32768, 1, 32767},   {0x54, 200, 200, -25536},
       {0x54, -181, 181, -32761}, {0x44, -32768, -1, -32768}, {0x74, 0, -32768, -32768},
       {0x74, 0, -32767, 32767},  {0x84, -1, 0x0F0F, 0x0F0F}, {0x94, -256, 0x0F, -241},
   };
@@ -217,9 +218,9 @@ TEST_F(RcxPrograms, StartRunsATaskFromItsTop) {
     brick->variables.fill(0);
     load(image);
     run_ms(3000);
-    const std::map<std::string, int32_t> expected = {
-        {"runs", 3},     {"slow_starts", 2},  {"slow_done", 1},   {"spins", 2},
-        {"sub_done", 1}, {"caller_after", 1}, {"loop_starts", 2}, {"loop_passes", 6}};
+    const std::map<std::string, int32_t> expected = {{"runs", 3},        {"slow_starts", 2}, {"slow_done", 1},
+                                                     {"spins", 2},       {"sub_done", 1},    {"caller_after", 1},
+                                                     {"loop_starts", 2}, {"loop_passes", 6}};
     for (const auto& [name, value] : expected) EXPECT_EQ(var(name), value) << name;
     // All stopped (spin by `stop`, the others at their ends), nothing pending.
     for (int32_t t = 0; t < brick->task_count; ++t) {
@@ -240,10 +241,10 @@ TEST_F(RcxPrograms, SubroutineCallsAndTheirFaults) {
     const char* what;
     std::vector<uint8_t> sub, task;
     int32_t var0;
-    const char* reason;   // "" when the task ends normally
+    const char* reason;  // "" when the task ends normally
   } cases[] = {
-      {"EndOfSub returns", bytes({0x24, 0, 2, 1, 0, 0xF6, 0x24, 0, 2, 100, 0}), bytes({0x17, 0, 0x24, 0, 2, 10, 0}),
-       11, ""},
+      {"EndOfSub returns", bytes({0x24, 0, 2, 1, 0, 0xF6, 0x24, 0, 2, 100, 0}), bytes({0x17, 0, 0x24, 0, 2, 10, 0}), 11,
+       ""},
       {"end of the code returns", bytes({0x24, 0, 2, 1, 0}), bytes({0x17, 0, 0x17, 0, 0x24, 0, 2, 10, 0}), 12, ""},
       {"call inside a call", bytes({0x24, 0, 2, 1, 0, 0x17, 0}), bytes({0x17, 0, 0x24, 0, 2, 10, 0}), 1,
        "GoSub inside a subroutine"},
@@ -265,20 +266,20 @@ TEST_F(RcxPrograms, SubroutineCallsAndTheirFaults) {
     EXPECT_EQ(t.return_cell, -1);
     if (*c.reason) {
       EXPECT_EQ(brick->task_errors, std::vector<std::string>{error_line(0, c.reason)});
-      EXPECT_NE(brick->code[size_t(t.pc)], 240);   // resting on the faulty instruction
+      EXPECT_NE(brick->code[size_t(t.pc)], 240);  // resting on the faulty instruction
     } else {
       EXPECT_TRUE(brick->task_errors.empty());
       EXPECT_EQ(brick->code[size_t(t.pc)], 240);
     }
     EXPECT_EQ(brick->tasks[1].state, rcx_task_running);
-    EXPECT_EQ(brick->variables[1], 20);   // one count every two milliseconds
+    EXPECT_EQ(brick->variables[1], 20);  // one count every two milliseconds
   }
 }
 
 TEST_F(RcxPrograms, LoopCountersNestPerTaskAndTheirFaults) {
   // Outer SetLoopCounter 3 around inner SetLoopCounter 2 around var 0 += 1.
-  const std::vector<uint8_t> nested = bytes({0x82, 2, 3, 0x37, 15, 0x82, 2, 2, 0x37, 8, 0x24, 0, 2, 1, 0, 0x27, 0x88,
-                                             0x27, 0x8F});
+  const std::vector<uint8_t> nested = bytes(
+      {0x82, 2, 3, 0x37, 15, 0x82, 2, 2, 0x37, 8, 0x24, 0, 2, 1, 0, 0x27, 0x88, 0x27, 0x8F});
   const struct {
     const char* what;
     std::vector<uint8_t> code;
@@ -307,8 +308,7 @@ TEST_F(RcxPrograms, LoopCountersNestPerTaskAndTheirFaults) {
     }
     if (*c.reason)
       EXPECT_EQ(brick->task_errors, (std::vector<std::string>{error_line(0, c.reason), error_line(1, c.reason)}));
-    else
-      EXPECT_TRUE(brick->task_errors.empty());
+    else EXPECT_TRUE(brick->task_errors.empty());
   }
 }
 
@@ -316,12 +316,14 @@ TEST_F(RcxPrograms, ListingNamesTheLoopAndCallInstructions) {
   load("subs.rcx");
   const std::vector<std::string>& main = brick->listings[0];
   for (const char* text : {"\tGoSub bump", "\tSDecVarJumpLTZero var(47) ", "\tif 100>= short"})
-    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }))
-        << text;
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    })) << text;
   load("repeat_rcx1.rcx");
   const std::vector<std::string>& rcx = brick->listings[0];
   for (const char* text : {"\tSetLoopCounter 3", "\tCheckLoopCounter "})
-    EXPECT_TRUE(std::any_of(rcx.begin(), rcx.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }))
-        << text;
+    EXPECT_TRUE(std::any_of(rcx.begin(), rcx.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    })) << text;
   for (const auto& l : rcx) EXPECT_EQ(l.find("****"), std::string::npos) << l;
 }

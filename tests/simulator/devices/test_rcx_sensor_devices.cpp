@@ -48,9 +48,13 @@ protected:
 };
 
 template <>
-int32_t Trcx_sensor_bench<Tdevice_RCX_amp1>::Tdev_type() { return 21; }
+int32_t Trcx_sensor_bench<Tdevice_RCX_amp1>::Tdev_type() {
+  return 21;
+}
 template <>
-int32_t Trcx_sensor_bench<Tdevice_test_adapter>::Tdev_type() { return 20; }
+int32_t Trcx_sensor_bench<Tdevice_test_adapter>::Tdev_type() {
+  return 20;
+}
 
 using RcxAmp = Trcx_sensor_bench<Tdevice_RCX_amp1>;
 using RcxTestAdapter = Trcx_sensor_bench<Tdevice_test_adapter>;
@@ -83,7 +87,7 @@ TEST_F(RcxAmp, SettingsAreLimited) {
     EXPECT_EQ(dev->gain_text, c.gain_back);
     EXPECT_EQ(dev->current_text, c.current_back);
     EXPECT_EQ(dev->capacity_text, c.capacity_back);
-    EXPECT_EQ(dev->stored, 0);   // Enter presses RST
+    EXPECT_EQ(dev->stored, 0);  // Enter presses RST
   }
   std::vector<std::string> list;
   dev->presets_to_file(list);
@@ -100,24 +104,24 @@ TEST_F(RcxAmp, UnconnectedFails) {
   EXPECT_FALSE(step());
   EXPECT_EQ(dev->error_text, "Input not connected");
   flag_100us = false;
-  EXPECT_TRUE(dev->execute2());   // nothing to do between 0.1 ms flags
+  EXPECT_TRUE(dev->execute2());  // nothing to do between 0.1 ms flags
 }
 
 TEST_F(RcxAmp, ChargesFromALightSensorAndDrivesAtMostItsStoredVoltage) {
   connect();
-  brick->sources[10][0] = 3;   // light sensor: powered 15 of every 16 cycles
+  brick->sources[10][0] = 3;  // light sensor: powered 15 of every 16 cycles
   dev->gain_text = "100";
-  dev->current_text = "10";     // 1000 ohm
-  dev->capacity_text = "10";    // 10 uF: RC = 10 ms
+  dev->current_text = "10";   // 1000 ohm
+  dev->capacity_text = "10";  // 10 uF: RC = 10 ms
   dev->apply_settings();
   double last = 0;
   for (int i = 0; i < 200; ++i) {
     ASSERT_TRUE(step());
     if (brick->pins[3].drive == 1734) {
-      EXPECT_GE(dev->stored, last - 1e-9) << i;   // charging while powered
+      EXPECT_GE(dev->stored, last - 1e-9) << i;  // charging while powered
       last = dev->stored;
     } else {
-      last = 0;   // the measuring cycle lets it sink
+      last = 0;  // the measuring cycle lets it sink
     }
     EXPECT_LE(brick->pins[3].state, 1734);
   }
@@ -143,7 +147,7 @@ TEST_F(RcxAmp, MeasuringDriveIsTheAmplifiedInput) {
   supply.pins[5].state = 100;
   dev->gain_text = "5";
   dev->apply_settings();
-  dev->stored = 1500;   // above the measuring pull-up of 1020
+  dev->stored = 1500;  // above the measuring pull-up of 1020
   ASSERT_TRUE(step());
   EXPECT_EQ(dev->pins[0].drive, 500);
   EXPECT_EQ(dev->pins[0].resistance, 1000);
@@ -152,7 +156,7 @@ TEST_F(RcxAmp, MeasuringDriveIsTheAmplifiedInput) {
   dev->apply_settings();
   dev->stored = 1100;
   ASSERT_TRUE(step());
-  EXPECT_EQ(dev->pins[0].drive, 1100);   // limited by the stored voltage
+  EXPECT_EQ(dev->pins[0].drive, 1100);  // limited by the stored voltage
   supply.pins[5].state = 1024;
 }
 
@@ -168,7 +172,7 @@ TEST_F(RcxAmp, MeasuringLeaksTheStoredVoltageWithItsTimeConstant) {
     dev->current_text = c.current;
     dev->capacity_text = c.capacity;
     dev->apply_settings();
-    dev->stored = 1500;   // above the measuring drive: the brick measures
+    dev->stored = 1500;  // above the measuring drive: the brick measures
     ASSERT_TRUE(step());
     EXPECT_NEAR(dev->stored, 1500 * c.keep, 1e-6) << c.current << " mA, " << c.capacity << " uF";
   }
@@ -215,7 +219,7 @@ TEST_F(RcxTestAdapter, FollowsTheLightSensorPhases) {
   bool was = false;
   int measuring_steps = 0;
   int32_t before = dev->stored;
-  for (int i = 0; i < 32 * 10; ++i) {   // 32 ms
+  for (int i = 0; i < 32 * 10; ++i) {  // 32 ms
     ASSERT_TRUE(step());
     if (dev->powering && !was) {
       ++starts;
@@ -228,9 +232,9 @@ TEST_F(RcxTestAdapter, FollowsTheLightSensorPhases) {
     before = dev->stored;
     was = dev->powering;
   }
-  EXPECT_EQ(starts, 10);             // one powering phase per 3.2 ms
+  EXPECT_EQ(starts, 10);  // one powering phase per 3.2 ms
   EXPECT_GE(ends, 9);
-  EXPECT_LE(measuring_steps, 2 * 10 + 2);   // one 0.2 ms cycle each
+  EXPECT_LE(measuring_steps, 2 * 10 + 2);  // one 0.2 ms cycle each
 }
 
 TEST_F(RcxTestAdapter, HandsTheSensorStateToTheBrickWhenMeasuring) {
@@ -262,7 +266,7 @@ TEST(RcxSensorSide, DeletingALowerDeviceRetitlesAndKeepsTheBrickConnection) {
   } kinds[] = {{20, "RCX Sensor Test Adapter [2]"}, {21, "RCX amp1 (build in) [2]"}};
   for (const auto& k : kinds) {
     circuit().free_devices();
-    ASSERT_TRUE(create_device(circuit(), 1));   // deleted below
+    ASSERT_TRUE(create_device(circuit(), 1));  // deleted below
     ASSERT_TRUE(create_device(circuit(), 12));
     ASSERT_TRUE(create_device(circuit(), k.type));
     Tdevice* dev = circuit().device(3);

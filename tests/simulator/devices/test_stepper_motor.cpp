@@ -56,7 +56,10 @@ TEST_F(StepperTest, CoilSequenceTurnsTheGearedShaft) {
 }
 
 TEST_F(StepperTest, PositionJumpsCountTheShortWay) {
-  struct Tcase { int from, to; int half_steps; };
+  struct Tcase {
+    int from, to;
+    int half_steps;
+  };
   const Tcase cases[] = {{0b1001, 0b0001, 1}, {0b0001, 0b1001, -1}, {0b0001, 0b1100, 5}, {0b0001, 0b1000, -2}};
   for (const Tcase& c : cases) {
     drive(c.from);
@@ -98,7 +101,10 @@ TEST_F(StepperTest, WiperFollowsTheShaftBetweenTheServoVoltages) {
 TEST_F(StepperTest, PositionSwitchWindowsAreInclusive) {
   motor->switch_texts = {"350", "360", "0", "10", "0", "10"};
   motor->apply_settings();
-  struct Tcase { double angle; int high_max, low_max; };
+  struct Tcase {
+    double angle;
+    int high_max, low_max;
+  };
   const Tcase cases[] = {{349.9, 0, 1}, {350, 1, 0}, {360, 1, 0}};
   for (const Tcase& c : cases) {
     motor->output_angle = c.angle;

@@ -16,8 +16,22 @@
 namespace {
 
 enum : int32_t {
-  t_divider = 1, t_628 = 2, t_generator = 4, t_ledbar = 6, t_keymatrix = 7, t_lcd = 8, t_dip = 9, t_stepper = 11,
-  t_rcv = 18, t_net = 19, t_adapter = 20, t_amp = 21, t_byte_ledbar = 22, t_byte4 = 23, t_7segment = 28, t_i2c = 29,
+  t_divider = 1,
+  t_628 = 2,
+  t_generator = 4,
+  t_ledbar = 6,
+  t_keymatrix = 7,
+  t_lcd = 8,
+  t_dip = 9,
+  t_stepper = 11,
+  t_rcv = 18,
+  t_net = 19,
+  t_adapter = 20,
+  t_amp = 21,
+  t_byte_ledbar = 22,
+  t_byte4 = 23,
+  t_7segment = 28,
+  t_i2c = 29,
   t_push = 30
 };
 constexpr int32_t rb0 = 8;
@@ -29,7 +43,9 @@ void build(Tcircuit& c, bool with_pic) {
     EXPECT_TRUE(create_device(c, type));
     return c.device_count;
   };
-  auto wire = [&](int32_t d, int32_t p, int32_t sd, int32_t sp) { c.connect_input(c.devices[d]->pins[size_t(p)], sd, sp); };
+  auto wire = [&](int32_t d, int32_t p, int32_t sd, int32_t sp) {
+    c.connect_input(c.devices[d]->pins[size_t(p)], sd, sp);
+  };
   int32_t src = 0, first = 0;
   if (with_pic) {
     src = add(t_628);

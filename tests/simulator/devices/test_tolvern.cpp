@@ -79,13 +79,13 @@ TEST_F(Tolvern, ReceiverSamplesMidBitAndDropsFramingErrors) {
   ticks(40);
   EXPECT_EQ(dev.bit_counter, 10);
   ticks(1);
-  EXPECT_EQ(dev.bit_counter, 9);   // the start bit, 41 ticks after it was seen
+  EXPECT_EQ(dev.bit_counter, 9);  // the start bit, 41 ticks after it was seen
   line.pins[0].state = 1;
   ticks(83 * 12);
-  term.shown.clear();   // that frame was all high after the start bit
+  term.shown.clear();  // that frame was all high after the start bit
 
   send('A');
-  send('B', false);   // low stop bit: dropped
+  send('B', false);  // low stop bit: dropped
   send('C');
   EXPECT_EQ(term.shown, "AC");
 }
@@ -96,10 +96,10 @@ TEST_F(Tolvern, TransmitterSendsFramesAndWaitsForEchoes) {
   dev.queue('x', 1);
   dev.queue('y', 0);
   ticks(1);
-  EXPECT_EQ(dev.pins[1].state, 0);   // start bit on the tick it is taken
+  EXPECT_EQ(dev.pins[1].state, 0);  // start bit on the tick it is taken
   ticks(83 * 40);
   EXPECT_EQ(term.shown, "xy");
-  EXPECT_EQ(dev.pins[1].state, 1);   // idle high
+  EXPECT_EQ(dev.pins[1].state, 1);  // idle high
 
   // Wait code 4 holds the next character until four characters have come in.
   dev.pins[0].connection = nullptr;
@@ -121,9 +121,9 @@ TEST_F(Tolvern, PromptWaitNeedsLineFeedPromptAndBlankInOrder) {
   dev.queue('W', 0);
   ticks(83 * 20);
   EXPECT_EQ(dev.wait_counter, 255);
-  receive("> ");      // no line feed before the prompt
+  receive("> ");  // no line feed before the prompt
   EXPECT_EQ(dev.wait_counter, 255);
-  receive("\n>x ");   // interrupted
+  receive("\n>x ");  // interrupted
   EXPECT_EQ(dev.wait_counter, 255);
   receive("\n> ");
   EXPECT_EQ(dev.wait_counter, 0);
@@ -148,7 +148,7 @@ TEST_F(Tolvern, ReadBackFillsTheEditorOrTheVariables) {
   EXPECT_EQ(term.editor, (std::vector<std::string>{"10 PRINT X", "20 END"}));
   EXPECT_FALSE(dev.reading);
   EXPECT_EQ(term.ended, 1);
-  EXPECT_EQ(term.shown, "");   // nothing is shown while reading, the closing ">" included
+  EXPECT_EQ(term.shown, "");  // nothing is shown while reading, the closing ">" included
 
   dev.get_variables();
   receive("W\r\n  A = 1  \r\n B = 2\r\n>");
@@ -177,7 +177,7 @@ TEST_F(Tolvern, ParametersCaptionAndPins) {
   EXPECT_EQ(dev.caption(), "Tolvern Terminal (V0.5xx)    [1]");
   EXPECT_EQ(dev.pins[0].name, "RxD");
   EXPECT_EQ(dev.pins[1].kind, pin_digital_out);
-  dev.update_connection(1, 0, 0);   // TxD is never connected through the device
+  dev.update_connection(1, 0, 0);  // TxD is never connected through the device
   EXPECT_EQ(dev.pins[1].connection, nullptr);
 }
 
@@ -207,11 +207,11 @@ TEST_F(Tolvern, AFullQueueRefusesMoreInsteadOfWrappingToEmpty) {
   // 2 + 1000 lines of 9 characters: 9002 queued, room for 997 more.
   EXPECT_TRUE(dev.write_to_pic(program));
   EXPECT_TRUE(rec.messages.empty());
-  dev.write_and_run(std::vector<std::string>(112, "12345678"));   // 1010 more: 13 refused, no run
+  dev.write_and_run(std::vector<std::string>(112, "12345678"));  // 1010 more: 13 refused, no run
   EXPECT_EQ(rec.messages, (std::vector<std::string>{tolvern_queue_full}));
   EXPECT_EQ((dev.write_index + 1) % Tdevice_RS232_tolvern::queue_size, dev.read_index);
   EXPECT_FALSE(dev.queue_empty());
-  EXPECT_EQ(dev.queue_characters[size_t(dev.write_index - 1)], '5');   // the last that fitted
+  EXPECT_EQ(dev.queue_characters[size_t(dev.write_index - 1)], '5');  // the last that fitted
   // Typing into the full queue is refused too, with the same message.
   dev.type_character('z');
   EXPECT_EQ(rec.messages.size(), 2u);

@@ -39,7 +39,9 @@ protected:
     pic = dynamic_cast<tPIC_16F877*>(c.device(1));
     term = dynamic_cast<Tdevice_RS232_tolvern*>(c.device(2));
     ASSERT_TRUE(pic && term);
-    pic->hex_file = std::filesystem::absolute(std::string(DEVICE_FIXTURES) + "/../pic/tolvern_echo.hex").lexically_normal().string();
+    pic->hex_file = std::filesystem::absolute(std::string(DEVICE_FIXTURES) + "/../pic/tolvern_echo.hex")
+                        .lexically_normal()
+                        .string();
     pic->set_crystal("3686400");
     pic->reset();
     ASSERT_EQ(pic->load_error, "");

@@ -15,58 +15,52 @@
 inline std::vector<uint16_t> random_program(std::mt19937& rng) {
   auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
   auto file = [&] {
-    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x11, 0x12,
-                 0x19, 0x20, 0x21, 0x22, 0x23, 0x70});
+    return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E,
+                 0x0F, 0x10, 0x11, 0x12, 0x19, 0x20, 0x21, 0x22, 0x23, 0x70});
   };
   const int body = 40, end = 136;
   std::vector<uint16_t> w(size_t(end + 1), op::nop);
   w[0] = op::go_to(8);
   // The handler clears the timer flags and counts.
   w[4] = op::bcf(0x0B, 2);
-  w[5] = uint16_t(0x0180 | 0x0C);   // clrf PIR1
+  w[5] = uint16_t(0x0180 | 0x0C);  // clrf PIR1
   w[6] = op::incf(0x70, 1);
   w[7] = op::retfie;
-  const uint16_t setup[] = {op::bsf(3, 5),
-                            op::movlw(int(rng() % 256) & pick({0xFF, 0xDF, 0xD7, 0xD0})),
-                            op::movwf(0x01),   // OPTION
+  const uint16_t setup[] = {op::bsf(3, 5), op::movlw(int(rng() % 256) & pick({0xFF, 0xDF, 0xD7, 0xD0})),
+                            op::movwf(0x01),  // OPTION
                             op::movlw(int(rng() % 256)),
-                            op::movwf(0x06),   // TRISB
+                            op::movwf(0x06),  // TRISB
                             op::movlw(pick({0x01, 0x00, 0x81, 0x03})),
-                            op::movwf(0x0C),   // PIE1
-                            op::bcf(3, 5),
-                            op::movlw(pick({0x01, 0x31, 0x00, 0x21})),
-                            op::movwf(0x10),   // T1CON
+                            op::movwf(0x0C),  // PIE1
+                            op::bcf(3, 5), op::movlw(pick({0x01, 0x31, 0x00, 0x21})),
+                            op::movwf(0x10),  // T1CON
                             op::movlw(pick({0x20, 0x21, 0x06, 0x0E, 0x01, 0x86})),
-                            op::movwf(0x04),   // FSR
+                            op::movwf(0x04),  // FSR
                             op::movlw(pick({0xA0, 0xE0, 0x00})),
-                            op::movwf(0x0B),   // INTCON
+                            op::movwf(0x0B),  // INTCON
                             // The USART sending at 5 cycles a bit, or off.
-                            op::bsf(3, 5),
-                            op::movlw(4),
-                            op::movwf(0x19),   // SPBRG
+                            op::bsf(3, 5), op::movlw(4),
+                            op::movwf(0x19),  // SPBRG
                             op::movlw(0x24),
-                            op::movwf(0x18),   // TXSTA
-                            op::bcf(3, 5),
-                            op::movlw(pick({0x90, 0x00})),
-                            op::movwf(0x18),   // RCSTA
+                            op::movwf(0x18),  // TXSTA
+                            op::bcf(3, 5), op::movlw(pick({0x90, 0x00})),
+                            op::movwf(0x18),  // RCSTA
                             // TMR2 against PR2, with pre- and postscaler, or off.
-                            op::bsf(3, 5),
-                            op::movlw(int(rng() % 256) & pick({0xFF, 0x0F, 0x03})),
-                            op::movwf(0x12),   // PR2
-                            op::bcf(3, 5),
-                            op::movlw(pick({0x04, 0x05, 0x0E, 0x3D, 0x00})),
-                            op::movwf(0x12)};  // T2CON
+                            op::bsf(3, 5), op::movlw(int(rng() % 256) & pick({0xFF, 0x0F, 0x03})),
+                            op::movwf(0x12),                                                                   // PR2
+                            op::bcf(3, 5), op::movlw(pick({0x04, 0x05, 0x0E, 0x3D, 0x00})), op::movwf(0x12)};  // T2CON
   for (size_t i = 0; i < std::size(setup); ++i) w[8 + i] = setup[i];
   for (int a = body; a < end; ++a) {
     const int kind = int(rng() % 100);
     const int f = file(), d = int(rng() % 2), b = int(rng() % 8);
     // addwf andwf xorwf movf incf decf rlf swapf
-    if (kind < 40) w[size_t(a)] = uint16_t(pick({0x0700, 0x0500, 0x0600, 0x0800, 0x0A00, 0x0300, 0x0D00, 0x0E00}) | d << 7 | f);
+    if (kind < 40)
+      w[size_t(a)] = uint16_t(pick({0x0700, 0x0500, 0x0600, 0x0800, 0x0A00, 0x0300, 0x0D00, 0x0E00}) | d << 7 | f);
     else if (kind < 55) w[size_t(a)] = op::movwf(f);
     else if (kind < 65) w[size_t(a)] = op::movlw(int(rng() % 256));
     else if (kind < 75) w[size_t(a)] = rng() % 2 ? op::bsf(f, b) : op::bcf(f, b);
-    else if (kind < 85) w[size_t(a)] = rng() % 2 ? op::btfsc(f, b) : uint16_t(0x1C00 | b << 7 | f);   // btfss
-    else if (kind < 90) w[size_t(a)] = uint16_t(0x0180 | f);   // clrf
+    else if (kind < 85) w[size_t(a)] = rng() % 2 ? op::btfsc(f, b) : uint16_t(0x1C00 | b << 7 | f);  // btfss
+    else if (kind < 90) w[size_t(a)] = uint16_t(0x0180 | f);                                         // clrf
     else if (kind < 93) w[size_t(a)] = op::bsf(3, 5);
     else if (kind < 96) w[size_t(a)] = op::bcf(3, 5);
     else if (kind < 98) w[size_t(a)] = op::clrwdt;

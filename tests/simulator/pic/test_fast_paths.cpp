@@ -164,7 +164,7 @@ TEST(PicFastPaths, AnalogPinsDrivenInEveryCycle) {
   Tquiet_host_scope quiet;
   tPIC_16F877 c(1, 27);
   c.reset();
-  c.predecode();   // erased words: one-cycle ADDLW
+  c.predecode();  // erased words: one-cycle ADDLW
   c.regs[loc_TRISA] = 0x00;
   c.regs[loc_PORTA] = 0x01;
   c.regs[loc_TRISE] = 0x00;
@@ -221,17 +221,42 @@ TEST(FastPaths, LeavingSynchronousModeGivesRb1BackToPortB) {
 // away from the plain case; both run a program over general-purpose,
 // shared, upper-bank, special and indirect locations, cycle by cycle.
 TEST(PicFastPaths, PlainFileFormsAgreeWithTheFormsThroughTheModel) {
-  const std::initializer_list<uint16_t> program = {
-      op::movlw(0x5A), op::movwf(0x20), op::movlw(0x33),
-      0x07A0 /* addwf 0x20,f */, 0x0220 /* subwf 0x20,w */, 0x02A1 /* subwf 0x21,f */, 0x03A0 /* decf 0x20,f */,
-      0x04F0 /* iorwf 0x70,f */, 0x0520 /* andwf 0x20,w */, 0x06F1 /* xorwf 0x71,f */, 0x08A0 /* movf 0x20,f */,
-      0x09A1 /* comf 0x21,f */, 0x0AA2 /* incf 0x22,f */, 0x0CA0 /* rrf 0x20,f */, 0x0D21 /* rlf 0x21,w */,
-      0x0EA2 /* swapf 0x22,f */, op::bsf(3, 5), op::movwf(0x20) /* 0xA0 */, 0x0AA0 /* incf 0xA0,f */,
-      0x0EF2 /* swapf 0xF2,f (shared) */, op::bcf(3, 5), op::movlw(0x21), op::movwf(4) /* FSR */,
-      0x0A80 /* incf INDF,f */, 0x0800 /* movf INDF,w */, op::movwf(6) /* PORTB */, 0x0186 /* clrf PORTB */,
-      0x01A3 /* clrf 0x23 */, 0x1C20 /* btfss 0x20,0 */, 0x0FA4 /* incfsz 0x24,f */, 0x0BA5 /* decfsz 0x25,f */,
-      0x0803 /* movf STATUS,w */, 0x0703 /* addwf STATUS,w */, 0x0A8B /* incf INTCON,f */, 0x018B /* clrf INTCON */,
-      op::go_to(2)};
+  const std::initializer_list<uint16_t> program = {op::movlw(0x5A),
+                                                   op::movwf(0x20),
+                                                   op::movlw(0x33),
+                                                   0x07A0 /* addwf 0x20,f */,
+                                                   0x0220 /* subwf 0x20,w */,
+                                                   0x02A1 /* subwf 0x21,f */,
+                                                   0x03A0 /* decf 0x20,f */,
+                                                   0x04F0 /* iorwf 0x70,f */,
+                                                   0x0520 /* andwf 0x20,w */,
+                                                   0x06F1 /* xorwf 0x71,f */,
+                                                   0x08A0 /* movf 0x20,f */,
+                                                   0x09A1 /* comf 0x21,f */,
+                                                   0x0AA2 /* incf 0x22,f */,
+                                                   0x0CA0 /* rrf 0x20,f */,
+                                                   0x0D21 /* rlf 0x21,w */,
+                                                   0x0EA2 /* swapf 0x22,f */,
+                                                   op::bsf(3, 5),
+                                                   op::movwf(0x20) /* 0xA0 */,
+                                                   0x0AA0 /* incf 0xA0,f */,
+                                                   0x0EF2 /* swapf 0xF2,f (shared) */,
+                                                   op::bcf(3, 5),
+                                                   op::movlw(0x21),
+                                                   op::movwf(4) /* FSR */,
+                                                   0x0A80 /* incf INDF,f */,
+                                                   0x0800 /* movf INDF,w */,
+                                                   op::movwf(6) /* PORTB */,
+                                                   0x0186 /* clrf PORTB */,
+                                                   0x01A3 /* clrf 0x23 */,
+                                                   0x1C20 /* btfss 0x20,0 */,
+                                                   0x0FA4 /* incfsz 0x24,f */,
+                                                   0x0BA5 /* decfsz 0x25,f */,
+                                                   0x0803 /* movf STATUS,w */,
+                                                   0x0703 /* addwf STATUS,w */,
+                                                   0x0A8B /* incf INTCON,f */,
+                                                   0x018B /* clrf INTCON */,
+                                                   op::go_to(2)};
   Tpic_bench plain, through_model;
   plain.load(program);
   through_model.load(program);
@@ -251,48 +276,137 @@ TEST(PicFastPaths, PlainFileFormsAgreeWithTheFormsThroughTheModel) {
 // interrupts, a byte sent whenever the transmit buffer empties, port B
 // (RB2-Tx included) rewritten by the main loop and TMR1 stopped and
 // started again at 1:8, from 0xF800 at first.
-const std::initializer_list<uint16_t> busy_program = {
-    op::go_to(27), op::nop, op::nop, op::nop,
-    op::movwf(0x70), 0x0E03 /* swapf STATUS,w */, op::movwf(0x71),
-    0x1D0B /* btfss INTCON,T0IF */, op::go_to(11), op::bcf(0x0B, 2), op::incf(0x30, 1),
-    0x1C0C /* btfss PIR1,TMR1IF */, op::go_to(15), op::bcf(0x0C, 0), op::incf(0x31, 1),
-    0x1E0C /* btfss PIR1,TXIF */, op::go_to(20), op::incf(0x32, 1), op::movf(0x32, 0), op::movwf(0x19),
-    0x0E71 /* swapf 0x71,w */, op::movwf(0x03), 0x0EF0 /* swapf 0x70,f */, 0x0E70 /* swapf 0x70,w */, op::retfie,
-    op::nop, op::nop, op::movlw(0xF8), op::movwf(0x0F) /* TMR1H */, op::nop,
-    op::bsf(3, 5), op::movlw(0xD3), op::movwf(0x01) /* OPTION */, op::movlw(2), op::movwf(0x19) /* SPBRG */,
-    op::movlw(0x24), op::movwf(0x18) /* TXSTA */, op::movlw(0x11), op::movwf(0x0C) /* PIE1 */,
-    0x0186 /* clrf TRISB */, op::bcf(3, 5), op::movlw(0x90), op::movwf(0x18) /* RCSTA */,
-    op::movlw(0x31), op::movwf(0x10) /* T1CON */, op::movlw(0xE0), op::movwf(0x0B) /* INTCON */,
-    op::incf(0x20, 1), op::movf(0x20, 0), op::movwf(0x06) /* PORTB */,
-    0x1A20 /* btfsc 0x20,4 */, op::bcf(0x10, 0), 0x1E20 /* btfss 0x20,4 */, op::bsf(0x10, 0), op::go_to(47)};
+const std::initializer_list<uint16_t> busy_program = {op::go_to(27),
+                                                      op::nop,
+                                                      op::nop,
+                                                      op::nop,
+                                                      op::movwf(0x70),
+                                                      0x0E03 /* swapf STATUS,w */,
+                                                      op::movwf(0x71),
+                                                      0x1D0B /* btfss INTCON,T0IF */,
+                                                      op::go_to(11),
+                                                      op::bcf(0x0B, 2),
+                                                      op::incf(0x30, 1),
+                                                      0x1C0C /* btfss PIR1,TMR1IF */,
+                                                      op::go_to(15),
+                                                      op::bcf(0x0C, 0),
+                                                      op::incf(0x31, 1),
+                                                      0x1E0C /* btfss PIR1,TXIF */,
+                                                      op::go_to(20),
+                                                      op::incf(0x32, 1),
+                                                      op::movf(0x32, 0),
+                                                      op::movwf(0x19),
+                                                      0x0E71 /* swapf 0x71,w */,
+                                                      op::movwf(0x03),
+                                                      0x0EF0 /* swapf 0x70,f */,
+                                                      0x0E70 /* swapf 0x70,w */,
+                                                      op::retfie,
+                                                      op::nop,
+                                                      op::nop,
+                                                      op::movlw(0xF8),
+                                                      op::movwf(0x0F) /* TMR1H */,
+                                                      op::nop,
+                                                      op::bsf(3, 5),
+                                                      op::movlw(0xD3),
+                                                      op::movwf(0x01) /* OPTION */,
+                                                      op::movlw(2),
+                                                      op::movwf(0x19) /* SPBRG */,
+                                                      op::movlw(0x24),
+                                                      op::movwf(0x18) /* TXSTA */,
+                                                      op::movlw(0x11),
+                                                      op::movwf(0x0C) /* PIE1 */,
+                                                      0x0186 /* clrf TRISB */,
+                                                      op::bcf(3, 5),
+                                                      op::movlw(0x90),
+                                                      op::movwf(0x18) /* RCSTA */,
+                                                      op::movlw(0x31),
+                                                      op::movwf(0x10) /* T1CON */,
+                                                      op::movlw(0xE0),
+                                                      op::movwf(0x0B) /* INTCON */,
+                                                      op::incf(0x20, 1),
+                                                      op::movf(0x20, 0),
+                                                      op::movwf(0x06) /* PORTB */,
+                                                      0x1A20 /* btfsc 0x20,4 */,
+                                                      op::bcf(0x10, 0),
+                                                      0x1E20 /* btfss 0x20,4 */,
+                                                      op::bsf(0x10, 0),
+                                                      op::go_to(47)};
 
 // A program that sets the USART up and leaves it idle, TMR1 stopped, while
 // the main loop writes port B (RB2-Tx included).
 const std::initializer_list<uint16_t> idle_program = {
-    op::bsf(3, 5), op::movlw(5), op::movwf(0x19), op::movlw(0x24), op::movwf(0x18), 0x0186 /* clrf TRISB */,
-    op::bcf(3, 5), op::movlw(0x30), op::movwf(0x10) /* T1CON 1:8, off */, op::movlw(0x90), op::movwf(0x18),
-    op::incf(0x20, 1), op::movf(0x20, 0), op::movwf(0x06), op::go_to(11)};
+    op::bsf(3, 5),     op::movlw(5),    op::movwf(0x19),
+    op::movlw(0x24),   op::movwf(0x18), 0x0186 /* clrf TRISB */,
+    op::bcf(3, 5),     op::movlw(0x30), op::movwf(0x10) /* T1CON 1:8, off */,
+    op::movlw(0x90),   op::movwf(0x18), op::incf(0x20, 1),
+    op::movf(0x20, 0), op::movwf(0x06), op::go_to(11)};
 
 // A program whose main loop touches no port latch: it reads TMR0 (at 1:4),
 // TMR1 through INDF and port B (upper half inputs), and refills TXREG at
 // 600 baud, while TMR0 and TMR1 interrupts and the end of an EEPROM write
 // come in; every fourth interrupt writes TMR0.
-const std::initializer_list<uint16_t> timer_program = {
-    op::go_to(20), op::nop, op::nop, op::nop,
-    op::movwf(0x70), 0x0E03 /* swapf STATUS,w */, op::movwf(0x71),
-    op::bcf(0x0B, 2), op::bcf(0x0C, 0), op::bcf(0x0C, 7), op::incf(0x33, 1),
-    0x1D33 /* btfss 0x33,2 */, op::go_to(15), op::movlw(0x80), op::movwf(0x01) /* TMR0 */,
-    0x0E71 /* swapf 0x71,w */, op::movwf(0x03), 0x0EF0 /* swapf 0x70,f */, 0x0E70 /* swapf 0x70,w */, op::retfie,
-    op::bsf(3, 5), op::movlw(0x01), op::movwf(0x01) /* OPTION */, op::movlw(0xF0), op::movwf(0x06) /* TRISB */,
-    op::movlw(0xFF), op::movwf(0x19) /* SPBRG */, op::movlw(0x24), op::movwf(0x18) /* TXSTA */,
-    op::movlw(0x81), op::movwf(0x0C) /* PIE1 */, op::movlw(0x05), op::movwf(0x1B) /* EEADR */,
-    op::movlw(0x5A), op::movwf(0x1A) /* EEDATA */, op::bsf(0x1C, 2) /* WREN */, op::movlw(0x55),
-    op::movwf(0x1D), op::movlw(0xAA), op::movwf(0x1D), op::bsf(0x1C, 1) /* WR */, op::bcf(3, 5),
-    op::movlw(0x90), op::movwf(0x18) /* RCSTA */, op::movlw(0xC0), op::movwf(0x0F) /* TMR1H */,
-    op::movlw(0x01), op::movwf(0x10) /* T1CON */, op::movlw(0x0E), op::movwf(0x04) /* FSR */,
-    op::movlw(0xE0), op::movwf(0x0B) /* INTCON */,
-    op::incf(0x20, 1), op::movf(0x01, 0), op::movwf(0x21), op::movf(0x00, 0) /* INDF */, 0x07A2 /* addwf 0x22,f */,
-    op::movf(0x06, 0), op::movwf(0x23), 0x1A0C /* btfsc PIR1,TXIF */, op::movwf(0x19) /* TXREG */, op::go_to(52)};
+const std::initializer_list<uint16_t> timer_program = {op::go_to(20),
+                                                       op::nop,
+                                                       op::nop,
+                                                       op::nop,
+                                                       op::movwf(0x70),
+                                                       0x0E03 /* swapf STATUS,w */,
+                                                       op::movwf(0x71),
+                                                       op::bcf(0x0B, 2),
+                                                       op::bcf(0x0C, 0),
+                                                       op::bcf(0x0C, 7),
+                                                       op::incf(0x33, 1),
+                                                       0x1D33 /* btfss 0x33,2 */,
+                                                       op::go_to(15),
+                                                       op::movlw(0x80),
+                                                       op::movwf(0x01) /* TMR0 */,
+                                                       0x0E71 /* swapf 0x71,w */,
+                                                       op::movwf(0x03),
+                                                       0x0EF0 /* swapf 0x70,f */,
+                                                       0x0E70 /* swapf 0x70,w */,
+                                                       op::retfie,
+                                                       op::bsf(3, 5),
+                                                       op::movlw(0x01),
+                                                       op::movwf(0x01) /* OPTION */,
+                                                       op::movlw(0xF0),
+                                                       op::movwf(0x06) /* TRISB */,
+                                                       op::movlw(0xFF),
+                                                       op::movwf(0x19) /* SPBRG */,
+                                                       op::movlw(0x24),
+                                                       op::movwf(0x18) /* TXSTA */,
+                                                       op::movlw(0x81),
+                                                       op::movwf(0x0C) /* PIE1 */,
+                                                       op::movlw(0x05),
+                                                       op::movwf(0x1B) /* EEADR */,
+                                                       op::movlw(0x5A),
+                                                       op::movwf(0x1A) /* EEDATA */,
+                                                       op::bsf(0x1C, 2) /* WREN */,
+                                                       op::movlw(0x55),
+                                                       op::movwf(0x1D),
+                                                       op::movlw(0xAA),
+                                                       op::movwf(0x1D),
+                                                       op::bsf(0x1C, 1) /* WR */,
+                                                       op::bcf(3, 5),
+                                                       op::movlw(0x90),
+                                                       op::movwf(0x18) /* RCSTA */,
+                                                       op::movlw(0xC0),
+                                                       op::movwf(0x0F) /* TMR1H */,
+                                                       op::movlw(0x01),
+                                                       op::movwf(0x10) /* T1CON */,
+                                                       op::movlw(0x0E),
+                                                       op::movwf(0x04) /* FSR */,
+                                                       op::movlw(0xE0),
+                                                       op::movwf(0x0B) /* INTCON */,
+                                                       op::incf(0x20, 1),
+                                                       op::movf(0x01, 0),
+                                                       op::movwf(0x21),
+                                                       op::movf(0x00, 0) /* INDF */,
+                                                       0x07A2 /* addwf 0x22,f */,
+                                                       op::movf(0x06, 0),
+                                                       op::movwf(0x23),
+                                                       0x1A0C /* btfsc PIR1,TXIF */,
+                                                       op::movwf(0x19) /* TXREG */,
+                                                       op::go_to(52)};
 
 std::string full_state(const tPIC_14_coreform& c) {
   std::string s = state_of(c);
@@ -324,8 +438,8 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
     for (double dt_per_period : {1.0, 0.8})
       for (bool loopback : {false, true}) {
         const char* name = program == &busy_program ? "busy" : program == &idle_program ? "idle" : "timer";
-        const std::string where = std::string(name) + " dt " +
-                                  std::to_string(dt_per_period) + (loopback ? " loopback" : "");
+        const std::string where = std::string(name) + " dt " + std::to_string(dt_per_period) +
+                                  (loopback ? " loopback" : "");
         auto run = [&](const Tway& way) {
           Tpic_bench b;
           b.load(*program);
@@ -360,8 +474,8 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
           const auto got = run(way);
           ASSERT_EQ(got.size(), expected.size());
           for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], expected[i]) << where << ", alone " << way.alone << " skips " << way.skips << ", chunk "
-                                           << i;
+            ASSERT_EQ(got[i], expected[i])
+                << where << ", alone " << way.alone << " skips " << way.skips << ", chunk " << i;
         }
         if (program == &busy_program) {
           // The program did what it was written for.
@@ -378,9 +492,9 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
           b.load(*program);
           simulation_dt = b.chip.clock_period;
           b.chip.run_alone(30000);
-          EXPECT_GE(b.chip.regs[0x33], 20) << where;             // interrupts, TMR0 written
-          EXPECT_EQ(b.chip.eeprom[5], 0x5A) << where;            // the write ended
-          EXPECT_FALSE(b.chip.regs[loc_PIR1] & 0x81) << where;   // and its and TMR1's flags were seen
+          EXPECT_GE(b.chip.regs[0x33], 20) << where;            // interrupts, TMR0 written
+          EXPECT_EQ(b.chip.eeprom[5], 0x5A) << where;           // the write ended
+          EXPECT_FALSE(b.chip.regs[loc_PIR1] & 0x81) << where;  // and its and TMR1's flags were seen
           EXPECT_NE(b.chip.regs[0x22], 0) << where;
         }
       }
@@ -462,8 +576,8 @@ TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
                            : run_chip<tPIC_16F877>(type, words, quiet, wiring);
         };
         const auto expected = run(false), got = run(true);
-        const std::string where =
-            "type " + std::to_string(type) + " seed " + std::to_string(seed) + " wiring " + std::to_string(int(wiring));
+        const std::string where = "type " + std::to_string(type) + " seed " + std::to_string(seed) + " wiring " +
+                                  std::to_string(int(wiring));
         ASSERT_EQ(got.size(), expected.size()) << where;
         for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << where << ", chunk " << i;
       }
@@ -481,8 +595,8 @@ TEST(PicFastPaths, EdgesNoTimerCountsAreDroppedInAQuietRunAsInTheSteps) {
         op::bsf(0x03, 5), op::movlw(0), op::movwf(c.port), op::bcf(0x03, 5), op::nop, op::nop, op::nop,
         // 7: an edge with TMR1 stopped, then TMR1 on T1CKI, one edge it counts, and stopped again
         op::bsf(c.port, c.bit), op::movlw(0x03), op::movwf(0x10), op::nop, op::bcf(c.port, c.bit), op::nop,
-        op::bsf(c.port, c.bit), op::nop, op::movlw(0), op::movwf(0x10), op::bcf(c.port, c.bit), op::nop,
-        op::nop, op::nop, op::go_to(7)};
+        op::bsf(c.port, c.bit), op::nop, op::movlw(0), op::movwf(0x10), op::bcf(c.port, c.bit), op::nop, op::nop,
+        op::nop, op::go_to(7)};
     auto run = [&](bool quiet) {
       return c.type == 2 ? run_chip<tPIC_16F628>(c.type, words, quiet, Twiring::none)
                          : run_chip<tPIC_16F877>(c.type, words, quiet, Twiring::none);

@@ -7,7 +7,7 @@ namespace {
 
 struct Tflag_case {
   const char* what;
-  uint16_t word;   // operates on 0x20 or a literal
+  uint16_t word;  // operates on 0x20 or a literal
   uint8_t w, f;
   bool carry_in;
   uint8_t result;  // in W or 0x20 as the word says
@@ -37,18 +37,17 @@ TEST_P(Flags, ResultAndStatusBits) {
 // ADDWF 0x700, SUBWF 0x200, RRF 0xC00, RLF 0xD00; +0x80 for destination f.
 INSTANTIATE_TEST_SUITE_P(
     Arithmetic, Flags,
-    ::testing::Values(
-        Tflag_case{"SUBWF W=0", 0x02A0, 0x00, 0x10, false, 0x10, true, true, true, false},
-        Tflag_case{"SUBWF 10-01", 0x02A0, 0x01, 0x10, false, 0x0F, true, true, false, false},
-        Tflag_case{"SUBWF borrow", 0x0220, 0x02, 0x01, true, 0xFF, false, false, false, false},
-        Tflag_case{"SUBWF equal", 0x0220, 0x05, 0x05, false, 0x00, false, true, true, true},
-        Tflag_case{"ADDWF digit carry", 0x07A0, 0x01, 0x0F, false, 0x10, true, false, true, false},
-        Tflag_case{"ADDWF carry", 0x0720, 0x80, 0x80, false, 0x00, false, true, false, true},
-        Tflag_case{"ADDLW FF+1", 0x3E01, 0xFF, 0x00, false, 0x00, false, true, true, true},
-        Tflag_case{"SUBLW 10-1", 0x3C10, 0x01, 0x00, false, 0x0F, false, true, false, false},
-        Tflag_case{"RRF carry in and out", 0x0CA0, 0x00, 0x01, true, 0x80, true, true, false, true},
-        Tflag_case{"RLF carry out", 0x0DA0, 0x00, 0x80, false, 0x00, true, true, false, true},
-        Tflag_case{"RLF carry in to W", 0x0D20, 0x00, 0x01, true, 0x03, false, false, false, true}));
+    ::testing::Values(Tflag_case{"SUBWF W=0", 0x02A0, 0x00, 0x10, false, 0x10, true, true, true, false},
+                      Tflag_case{"SUBWF 10-01", 0x02A0, 0x01, 0x10, false, 0x0F, true, true, false, false},
+                      Tflag_case{"SUBWF borrow", 0x0220, 0x02, 0x01, true, 0xFF, false, false, false, false},
+                      Tflag_case{"SUBWF equal", 0x0220, 0x05, 0x05, false, 0x00, false, true, true, true},
+                      Tflag_case{"ADDWF digit carry", 0x07A0, 0x01, 0x0F, false, 0x10, true, false, true, false},
+                      Tflag_case{"ADDWF carry", 0x0720, 0x80, 0x80, false, 0x00, false, true, false, true},
+                      Tflag_case{"ADDLW FF+1", 0x3E01, 0xFF, 0x00, false, 0x00, false, true, true, true},
+                      Tflag_case{"SUBLW 10-1", 0x3C10, 0x01, 0x00, false, 0x0F, false, true, false, false},
+                      Tflag_case{"RRF carry in and out", 0x0CA0, 0x00, 0x01, true, 0x80, true, true, false, true},
+                      Tflag_case{"RLF carry out", 0x0DA0, 0x00, 0x80, false, 0x00, true, true, false, true},
+                      Tflag_case{"RLF carry in to W", 0x0D20, 0x00, 0x01, true, 0x03, false, false, false, true}));
 
 TEST(Instructions, SkipsTakeTwoCyclesOnlyWhenTaken) {
   struct Tcase {
@@ -58,8 +57,8 @@ TEST(Instructions, SkipsTakeTwoCyclesOnlyWhenTaken) {
     bool skips;
   };
   const Tcase cases[] = {
-      {op::decfsz(0x20, 1), 1, 0, true},     {op::decfsz(0x20, 1), 0, 0xFF, false},
-      {op::incfsz(0x20, 1), 0xFF, 0, true},  {op::incfsz(0x20, 1), 0x7F, 0x80, false},
+      {op::decfsz(0x20, 1), 1, 0, true},       {op::decfsz(0x20, 1), 0, 0xFF, false},
+      {op::incfsz(0x20, 1), 0xFF, 0, true},    {op::incfsz(0x20, 1), 0x7F, 0x80, false},
       {op::incfsz(0x20, 0), 0xFF, 0xFF, true}, {op::btfsc(0x20, 3), 0xF7, 0xF7, true},
       {op::btfsc(0x20, 3), 0x08, 0x08, false},
   };
@@ -113,11 +112,8 @@ TEST(Instructions, PclWritesTakeTwoCycles) {
     uint16_t target;
   };
   const Tcase cases[] = {
-      {"addwf PCL,f", 0x0782, 0x315},
-      {"movwf PCL", 0x0082, 0x303},
-      {"incf PCL,f", 0x0A82, 0x313},
-      {"bsf PCL,7", 0x1782, 0x392},
-      {"clrf PCL", 0x0182, 0x300},
+      {"addwf PCL,f", 0x0782, 0x315}, {"movwf PCL", 0x0082, 0x303}, {"incf PCL,f", 0x0A82, 0x313},
+      {"bsf PCL,7", 0x1782, 0x392},   {"clrf PCL", 0x0182, 0x300},
   };
   // PCL reads as the address after the instruction (0x12).
   for (const Tcase& t : cases) {

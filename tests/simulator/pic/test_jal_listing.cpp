@@ -35,13 +35,13 @@ TEST(Jal_listing, NamesComeFromTheCompilersVariableLines) {
     int32_t number;  // bank x 128 + address; -2: not a variable
   };
   const Tcase cases[] = {
-      {"counter", 0x22},     {"total", 0x23},        {"pattern", 0x25},     {"buffer", 0x29},
-      {"history", 0xA0},     // bank 1
-      {"toggled", 0x68},     // a bit: the byte that holds it ("toggled-->_bitbucket:0")
-      {"add:amount", 0x69},  {"add:doubled", 0x6A}, // a procedure's own
-      {"trisb", 0x86},       {"portb_", 0x06},
-      {"step", -2},          {"false", -2},          {"all_output", -2},    // constants ("EQU 3")
-      {"v_counter", -2},     {"_bitbucket", 0x68},
+      {"counter", 0x22},    {"total", 0x23},       {"pattern", 0x25},
+      {"buffer", 0x29},     {"history", 0xA0},      // bank 1
+      {"toggled", 0x68},                            // a bit: the byte that holds it ("toggled-->_bitbucket:0")
+      {"add:amount", 0x69}, {"add:doubled", 0x6A},  // a procedure's own
+      {"trisb", 0x86},      {"portb_", 0x06},      {"step", -2},
+      {"false", -2},        {"all_output", -2},  // constants ("EQU 3")
+      {"v_counter", -2},    {"_bitbucket", 0x68},
   };
   for (const Tcase& c : cases) EXPECT_EQ(number_of(b.chip, c.name), c.number) << c.name;
 }
@@ -93,7 +93,7 @@ TEST(Jal_listing, BothFormsInOneListingAndTheFirstEntryWins) {
   b.chip.reset();
   EXPECT_EQ(number_of(b.chip, "count"), 0x21);
   EXPECT_EQ(number_of(b.chip, "flag"), 0x70);
-  EXPECT_EQ(number_of(b.chip, "plain"), 0xA2);   // no comment: the symbol without "v_"
+  EXPECT_EQ(number_of(b.chip, "plain"), 0xA2);  // no comment: the symbol without "v_"
   EXPECT_EQ(number_of(b.chip, "limit"), -2);
   EXPECT_EQ(number_of(b.chip, "odd"), -2);
   EXPECT_EQ(number_of(b.chip, "mapped"), 0x40);  // the mapping block as well

@@ -39,7 +39,7 @@ TEST(Pic16f628, RegisterNames) {
     int32_t address, bank;
     const char* name;
   };
-  const Tcase cases[] = {{0x00, 2, "indir_adr"}, {0x01, 3, "OPTION"}, {0x05, 2, ""},     {0x06, 2, "PORTB"},
+  const Tcase cases[] = {{0x00, 2, "indir_adr"}, {0x01, 3, "OPTION"}, {0x05, 2, ""},      {0x06, 2, "PORTB"},
                          {0x0C, 1, "PIE1"},      {0x1A, 1, "EEDATA"}, {0x1F, 1, "VRCON"}, {0x13, 0, ""},
                          {0x20, 0, ""},          {0x1B, 0, ""}};
   for (const Tcase& t : cases) EXPECT_EQ(b.chip.register_name(t.address, t.bank), t.name) << t.address;
@@ -56,7 +56,7 @@ TEST(Pic16f628, NotAvailableAndSharedLocations) {
     int32_t bank, address;
     bool na, shared;
   };
-  const Tcase cases[] = {{0, 0x13, true, false}, {3, 0x14, true, false}, {2, 0x05, true, false},
+  const Tcase cases[] = {{0, 0x13, true, false},  {3, 0x14, true, false}, {2, 0x05, true, false},
                          {0, 0x0C, false, false}, {2, 0x0C, true, false}, {3, 0x20, true, false},
                          {2, 0x4F, false, false}, {2, 0x50, true, false}, {1, 0x6F, false, false},
                          {3, 0x75, false, true},  {0, 0x1B, true, false}, {1, 0x1B, false, false}};
@@ -96,7 +96,7 @@ TEST(Pic16f628, AliasesBetweenBanks) {
 
 TEST(Pic16f628, IndirectAccessUsesFsrAndIrp) {
   Tpic_bench b;
-  b.chip.write_register(0, 4, 0xA0);     // FSR: bank 1, 0x20
+  b.chip.write_register(0, 4, 0xA0);  // FSR: bank 1, 0x20
   b.chip.write_register(0, 0, 0x66);
   EXPECT_EQ(b.chip.regs[0x0A0], 0x66);
   b.chip.write_register(0, 3, 0x80 | 0x18);  // IRP

@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = test_support::unique_test_dir("pic_files");
-  }
+  void SetUp() override { dir = test_support::unique_test_dir("pic_files"); }
   void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {
     const fs::path p = dir / name;
@@ -47,12 +45,12 @@ TEST_F(Files, EndLineOnlyGivesAnErasedProgram) {
 TEST_F(Files, RecordsReachProgramConfigurationAndEeprom) {
   Tpic_bench b;
   load(b,
-       ":0400000034123F3044\n"       // words 0x1234, 0x303F
-       ":04420000120034002C\n"       // EEPROM 0 and 1
-       ":02400E003A3F37\n"           // configuration word
-       ":020000040000FA\n"           // another record type: skipped
+       ":0400000034123F3044\n"  // words 0x1234, 0x303F
+       ":04420000120034002C\n"  // EEPROM 0 and 1
+       ":02400E003A3F37\n"      // configuration word
+       ":020000040000FA\n"      // another record type: skipped
        ":00000001FF\n"
-       ":020010000A00E4\n");         // reading goes on past the end line
+       ":020010000A00E4\n");  // reading goes on past the end line
   EXPECT_EQ(b.chip.program[0], 0x1234);
   EXPECT_EQ(b.chip.program[1], 0x303F);
   EXPECT_EQ(b.chip.program[2], 0x3FFF);
@@ -78,8 +76,8 @@ TEST_F(Files, LineAtTheEndOfProgramMemoryGrowsIt) {
 TEST_F(Files, DataPastTheStoresIsDropped) {
   Tpic_bench b;
   load(b,
-       ":1042FC00010002000300040005000600070008009C\n"  // EEPROM 126..133 of 128
-       ":10400C0001000200030004000500060007000800D2\n"); // config words 6..13 of 8
+       ":1042FC00010002000300040005000600070008009C\n"    // EEPROM 126..133 of 128
+       ":10400C0001000200030004000500060007000800D2\n");  // config words 6..13 of 8
   EXPECT_EQ(b.chip.eeprom[126], 1);
   EXPECT_EQ(b.chip.eeprom[127], 2);
   EXPECT_EQ(b.chip.eeprom.size(), 128u);
@@ -104,8 +102,8 @@ TEST_F(Files, MalformedLineStopsReadingAndNamesFileAndLine) {
     const std::string& m = b.host.messages[0];
     EXPECT_NE(m.find((dir / "prog.hex").string()), std::string::npos) << m;
     EXPECT_NE(m.find("line 2"), std::string::npos) << m;
-    EXPECT_EQ(b.chip.program[0], 0x000A) << bad;   // what came before stays
-    EXPECT_EQ(b.chip.program[1], 0x3FFF) << bad;   // nothing after it is read
+    EXPECT_EQ(b.chip.program[0], 0x000A) << bad;  // what came before stays
+    EXPECT_EQ(b.chip.program[1], 0x3FFF) << bad;  // nothing after it is read
     EXPECT_FALSE(b.chip.load_error.empty());
   }
 }
@@ -229,11 +227,11 @@ TEST_F(Files, JalListingVariableMapping) {
        "; Counter junk\n"
        "; 0A0:0 ;\n"
        "; flags\n"
-       "; 30 0\n"           // no semicolon: no address
+       "; 30 0\n"  // no semicolon: no address
        "; other\n"
        "; 7F:1 ;\n"
        "; Breakpoint_\n"
-       "; 2345:0 ;\n"       // beyond the register file: no variable
+       "; 2345:0 ;\n"  // beyond the register file: no variable
        "; far\n");
   const auto& v = b.chip.program_variables;
   EXPECT_EQ(v.at("counter"), 0x20);
@@ -281,7 +279,7 @@ TEST_F(Files, ListingAddressesWithLeadingZeros) {
   struct Tcase {
     const char* listing;
     const char* name;
-    int32_t number;   // -1: no entry
+    int32_t number;  // -1: no entry
   };
   const Tcase cases[] = {
       {"; jal\n; ********** variable mapping\n; 00000021:0 ;\n; first\n", "first", 0x21},

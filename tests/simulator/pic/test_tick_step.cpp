@@ -56,9 +56,9 @@ TEST(Interrupts, AcceptedInterruptRunsTheFetchedWordThenIdlesThenEntersAt4) {
   Tpic_bench b;
   b.load({op::movlw(1), op::movlw(2), op::movlw(3)});
   b.load({op::movlw(0x44), op::retfie}, 4);
-  b.cycle();  // MOVLW 1
+  b.cycle();                                     // MOVLW 1
   b.chip.regs[loc_INTCON] = 0x80 | 0x20 | 0x04;  // GIE, T0IE, T0IF
-  b.cycle();  // MOVLW 2 is fetched, the interrupt accepted, MOVLW 2 executes
+  b.cycle();                                     // MOVLW 2 is fetched, the interrupt accepted, MOVLW 2 executes
   EXPECT_EQ(b.chip.W, 2);
   EXPECT_TRUE(b.chip.in_interrupt);
   b.cycle();  // idle
@@ -81,7 +81,7 @@ TEST(Interrupts, ReturnAddressOfAnInterruptedJumpIsItsTarget) {
   b.load({op::retfie}, 4);
   b.load({op::movlw(9)}, 6);
   b.chip.regs[loc_INTCON] = 0x80 | 0x10 | 0x02;  // GIE, INTE, INTF
-  b.cycle(3);  // GOTO with the interrupt accepted, its second cycle, the entry
+  b.cycle(3);                                    // GOTO with the interrupt accepted, its second cycle, the entry
   EXPECT_EQ(b.chip.current_address, 4);
   EXPECT_EQ(b.chip.stack_level(1), 6);
   b.instruction();
@@ -244,7 +244,7 @@ TEST(Eeprom, WriteCompletesAfterFourMilliseconds) {
 TEST(Eeprom, WriteStartedAfterClrwdtOutlivesNoWatchdog) {
   Tpic_bench b;
   b.chip.config_words[7] = 0x3FFF;
-  b.chip.regs[loc_OPTION] = 0x07;   // PSA clear: 8 steps
+  b.chip.regs[loc_OPTION] = 0x07;  // PSA clear: 8 steps
   b.load({op::clrwdt, op::btfsc(0x1C, 1), op::go_to(1), op::go_to(3)});
   b.cycle();
   start_eeprom_write(b, 9, 0x42);
@@ -270,7 +270,9 @@ TEST(Eeprom, UnlockSequenceStates) {
       {"full sequence", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x06, 4}}, true},
       {"WREN left set: 55h, AAh, WR", {{0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x06, 4}}, true},
       {"WR with WREN in state 0", {{0x1C, 0x06, 0}}, false},
-      {"wrong bytes wait", {{0x1C, 0x04, 1}, {0x1D, 0x12, 1}, {0x1D, 0x55, 2}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}}, false},
+      {"wrong bytes wait",
+       {{0x1C, 0x04, 1}, {0x1D, 0x12, 1}, {0x1D, 0x55, 2}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}},
+       false},
       {"EECON1 in state 1", {{0x1C, 0x04, 1}, {0x1C, 0x04, 0}}, false},
       {"EECON1 in state 2", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1C, 0x06, 0}}, false},
       {"state 3 waits for WR", {{0x1C, 0x04, 1}, {0x1D, 0x55, 2}, {0x1D, 0xAA, 3}, {0x1C, 0x04, 3}}, false},
@@ -465,9 +467,9 @@ TEST(TickLoop, Rb0EdgesInterruptTheChipInsideTheRun) {
   c.append(std::move(chip_owner));
   c.append(std::move(toggle_owner));
   chip.reset();
-  const uint16_t program[] = {op::go_to(8), op::nop, op::nop, op::nop,
-                              op::incf(0x20, 1), op::bcf(0x0B, 1), op::retfie, op::nop,
-                              op::bsf(0x0B, 4), op::bsf(0x0B, 7), op::go_to(10)};
+  const uint16_t program[] = {op::go_to(8),      op::nop,          op::nop,      op::nop,
+                              op::incf(0x20, 1), op::bcf(0x0B, 1), op::retfie,   op::nop,
+                              op::bsf(0x0B, 4),  op::bsf(0x0B, 7), op::go_to(10)};
   for (size_t i = 0; i < std::size(program); ++i) chip.program[i] = program[i];
   chip.predecode();
   chip.pins[8].connection = &toggle.pins[0];

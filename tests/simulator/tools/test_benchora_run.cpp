@@ -103,9 +103,9 @@ TEST(BenchoraRun, CyclesEndAtTheEndOfAnInstruction) {
   EXPECT_EQ(r.lines.at(2), "frequency=5000000");
   EXPECT_EQ(r.lines.at(3), "stop=cycles");
   EXPECT_TRUE(r.has("W=0x13"));
-  EXPECT_TRUE(r.has("r[0x020]=0x14"));  // cycle 100 was the next INCF
-  EXPECT_TRUE(r.has("r[0x086]=0x00"));   // TRISB
-  EXPECT_TRUE(r.has("r[0x0F0]=0x00"));   // shared RAM shows in every bank
+  EXPECT_TRUE(r.has("r[0x020]=0x14"));       // cycle 100 was the next INCF
+  EXPECT_TRUE(r.has("r[0x086]=0x00"));       // TRISB
+  EXPECT_TRUE(r.has("r[0x0F0]=0x00"));       // shared RAM shows in every bank
   EXPECT_EQ(r.value("r[0x013]"), "(none)");  // not on this chip
   EXPECT_EQ(r.value("r[0x1A0]"), "(none)");
   EXPECT_TRUE(r.has("PCLATH=0x00"));
@@ -130,8 +130,8 @@ TEST(BenchoraRun, EveryModelRuns) {
                          {"16F873", 24, 128, "PIC16F873"}, {"16F874", 35, 128, "PIC16F874"},
                          {"16F876", 24, 256, "PIC16F876"}, {"pic16f877", 35, 256, "PIC16F877"}};
   for (const Tcase& t : cases) {
-    const auto r = run({"--chip", t.chip, "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump",
-                        "regs,eeprom,pins"});
+    const auto r = run(
+        {"--chip", t.chip, "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump", "regs,eeprom,pins"});
     ASSERT_EQ(r.status, 0) << t.chip << r.err;
     EXPECT_TRUE(r.has("W=0x13")) << t.chip;
     int pins = 0, ee = 0;
@@ -163,17 +163,15 @@ TEST(BenchoraRun, BreakpointVariableStopsAndEepromShows) {
   EXPECT_TRUE(r.has("ee[0x03]=0x5A"));
   EXPECT_TRUE(r.has("ee[0x7F]=0xFF"));
   EXPECT_EQ(r.value("ee[0x80]"), "(none)");
-  const auto limited = run({"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex", "--until-stop", "--max-ticks",
-                            "1000"});
+  const auto limited = run(
+      {"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex", "--until-stop", "--max-ticks", "1000"});
   EXPECT_EQ(limited.value("stop"), "max-ticks");
   EXPECT_EQ(limited.value("ticks"), "1000");
 }
 
 class BenchoraRunFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = test_support::unique_test_dir("benchora_run");
-  }
+  void SetUp() override { dir = test_support::unique_test_dir("benchora_run"); }
   void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {
     std::ofstream((dir / name).string(), std::ios::binary) << text;
@@ -280,7 +278,8 @@ TEST_F(BenchoraRunFiles, SaveJssWritesNoFileTheCircuitsDevicesMayNotWrite) {
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(test_support::files_below(folders.victims()), before);
     int refusals = 0;
-    for (const std::string& line : r.lines) refusals += line.rfind("message=", 0) == 0 && line.find(c.says) != std::string::npos;
+    for (const std::string& line : r.lines)
+      refusals += line.rfind("message=", 0) == 0 && line.find(c.says) != std::string::npos;
     EXPECT_EQ(refusals, c.says.empty() ? 0 : 1) << r.out;
   }
 }

@@ -21,13 +21,13 @@ constexpr int sample_rate = 22050;
 class Ttone_source : public QIODevice {
 public:
   struct Ttone {
-    int32_t frequency;   // 0: pause
+    int32_t frequency;  // 0: pause
     int64_t samples;
   };
   void add(int32_t frequency, int32_t ms) {
     if (ms <= 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() > 1000) return;   // a runaway program does not fill memory
+    if (queue_.size() > 1000) return;  // a runaway program does not fill memory
     queue_.push_back({frequency, int64_t(ms) * sample_rate / 1000});
   }
   qint64 readData(char* data, qint64 max) override {
@@ -35,7 +35,7 @@ public:
     qint64 n = 0;
     while (n < max) {
       if (queue_.empty()) {
-        data[n++] = char(128);   // silence keeps the sink running
+        data[n++] = char(128);  // silence keeps the sink running
         continue;
       }
       Ttone& t = queue_.front();

@@ -100,7 +100,7 @@ TEST_F(Main_window, RunsTheCircuitStopsAndWritesTheFilesOnClose) {
     stopped_while_running = simulation_running;
     button("sb_stop")->click();
   });
-  button("sb_start")->click();   // returns when the run has ended
+  button("sb_start")->click();  // returns when the run has ended
   EXPECT_TRUE(stopped_while_running);
   EXPECT_FALSE(simulation_running);
   EXPECT_GT(tick_count, ticks_before + 10000);
@@ -111,7 +111,8 @@ TEST_F(Main_window, RunsTheCircuitStopsAndWritesTheFilesOnClose) {
   EXPECT_TRUE(window->close());
   EXPECT_EQ(circuit().device_count, 0);
   const std::string jss = read(home.filePath("blink.jss"));
-  EXPECT_NE(jss.find("[DEVICES]\na=1\nd1=2\ns1=0\np1=100,100,180,240,examples/blink628.hex,4000000,"), std::string::npos)
+  EXPECT_NE(jss.find("[DEVICES]\na=1\nd1=2\ns1=0\np1=100,100,180,240,examples/blink628.hex,4000000,"),
+            std::string::npos)
       << jss;
   const std::string ini = read(home.filePath("benchora.ini"));
   EXPECT_NE(ini.find("[Main form]\nleft="), std::string::npos);
@@ -170,11 +171,12 @@ TEST_F(Main_window, AStopFromOutsideTheRunEndsItSoonAndTheWindowsUpdateMeanwhile
   std::thread user([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     pressed_at = clock::now().time_since_epoch().count();
-    QMetaObject::invokeMethod(stop, [stop] { stop->click(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        stop, [stop] { stop->click(); }, Qt::QueuedConnection);
   });
   // Should Stop go unanswered, the run still ends, many seconds later.
   window->run_control().stop_at_tick = tick_count + 500000000;
-  button("sb_start")->click();   // returns when the run has ended
+  button("sb_start")->click();  // returns when the run has ended
   const auto answered = clock::now();
   window->run_control().stop_at_tick = UINT64_MAX;
   user.join();
@@ -294,7 +296,7 @@ TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
     devices_at_stop = circuit().device_count;
   });
   button("sb_start")->click();
-  EXPECT_EQ(devices_at_stop, 1);   // nothing freed under the running loop
+  EXPECT_EQ(devices_at_stop, 1);  // nothing freed under the running loop
   wait_for([] { return circuit().device_count == 0; }, 1000);
   EXPECT_EQ(circuit().device_count, 0);
   EXPECT_EQ(window->session().current_file, home.filePath("empty.jss").toStdString());
@@ -360,11 +362,11 @@ TEST_F(Main_window, CloseDuringAModalBoxWaitsForTheBoxAndItsCaller) {
   QDialog box(window.get());
   box.setModal(true);
   QTimer::singleShot(50, [&] { window->close(); });
-  QTimer::singleShot(1500, &box, &QDialog::reject);   // only if the close left it open
+  QTimer::singleShot(1500, &box, &QDialog::reject);  // only if the close left it open
   QElapsedTimer t;
   t.start();
   box.exec();
-  EXPECT_LT(t.elapsed(), 1000);   // the close ended the box
+  EXPECT_LT(t.elapsed(), 1000);  // the close ended the box
   EXPECT_EQ(circuit().device_count, 1);
   EXPECT_TRUE(window->isVisible());
   QFile::remove(home.filePath("blink.jss"));
@@ -406,9 +408,9 @@ TEST_F(Main_window, SaveAsDuringARunWritesAtOnceAndStopsTheRun) {
     written_during_run = QFile::exists(copy);
     still_running = simulation_running;
   });
-  button("sb_start")->click();   // returns when the run has ended
+  button("sb_start")->click();  // returns when the run has ended
   EXPECT_TRUE(written_during_run);
-  EXPECT_TRUE(still_running);     // Stop was pressed; the loop ends at its next check
+  EXPECT_TRUE(still_running);  // Stop was pressed; the loop ends at its next check
   EXPECT_FALSE(simulation_running);
   EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  copy.jss");
   EXPECT_NE(read(copy).find("d1=2"), std::string::npos);
@@ -508,8 +510,7 @@ TEST_F(Main_window, AFailedSaveAsKeepsTheOldName) {
   window->findChild<QAction*>("SaveAs1")->trigger();
   EXPECT_TRUE(dialog->answered);
   EXPECT_TRUE(failure->answered);
-  EXPECT_NE(failure->text.indexOf(unwritable + "\" could not be written"), -1)
-      << failure->text.toStdString();
+  EXPECT_NE(failure->text.indexOf(unwritable + "\" could not be written"), -1) << failure->text.toStdString();
   EXPECT_EQ(window->session().current_file, blink);
   EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  blink.jss");
 
@@ -529,7 +530,11 @@ TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOverwriteOrDisca
   const std::string original =
       "[DEVICES]\na=2\nd1=32\np1=1,1,\nd2=2\np2=100,100,180,240,examples/blink628.hex,4000000,\n"
       "[D1]\nIO1=2,9\n";
-  struct Tcase { bool change; const char* answer; bool saved, overwritten; };
+  struct Tcase {
+    bool change;
+    const char* answer;
+    bool saved, overwritten;
+  };
   const Tcase cases[] = {{true, "Save As...", true, false},
                          {true, "Overwrite", false, true},
                          {true, "Discard", false, false},
@@ -551,9 +556,12 @@ TEST_F(Main_window, ClosingAFileReadInPartAfterChangesAsksSaveAsOverwriteOrDisca
       window->request_delete_device(1);
       wait_for([] { return circuit().device_count == 0; }, 2000);
     }
-    auto question = test_support::answer_modal("Box_read_in_part", [&c](QWidget* w) {
-      if (c.answer) test_support::press_text(w, c.answer);
-    }, c.change ? 10000 : 1000);
+    auto question = test_support::answer_modal(
+        "Box_read_in_part",
+        [&c](QWidget* w) {
+          if (c.answer) test_support::press_text(w, c.answer);
+        },
+        c.change ? 10000 : 1000);
     auto dialog = save_dialog_answers(home.filePath("saved.jss"));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(question->answered, c.change);
@@ -623,7 +631,7 @@ TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
   window->select_tab_of_device(2);
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_EQ(front(), first);
-  window->select_tab_of_device(7);   // no such device: nothing changes
+  window->select_tab_of_device(7);  // no such device: nothing changes
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_TRUE(window->close());
 }
@@ -631,8 +639,8 @@ TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
 TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
   start({}, false);
   EXPECT_FALSE(button("sb_Corvix")->isEnabled());
-  EXPECT_TRUE(button("sb_pic4")->isChecked());   // the designed state
-  ASSERT_TRUE(window->create_device(2));          // no refresh yet
+  EXPECT_TRUE(button("sb_pic4")->isChecked());  // the designed state
+  ASSERT_TRUE(window->create_device(2));        // no refresh yet
   EXPECT_TRUE(button("sb_Corvix")->isEnabled());
   EXPECT_TRUE(button("sb_pic1")->isEnabled() && button("sb_pic1")->isChecked());
   EXPECT_FALSE(button("sb_pic2")->isEnabled());

@@ -24,7 +24,8 @@ class Tkinds_device : public Tdevice {
 public:
   Tkinds_device(int32_t index, int32_t type) : Tdevice(index, type, 6) {
     name = "Kinds";
-    const uint8_t kinds[6] = {pin_digital_in, pin_digital_out, pin_tristate, pin_analog_in, pin_analog_out, pin_analog_bidir};
+    const uint8_t kinds[6] = {pin_digital_in, pin_digital_out, pin_tristate,
+                              pin_analog_in,  pin_analog_out,  pin_analog_bidir};
     const char* names[6] = {"din", "dout", "tri", "ain", "aout", "abi"};
     for (int i = 0; i < 6; ++i) pins[size_t(i)].kind = kinds[i], pins[size_t(i)].name = names[i];
   }
@@ -203,8 +204,10 @@ TEST_F(Pickers, SignalTreeOfAPic) {
     }
   EXPECT_EQ(status, 1);
   for (size_t i = 1; i < regs.children.size(); ++i)
-    EXPECT_LE(QString::fromStdString(regs.children[i - 1].text).compare(QString::fromStdString(regs.children[i].text), Qt::CaseInsensitive), 0);
-  EXPECT_TRUE(child(tree[0], "PROG vars")->children.empty());   // no listing
+    EXPECT_LE(QString::fromStdString(regs.children[i - 1].text)
+                  .compare(QString::fromStdString(regs.children[i].text), Qt::CaseInsensitive),
+              0);
+  EXPECT_TRUE(child(tree[0], "PROG vars")->children.empty());  // no listing
   EXPECT_EQ(child(tree[0], "IO pins")->children.size(), size_t(pic.pin_count));
   // Other devices: their output pins only.
   EXPECT_EQ(tree[1].text, "Kinds (2)");
@@ -214,12 +217,14 @@ TEST_F(Pickers, SignalTreeOfAPic) {
 TEST_F(Pickers, ProgramVariablesFromTheListing) {
   const std::string dir = test_support::unique_test_dir("pickers").string();
   tPIC_14_core& pic = add_pic();
-  std::ofstream(dir + "/jal_prog.asm") << "; compiled\r\n; ********** variable mapping\r\n; 07F:0 ;\r\n; breakpoint_ extra\r\n"
-                                          "; 022:30 ; bit three\r\n;   flag\r\n\r\n; 0x9:0 ;\r\n; bad\r\n; 030:0 ;\r\n; last\r\n";
+  std::ofstream(dir + "/jal_prog.asm")
+      << "; compiled\r\n; ********** variable mapping\r\n; 07F:0 ;\r\n; breakpoint_ extra\r\n"
+         "; 022:30 ; bit three\r\n;   flag\r\n\r\n; 0x9:0 ;\r\n; bad\r\n; 030:0 ;\r\n; last\r\n";
   pic.hex_file = dir + "/jal_prog.hex";
   const auto vars = listing_variables(dir + "/jal_prog.asm");
-  const std::vector<std::pair<std::string, int32_t>> want{
-      {"$7F: breakpoint_", 0x7F}, {"$22:3 flag", 0x22}, {"$30: last", 0x30}};
+  const std::vector<std::pair<std::string, int32_t>> want{{"$7F: breakpoint_", 0x7F},
+                                                          {"$22:3 flag", 0x22},
+                                                          {"$30: last", 0x30}};
   EXPECT_EQ(vars, want);
   const std::vector<Tpick_node> tree = signal_tree(circuit());
   const Tpick_node& prog = *child(tree[0], "PROG vars");
@@ -265,12 +270,12 @@ TEST_F(Pickers, SignalSelectionResults) {
       {child(tree[0], "Unnamed Registers"), {1, 133, 1, 8, 1, ""}},
       {child(tree[0], "data EEPROM"), {1, 5, 2, 8, 2, ""}},
       {child(*child(tree[0], "Registers"), "STATUS"), {1, 3, 0, 8, 6, "STATUS"}},
-      {&child(tree[0], "IO pins")->children[0], {1, 0, 0, 8, 4, ""}},   // RA0-AN0, an analog input
+      {&child(tree[0], "IO pins")->children[0], {1, 0, 0, 8, 4, ""}},  // RA0-AN0, an analog input
       {&child(rcx, "IO pins")->children[0], {3, 1, 0, 8, 0, ""}},
       {child(*child(rcx, "Prog Counters"), "PC 7"), {3, 7, 50, 13, 6, ""}},
       {child(*child(rcx, "NQC vars"), "speed (7)"), {3, 7, 0, 16, 6, ""}},
       {child(*child(rcx, "Registers"), "Reg9"), {3, 4, 9, 16, 6, ""}},
-      {&tree[2].children[2], {2, 4, 0, 8, 4, ""}},   // analog output of another device
+      {&tree[2].children[2], {2, 4, 0, 8, 4, ""}},  // analog output of another device
       {&tree[2].children[1], {2, 2, 0, 8, 0, ""}},
   };
   for (const Tcase& c : cases) {
@@ -286,7 +291,8 @@ TEST_F(Pickers, SignalSelectionResults) {
   }
   EXPECT_EQ(asked_caption, "Reg9");
   Tpick_result r;
-  for (const char* group : {"Registers", "PROG vars", "IO pins"}) EXPECT_FALSE(resolve_variable_pick(circuit(), *child(tree[0], group), ask, r));
+  for (const char* group : {"Registers", "PROG vars", "IO pins"})
+    EXPECT_FALSE(resolve_variable_pick(circuit(), *child(tree[0], group), ask, r));
   EXPECT_FALSE(resolve_variable_pick(circuit(), tree[0], ask, r));
   // A cancelled register dialog gives no selection.
   ask.register_number = [](bool, int32_t&, int32_t&) { return false; };
@@ -343,8 +349,15 @@ TEST_F(Pickers, VariablePickerListsRegistersAndVariables) {
 
 TEST_F(Pickers, RegisterDialogChecksItsNumbers) {
   TForm_register_number& dlg = TForm_register_number::instance();
-  struct Tcase { const char* bank; const char* reg; bool accepted; int32_t b, r; } cases[] = {
-      {"4", "$10", false, 0, 0}, {"0", "$80", false, 0, 0}, {"3", "$7F", true, 3, 127}, {"x", "12", true, 0, 12}};
+  struct Tcase {
+    const char* bank;
+    const char* reg;
+    bool accepted;
+    int32_t b, r;
+  } cases[] = {{"4", "$10", false, 0, 0},
+               {"0", "$80", false, 0, 0},
+               {"3", "$7F", true, 3, 127},
+               {"x", "12", true, 0, 12}};
   for (const Tcase& c : cases) {
     rec.messages.clear();
     bool still_open = false;

@@ -70,8 +70,8 @@ void write_text(const QString& path, const QString& text) {
 // A shell script that writes its arguments, one per line, to `out`.
 void write_script(const QString& path, const QString& out) {
   // The list appears at once: a reader never sees half of it.
-  write_text(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + out + ".part\" && mv \"" + out + ".part\" \"" + out +
-                       "\"\n");
+  write_text(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + out + ".part\" && mv \"" + out +
+                       ".part\" \"" + out + "\"\n");
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 void wait_for(const std::function<bool()>& done, int ms) {
@@ -207,7 +207,7 @@ TEST_F(Program_windows, RequestsSelectATabOrAreIgnoredAndCodeOneCloses) {
   Tpartner other;
   start({home.filePath("blink.jss")});
   const uint32_t own = window->link_endpoint()->handle();
-  other.post(own, 7 * 256 + 1, 1021);   // no device 7: ignored
+  other.post(own, 7 * 256 + 1, 1021);  // no device 7: ignored
   other.post(own, 1 * 256, 1020);
   other.post(own, 2000, other.endpoint.handle());
   other.post(own, 2002, 0x0300);
@@ -249,7 +249,8 @@ TEST_F(Program_windows, AWindowARequestOpensIsAnsweredAfterItsSenderIsGone) {
     const char* shown;
   };
   const Tcase cases[] = {
-      {1 * 256 + 0, 1021, "Form_output_list", [](QWidget* w) { test_support::press_text(w, "Cancel"); }, "Available Outputs"},
+      {1 * 256 + 0, 1021, "Form_output_list", [](QWidget* w) { test_support::press_text(w, "Cancel"); },
+       "Available Outputs"},
       {1210, 0, "QMessageBox", [](QWidget* w) { test_support::press(w, QDialogButtonBox::Ok); }, "comma"},
   };
   for (const Tcase& c : cases) {
@@ -261,7 +262,8 @@ TEST_F(Program_windows, AWindowARequestOpensIsAnsweredAfterItsSenderIsGone) {
     // The program goes on, and so does its link.
     wait_for([] { return false; }, 200);
     post_and_exit(own, {{1 * 256, 1020}});
-    EXPECT_TRUE(test_support::wait_until([&] { return link_log().endsWith("$0100  $03FC"); }, 5000)) << link_log().toStdString();
+    EXPECT_TRUE(test_support::wait_until([&] { return link_log().endsWith("$0100  $03FC"); }, 5000))
+        << link_log().toStdString();
   }
   EXPECT_EQ(circuit().pic_list[0]->hex_file, hex_before);
   EXPECT_TRUE(window->close());
@@ -279,7 +281,9 @@ TEST_F(Program_windows, WhileAPickerIsOpenTheLinkGoesOnAndASecondPickerWaitsItsT
     post_and_exit(own, {{2083, 0x155}, {1 * 256 + 2, 1021}});
     partner.post(own, 2000, partner.endpoint.handle());
     handled_meanwhile = test_support::wait_until(
-        [&] { return link_log().contains("$0823  $0155") && partner.count(2001) == 1 && link_log().contains("$0102  $03FD"); },
+        [&] {
+          return link_log().contains("$0823  $0155") && partner.count(2001) == 1 && link_log().contains("$0102  $03FD");
+        },
         5000);
     second_waited = open_picker() == picker;
     second = test_support::answer_modal("Form_output_list", [&](QWidget* next) {
@@ -345,7 +349,8 @@ TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering)
   wait_for([] { return false; }, 300);
   EXPECT_LE(log->blockCount(), TForm_Benchora::link_log_lines);
   // The newest lines are kept.
-  EXPECT_TRUE(log->document()->lastBlock().text().startsWith("$04B")) << log->document()->lastBlock().text().toStdString();
+  EXPECT_TRUE(log->document()->lastBlock().text().startsWith("$04B"))
+      << log->document()->lastBlock().text().toStdString();
   if (memory_measurable) {
     EXPECT_LT(resident_kb() - before, 60 * 1024) << before << " kB before";
   }
@@ -374,14 +379,15 @@ TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
   wait_for([&] { return corvix.count(1001) > 0; }, 5000);
   EXPECT_EQ(corvix.count(1001), 1);
   corvix.post(simulator, 1210, 0);
-  wait_for([] { return false; }, 1500);   // the chip's reset takes half a second
+  wait_for([] { return false; }, 1500);  // the chip's reset takes half a second
   corvix.post(simulator, 1, 0);
   wait_for([&] { return benchora.state() == QProcess::NotRunning; }, 10000);
   ASSERT_EQ(benchora.state(), QProcess::NotRunning);
   EXPECT_EQ(benchora.exitCode(), 0);
   // Closing writes the circuit: its PIC now runs the handed-over file.
-  EXPECT_TRUE(read_text(home.filePath("blink.jss")).contains("other.hex")) << read_text(home.filePath("blink.jss")).toStdString();
-  EXPECT_GE(corvix.count(1002), 1);   // goodbye
+  EXPECT_TRUE(read_text(home.filePath("blink.jss")).contains("other.hex"))
+      << read_text(home.filePath("blink.jss")).toStdString();
+  EXPECT_GE(corvix.count(1002), 1);  // goodbye
 }
 #endif
 
@@ -401,18 +407,18 @@ TEST_F(Program_windows, ProjectManagerHidesOnCloseInsertsAndDeletesDevices) {
   auto* catalogue = pm->findChild<QTreeWidget*>("TreeView_available");
   QTreeWidgetItem* root = catalogue->topLevelItem(0);
   ASSERT_EQ(root->childCount(), 3);
-  for (int i : {1, 0}) {   // "Nothing" has no type: nothing is made
+  for (int i : {1, 0}) {  // "Nothing" has no type: nothing is made
     catalogue->setCurrentItem(root->child(i));
     pm->insert_selected();
   }
   EXPECT_EQ(circuit().device_count, 1);
-  catalogue->setCurrentItem(root->child(2));   // "Bad=x": type 0, refused
+  catalogue->setCurrentItem(root->child(2));  // "Bad=x": type 0, refused
   pm->insert_selected();
   EXPECT_EQ(circuit().device_count, 1);
   auto* devices = pm->findChild<QTreeWidget*>("TreeView_execute");
   QTreeWidgetItem* fast = devices->topLevelItem(1);
   ASSERT_EQ(fast->childCount(), 1);
-  devices->setCurrentItem(fast);   // a group node: nothing
+  devices->setCurrentItem(fast);  // a group node: nothing
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(devices, &del);
   wait_for([] { return false; }, 200);
@@ -453,7 +459,7 @@ TEST_F(Program_windows, CatalogueNotesAreKeptPerEntry) {
   EXPECT_EQ(memo->toPlainText(), "old note");
   catalogue->setCurrentItem(root->child(0));
   EXPECT_EQ(memo->toPlainText(), "");
-  EXPECT_FALSE(QFile::exists(home.filePath("PIC16F628.txt")));   // not edited: not written
+  EXPECT_FALSE(QFile::exists(home.filePath("PIC16F628.txt")));  // not edited: not written
   memo->setPlainText("needs a crystal");
   memo->document()->setModified(true);
   catalogue->setCurrentItem(root->child(2));
@@ -475,7 +481,7 @@ TEST_F(Program_windows, ANoteThatCannotBeWrittenSaysSoAndTheOldNoteStays) {
   memo->document()->setModified(true);
   test_support::Tinteractive_scope interactive;
   auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
-  base::write_fault_after_bytes = 4096;   // the disk is full after 4096 bytes
+  base::write_fault_after_bytes = 4096;  // the disk is full after 4096 bytes
   catalogue->setCurrentItem(root->child(2));
   base::write_fault_after_bytes = -1;
   EXPECT_TRUE(box->answered);
@@ -547,7 +553,7 @@ TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   pm->add_existing();
   EXPECT_EQ(pm->files(), (std::vector<std::string>{"blink.jss", "sub/two.jss"}));
   auto* list = pm->findChild<QListWidget*>("lb_mainfiles");
-  EXPECT_EQ(list->currentRow(), 0);   // the existing entry was selected
+  EXPECT_EQ(list->currentRow(), 0);  // the existing entry was selected
   list->setCurrentRow(1);
   pm->delete_selected_entry();
   // A circuit outside the program folder, as a user picks it.
@@ -559,7 +565,8 @@ TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
   EXPECT_TRUE(window->close());
   const QString settings = ini();
   EXPECT_TRUE(settings.contains("aantal=2")) << settings.toStdString();
-  EXPECT_TRUE(settings.contains("sf2=" + QString::fromStdString(base::relative_path(three.toStdString(), home.path().toStdString()))));
+  EXPECT_TRUE(settings.contains(
+      "sf2=" + QString::fromStdString(base::relative_path(three.toStdString(), home.path().toStdString()))));
 }
 
 // --- preferences ---
@@ -576,7 +583,7 @@ TEST_F(Program_windows, PreferencesAreWrittenOnEveryCloseAndBrowseGivesRelativeN
   prefs->browse(Tform_preferences::browse_datasheets);
   EXPECT_EQ(prefs->findChild<QLineEdit*>("Edit_prog_doc")->text(), "../manual/start.htm");
   EXPECT_EQ(prefs->findChild<QLineEdit*>("Edit_datasheets")->text(), "sheets/");
-  window->SettingsGeneral1Click();   // not interactive: closes as Cancel
+  window->SettingsGeneral1Click();  // not interactive: closes as Cancel
   const QString settings = ini();
   EXPECT_TRUE(settings.contains("Edit_parsrun=-x")) << settings.toStdString();
   EXPECT_TRUE(settings.contains("Edit_prog_doc=../manual/start.htm"));
@@ -685,7 +692,8 @@ TEST_F(Program_windows, CalculatorDownEvaluatesTheLineLeftAndTheCaretStaysBelow)
 TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   start({home.filePath("none.jss")});
   QDir(home.path()).mkpath("datasheets");
-  for (const char* n : {"a.PDF", "b.htm", "c.txt", "d.html"}) write_text(home.filePath(QString("datasheets/") + n), "x");
+  for (const char* n : {"a.PDF", "b.htm", "c.txt", "d.html"})
+    write_text(home.filePath(QString("datasheets/") + n), "x");
   base::Tini_file(window->settings_path().toStdString()).update([](base::Tini_document& d) {
     d.write_string(datasheet_section, "b.htm", "Beta");
     d.write_string(datasheet_section, "a.PDF", "Alpha");
@@ -699,7 +707,7 @@ TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   EXPECT_EQ(list->item(0)->text(), "\td.html");
   EXPECT_EQ(list->item(1)->text(), "Alpha\ta.PDF");
   testing::internal::CaptureStderr();
-  dialog.knop_viewClick();   // nothing selected
+  dialog.knop_viewClick();  // nothing selected
   dialog.knop_editClick();
   const std::string warnings = testing::internal::GetCapturedStderr();
   EXPECT_NE(warnings.find("MESSAGE: You've to select a document first\nMESSAGE: You've to select a document first"),
@@ -707,9 +715,9 @@ TEST_F(Program_windows, DatasheetsListEditResizeViewAndStoreDescriptions) {
   list->setCurrentRow(1);
   pqt::queue_text_answer(true, "");
   dialog.knop_editClick();
-  EXPECT_EQ(list->item(0)->text(), "\ta.PDF");   // re-sorted
+  EXPECT_EQ(list->item(0)->text(), "\ta.PDF");  // re-sorted
   dialog.header()->resizeSection(0, 120);
-  EXPECT_EQ(list->TabStops(), "2;122;" + QString::number(2 + dialog.header()->width()));   // two columns
+  EXPECT_EQ(list->TabStops(), "2;122;" + QString::number(2 + dialog.header()->width()));  // two columns
   list->setCurrentRow(2);
   dialog.knop_viewClick();
   ASSERT_FALSE(Tqt_host::opened_urls().empty());
@@ -731,12 +739,23 @@ TEST_F(Program_windows, ToolBarAndMenusCarryTheirTextsAndShortcutsAndTheViewItem
   const struct {
     const char* name;
     const char* hint;
-  } buttons[] = {{"knop_new", "New file"}, {"knop_open", "Open file"}, {"knop_save", "Save file"},
-                 {"PreviewBtn", "Circuit Overview"}, {"PrintBtn", "Print"}, {"sb_BricxCC", "Launch BricxCC"},
-                 {"sb_start", "Compile + Program + Run"}, {"sb_single_step", "Single Step"}, {"sb_loop", "Loop"},
-                 {"sb_stop", "Run"}, {"InfoBtn", "Program Help"}, {"HelpBtn", "Data Sheets"},
-                 {"knop_rekenm", "Start Calculator"}, {"sb_Corvix_connected", "PIC connected to Corvix"},
-                 {"sb_pic1", "PIC 1 active"}, {"sb_pic5", "PIC 5 active"}, {"sb_email", "Report a Problem"},
+  } buttons[] = {{"knop_new", "New file"},
+                 {"knop_open", "Open file"},
+                 {"knop_save", "Save file"},
+                 {"PreviewBtn", "Circuit Overview"},
+                 {"PrintBtn", "Print"},
+                 {"sb_BricxCC", "Launch BricxCC"},
+                 {"sb_start", "Compile + Program + Run"},
+                 {"sb_single_step", "Single Step"},
+                 {"sb_loop", "Loop"},
+                 {"sb_stop", "Run"},
+                 {"InfoBtn", "Program Help"},
+                 {"HelpBtn", "Data Sheets"},
+                 {"knop_rekenm", "Start Calculator"},
+                 {"sb_Corvix_connected", "PIC connected to Corvix"},
+                 {"sb_pic1", "PIC 1 active"},
+                 {"sb_pic5", "PIC 5 active"},
+                 {"sb_email", "Report a Problem"},
                  {"SpeedButton1", ""}};
   for (const auto& b : buttons) {
     QToolButton* tb = button(b.name);
@@ -753,18 +772,33 @@ TEST_F(Program_windows, ToolBarAndMenusCarryTheirTextsAndShortcutsAndTheViewItem
     const char* name;
     const char* text;
     const char* key;
-  } items[] = {{"NewSimulation1", "New Simulation", "Ctrl+N"}, {"Open1", "&Open...", "Ctrl+O"},
-               {"Save1", "&Save", "Ctrl+S"}, {"SaveAs1", "Save &As...", ""},
-               {"SettingsGeneral1", "Settings General ...", ""}, {"PrinterSetup1", "Printer Setup...", ""},
-               {"CircuitOverview1", "Circuit Overview ...", ""}, {"Print1", "&Print...", "Ctrl+P"},
-               {"Exit1", "E&xit", ""}, {"mniFileToolbar", "File", ""}, {"mniSearchToolbar", "Search", ""},
-               {"mniCompileToolbar", "Compile", ""}, {"mniHelpToolbar", "Help", ""},
-               {"FilenameHeader1", "Filename Header", ""}, {"ProjectOverview1", "Project Overview", "F4"},
-               {"ShowTemplates1", "T&emplates", "F9"}, {"LeftPanel1", "Left Panel", ""},
-               {"RightPanel1", "Right Panel", ""}, {"mniStatusbar", "Status bar", ""}, {"Run1", "&Run", "F5"},
-               {"Stop1", "&Stop", "Ctrl+F5"}, {"Reset1", "Rese&t", "F8"}, {"LaunchCorvix1", "Launch Corvix", ""},
-               {"LaunchBricxcc1", "&Launch Bricxcc", ""}, {"Help_Program1", "Program", ""},
-               {"help_DataSheets1", "Data Sheets", ""}, {"help_CorvixHomepage1", "Benchora Homepage", ""},
+  } items[] = {{"NewSimulation1", "New Simulation", "Ctrl+N"},
+               {"Open1", "&Open...", "Ctrl+O"},
+               {"Save1", "&Save", "Ctrl+S"},
+               {"SaveAs1", "Save &As...", ""},
+               {"SettingsGeneral1", "Settings General ...", ""},
+               {"PrinterSetup1", "Printer Setup...", ""},
+               {"CircuitOverview1", "Circuit Overview ...", ""},
+               {"Print1", "&Print...", "Ctrl+P"},
+               {"Exit1", "E&xit", ""},
+               {"mniFileToolbar", "File", ""},
+               {"mniSearchToolbar", "Search", ""},
+               {"mniCompileToolbar", "Compile", ""},
+               {"mniHelpToolbar", "Help", ""},
+               {"FilenameHeader1", "Filename Header", ""},
+               {"ProjectOverview1", "Project Overview", "F4"},
+               {"ShowTemplates1", "T&emplates", "F9"},
+               {"LeftPanel1", "Left Panel", ""},
+               {"RightPanel1", "Right Panel", ""},
+               {"mniStatusbar", "Status bar", ""},
+               {"Run1", "&Run", "F5"},
+               {"Stop1", "&Stop", "Ctrl+F5"},
+               {"Reset1", "Rese&t", "F8"},
+               {"LaunchCorvix1", "Launch Corvix", ""},
+               {"LaunchBricxcc1", "&Launch Bricxcc", ""},
+               {"Help_Program1", "Program", ""},
+               {"help_DataSheets1", "Data Sheets", ""},
+               {"help_CorvixHomepage1", "Benchora Homepage", ""},
                {"About1", "&About...", ""}};
   for (const auto& i : items) {
     QAction* a = action(i.name);
@@ -787,7 +821,7 @@ TEST_F(Program_windows, ToolBarAndMenusCarryTheirTextsAndShortcutsAndTheViewItem
   action("mniHelpToolbar")->trigger();
   EXPECT_FALSE(shown("InfoBtn"));
   auto* bar = window->findChild<QToolBar*>("ToolBar");
-  EXPECT_TRUE(bar->isVisibleTo(window.get()));   // "Search" is still ticked
+  EXPECT_TRUE(bar->isVisibleTo(window.get()));  // "Search" is still ticked
   action("mniSearchToolbar")->trigger();
   EXPECT_FALSE(bar->isVisibleTo(window.get()));
   action("mniHelpToolbar")->trigger();
@@ -833,11 +867,14 @@ TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPagesOrSayWhatIsMissing) {
   }
   QDir(home.path()).mkpath("Benchora_help");
   write_text(home.filePath("Benchora_help/Benchora.htm"), "<html></html>");
-  find<Tform_preferences>("form_preferences")->findChild<QLineEdit*>("Edit_Benchora")->setText(" https://example.org/home ");
+  find<Tform_preferences>("form_preferences")
+      ->findChild<QLineEdit*>("Edit_Benchora")
+      ->setText(" https://example.org/home ");
   window->Help_Program1Click();
   window->help_CorvixHomepage1Click();
   ASSERT_EQ(Tqt_host::opened_urls().size(), 2u);
-  EXPECT_EQ(QString::fromStdString(Tqt_host::opened_urls()[0]), "file://" + home.filePath("Benchora_help/Benchora.htm"));
+  EXPECT_EQ(QString::fromStdString(Tqt_host::opened_urls()[0]),
+            "file://" + home.filePath("Benchora_help/Benchora.htm"));
   EXPECT_EQ(Tqt_host::opened_urls()[1], "https://example.org/home");
   EXPECT_TRUE(ini().contains("[Datasheet Descriptions]"));
   EXPECT_TRUE(window->close());
@@ -865,8 +902,9 @@ TEST_F(Program_windows, HelpThatCannotOpenSaysSoNamingThePage) {
   // No browser, then no opener at all: the menu's help and a window's "?" each say so.
   for (const std::optional<int> status : {std::optional<int>(3), std::optional<int>()}) {
     test_support::Tfake_opener opener(status);
-    for (const auto& [press, page] : {std::pair<std::function<void()>, QString>{[&] { window->Help_Program1Click(); }, program},
-                                      {[&] { scope_help->click(); }, scope_page}}) {
+    for (const auto& [press, page] :
+         {std::pair<std::function<void()>, QString>{[&] { window->Help_Program1Click(); }, program},
+          {[&] { scope_help->click(); }, scope_page}}) {
       auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
       press();
       ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }));
@@ -884,7 +922,8 @@ TEST(Open_url, AFileNameIsAPathEvenWithUrlSyntaxInItAndOtherAddressesStayAsGiven
     EXPECT_TRUE(url.isLocalFile()) << name;
     EXPECT_EQ(url.toLocalFile(), QString(name));
   }
-  EXPECT_EQ(Tqt_host::url_to_open("https://example.org/benchora/?a=1#top").toString(), "https://example.org/benchora/?a=1#top");
+  EXPECT_EQ(Tqt_host::url_to_open("https://example.org/benchora/?a=1#top").toString(),
+            "https://example.org/benchora/?a=1#top");
 }
 
 TEST_F(Program_windows, ResetRunsThePcProgramWithItsParametersAndWaits) {
@@ -949,7 +988,8 @@ TEST_F(Program_windows, ProblemReportGathersTheFilesAndHandsThemToTheMailer) {
 TEST_F(Program_windows, BricxccNamedRelativeStartsFromTheProgramFolderWithItsParameters) {
   QDir(home.path()).mkpath("tools");
   write_script(home.filePath("tools/BricxCC"), home.filePath("bricx_args"));
-  write_text(home.filePath("benchora.ini"), "[Programmer]\nedit_bricxcc=tools/BricxCC\nedit_bricxCC_pars=/V -COM=usb\n");
+  write_text(home.filePath("benchora.ini"),
+             "[Programmer]\nedit_bricxcc=tools/BricxCC\nedit_bricxCC_pars=/V -COM=usb\n");
   ASSERT_NE(QDir::currentPath(), home.path());
   start({home.filePath("none.jss")});
   testing::internal::CaptureStderr();

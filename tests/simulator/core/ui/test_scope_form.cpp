@@ -185,12 +185,9 @@ TEST(Scope_form_masks, ConditionMasksFollowTheKindAndBitSize) {
     const char* mask;
   };
   const Tcase cases[] = {
-      {signal_kind_pin, 1, ">N;_"},
-      {signal_kind_register, 8, ">NNNN  NNNN;_"},
-      {signal_kind_stack, 4, ">NNNN;_"},
-      {signal_kind_mcu, 14, ">NN  NNNN  NNNN  NNNN;_"},
-      {signal_kind_mcu, 8, ">NNNN  NNNN;_"},
-      {signal_kind_analog, 8, ""},
+      {signal_kind_pin, 1, ">N;_"},          {signal_kind_register, 8, ">NNNN  NNNN;_"},
+      {signal_kind_stack, 4, ">NNNN;_"},     {signal_kind_mcu, 14, ">NN  NNNN  NNNN  NNNN;_"},
+      {signal_kind_mcu, 8, ">NNNN  NNNN;_"}, {signal_kind_analog, 8, ""},
   };
   for (const Tcase& c : cases) {
     tsignals s;
@@ -319,7 +316,7 @@ TEST_F(Scope_form, FiredSetsGetAYellowOrRedBarBeforeTheirCaption) {
   model.sets[0].enabled = model.sets[1].enabled = true;
   model.sets[0].fired = 1;
   model.sets[1].fired = 2;
-  model.sets[2].fired = 1;   // not ticked: no bar
+  model.sets[2].fired = 1;  // not ticked: no bar
   model.show_stop_result(0);
   auto* list = child<QListWidget>("clb_break_enabled");
   ASSERT_EQ(list->count(), 3);
@@ -355,7 +352,7 @@ TEST_F(Scope_form, ArrowsDuringARunChangeTheCompressionAndLeaveTheZoomStep) {
   form->UpDown_buttonClick(false);
   EXPECT_EQ(model.display_compression, 8u);
   for (int i = 0; i < 10; ++i) form->UpDown_buttonClick(true);
-  EXPECT_EQ(model.display_compression, 100u);   // 20000 div 200
+  EXPECT_EQ(model.display_compression, 100u);  // 20000 div 200
   simulation_running = false;
   // After the run one click up zooms from 1 to 2.
   form->UpDown_buttonClick(true);

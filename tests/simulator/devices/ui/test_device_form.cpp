@@ -48,8 +48,11 @@ public:
 using DeviceForm = Form_circuit;
 
 TEST_F(DeviceForm, MarkerPinFollowsTheFirstEightCharacters) {
-  struct Tcase { const char* name; int32_t pin; } cases[] = {
-      {"Shape_IO0", 0}, {"Shape_IO17", 17}, {"ShapeIOa3", 3}, {"Shape_II12", 12}, {"Shape_IO", -1}, {"Shape_IOx", -1}};
+  struct Tcase {
+    const char* name;
+    int32_t pin;
+  } cases[] = {{"Shape_IO0", 0},   {"Shape_IO17", 17}, {"ShapeIOa3", 3},
+               {"Shape_II12", 12}, {"Shape_IO", -1},   {"Shape_IOx", -1}};
   for (const Tcase& c : cases) EXPECT_EQ(TForm_device::marker_pin(c.name), c.pin) << c.name;
 }
 

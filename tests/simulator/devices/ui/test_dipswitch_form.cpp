@@ -45,7 +45,8 @@ TEST_F(DIPswitchForm, CountCreatesAndFreesRowsAndButtonsSetTheModel) {
   QTest::keyClicks(form->name_edit(1), "Go");
   EXPECT_EQ(dev->names[1], "Go");
   form->findChild<QSpinBox*>("UpDown_switches")->setValue(2);
-  for (const char* name : {"switch5", "edit_signalname5", "shape_IO5", "switch4"}) EXPECT_FALSE(form->control(name)) << name;
+  for (const char* name : {"switch5", "edit_signalname5", "shape_IO5", "switch4"})
+    EXPECT_FALSE(form->control(name)) << name;
   EXPECT_TRUE(form->control("switch3"));
 }
 

@@ -26,7 +26,7 @@ TEST_F(KeyMatrixForm, NewWindowHasOneKeyAndTwoMarkersPerLine) {
   EXPECT_EQ(form->marker("ShapeIOa0")->brush_colour(), marker_fixed);
   EXPECT_EQ(form->marker("ShapeIOb0")->brush_colour(), marker_not_connected);
   EXPECT_EQ(form->findChild<QLabel*>("iolab0")->text(), "1");
-  EXPECT_TRUE(form->marker("ShapeIOb1"));   // line 2: the column
+  EXPECT_TRUE(form->marker("ShapeIOb1"));  // line 2: the column
   EXPECT_FALSE(form->marker("ShapeIOb2"));
   EXPECT_TRUE(form->findChild<QToolButton*>("knop_pullup")->isChecked());
 }
@@ -87,7 +87,7 @@ TEST_F(KeyMatrixForm, KeyRefusedForAFullRingGoesUpAgain) {
   click(form->key(24));
   EXPECT_FALSE(form->key(24)->isChecked());
   EXPECT_FALSE(dev->key_down[24]);
-  click(form->key(3));   // a pending key stays down
+  click(form->key(3));  // a pending key stays down
   EXPECT_TRUE(form->key(3)->isChecked());
 }
 

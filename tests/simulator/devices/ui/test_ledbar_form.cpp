@@ -21,7 +21,7 @@ TEST_F(LEDbarForm, BarLengthShowsLEDsAndConnectingExtendsIt) {
   EXPECT_EQ(form->led(0)->brush_colour(), marker_not_connected);
   answer_device = 0;
   answer_pin = 1;
-  click(form->marker("shape_IO0"));   // LED0's marker is always shown
+  click(form->marker("shape_IO0"));  // LED0's marker is always shown
   form->findChild<QSpinBox*>("UpDown1")->setValue(3);
   EXPECT_EQ(bar->bar_length(), 3);
   EXPECT_TRUE(form->led(2)->isVisible());
@@ -57,7 +57,7 @@ TEST_F(LEDbarForm, WithoutAUserTheColourDialogIsNotShown) {
   const auto* chooser = TForm_dev_LEDbar::choose_colour.target<bool (*)(int32_t&)>();
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(*chooser, &choose_led_colour);
-  click(form->led(0));   // returns at once in the non-interactive mode
+  click(form->led(0));  // returns at once in the non-interactive mode
   EXPECT_EQ(bar->colours[0], 255);
 }
 

@@ -37,7 +37,7 @@ TEST_F(PushButtonsForm, ClickPressesTheModelsButtonAndSettingsApplyOnPageChange)
   pages->setCurrentIndex(1);
   form->findChild<QLineEdit*>("Edit_duration")->setText("35");
   form->findChild<QLineEdit*>("Edit_bouncing")->setText("oops");
-  EXPECT_EQ(dev->duration, 200);   // typed, not applied yet
+  EXPECT_EQ(dev->duration, 200);  // typed, not applied yet
   pages->setCurrentIndex(0);
   EXPECT_EQ(dev->duration, 35);
   EXPECT_EQ(dev->bouncing, 0);
@@ -57,7 +57,8 @@ TEST_F(PushButtonsForm, CountAndLoadedSettings) {
   form->findChild<QSpinBox*>("UpDown_switches")->setValue(5);
   for (const char* name : {"button6", "edit_signalname6", "shape_IO6"}) EXPECT_TRUE(form->control(name)) << name;
   form->findChild<QSpinBox*>("UpDown_switches")->setValue(2);
-  for (const char* name : {"button5", "edit_signalname5", "shape_IO5", "button4"}) EXPECT_FALSE(form->control(name)) << name;
+  for (const char* name : {"button5", "edit_signalname5", "shape_IO5", "button4"})
+    EXPECT_FALSE(form->control(name)) << name;
   dev->presets_from_file({"1", "2", "3", "011", "a", "b", "c", "", "", "", "", "", "70", "6"});
   form->refresh_now();
   EXPECT_EQ(form->findChild<QSpinBox*>("UpDown_switches")->value(), 3);

@@ -67,8 +67,8 @@ TEST_F(RcxForm, ControlsCarryTheirNames) {
                         "sb_single_step_self", "sb_loop_self", "sb_R3", "sb_Rb5"})
     child<QToolButton>(n);
   for (const char* n : {"display_display", "display_programslot"}) child<TIAeverLiquidIndicator>(n);
-  for (const char* n : {"label_filename", "Static_reset", "js_view3L",
-                        "js_view5R", "js_batt2", "label_motorstate_2", "label_s3_raw", "label_s5_value"})
+  for (const char* n : {"label_filename", "Static_reset", "js_view3L", "js_view5R", "js_batt2", "label_motorstate_2",
+                        "label_s3_raw", "label_s5_value"})
     child<QLabel>(n);
   for (const char* n : {"lb_sounds", "lb_code_upper", "lb_code_lower"}) child<QListWidget>(n);
   for (const char* n : {"cb_inv0", "cb_inv5", "cb_motor_timebase"}) child<QCheckBox>(n);
@@ -104,13 +104,13 @@ TEST_F(RcxForm, TestResistorEditAndTrackBar) {
   EXPECT_EQ(bar->value(), 330);
   EXPECT_EQ(edit->text(), "2000");
   form->set_test_resistance(5, 1000000);
-  EXPECT_EQ(child<QSlider>("tb_R5")->value(), 500);   // limited to the bar
+  EXPECT_EQ(child<QSlider>("tb_R5")->value(), 500);  // limited to the bar
   EXPECT_EQ(form->test_resistance(6), 0);
   child<QToolButton>("sb_R3")->click();
   EXPECT_TRUE(brick->test_button_down[0]);
   child<QToolButton>("sb_Rb4")->click();
   EXPECT_TRUE(brick->test_button_down[1]);
-  brick->refresh_labels();   // the next 500 ms refresh releases the pulse
+  brick->refresh_labels();  // the next 500 ms refresh releases the pulse
   EXPECT_FALSE(brick->test_button_down[1]);
 }
 
@@ -147,7 +147,7 @@ TEST_F(RcxForm, ResetFillsTheListingsAndTheTaskOverviewSelects) {
   EXPECT_EQ(child<QSpinBox>("Spin_memo1")->value(), 1);
   EXPECT_EQ(child<QSpinBox>("Spin_memo1")->maximum(), 1);
   form->Image_tasksMouseDown(40, true);
-  EXPECT_EQ(child<QSpinBox>("Spin_memo0")->value(), 1);   // limited to the last listing
+  EXPECT_EQ(child<QSpinBox>("Spin_memo0")->value(), 1);  // limited to the last listing
   form->Image_tasksMouseDown(5, false);
   EXPECT_EQ(child<QSpinBox>("Spin_memo1")->value(), 0);
   form->show_code_location(0, brick->tasks[0].start + 4);
@@ -246,7 +246,7 @@ TEST_F(RcxForm, SpaceInTheListingsPressesTheRunButtons) {
   auto* start = child<QToolButton>("sb_start");
   auto* stop = child<QToolButton>("sb_stop");
   auto* loop = child<QToolButton>("sb_loop");
-  form->code_key(Qt::Key_Space);   // Loop is down: pressed again, nothing changes
+  form->code_key(Qt::Key_Space);  // Loop is down: pressed again, nothing changes
   EXPECT_TRUE(loop->isChecked());
   start->setChecked(true);
   form->code_key(Qt::Key_A);

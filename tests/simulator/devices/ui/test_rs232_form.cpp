@@ -18,7 +18,8 @@ using Rs232Form = Form_circuit;
 
 std::vector<uint8_t> ring_bytes(const Tdevice_RS232& d) {
   std::vector<uint8_t> out;
-  for (int32_t i = d.ring_read; i != d.ring_write; i = (i + 1) % Tdevice_RS232::ring_size) out.push_back(d.ring[size_t(i)]);
+  for (int32_t i = d.ring_read; i != d.ring_write; i = (i + 1) % Tdevice_RS232::ring_size)
+    out.push_back(d.ring[size_t(i)]);
   return out;
 }
 

@@ -64,7 +64,7 @@ TEST_F(Tolvern_form, TerminalShowsTheEchoAndQueuesWhatIsTyped) {
   QTest::keyClicks(terminal, "xy");
   QTest::keyClick(terminal, Qt::Key_Return);
   EXPECT_EQ(queued(), "xy\r");
-  EXPECT_EQ(form->terminal_text(), "ac\nnext");   // only the echo shows
+  EXPECT_EQ(form->terminal_text(), "ac\nnext");  // only the echo shows
 }
 
 TEST_F(Tolvern_form, WriteSendsTheEditorAndReadBackFillsIt) {
@@ -181,7 +181,7 @@ TEST_F(Tolvern_form, EditorStylesTokensAndCarriesBlockCommentsAcrossLines) {
   };
   EXPECT_EQ(style_at(0, 2), tkl_comment);
   EXPECT_EQ(style_at(1, 0), tkl_command);
-  EXPECT_EQ(style_at(2, 0), tkl_comment);   // inside the block comment
+  EXPECT_EQ(style_at(2, 0), tkl_comment);  // inside the block comment
   EXPECT_EQ(style_at(2, 5), tkl_identifier);
   EXPECT_EQ(style_at(3, 0), tkl_identifier);
   // Closing the comment earlier recolours the lines below it.

@@ -17,8 +17,10 @@ TEST_F(Pic87x, ModelsBySizeAndPackage) {
     const char* name;
     int32_t program, eeprom, pins;
   } const cases[] = {
-      {24, "PIC16F873", 4096, 128, 24}, {25, "PIC16F874", 4096, 128, 35},
-      {26, "PIC16F876", 8192, 256, 24}, {27, "PIC16F877", 8192, 256, 35},
+      {24, "PIC16F873", 4096, 128, 24},
+      {25, "PIC16F874", 4096, 128, 35},
+      {26, "PIC16F876", 8192, 256, 24},
+      {27, "PIC16F877", 8192, 256, 35},
   };
   for (const Tcase& c : cases) {
     make(c.type);
@@ -62,7 +64,7 @@ TEST_F(Pic87x, GeneralPurposeRamAliasing) {
   EXPECT_EQ(peek(2, 0x13), 0x00);
   EXPECT_FALSE(chip->not_available);
 
-  make(24);   // 873: banks 2 and 3 mirror banks 0 and 1
+  make(24);  // 873: banks 2 and 3 mirror banks 0 and 1
   poke(2, 0x20, 0x56);
   EXPECT_EQ(peek(0, 0x20), 0x56);
   EXPECT_EQ(peek(2, 0x20), 0x56);
@@ -77,24 +79,24 @@ TEST_F(Pic87x, GeneralPurposeRamAliasing) {
 }
 
 TEST_F(Pic87x, SpecialRegisterMirrorsAndNotAvailable) {
-  poke(3, 0x01, 0x08);   // OPTION through bank 3
+  poke(3, 0x01, 0x08);  // OPTION through bank 3
   EXPECT_EQ(loc(loc_OPTION), 0x08);
   EXPECT_EQ(peek(1, 0x01), 0x08);
-  poke(2, 0x01, 0x33);   // TMR0 through bank 2
+  poke(2, 0x01, 0x33);  // TMR0 through bank 2
   EXPECT_EQ(peek(0, 0x01), 0x33);
   poke(3, 0x06, 0x0F);
   EXPECT_EQ(loc(loc_TRISB), 0x0F);
   poke(1, 0x04, 0x44);
   EXPECT_EQ(peek(3, 0x04), 0x44);
   poke(0, 0x0A, 0x03);
-  poke(2, 0x02, 0x10);   // PCL
+  poke(2, 0x02, 0x10);  // PCL
   EXPECT_EQ(chip->pc, 0x310);
   EXPECT_EQ(peek(1, 0x02), 0x10);
-  poke(1, 0x03, 0x27);   // STATUS: RP0, Z, DC, C
+  poke(1, 0x03, 0x27);  // STATUS: RP0, Z, DC, C
   EXPECT_EQ(chip->current_bank, 1);
   EXPECT_TRUE(chip->Z && chip->DC && chip->C);
   EXPECT_EQ(peek(2, 0x03), 0x27);
-  poke(0, 0x1A, 0x99);   // RCREG keeps its value
+  poke(0, 0x1A, 0x99);  // RCREG keeps its value
   EXPECT_EQ(loc(loc_RCREG), 0x00);
   for (auto [bank, address] : {std::pair{2, 0x05}, {3, 0x07}, {1, 0x1A}, {3, 0x0E}}) {
     peek(bank, address);
@@ -118,7 +120,8 @@ TEST_F(Pic87x, UndefinedRegisterStopsWithAWarning) {
   chip->read_register(1, 0x80);
   EXPECT_TRUE(stop_request);
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0], "Error in Benchora, device PIC16F877\nregister $1/$80 not definied\nContact the designer !");
+  EXPECT_EQ(recorder.messages[0],
+            "Error in Benchora, device PIC16F877\nregister $1/$80 not definied\nContact the designer !");
 }
 
 TEST_F(Pic87x, PortsReadPinsForInputsAndLatchesForOutputs) {
@@ -127,12 +130,12 @@ TEST_F(Pic87x, PortsReadPinsForInputsAndLatchesForOutputs) {
   d.pins[1].state = 0;
   d.pins[2].state = 0;
   d.pins[3].state = 0;
-  connect(16, d, 0);   // RC0
-  connect(24, d, 1);   // RD0
-  connect(33, d, 2);   // RE1 stays unconnected below: use RE0
+  connect(16, d, 0);  // RC0
+  connect(24, d, 1);  // RD0
+  connect(33, d, 2);  // RE1 stays unconnected below: use RE0
   chip->pins[33].connection = nullptr;
-  connect(32, d, 3);   // RE0
-  poke(1, 0x07, 0xF0);   // TRISC: RC0-RC3 outputs
+  connect(32, d, 3);    // RE0
+  poke(1, 0x07, 0xF0);  // TRISC: RC0-RC3 outputs
   poke(0, 0x07, 0x05);
   poke(1, 0x08, 0xFF);
   poke(1, 0x09, 0x07);
@@ -156,9 +159,9 @@ TEST_F(Pic87x, PortBInterruptFlags) {
   Tdriver_device d(2);
   d.pins[0].state = 0;
   d.pins[1].state = 0;
-  connect(8, d, 0);    // RB0
-  connect(13, d, 1);   // RB5
-  poke(1, 0x01, 0xC8);   // INTEDG: rising edge
+  connect(8, d, 0);     // RB0
+  connect(13, d, 1);    // RB5
+  poke(1, 0x01, 0xC8);  // INTEDG: rising edge
   tick();
   chip->regs[loc_INTCON] = 0;
   d.pins[0].state = 1;
@@ -174,14 +177,14 @@ TEST_F(Pic87x, TrisWritesColourTheMarkers) {
   poke(1, 0x06, 0xF0);
   for (int p = 8; p < 12; ++p) EXPECT_EQ(chip->marker_colours[size_t(p)], 255);
   for (int p = 12; p < 16; ++p) EXPECT_EQ(chip->marker_colours[size_t(p)], 128);
-  poke(0, 0x18, 0x80);   // SPEN: RC6 counts as an output
+  poke(0, 0x18, 0x80);  // SPEN: RC6 counts as an output
   poke(1, 0x07, 0xFF);
   EXPECT_EQ(chip->marker_colours[22], 255);
   EXPECT_EQ(chip->marker_colours[23], 128);
   poke(1, 0x09, 0x00);
   EXPECT_EQ(chip->marker_colours[34], 255);
   make(24);
-  poke(1, 0x08, 0x00);   // no port D: nothing to colour
+  poke(1, 0x08, 0x00);  // no port D: nothing to colour
   poke(1, 0x09, 0x00);
   EXPECT_EQ(chip->marker_colours.size(), 24u);
 }
@@ -189,7 +192,7 @@ TEST_F(Pic87x, TrisWritesColourTheMarkers) {
 TEST_F(Pic87x, Adcon1PinConfiguration) {
   struct Tcase {
     uint8_t adcon1;
-    bool digital[8];   // RA0, RA1, RA2, RA3, RA5, RE0, RE1, RE2
+    bool digital[8];  // RA0, RA1, RA2, RA3, RA5, RE0, RE1, RE2
   } const cases[] = {
       {0x00, {false, false, false, false, false, false, false, false}},
       {0x06, {true, true, true, true, true, true, true, true}},
@@ -213,7 +216,7 @@ TEST_F(Pic87x, Adcon1PinConfiguration) {
     }
   }
   EXPECT_EQ(chip->pins[4].kind, pin_tristate) << "RA4 is always digital";
-  make(24);   // no port E
+  make(24);  // no port E
   poke(1, 0x1F, 0x06);
   EXPECT_EQ(chip->pins[0].kind, pin_tristate);
   EXPECT_EQ(chip->pins[5].kind, pin_tristate);
@@ -236,13 +239,13 @@ TEST_F(Pic87x, PeripheralInterruptsOfPir2) {
   make(27);
   chip->regs[loc_INTCON] = 0xC0;
   chip->regs[loc_PIE2] = 0x04;
-  chip->regs[loc_PIR2] = 0x04;   // not among the modelled sources
+  chip->regs[loc_PIR2] = 0x04;  // not among the modelled sources
   chip->regs[loc_PR2] = 0x10;
   EXPECT_FALSE(chip->check_interrupt());
   chip->regs[loc_INTCON] = 0x80;
   chip->regs[loc_PIE2] = chip->regs[loc_PIR2] = 0x10;
   EXPECT_FALSE(chip->check_interrupt()) << "PEIE clear";
-  chip->regs[loc_INTCON] = 0xA4;   // T0IE, T0IF
+  chip->regs[loc_INTCON] = 0xA4;  // T0IE, T0IF
   EXPECT_TRUE(chip->check_interrupt());
 }
 
@@ -280,7 +283,7 @@ TEST_F(Pic87x_memories, EepromWriteAndRead) {
   poke(3, 0x0C, 0x01);
   EXPECT_EQ(loc(0x10C), 0x42);
   EXPECT_EQ(loc(0x18C) & 0x03, 0);
-  poke(2, 0x0D, 0xC8);   // 200: inside the 877's 256 bytes
+  poke(2, 0x0D, 0xC8);  // 200: inside the 877's 256 bytes
   poke(3, 0x0C, 0x01);
   EXPECT_EQ(loc(0x10C), 0xFF);
 }
@@ -299,10 +302,10 @@ TEST_F(Pic87x_memories, EepromAddressPastTheEndOfA128ByteChip) {
 
 TEST_F(Pic87x_memories, FlashWriteStallsAtTheNextTwoCycleInstruction) {
   program({op::nop(), op::nop(), op::goto_(2)});
-  poke(2, 0x0F, 0x01);   // EEADRH
-  poke(2, 0x0D, 0x23);   // EEADR
-  poke(2, 0x0E, 0x12);   // EEDATH
-  poke(2, 0x0C, 0x34);   // EEDATA
+  poke(2, 0x0F, 0x01);  // EEADRH
+  poke(2, 0x0D, 0x23);  // EEADR
+  poke(2, 0x0E, 0x12);  // EEDATH
+  poke(2, 0x0C, 0x34);  // EEDATA
   unlock_and_write(0x80);
   EXPECT_TRUE(chip->flash_stall);
   ticks(100);
@@ -325,7 +328,7 @@ TEST_F(Pic87x_memories, FlashWriteStallsAtTheNextTwoCycleInstruction) {
 }
 
 TEST_F(Pic87x_memories, FlashAddressesPastTheProgramSize) {
-  make(24);   // 4096 words
+  make(24);  // 4096 words
   poke(2, 0x0F, 0x18);
   poke(2, 0x0D, 0x00);
   poke(3, 0x0C, 0x81);
@@ -345,7 +348,7 @@ TEST_F(Pic87x_memories, StallEndsEvenWhenEepgdChangesDuringTheWrite) {
   poke(2, 0x0C, 0x00);
   poke(2, 0x0E, 0x00);
   unlock_and_write(0x80);
-  poke(3, 0x0C, 0x06);   // EEPGD cleared, WR still set
+  poke(3, 0x0C, 0x06);  // EEPGD cleared, WR still set
   ticks(write_cycles());
   EXPECT_FALSE(chip->flash_stall);
   EXPECT_EQ(chip->program[0x10], 0x0000) << "the flash word was written";

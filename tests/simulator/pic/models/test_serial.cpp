@@ -22,8 +22,7 @@ protected:
 
   // Drives one asynchronous frame, least significant bit first, on the
   // driver's pin; a 0 bit is `low`, a 1 bit `high`.
-  void send_frame(Tdriver_device& d, uint8_t byte, int period, bool stop = true, int32_t low = 0,
-                  int32_t high = 1) {
+  void send_frame(Tdriver_device& d, uint8_t byte, int period, bool stop = true, int32_t low = 0, int32_t high = 1) {
     const int bits = 10;
     for (int b = 0; b < bits; ++b) {
       bool level = b == 0 ? false : b == 9 ? stop : ((byte >> (b - 1)) & 1);
@@ -55,9 +54,9 @@ TEST_F(Serial, BitPeriodFromSpbrgBrghAndSync) {
 
 TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   poke(1, 0x19, 25);
-  poke(1, 0x18, 0x24);   // TXEN, BRGH
+  poke(1, 0x18, 0x24);  // TXEN, BRGH
   EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "TXEN sets TXIF";
-  poke(0, 0x18, 0x80);   // SPEN
+  poke(0, 0x18, 0x80);  // SPEN
   EXPECT_EQ(chip->pins[pin_tx].state, 1);
   poke(0, 0x19, 0x55);
   EXPECT_FALSE(loc(loc_PIR1) & 0x10);
@@ -65,7 +64,7 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "the shift register took the byte";
   EXPECT_FALSE(loc(loc_TXSTA) & 0x02) << "TRMT clear while sending";
   EXPECT_EQ(chip->pins[pin_tx].state, 0) << "start bit";
-  poke(0, 0x19, 0x0F);   // waits in the buffer
+  poke(0, 0x19, 0x0F);  // waits in the buffer
 
   std::vector<int32_t> line{0};
   const std::vector<int32_t> rest = record(pin_tx, 2200);
@@ -91,12 +90,12 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
 // shift register shows as TRMT. A byte written meanwhile waits for TXEN.
 TEST_F(Serial, TxenClearedMidFrameIdlesAndSetsTrmt) {
   poke(1, 0x19, 0);
-  poke(1, 0x18, 0x24);   // TXEN, BRGH: 4 cycles a bit
+  poke(1, 0x18, 0x24);  // TXEN, BRGH: 4 cycles a bit
   poke(0, 0x18, 0x80);
   poke(0, 0x19, 0x00);
   ticks(10);
   ASSERT_FALSE(loc(loc_TXSTA) & 0x02) << "sending";
-  poke(1, 0x18, 0x04);   // TXEN clear
+  poke(1, 0x18, 0x04);  // TXEN clear
   tick();
   EXPECT_EQ(chip->pins[pin_tx].state, 1);
   EXPECT_TRUE(loc(loc_TXSTA) & 0x02) << "TRMT";
@@ -106,13 +105,13 @@ TEST_F(Serial, TxenClearedMidFrameIdlesAndSetsTrmt) {
   EXPECT_FALSE(loc(loc_PIR1) & 0x10) << "the byte still waits in TXREG";
   poke(1, 0x18, 0x24);
   const std::vector<int32_t> line = record(pin_tx, 44);
-  const int32_t expected[11] = {0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1};   // start, 0x81, stop, idle
+  const int32_t expected[11] = {0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1};  // start, 0x81, stop, idle
   for (int b = 0; b < 11; ++b) EXPECT_EQ(line[size_t(b * 4 + 2)], expected[b]) << "bit " << b;
 }
 
 TEST_F(Serial, AsyncTransmitNineBitsSendsTx9d) {
   poke(1, 0x19, 0);
-  poke(1, 0x18, 0x64);   // TX9, TXEN, BRGH, TX9D = 0: 4 cycles a bit
+  poke(1, 0x18, 0x64);  // TX9, TXEN, BRGH, TX9D = 0: 4 cycles a bit
   poke(0, 0x18, 0x80);
   poke(0, 0x19, 0xFF);
   std::vector<int32_t> line = record(pin_tx, 60);
@@ -200,8 +199,8 @@ TEST_F(Serial, DisplayScopeAndReadBackReadsDoNotPopRcreg) {
 }
 
 TEST_F(Serial, SyncTransmitClocksEightBitsOut) {
-  poke(1, 0x19, 3);      // 4 cycles a bit
-  poke(1, 0x18, 0xB0);   // CSRC, TXEN, SYNC
+  poke(1, 0x19, 3);     // 4 cycles a bit
+  poke(1, 0x18, 0xB0);  // CSRC, TXEN, SYNC
   poke(0, 0x18, 0x80);
   EXPECT_EQ(chip->pins[pin_tx].state, 0) << "CK low when SPEN switches on";
   poke(0, 0x19, 0xA5);
@@ -229,8 +228,8 @@ TEST_F(Serial, SyncReceiveSamplesDtAfterEachClockPulse) {
   int bit = 0;
   d.pins[0].state = sent & 1;
   poke(1, 0x19, 3);
-  poke(1, 0x18, 0x90);   // CSRC, SYNC, TXEN clear
-  poke(0, 0x18, 0xA0);   // SPEN, SREN
+  poke(1, 0x18, 0x90);  // CSRC, SYNC, TXEN clear
+  poke(0, 0x18, 0xA0);  // SPEN, SREN
   int pulses = 0, advance_at = -1;
   for (int t = 0; t < 60; ++t) {
     tick();
@@ -249,7 +248,7 @@ TEST_F(Serial, SyncReceiveSamplesDtAfterEachClockPulse) {
 
 TEST_F(Serial, SyncNineBitTransmitClocksTx9dLast) {
   poke(1, 0x19, 3);
-  poke(1, 0x18, 0xF1);   // CSRC, TX9, TXEN, SYNC, TX9D
+  poke(1, 0x18, 0xF1);  // CSRC, TX9, TXEN, SYNC, TX9D
   poke(0, 0x18, 0x80);
   poke(0, 0x19, 0x00);
   std::vector<int32_t> bits;
@@ -266,9 +265,9 @@ TEST_F(Serial, SyncContinuousReceiveFillsTheFifo) {
   Tdriver_device d;
   connect(pin_rx, d);
   d.pins[0].state = 0;
-  poke(1, 0x19, 1);      // 2 cycles a bit
+  poke(1, 0x19, 1);  // 2 cycles a bit
   poke(1, 0x18, 0x90);
-  poke(0, 0x18, 0x90);   // SPEN, CREN
+  poke(0, 0x18, 0x90);  // SPEN, CREN
   int pulses = 0;
   for (int t = 0; t < 60; ++t) {
     tick();
@@ -287,7 +286,7 @@ TEST_F(Serial, SpiSendsMostSignificantBitFirstAndSetsBf) {
   const uint8_t answer = 0x96;
   int bit = 7;
   slave.pins[0].state = (answer >> bit) & 1;
-  poke(0, 0x14, 0x21);   // SSPEN, master, Fosc/16: 4 cycles a clock
+  poke(0, 0x14, 0x21);  // SSPEN, master, Fosc/16: 4 cycles a clock
   ticks(3);
   poke(0, 0x13, 0xA5);
   std::vector<int> sdo, pulse_at;
@@ -318,7 +317,7 @@ TEST_F(Serial, SpiSendsMostSignificantBitFirstAndSetsBf) {
 // At the fastest rate SCK stays high for the eight bit cycles; SSPIF
 // follows two cycles later, and the next write starts a new transfer.
 TEST_F(Serial, SpiAtOneCycleAClock) {
-  poke(0, 0x14, 0x20);   // SSPEN, Fosc/4
+  poke(0, 0x14, 0x20);  // SSPEN, Fosc/4
   for (uint8_t byte : {uint8_t(0x81), uint8_t(0x3C)}) {
     chip->regs[loc_PIR1] = 0;
     poke(0, 0x13, byte);
@@ -340,7 +339,7 @@ TEST_F(Serial, SpiAtOneCycleAClock) {
 }
 
 TEST_F(Serial, SpiSlaveModesAreNotModelled) {
-  poke(0, 0x14, 0x24);   // SSPEN, SPI slave
+  poke(0, 0x14, 0x24);  // SSPEN, SPI slave
   poke(0, 0x13, 0xFF);
   const std::vector<int32_t> sck = record(pin_sck, 40);
   for (int32_t s : sck) EXPECT_NE(s, 1);

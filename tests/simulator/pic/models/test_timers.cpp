@@ -15,20 +15,17 @@ struct Ttmr0_case {
 
 TEST_F(Timers, Tmr0PrescalerAndOverflow) {
   const Ttmr0_case cases[] = {
-      {0x08, 0x00, 5, 5, false},      // PSA set: every cycle
-      {0x00, 0x00, 5, 2, false},      // PS = 0: every second cycle
-      {0x00, 0x00, 6, 3, false},
-      {0x07, 0x00, 512, 2, false},    // 1:256
-      {0x07, 0x00, 511, 1, false},
-      {0x08, 0xFE, 1, 0xFF, false},
-      {0x08, 0xFE, 2, 0x00, true},    // 0xFF to 0 sets T0IF
-      {0x01, 0xFF, 4, 0x00, true},    // 1:4
+      {0x08, 0x00, 5, 5, false},                                  // PSA set: every cycle
+      {0x00, 0x00, 5, 2, false},                                  // PS = 0: every second cycle
+      {0x00, 0x00, 6, 3, false},    {0x07, 0x00, 512, 2, false},  // 1:256
+      {0x07, 0x00, 511, 1, false},  {0x08, 0xFE, 1, 0xFF, false}, {0x08, 0xFE, 2, 0x00, true},  // 0xFF to 0 sets T0IF
+      {0x01, 0xFF, 4, 0x00, true},                                                              // 1:4
       {0x01, 0xFF, 3, 0xFF, false},
   };
   for (const Ttmr0_case& c : cases) {
     make(27);
     poke(1, 0x01, c.option);
-    poke(0, 0x01, c.start);   // also restarts the prescaler
+    poke(0, 0x01, c.start);  // also restarts the prescaler
     for (int i = 0; i < c.cycles; ++i) chip->timers_tick();
     EXPECT_EQ(loc(loc_TMR0), c.tmr0) << "OPTION " << int(c.option) << " after " << c.cycles;
     EXPECT_EQ(bool(loc(loc_INTCON) & 0x04), c.t0if) << "OPTION " << int(c.option) << " after " << c.cycles;
@@ -39,7 +36,7 @@ TEST_F(Timers, Tmr0CountsRisingEdgesOfRa4Only) {
   Tdriver_device ra4;
   ra4.pins[0].state = 0;
   connect(4, ra4);
-  poke(1, 0x01, 0x28);   // T0CS, rising edge, PSA
+  poke(1, 0x01, 0x28);  // T0CS, rising edge, PSA
   ticks(5);
   EXPECT_EQ(loc(loc_TMR0), 0);
   ra4.pins[0].state = 1;
@@ -67,8 +64,7 @@ struct Ttmr1_case {
 TEST_F(Timers, Tmr1InternalClockWithPrescaler) {
   // A fresh prescaler count is 0: the first cycle counts, then every rate-th.
   const Ttmr1_case cases[] = {
-      {0x01, 10, 10}, {0x11, 10, 5}, {0x21, 10, 3}, {0x31, 16, 2}, {0x31, 17, 3},
-      {0x00, 10, 0},   // TMR1ON clear: held
+      {0x01, 10, 10}, {0x11, 10, 5}, {0x21, 10, 3}, {0x31, 16, 2}, {0x31, 17, 3}, {0x00, 10, 0},  // TMR1ON clear: held
   };
   for (const Ttmr1_case& c : cases) {
     make(27);
@@ -168,13 +164,12 @@ TEST_F(Timers, Tmr2PeriodPrescalerAndPostscaler) {
     uint8_t t2con, pr2;
     int interval;
   } const cases[] = {
-      {0x04, 9, 10},    // 1:1, postscale 1
-      {0x0C, 9, 20},    // TOUTPS = 1
-      {0x7C, 9, 160},   // postscale 16
-      {0x05, 9, 40},    // prescale 4
-      {0x06, 9, 160},   // prescale 16
-      {0x07, 4, 80},
-      {0x04, 0xFF, 256},
+      {0x04, 9, 10},   // 1:1, postscale 1
+      {0x0C, 9, 20},   // TOUTPS = 1
+      {0x7C, 9, 160},  // postscale 16
+      {0x05, 9, 40},   // prescale 4
+      {0x06, 9, 160},  // prescale 16
+      {0x07, 4, 80},  {0x04, 0xFF, 256},
   };
   for (const Tcase& c : cases) {
     make(27);
@@ -188,14 +183,14 @@ TEST_F(Timers, Tmr2PeriodPrescalerAndPostscaler) {
 TEST_F(Timers, Tmr2WritesClearThePrescalerAndPostscaler) {
   struct Tcase {
     const char* what;
-    uint8_t t2con;     // at the start
-    int32_t address;   // bank-0 register written after `ticks` cycles
+    uint8_t t2con;    // at the start
+    int32_t address;  // bank-0 register written after `ticks` cycles
     uint8_t value;
     int ticks;
-    int first_flag;    // cycles after that write
+    int first_flag;  // cycles after that write
   } const cases[] = {
       {"T2CON, postscale 1:3 from the start", 0x14, 0x12, 0x14, 0, 29},
-      {"T2CON rewritten mid-period", 0x14, 0x12, 0x14, 25, 24},   // TMR2 at 5: 4 + 10 + 10
+      {"T2CON rewritten mid-period", 0x14, 0x12, 0x14, 25, 24},  // TMR2 at 5: 4 + 10 + 10
       {"TMR2 cleared mid-period", 0x14, 0x11, 0x00, 25, 29},
       {"TMR2 cleared, prescale 1:4", 0x15, 0x11, 0x00, 7, 116},
   };
@@ -220,7 +215,7 @@ TEST_F(Timers, Tmr2CountsUpToPr2AndWraps) {
     chip->timers_tick();
     EXPECT_EQ(loc(loc_TMR2), e);
   }
-  poke(0, 0x12, 0x00);   // TMR2ON clear
+  poke(0, 0x12, 0x00);  // TMR2ON clear
   chip->timers_tick();
   EXPECT_EQ(loc(loc_TMR2), 0);
 }

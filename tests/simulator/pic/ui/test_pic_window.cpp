@@ -66,7 +66,10 @@ protected:
     ASSERT_TRUE(main->create_device(type));
     main->refresh_circuit();
   }
-  template <class T> T* child(Tform_PIC14* f, const char* name) { return f->findChild<T*>(name); }
+  template <class T>
+  T* child(Tform_PIC14* f, const char* name) {
+    return f->findChild<T*>(name);
+  }
 
   QTemporaryDir home;
   std::unique_ptr<TForm_Benchora> main;
@@ -320,7 +323,7 @@ TEST_F(Pic_window, TraceSaveWritesTheLines) {
   f->refresh_now();
   child<QTabWidget>(f, "PageControl1")->setCurrentIndex(5);
   auto* trace = child<QListWidget>(f, "lb_trace");
-  ASSERT_EQ(trace->count(), 6);   // header + posttrigger_count lines
+  ASSERT_EQ(trace->count(), 6);  // header + posttrigger_count lines
   EXPECT_TRUE(trace->item(0)->text().startsWith("PC\tInstruct\tOperand\t"));
 
   const QString file = home.filePath("trace.txt");
@@ -379,7 +382,7 @@ TEST_F(Pic_window, StackPageAndFocusBoxAfterARun) {
   // Two nested calls: the first call's return address in the top row.
   p.push(0x0012);
   p.push(0x0345);
-  p.regs[loc_STATUS] = 0x18;   // TO and PD set, Z and C clear
+  p.regs[loc_STATUS] = 0x18;  // TO and PD set, Z and C clear
   p.breakpoint_value = 5;
   p.stopped();
   f->refresh_now();
@@ -445,7 +448,10 @@ TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
   tPIC_14_coreform& p = *pic(1);
   auto* xtal = child<QLineEdit>(f, "edit_xtal");
   EXPECT_EQ(xtal->text(), "20000000");
-  struct Tcase { const char* text; uint32_t frequency; };
+  struct Tcase {
+    const char* text;
+    uint32_t frequency;
+  };
   for (const Tcase& c : {Tcase{"8000000", 2000000}, Tcase{"abc", 5000000}, Tcase{"3", 1}, Tcase{"-40", 1},
                          Tcase{"4", 1}, Tcase{"99999999999", 5000000}}) {
     QFocusEvent in(QEvent::FocusIn);
