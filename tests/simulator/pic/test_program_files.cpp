@@ -33,13 +33,27 @@ protected:
   fs::path dir;
 };
 
-TEST_F(Files, EndLineOnlyGivesAnErasedProgram) {
-  Tpic_bench b;
-  b.chip.program[3] = 0x1234;
-  load(b, ":00000001FF\n");
-  EXPECT_EQ(b.chip.program[3], 0x3FFF);
-  EXPECT_EQ(b.chip.highest_loaded, 0);
-  EXPECT_TRUE(b.host.messages.empty());
+// A file that holds no program would run an erased chip without a word.
+TEST_F(Files, AFileWithoutDataRecordsSaysSoNamingTheFile) {
+  const struct {
+    const char *hex, *says;
+  } cases[] = {
+      {"", "it has no data records"},
+      {":00000001FF\n", "it has no data records"},
+      {":020000040000FA\n:0000000000\n:00000001FF\n", "it has no data records"},
+      {":0400000734123F3040\n:00000001FF\n", "it has no data records (records of unknown types: 07)"},
+      {":020000FF0A00F5\n:020000070A00ED\n", "it has no data records (records of unknown types: 07, FF)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex);
+    Tpic_bench b;
+    b.chip.program[3] = 0x1234;
+    load(b, c.hex);
+    EXPECT_EQ(b.chip.program[3], 0x3FFF);
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0], "Hex file " + (dir / "prog.hex").string() + " holds no program: " + c.says);
+    EXPECT_EQ(b.chip.load_error, b.host.messages[0]);
+  }
 }
 
 TEST_F(Files, RecordsReachProgramConfigurationAndEeprom) {
