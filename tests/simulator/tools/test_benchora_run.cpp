@@ -2,6 +2,7 @@
 #include "run_chip.h"
 #include "run_circuit.h"
 #include "run_options.h"
+#include "pic_crystal.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ TEST(RunOptions, BadCommandLinesSayWhy) {
     std::string error;
     EXPECT_FALSE(parse_run_options(args, o, error));
     EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(RunOptions, ACrystalThatCannotBeUsedSaysWhy) {
+  for (const char* crystal : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
+    Trun_options o;
+    std::string error;
+    EXPECT_FALSE(
+        parse_run_options({"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--crystal", crystal}, o, error));
+    EXPECT_EQ(error, "--crystal \"" + std::string(crystal) + "\" " + read_crystal(crystal).problem +
+                         "; it must lie from 1 to 4294967295 Hz");
   }
 }
 
