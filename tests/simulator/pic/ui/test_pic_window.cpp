@@ -3,9 +3,12 @@
 #include "host.h"
 #include "main_window.h"
 #include "pic14_form.h"
+#include "pic_crystal.h"
 #include "pic_text.h"
 #include "pickers.h"
 #include "shapemore.h"
+#include "support/crystal_check.h"
+#include "support/modal_answer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -463,6 +466,33 @@ TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
     EXPECT_EQ(xtal->styleSheet(), "") << c.text;
     EXPECT_EQ(p.instruction_frequency, c.frequency) << c.text;
     EXPECT_DOUBLE_EQ(p.clock_period, 1.0 / c.frequency) << c.text;
+  }
+}
+
+// A crystal that cannot be used, typed into the box: a box says so, the chip
+// runs as it always did with such a text, and the circuit keeps the text.
+TEST_F(Pic_window, ACrystalTheChipCannotUseSaysSoAndIsKeptAsTyped) {
+  if (!test_support::chip_checks_its_crystal()) GTEST_SKIP() << "set_crystal does not check the crystal yet";
+  test_support::Tinteractive_scope interactive;
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* xtal = child<QLineEdit>(f, "edit_xtal");
+  for (const char* text : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
+    SCOPED_TRACE(text);
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(xtal, &in);
+    xtal->setText(text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(xtal, &out);
+    ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }, 5000));
+    const Tcrystal crystal = read_crystal(text);
+    EXPECT_EQ(box->text.toStdString(), crystal_message(p.caption(), circuit_file, text, crystal));
+    EXPECT_EQ(p.instruction_frequency, std::max<uint32_t>(1, crystal.hz / 4));
+    std::vector<std::string> items;
+    p.presets_to_file(items);
+    EXPECT_EQ(items[5], text);
   }
 }
 
