@@ -148,6 +148,40 @@ TEST_F(Pic_window, FirstSizeShowsTheCrystalAndTheProgramLine) {
   }
 }
 
+// As a newcomer meets it: a new PIC's window in the shown main window shows
+// its crystal box and the line that says a click loads a program, and a
+// click on that line opens the file dialog, whose choice the chip runs.
+TEST_F(Pic_window, ANewPicShowsTheProgramLineAndAClickOnItLoadsTheChosenHexFile) {
+  main->show();
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  f->refresh_now();
+  auto* label = child<QLabel>(f, "Label_file");
+  auto* xtal = child<QLineEdit>(f, "edit_xtal");
+  ASSERT_TRUE(test_support::wait_until([&] { return label->isVisible(); }, 5000));
+  for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(xtal)}) {
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    // Wholly inside the visible part of the window, not cut off by its first size.
+    EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(label->text(), Tform_PIC14::no_program_text);
+
+  test_support::Tinteractive_scope interactive;
+  auto dialog = test_support::answer_file_dialog("OpenDialog1", home.filePath("examples/blink628.hex"));
+  const QPointF at(4, label->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(label, &press);
+  QCoreApplication::sendEvent(label, &release);
+  ASSERT_TRUE(test_support::wait_until([&] { return dialog->answered; }, 5000));
+  EXPECT_EQ(pic(1)->hex_file, home.filePath("examples/blink628.hex").toStdString());
+  EXPECT_NE(pic(1)->program[0], 0x3FFF);
+  f->refresh_now();
+  EXPECT_EQ(label->text(), "blink628.hex");
+}
+
 TEST_F(Pic_window, HelpOpensThePicPage) {
   add(2);
   Trecording_host recorder;
