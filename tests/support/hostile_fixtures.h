@@ -59,6 +59,16 @@ inline std::string devices_section(const std::string& text) {
   while (!section.empty() && (section.back() == '\n' || section.back() == '\r')) section.pop_back();
   return section;
 }
+// The files of `before` (files_below) that changed, one name a line: the
+// circuit `circuit` only where its devices did.
+inline std::string changed_files(const std::map<std::string, std::string>& before, const std::string& circuit) {
+  std::string changed;
+  for (const auto& [file, bytes] : before) {
+    const std::string now = base::read_file(file).value_or("<gone>");
+    if (file == circuit ? devices_section(now) != devices_section(bytes) : now != bytes) changed += file + "\n";
+  }
+  return changed;
+}
 
 // Every regular file below a folder with its bytes (links by what they
 // are, not by what they lead to).

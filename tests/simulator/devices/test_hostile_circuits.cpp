@@ -119,14 +119,7 @@ TEST_F(Hostile_circuits, AValueTheProcessorCannotUseIsToldAndNotWrittenBackAsAno
     // Saved and closed: the devices come back as they were read.
     EXPECT_TRUE(s.save_simulation(true));
     s.close();
-    for (const auto& [file, bytes] : before) {
-      if (file == path) {
-        EXPECT_EQ(test_support::devices_section(base::read_file(file).value_or("")),
-                  test_support::devices_section(bytes));
-      } else {
-        EXPECT_EQ(base::read_file(file).value_or("<gone>"), bytes) << file;
-      }
-    }
+    EXPECT_EQ(test_support::changed_files(before, path), "");
   }
 }
 

@@ -115,14 +115,7 @@ TEST_F(Hostile_windows, AValueTheProcessorCannotUseSaysSoAndIsNotWrittenBackAsAn
     EXPECT_EQ(circuit().device_count, 1);
     close_window();
     EXPECT_FALSE(again->answered) << again->text.toStdString();
-    for (const auto& [file, bytes] : before) {
-      if (file == path) {
-        EXPECT_EQ(test_support::devices_section(base::read_file(file).value_or("")),
-                  test_support::devices_section(bytes));
-      } else {
-        EXPECT_EQ(base::read_file(file).value_or("<gone>"), bytes) << file;
-      }
-    }
+    EXPECT_EQ(test_support::changed_files(before, path), "");
   }
 }
 
