@@ -23,10 +23,9 @@ const std::string fixtures = PIC_FIXTURES;
 TEST(RunOptions, GoodCommandLines) {
   Trun_options o;
   std::string error;
-  ASSERT_TRUE(
-      parse_run_options({"--chip", "16F628", "--hex", "a.hex", "--crystal",
-                         "4000000", "--cycles", "100", "--dump", "regs,pins"},
-                        o, error))
+  ASSERT_TRUE(parse_run_options({"--chip", "16F628", "--hex", "a.hex", "--crystal", "4000000", "--cycles", "100",
+                                 "--dump", "regs,pins"},
+                                o, error))
       << error;
   EXPECT_EQ(o.chip, "16F628");
   EXPECT_EQ(o.crystal, 4000000u);
@@ -34,9 +33,7 @@ TEST(RunOptions, GoodCommandLines) {
   EXPECT_EQ(o.count, 100u);
   EXPECT_TRUE(o.dump_regs && o.dump_pins && !o.dump_eeprom);
   Trun_options u;
-  ASSERT_TRUE(parse_run_options({"--until-stop", "--max-ticks", "50", "--hex",
-                                 "a.hex", "--chip", "16F877"},
-                                u, error));
+  ASSERT_TRUE(parse_run_options({"--until-stop", "--max-ticks", "50", "--hex", "a.hex", "--chip", "16F877"}, u, error));
   EXPECT_EQ(u.mode, Trun_mode::until_stop);
   EXPECT_EQ(u.max_ticks.value_or(0), 50u);
   EXPECT_EQ(u.crystal, 20000000u);
@@ -57,16 +54,14 @@ TEST(RunOptions, BadCommandLinesSayWhy) {
       {"--chip", "16F628", "--hex", "a.hex", "--cycles", "ten"},
       {"--chip", "16F628", "--hex", "a.hex", "--cycles", "-1"},
       {"--chip", "16F628", "--hex", "a.hex", "--cycles", "5", "--ticks", "5"},
-      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--max-ticks",
-       "9"},
-      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--dump",
-       "regs,stack"},
+      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--max-ticks", "9"},
+      {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--dump", "regs,stack"},
       {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--crystal", "0"},
       {"--chip", "16F628", "--ticks", "5"},
       {"--hex", "a.hex", "--ticks", "5"},
       {"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--verbose"},
   };
-  for (const auto &args : bad) {
+  for (const auto& args : bad) {
     Trun_options o;
     std::string error;
     EXPECT_FALSE(parse_run_options(args, o, error));
@@ -75,14 +70,12 @@ TEST(RunOptions, BadCommandLinesSayWhy) {
 }
 
 TEST(RunOptions, ACrystalThatCannotBeUsedSaysWhy) {
-  for (const char *crystal : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
+  for (const char* crystal : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
     Trun_options o;
     std::string error;
-    EXPECT_FALSE(parse_run_options({"--chip", "16F628", "--hex", "a.hex",
-                                    "--ticks", "5", "--crystal", crystal},
-                                   o, error));
-    EXPECT_EQ(error, "--crystal \"" + std::string(crystal) + "\" " +
-                         read_crystal(crystal).problem +
+    EXPECT_FALSE(
+        parse_run_options({"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--crystal", crystal}, o, error));
+    EXPECT_EQ(error, "--crystal \"" + std::string(crystal) + "\" " + read_crystal(crystal).problem +
                          "; it must lie from 1 to 4294967295 Hz");
   }
 }
@@ -91,48 +84,42 @@ struct Trun_result {
   int status;
   std::string out, err;
   std::vector<std::string> lines;
-  bool has(const std::string &line) const {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-  std::string value(const std::string &name) const {
-    for (const auto &l : lines)
-      if (l.rfind(name + "=", 0) == 0)
-        return l.substr(name.size() + 1);
+  bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  std::string value(const std::string& name) const {
+    for (const auto& l : lines)
+      if (l.rfind(name + "=", 0) == 0) return l.substr(name.size() + 1);
     return "(none)";
   }
 };
 
-Trun_result run(const std::vector<std::string> &args) {
+Trun_result run(const std::vector<std::string>& args) {
   Trun_options o;
   std::string error;
-  if (!parse_run_options(args, o, error))
-    return {2, "", error, {}};
+  if (!parse_run_options(args, o, error)) return {2, "", error, {}};
   std::ostringstream out, err;
   Trun_result r;
   r.status = run_chip(o, out, err);
   r.out = out.str();
   r.err = err.str();
   std::istringstream lines(r.out);
-  for (std::string l; std::getline(lines, l);)
-    r.lines.push_back(l);
+  for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
   return r;
 }
 
 TEST(BenchoraRun, CyclesEndAtTheEndOfAnInstruction) {
   // Setup takes 4 cycles, then each loop 5 (INCF, MOVF, MOVWF, GOTO).
-  const auto r = run({"--chip", "16F628", "--hex", fixtures + "/count.hex",
-                      "--cycles", "100", "--dump", "regs,pins"});
+  const auto r = run({"--chip", "16F628", "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump", "regs,pins"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.lines.at(0), "cycles=100");
   EXPECT_EQ(r.lines.at(1),
-            "ticks=101"); // the first cycle comes in the second tick
+            "ticks=101");  // the first cycle comes in the second tick
   EXPECT_EQ(r.lines.at(2), "frequency=5000000");
   EXPECT_EQ(r.lines.at(3), "stop=cycles");
   EXPECT_TRUE(r.has("W=0x13"));
-  EXPECT_TRUE(r.has("r[0x020]=0x14"));      // cycle 100 was the next INCF
-  EXPECT_TRUE(r.has("r[0x086]=0x00"));      // TRISB
-  EXPECT_TRUE(r.has("r[0x0F0]=0x00"));      // shared RAM shows in every bank
-  EXPECT_EQ(r.value("r[0x013]"), "(none)"); // not on this chip
+  EXPECT_TRUE(r.has("r[0x020]=0x14"));       // cycle 100 was the next INCF
+  EXPECT_TRUE(r.has("r[0x086]=0x00"));       // TRISB
+  EXPECT_TRUE(r.has("r[0x0F0]=0x00"));       // shared RAM shows in every bank
+  EXPECT_EQ(r.value("r[0x013]"), "(none)");  // not on this chip
   EXPECT_EQ(r.value("r[0x1A0]"), "(none)");
   EXPECT_TRUE(r.has("PCLATH=0x00"));
   // RB0..RB4 show 0x13 on pins 9..13.
@@ -142,28 +129,26 @@ TEST(BenchoraRun, CyclesEndAtTheEndOfAnInstruction) {
   EXPECT_TRUE(r.has("pin13=1"));
   EXPECT_TRUE(r.has("pin9.name=RB0-INT"));
   // Cycle 103 is the first of a GOTO: the run ends after its second.
-  const auto g = run({"--chip", "16F628", "--hex", fixtures + "/count.hex",
-                      "--cycles", "103"});
+  const auto g = run({"--chip", "16F628", "--hex", fixtures + "/count.hex", "--cycles", "103"});
   EXPECT_EQ(g.value("cycles"), "104");
 }
 
 TEST(BenchoraRun, EveryModelRuns) {
   struct Tcase {
-    const char *chip;
+    const char* chip;
     int pins, eeprom;
-    const char *name;
+    const char* name;
   };
-  const Tcase cases[] = {
-      {"16F627", 16, 128, "PIC16F627"}, {"16F628", 16, 128, "PIC16F628"},
-      {"16F873", 24, 128, "PIC16F873"}, {"16F874", 35, 128, "PIC16F874"},
-      {"16F876", 24, 256, "PIC16F876"}, {"pic16f877", 35, 256, "PIC16F877"}};
-  for (const Tcase &t : cases) {
-    const auto r = run({"--chip", t.chip, "--hex", fixtures + "/count.hex",
-                        "--cycles", "100", "--dump", "regs,eeprom,pins"});
+  const Tcase cases[] = {{"16F627", 16, 128, "PIC16F627"}, {"16F628", 16, 128, "PIC16F628"},
+                         {"16F873", 24, 128, "PIC16F873"}, {"16F874", 35, 128, "PIC16F874"},
+                         {"16F876", 24, 256, "PIC16F876"}, {"pic16f877", 35, 256, "PIC16F877"}};
+  for (const Tcase& t : cases) {
+    const auto r = run(
+        {"--chip", t.chip, "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump", "regs,eeprom,pins"});
     ASSERT_EQ(r.status, 0) << t.chip << r.err;
     EXPECT_TRUE(r.has("W=0x13")) << t.chip;
     int pins = 0, ee = 0;
-    for (const auto &l : r.lines) {
+    for (const auto& l : r.lines) {
       pins += l.rfind("pin", 0) == 0 && l.find(".name=") != std::string::npos;
       ee += l.rfind("ee[", 0) == 0;
     }
@@ -175,8 +160,7 @@ TEST(BenchoraRun, EveryModelRuns) {
 }
 
 TEST(BenchoraRun, CrystalSetsTheFrequencyAndTicksCount) {
-  const auto r = run({"--chip", "16F627", "--hex", fixtures + "/count.hex",
-                      "--crystal", "4000000", "--ticks", "1000"});
+  const auto r = run({"--chip", "16F627", "--hex", fixtures + "/count.hex", "--crystal", "4000000", "--ticks", "1000"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.value("ticks"), "1000");
   EXPECT_EQ(r.value("frequency"), "1000000");
@@ -185,17 +169,15 @@ TEST(BenchoraRun, CrystalSetsTheFrequencyAndTicksCount) {
 }
 
 TEST(BenchoraRun, BreakpointVariableStopsAndEepromShows) {
-  const auto r =
-      run({"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex",
-           "--until-stop", "--max-ticks", "2000000", "--dump", "eeprom"});
+  const auto r = run({"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex", "--until-stop", "--max-ticks",
+                      "2000000", "--dump", "eeprom"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.value("stop"), "breakpoint");
   EXPECT_TRUE(r.has("ee[0x03]=0x5A"));
   EXPECT_TRUE(r.has("ee[0x7F]=0xFF"));
   EXPECT_EQ(r.value("ee[0x80]"), "(none)");
-  const auto limited =
-      run({"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex",
-           "--until-stop", "--max-ticks", "1000"});
+  const auto limited = run(
+      {"--chip", "16F628", "--hex", fixtures + "/eeprom_bp.hex", "--until-stop", "--max-ticks", "1000"});
   EXPECT_EQ(limited.value("stop"), "max-ticks");
   EXPECT_EQ(limited.value("ticks"), "1000");
 }
@@ -204,7 +186,7 @@ class BenchoraRunFiles : public ::testing::Test {
 protected:
   void SetUp() override { dir = test_support::unique_test_dir("benchora_run"); }
   void TearDown() override { fs::remove_all(dir); }
-  std::string write(const std::string &name, const std::string &text) {
+  std::string write(const std::string& name, const std::string& text) {
     std::ofstream((dir / name).string(), std::ios::binary) << text;
     return (dir / name).string();
   }
@@ -213,50 +195,39 @@ protected:
 
 TEST_F(BenchoraRunFiles, MessagesOfTheChipAreListedInOrder) {
   // 0: CALL 0 forever; the ninth call overflows the stack.
-  const std::string hex =
-      write("calls.hex", ":02401000FFFFB0\n:020000000020DE\n:00000001FF\n");
-  const auto r = run({"--chip", "16F628", "--hex", hex, "--until-stop",
-                      "--max-ticks", "1000"});
+  const std::string hex = write("calls.hex", ":02401000FFFFB0\n:020000000020DE\n:00000001FF\n");
+  const auto r = run({"--chip", "16F628", "--hex", hex, "--until-stop", "--max-ticks", "1000"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.value("stop"), "program");
   std::vector<std::string> messages;
-  for (const auto &l : r.lines)
-    if (l.rfind("message=", 0) == 0)
-      messages.push_back(l);
+  for (const auto& l : r.lines)
+    if (l.rfind("message=", 0) == 0) messages.push_back(l);
   // The file's on stderr, before the run; the run's in the output.
   EXPECT_EQ(r.err, "benchora-run: Address [$2008] too large for this PIC\n");
-  EXPECT_EQ(messages,
-            std::vector<std::string>{
-                "message=Stack Overflow, simulation will be stopped"});
+  EXPECT_EQ(messages, std::vector<std::string>{"message=Stack Overflow, simulation will be stopped"});
   EXPECT_EQ(r.value("cycles"), "17");
 }
 
 // A simulation file run as benchora-run CIRCUIT.jss ... would run it.
-Trun_result run_circuit_file(const std::vector<std::string> &args,
-                             const fs::path &program_folder) {
+Trun_result run_circuit_file(const std::vector<std::string>& args, const fs::path& program_folder) {
   Tcircuit_run_options o;
   std::string error;
-  if (!parse_circuit_options(args, o, error))
-    return {2, "", error, {}};
+  if (!parse_circuit_options(args, o, error)) return {2, "", error, {}};
   std::ostringstream out, err;
   Trun_result r;
   r.status = run_circuit(o, program_folder.string() + "/", out, err);
   r.out = out.str();
   r.err = err.str();
   std::istringstream lines(r.out);
-  for (std::string l; std::getline(lines, l);)
-    r.lines.push_back(l);
+  for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
   return r;
 }
 
-std::string one_pic_circuit(const std::string &hex,
-                            const std::string &rest = "") {
-  return "[DEVICES]\na=1\nd1=2\ns1=0\np1=100,100,180,240," + hex +
-         ",4000000,,,,,,,,,64,\n" + rest;
+std::string one_pic_circuit(const std::string& hex, const std::string& rest = "") {
+  return "[DEVICES]\na=1\nd1=2\ns1=0\np1=100,100,180,240," + hex + ",4000000,,,,,,,,,64,\n" + rest;
 }
 
-TEST_F(BenchoraRunFiles,
-       CircuitWhosePicNamesAMissingHexFileExitsWithStatusTwo) {
+TEST_F(BenchoraRunFiles, CircuitWhosePicNamesAMissingHexFileExitsWithStatusTwo) {
   const std::string missing = (dir / "absent.hex").string();
   const std::string jss = write("c.jss", one_pic_circuit(missing));
   const auto r = run_circuit_file({jss, "--cycles", "100"}, dir);
@@ -278,21 +249,17 @@ TEST_F(BenchoraRunFiles, SaveJssKeepsTheScopeSections) {
       "marker=6\nright_marker=7\n"
       "[Scope_inputs]\naantal=1\nbreaks=1\nd1=1\np1=8\nbank1=0\nbitsize1=1\nk1="
       "0\nd2a1=0\nb1a1=1\nbr1=1\nbi1=0\n";
-  const std::string jss =
-      write("c.jss", one_pic_circuit(fixtures + "/count.hex", scope));
+  const std::string jss = write("c.jss", one_pic_circuit(fixtures + "/count.hex", scope));
   const std::string saved = (dir / "saved.jss").string();
-  const auto r =
-      run_circuit_file({jss, "--cycles", "100", "--save-jss", saved}, dir);
+  const auto r = run_circuit_file({jss, "--cycles", "100", "--save-jss", saved}, dir);
   ASSERT_EQ(r.status, 0) << r.err;
   base::Tini_document in, out;
   in.parse(scope);
   out.parse(base::read_file(saved).value_or(""));
-  for (const char *section : {"Scope Form", "Scope Colors", "Scope_inputs"}) {
+  for (const char* section : {"Scope Form", "Scope Colors", "Scope_inputs"}) {
     EXPECT_EQ(out.keys(section), in.keys(section)) << section;
-    for (const std::string &key : in.keys(section))
-      EXPECT_EQ(out.read_string(section, key, "(none)"),
-                in.read_string(section, key, ""))
-          << section << " " << key;
+    for (const std::string& key : in.keys(section))
+      EXPECT_EQ(out.read_string(section, key, "(none)"), in.read_string(section, key, "")) << section << " " << key;
   }
   EXPECT_TRUE(out.section_exists("DEVICES"));
 }
@@ -301,18 +268,14 @@ TEST_F(BenchoraRunFiles, SaveJssKeepsTheScopeSections) {
 // status 2 with the window's message, nothing written.
 TEST_F(BenchoraRunFiles, ADamagedCircuitIsNotRunAndExitsWithStatusTwo) {
   const std::string saved = (dir / "saved.jss").string();
-  for (const test_support::Thostile_case &c :
-       test_support::hostile_cases("damaged_circuits.txt")) {
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("damaged_circuits.txt")) {
     SCOPED_TRACE(c.file);
     const std::string original = test_support::hostile_fixture(c.file);
     const std::string jss = write(c.file, original);
-    const auto r =
-        run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, dir);
+    const auto r = run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, dir);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_EQ(
-        r.err.rfind("benchora-run: The simulation file \"" + jss + "\"", 0), 0u)
-        << r.err;
+    EXPECT_EQ(r.err.rfind("benchora-run: The simulation file \"" + jss + "\"", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(base::read_file(jss).value_or(""), original);
     EXPECT_FALSE(fs::exists(saved));
@@ -322,15 +285,13 @@ TEST_F(BenchoraRunFiles, ADamagedCircuitIsNotRunAndExitsWithStatusTwo) {
 // The circuits of tests/fixtures/hostile/device_files.txt, saved with
 // --save-jss beside themselves: the devices' files that are not theirs stay.
 TEST_F(BenchoraRunFiles, SaveJssWritesNoFileTheCircuitsDevicesMayNotWrite) {
-  for (const test_support::Thostile_case &c :
-       test_support::hostile_cases("device_files.txt")) {
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("device_files.txt")) {
     SCOPED_TRACE(c.file);
     const test_support::Thostile_folders folders(dir / fs::path(c.file).stem());
     const auto before = test_support::files_below(folders.victims());
     const std::string jss = folders.place(c.file);
     const std::string saved = (folders.circuits() / "saved.jss").string();
-    const auto r = run_circuit_file(
-        {jss, "--ticks", "100", "--save-jss", saved}, folders.program_folder());
+    const auto r = run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, folders.program_folder());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(test_support::files_below(folders.victims()), before);
@@ -338,29 +299,24 @@ TEST_F(BenchoraRunFiles, SaveJssWritesNoFileTheCircuitsDevicesMayNotWrite) {
     std::istringstream err(r.err);
     int refusals = 0;
     for (std::string line; std::getline(err, line);)
-      refusals += line.rfind("benchora-run: ", 0) == 0 &&
-                  line.find(c.says) != std::string::npos;
+      refusals += line.rfind("benchora-run: ", 0) == 0 && line.find(c.says) != std::string::npos;
     EXPECT_EQ(refusals, c.says.empty() ? 0 : 1) << r.err;
   }
 }
 
 // The circuits of tests/fixtures/hostile/bad_values.txt: not run, status 2
 // with the window's message on stderr, nothing written.
-TEST_F(BenchoraRunFiles,
-       AValueTheProcessorCannotUseIsNotRunAndExitsWithStatusTwo) {
-  for (const test_support::Thostile_case &c :
-       test_support::hostile_cases("bad_values.txt")) {
+TEST_F(BenchoraRunFiles, AValueTheProcessorCannotUseIsNotRunAndExitsWithStatusTwo) {
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("bad_values.txt")) {
     SCOPED_TRACE(c.file);
     const fs::path folder = dir / fs::path(c.file).stem();
     const std::string jss = test_support::place_bad_value_case(c, folder);
     const auto before = test_support::files_below(folder);
     const std::string saved = (dir / "saved.jss").string();
-    const auto r =
-        run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, folder);
+    const auto r = run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, folder);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_EQ(r.err, "benchora-run: " +
-                         test_support::bad_value_message(c, folder) + "\n");
+    EXPECT_EQ(r.err, "benchora-run: " + test_support::bad_value_message(c, folder) + "\n");
     EXPECT_EQ(test_support::files_below(folder), before);
     EXPECT_FALSE(fs::exists(saved));
   }
@@ -372,13 +328,17 @@ TEST_F(BenchoraRunFiles, BadFilesExitWithStatusTwo) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
-  const auto missing = run({"--chip", "16F628", "--hex",
-                            (dir / "none.hex").string(), "--cycles", "10"});
+  const auto missing = run({"--chip", "16F628", "--hex", (dir / "none.hex").string(), "--cycles", "10"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.hex"), std::string::npos);
+  const std::string empty = write("empty.hex", ":00000001FF\n");
+  const auto no_program = run({"--chip", "16F628", "--hex", empty, "--cycles", "10"});
+  EXPECT_EQ(no_program.status, 2);
+  EXPECT_EQ(no_program.err, "benchora-run: Hex file " + empty + " holds no program: it has no data records\n");
+  EXPECT_TRUE(no_program.out.empty());
   const auto chip = run({"--chip", "16F84", "--hex", bad, "--cycles", "10"});
   EXPECT_EQ(chip.status, 2);
   EXPECT_NE(chip.err.find("16F84"), std::string::npos);
 }
 
-} // namespace
+}  // namespace
