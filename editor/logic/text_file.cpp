@@ -95,23 +95,19 @@ QByteArray read_bytes(const QString& path) {
 }
 
 QString long_lines_problem(const QString& path, const QByteArray& bytes) {
-  qsizetype total = 0, count = 0, longest = 0, longest_line = 0, line = 1, start = 0;
-  const char* b = bytes.constData();
-  const qsizetype n = bytes.size();
-  for (qsizetype i = 0; i <= n; ++i) {
-    if (i < n && b[i] != '\n' && b[i] != '\r') continue;
-    if (const qsizetype length = i - start; length > long_line_bytes) {
-      total += length;
-      ++count;
-      if (length > longest) {
-        longest = length;
-        longest_line = line;
-      }
-    }
-    if (i + 1 < n && b[i] == '\r' && b[i + 1] == '\n') ++i;
-    start = i + 1;
+  // No line can be long when the whole text is within the limit for all of them.
+  if (bytes.size() <= max_long_lines_bytes) return {};
+  qsizetype total = 0, count = 0, longest = 0, longest_line = 0, line = 0;
+  for_each_byte_line(bytes, [&](qsizetype, qsizetype length, qsizetype) {
     ++line;
-  }
+    if (length <= long_line_bytes) return;
+    total += length;
+    ++count;
+    if (length > longest) {
+      longest = length;
+      longest_line = line;
+    }
+  });
   if (total <= max_long_lines_bytes) return {};
   const QString why = QStringLiteral(
                           " The editor lays out a line whole whenever it is shown or changed, so it opens no line "

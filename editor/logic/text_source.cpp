@@ -29,17 +29,9 @@ bool is_ascii(QByteArrayView b) {
 // The lines of bytes, each up to its line end (CR LF, LF or CR); the last one has none.
 std::vector<TTextSource::Tline> split_byte_lines(const QByteArray& bytes) {
   std::vector<TTextSource::Tline> lines;
-  const char* b = bytes.constData();
-  const qsizetype n = bytes.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (b[i] != '\n' && b[i] != '\r') continue;
-    const qsizetype end = (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ? 2 : 1;
-    lines.push_back({start, i - start, end, false});
-    i += end - 1;
-    start = i + 1;
-  }
-  lines.push_back({start, n - start, 0, false});
+  for_each_byte_line(bytes, [&lines](qsizetype start, qsizetype length, qsizetype end_length) {
+    lines.push_back({start, length, end_length, false});
+  });
   return lines;
 }
 
@@ -160,9 +152,9 @@ TDecodedText decode_lines(const QByteArray& bytes) {
   source->bytes = bytes;
   source->lines = split_byte_lines(bytes);
   if (QByteArrayView(bytes).isValidUtf8()) {
-    // The usual file: decoded at once.
-    d.any_utf8_beyond_ascii = !is_ascii(bytes);
+    // The usual file: decoded at once. Valid UTF-8 beyond ASCII takes more bytes than UTF-16 units.
     d.text = utf8_text(bytes.constData(), bytes.size());
+    d.any_utf8_beyond_ascii = d.text.size() != bytes.size();
     if (d.text.contains(QLatin1Char('\r'))) {
       d.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
       d.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -9,9 +9,12 @@
 // first, so that the caller can ask.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,6 +34,32 @@ struct TTextSource {
   QByteArray line_end(size_t i) const { return bytes.mid(lines[i].start + lines[i].length, lines[i].end_length); }
   QString line_text(size_t i) const;
 };
+
+// Calls line(start, length, end_length) for each line of bytes, up to its line end (CR LF, LF or
+// CR, end_length 2 or 1); the last line has none (0), and is empty after a final line end. Line
+// ends are looked for with memchr, one kind at a time: a file without CR looks for it once.
+template <class F>
+void for_each_byte_line(QByteArrayView bytes, F&& line) {
+  const char* b = bytes.data();
+  const qsizetype n = bytes.size();
+  const auto next = [b, n](char c, qsizetype from) -> qsizetype {
+    const void* at = from < n ? std::memchr(b + from, c, size_t(n - from)) : nullptr;
+    return at ? static_cast<const char*>(at) - b : n;
+  };
+  qsizetype start = 0, lf = next('\n', 0), cr = next('\r', 0);
+  for (;;) {
+    const qsizetype end = std::min(lf, cr);
+    if (end == n) {
+      line(start, n - start, qsizetype(0));
+      return;
+    }
+    const qsizetype end_length = (end == cr && end + 1 == lf && lf < n) ? 2 : 1;
+    line(start, end - start, end_length);
+    start = end + end_length;
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+  }
+}
 
 struct TDecodedText {
   QString text;  // line ends turned into "\n"
