@@ -42,8 +42,8 @@ QString line_end_text(TLineEnd e) {
   return QStringLiteral("\n");
 }
 
-TTextFile decode_text(const QByteArray& bytes) {
-  TTextFile f;
+TTextDocument decode_document(const QByteArray& bytes) {
+  TTextDocument f;
   QByteArray body = bytes;
   if (body.startsWith(utf8_bom)) {
     f.format.bom = true;
@@ -51,10 +51,15 @@ TTextFile decode_text(const QByteArray& bytes) {
   }
   f.format.line_end = first_line_end(body);
   TDecodedText d = decode_lines(body);
-  f.format.encoding = d.any_latin1 && !d.any_utf8_beyond_ascii ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
-  f.text = std::move(d.text);
+  f.format.encoding = d.encoding;
+  f.utf8 = std::move(d.utf8);
   f.source = std::move(d.source);
   return f;
+}
+
+TTextFile decode_text(const QByteArray& bytes) {
+  TTextDocument d = decode_document(bytes);
+  return {utf8_text(d.utf8.constData(), d.utf8.size()), d.format, std::move(d.source)};
 }
 
 QByteArray encode_text(const QString& text, TTextFormat& format) {
@@ -136,6 +141,7 @@ QString long_lines_problem(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 TTextFile read_text_file(const QString& path) { return decode_text(read_bytes(path)); }
+TTextDocument read_text_document(const QString& path) { return decode_document(read_bytes(path)); }
 
 QString document_problem(const QString& path) {
   if (!QFileInfo::exists(path)) return {};

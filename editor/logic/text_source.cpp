@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// A line's UTF-8 text; a byte-order mark at its start stays in it as U+FEFF.
 QString utf8_text(const char* bytes, qsizetype length) {
   QStringDecoder decoder(QStringDecoder::Utf8,
                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   return decoder.decode(QByteArrayView(bytes, length));
 }
+
+namespace {
 
 bool fits_latin1(QStringView s) {
   return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; });
@@ -152,24 +151,24 @@ TDecodedText decode_lines(const QByteArray& bytes) {
   source->bytes = bytes;
   source->lines = split_byte_lines(bytes);
   if (QByteArrayView(bytes).isValidUtf8()) {
-    // The usual file: decoded at once. Valid UTF-8 beyond ASCII takes more bytes than UTF-16 units.
-    d.text = utf8_text(bytes.constData(), bytes.size());
-    d.any_utf8_beyond_ascii = d.text.size() != bytes.size();
-    if (d.text.contains(QLatin1Char('\r'))) {
-      d.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-      d.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The usual file: its bytes are its text.
+    d.utf8 = bytes;
+    if (d.utf8.contains('\r')) {
+      d.utf8.replace("\r\n", "\n");
+      d.utf8.replace('\r', '\n');
     }
   } else {
-    QStringList parts;
-    parts.reserve(qsizetype(source->lines.size()));
+    bool any_utf8_beyond_ascii = false;
+    d.utf8.reserve(bytes.size() + bytes.size() / 8);
     for (TTextSource::Tline& l : source->lines) {
       const QByteArrayView b(bytes.constData() + l.start, l.length);
       l.latin1 = !b.isValidUtf8();
-      d.any_latin1 |= l.latin1;
-      if (!l.latin1) d.any_utf8_beyond_ascii |= !is_ascii(b);
-      parts << (l.latin1 ? QString::fromLatin1(b) : utf8_text(b.data(), b.size()));
+      if (!l.latin1) any_utf8_beyond_ascii |= !is_ascii(b);
+      if (&l != &source->lines.front()) d.utf8 += '\n';
+      d.utf8 += l.latin1 ? QString::fromLatin1(b).toUtf8() : b.toByteArray();
     }
-    d.text = parts.join(QLatin1Char('\n'));
+    // Some line is not UTF-8 here.
+    d.encoding = any_utf8_beyond_ascii ? TTextEncoding::Utf8 : TTextEncoding::Latin1;
   }
   d.source = std::move(source);
   return d;

@@ -62,13 +62,15 @@ void for_each_byte_line(QByteArrayView bytes, F&& line) {
 }
 
 struct TDecodedText {
-  QString text;  // line ends turned into "\n"
+  QByteArray utf8;  // the text in UTF-8, line ends turned into "\n"
   std::shared_ptr<const TTextSource> source;
-  bool any_latin1 = false;             // a line that is not UTF-8
-  bool any_utf8_beyond_ascii = false;  // a UTF-8 line beyond ASCII
+  // Of new lines: Latin-1 for a file whose text beyond ASCII is all Latin-1.
+  TTextEncoding encoding = TTextEncoding::Utf8;
 };
 // bytes without a byte-order mark.
 TDecodedText decode_lines(const QByteArray& bytes);
+// UTF-8 as text; a byte-order mark at its start stays in it as U+FEFF.
+QString utf8_text(const char* bytes, qsizetype length);
 
 struct TSavePlan {
   QByteArray bytes;  // without a byte-order mark
