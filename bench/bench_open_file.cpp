@@ -183,6 +183,12 @@ int main(int argc, char** argv) {
   open_plain(files().file(50000));
   open_in_editor(editor_window(), files().file(50000));
   close_all_documents();
+  // The explorer's group open too: its rows' characters are drawn in the tree's font.
+  QTreeView* tree = editor_window().frmCodeExplorer->tvCodeExplorer;
+  tree->expand(tree->model()->index(erProcedures, 0));
+  open_in_editor(editor_window(), files().file(50000));
+  close_all_documents();
+  tree->collapse(tree->model()->index(erProcedures, 0));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   close_all_documents();
