@@ -36,7 +36,7 @@ std::vector<TTextSource::Tline> split_byte_lines(const QByteArray& bytes) {
 
 // Whether the text of a current line is what line o of the source reads as.
 bool same_text(QStringView line, const TTextSource& source, size_t o) {
-  const TTextSource::Tline& l = source.lines[o];
+  const TTextSource::Tline& l = source.lines()[o];
   const char* b = source.bytes.constData() + l.start;
   if (l.latin1) {
     if (line.size() != l.length) return false;
@@ -53,7 +53,7 @@ bool same_text(QStringView line, const TTextSource& source, size_t o) {
 
 // For each current line, the source line it is unchanged from, or -1.
 std::vector<qsizetype> match_lines(const QList<QStringView>& lines, const TTextSource& source) {
-  const qsizetype nc = lines.size(), no = qsizetype(source.lines.size());
+  const qsizetype nc = lines.size(), no = qsizetype(source.lines().size());
   std::vector<qsizetype> match(size_t(nc), -1);
   qsizetype prefix = 0;
   while (prefix < nc && prefix < no && same_text(lines[prefix], source, size_t(prefix))) {
@@ -97,7 +97,7 @@ qsizetype likeness(QStringView a, QStringView b) {
 // many (lines edited in place), else the most alike, when it has anything in common.
 std::vector<qsizetype> origins(const QList<QStringView>& lines, const std::vector<qsizetype>& match,
                                const TTextSource& source) {
-  const qsizetype nc = qsizetype(match.size()), no = qsizetype(source.lines.size());
+  const qsizetype nc = qsizetype(match.size()), no = qsizetype(source.lines().size());
   std::vector<qsizetype> origin(match.size(), -1);
   std::vector<bool> taken(size_t(no), false);
   for (qsizetype m : match)
@@ -139,8 +139,13 @@ std::vector<qsizetype> origins(const QList<QStringView>& lines, const std::vecto
 
 }  // namespace
 
+const std::vector<TTextSource::Tline>& TTextSource::lines() const {
+  if (!lines_) lines_ = split_byte_lines(bytes);
+  return *lines_;
+}
+
 QString TTextSource::line_text(size_t i) const {
-  const Tline& l = lines[i];
+  const Tline& l = lines()[i];
   return l.latin1 ? QString::fromLatin1(bytes.constData() + l.start, l.length)
                   : utf8_text(bytes.constData() + l.start, l.length);
 }
@@ -149,7 +154,6 @@ TDecodedText decode_lines(const QByteArray& bytes) {
   TDecodedText d;
   auto source = std::make_shared<TTextSource>();
   source->bytes = bytes;
-  source->lines = split_byte_lines(bytes);
   if (QByteArrayView(bytes).isValidUtf8()) {
     // The usual file: its bytes are its text.
     d.utf8 = bytes;
@@ -159,14 +163,16 @@ TDecodedText decode_lines(const QByteArray& bytes) {
     }
   } else {
     bool any_utf8_beyond_ascii = false;
+    std::vector<TTextSource::Tline> lines = split_byte_lines(bytes);
     d.utf8.reserve(bytes.size() + bytes.size() / 8);
-    for (TTextSource::Tline& l : source->lines) {
+    for (TTextSource::Tline& l : lines) {
       const QByteArrayView b(bytes.constData() + l.start, l.length);
       l.latin1 = !b.isValidUtf8();
       if (!l.latin1) any_utf8_beyond_ascii |= !is_ascii(b);
-      if (&l != &source->lines.front()) d.utf8 += '\n';
+      if (&l != &lines.front()) d.utf8 += '\n';
       d.utf8 += l.latin1 ? QString::fromLatin1(b).toUtf8() : b.toByteArray();
     }
+    source->set_lines(std::move(lines));
     // Some line is not UTF-8 here.
     d.encoding = any_utf8_beyond_ascii ? TTextEncoding::Utf8 : TTextEncoding::Latin1;
   }
@@ -189,7 +195,8 @@ TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncodin
 
   TSavePlan plan;
   auto written = std::make_shared<TTextSource>();
-  written->lines.reserve(size_t(lines.size()));
+  std::vector<TTextSource::Tline> written_lines;
+  written_lines.reserve(size_t(lines.size()));
   QByteArray& out = plan.bytes;
   out.reserve(lf.size() + lf.size() / 8);
   for (qsizetype c = 0; c < lines.size(); ++c) {
@@ -199,13 +206,13 @@ TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncodin
     QByteArray end;
     if (const qsizetype o = match[size_t(c)]; o >= 0) {
       out += src.line_bytes(size_t(o));
-      l.latin1 = src.lines[size_t(o)].latin1;
+      l.latin1 = src.lines()[size_t(o)].latin1;
       end = src.line_end(size_t(o));
     } else {
       const qsizetype from = origin[size_t(c)];
       TTextEncoding encoding = new_lines;
       if (from >= 0 && !is_ascii(src.line_bytes(size_t(from))))
-        encoding = src.lines[size_t(from)].latin1 ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
+        encoding = src.lines()[size_t(from)].latin1 ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
       const QStringView t = lines[c];
       if (encoding == TTextEncoding::Latin1 && !fits_latin1(t)) {
         encoding = TTextEncoding::Utf8;
@@ -221,9 +228,10 @@ TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncodin
       out += end.isEmpty() ? eol : end;
       l.end_length = out.size() - l.start - l.length;
     }
-    written->lines.push_back(l);
+    written_lines.push_back(l);
   }
   written->bytes = out;
+  written->set_lines(std::move(written_lines));
   plan.source = std::move(written);
   return plan;
 }

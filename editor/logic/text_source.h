@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum class TTextEncoding { Utf8, Latin1 };
@@ -28,11 +29,20 @@ struct TTextSource {
     bool latin1 = false;
   };
   QByteArray bytes;  // the file without its byte-order mark
-  std::vector<Tline> lines;
 
-  QByteArray line_bytes(size_t i) const { return bytes.mid(lines[i].start, lines[i].length); }
-  QByteArray line_end(size_t i) const { return bytes.mid(lines[i].start + lines[i].length, lines[i].end_length); }
+  // The lines of bytes. Unless set, every line is UTF-8 and they are found when first asked for:
+  // only a save needs them, not a file's open.
+  const std::vector<Tline>& lines() const;
+  void set_lines(std::vector<Tline> lines) { lines_ = std::move(lines); }
+  QByteArray line_bytes(size_t i) const { return bytes.mid(lines()[i].start, lines()[i].length); }
+  QByteArray line_end(size_t i) const {
+    const Tline& l = lines()[i];
+    return bytes.mid(l.start + l.length, l.end_length);
+  }
   QString line_text(size_t i) const;
+
+private:
+  mutable std::optional<std::vector<Tline>> lines_;
 };
 
 // Calls line(start, length, end_length) for each line of bytes, up to its line end (CR LF, LF or

@@ -191,12 +191,12 @@ TEST(text_source, random_files_keep_their_bytes) {
     const TSavePlan plan = plan_text_save(joined(lines), f.format, f.source.get());
     const TTextSource& before = *f.source;
     const TTextSource& after = *plan.source;
-    ASSERT_EQ(after.lines.size(), before.lines.size());
-    for (size_t i = 0; i < before.lines.size(); ++i) {
+    ASSERT_EQ(after.lines().size(), before.lines().size());
+    for (size_t i = 0; i < before.lines().size(); ++i) {
       if (int(i) == edited) continue;
       EXPECT_EQ(after.line_bytes(i), before.line_bytes(i)) << i;
       // A last line that gained a line after it has the file's line end now.
-      if (i + 1 < before.lines.size()) {
+      if (i + 1 < before.lines().size()) {
         EXPECT_EQ(after.line_end(i), before.line_end(i)) << i;
       }
     }
