@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -132,15 +132,16 @@ BENCHMARK(BM_open_plain_control)->Arg(50000)->Arg(200000)->Unit(benchmark::kMill
 static void measure_open_in_editor(benchmark::State& state, bool with_group_open) {
   const QString file = files().file(int(state.range(0)));
   TfrmSecMain& window = editor_window();
-  QTreeWidgetItem* procedures = window.frmCodeExplorer->tvCodeExplorer->topLevelItem(erProcedures);
-  procedures->setExpanded(with_group_open);
+  QTreeView* tree = window.frmCodeExplorer->tvCodeExplorer;
+  const QModelIndex procedures = tree->model()->index(erProcedures, 0);
+  tree->setExpanded(procedures, with_group_open);
   for (auto _ : state) {
     open_in_editor_once(window, file);
     state.PauseTiming();
     close_all_documents();
     state.ResumeTiming();
   }
-  procedures->setExpanded(false);
+  tree->setExpanded(procedures, false);
 }
 
 static void BM_open_in_editor(benchmark::State& state) { measure_open_in_editor(state, false); }
@@ -182,6 +183,12 @@ int main(int argc, char** argv) {
   open_plain(files().file(50000));
   open_in_editor(editor_window(), files().file(50000));
   close_all_documents();
+  // The explorer's group open too: its rows' characters are drawn in the tree's font.
+  QTreeView* tree = editor_window().frmCodeExplorer->tvCodeExplorer;
+  tree->expand(tree->model()->index(erProcedures, 0));
+  open_in_editor(editor_window(), files().file(50000));
+  close_all_documents();
+  tree->collapse(tree->model()->index(erProcedures, 0));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   close_all_documents();

@@ -198,6 +198,18 @@ std::string_view fold_ascii(std::string_view line, const std::array<char, 128>& 
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
+// Whether the group's word standing at c (n units left) can give the line its entry: only when
+// white space follows it in the line, as the scans look for the word with a blank after it (an
+// include's word with any unit up to U+0020; the others' with the blank that stripping makes of a
+// blank or of the control characters 9 to 13 that do not end the line).
+bool may_start_entry(int w, const char* c, size_t n) {
+  const size_t length = explorer_words[w].size();
+  if (n <= length) return false;
+  const auto after = (unsigned char)(c[length]);
+  if (is_line_end(char(after))) return false;
+  return w == erIncludes ? after <= ' ' : after == ' ' || (after >= 9 && after <= 12);
+}
+
 // Finds the next place where the first two letters of a word of the wanted groups stand, in
 // either case, sixteen bytes at a time: most lines hold none of the words and are passed over
 // without looking for their ends.
@@ -212,23 +224,8 @@ public:
   }
   // The first such place at or after i; n when there is none.
   size_t next(const char* text, size_t n, size_t i) const {
-    for (; i + 17 <= n; i += 16) {
-      Tbytes v, w;
-      std::memcpy(&v, text + i, 16);
-      std::memcpy(&w, text + i + 1, 16);
-      v |= 0x20;
-      w |= 0x20;
-      Tbytes hit{};
-      for (int k = 0; k < count_; ++k) hit |= Tbytes(v == first_[k]) & Tbytes(w == second_[k]);
-      uint64_t half[2];
-      std::memcpy(half, &hit, 16);
-      for (int h = 0; h < 2; ++h)
-        if (half[h])
-          return i + size_t(8 * h) +
-                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h])
-                                                                   : std::countl_zero(half[h])) /
-                     8;
-    }
+    // One group's word, as when a group opens, is compared with no loop over the words.
+    i = count_ == 1 ? next_block<1>(text, n, i) : next_block<erCount>(text, n, i);
     for (; i + 1 < n; ++i) {
       const auto a = (unsigned char)(unit(text[i]) | 0x20), b = (unsigned char)(unit(text[i + 1]) | 0x20);
       for (int k = 0; k < count_; ++k)
@@ -239,6 +236,29 @@ public:
 
 private:
   using Tbytes = unsigned char __attribute__((vector_size(16)));
+  // The block loop: a block that holds such a place gives it, else the place from which fewer than
+  // 17 bytes are left.
+  template <int Most>
+  size_t next_block(const char* text, size_t n, size_t i) const {
+    for (; i + 17 <= n; i += 16) {
+      Tbytes v, w;
+      std::memcpy(&v, text + i, 16);
+      std::memcpy(&w, text + i + 1, 16);
+      v |= 0x20;
+      w |= 0x20;
+      Tbytes hit{};
+      for (int k = 0; k < Most && k < count_; ++k) hit |= Tbytes(v == first_[k]) & Tbytes(w == second_[k]);
+      uint64_t half[2];
+      std::memcpy(half, &hit, 16);
+      for (int h = 0; h < 2; ++h)
+        if (half[h])
+          return i + size_t(8 * h) +
+                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h])
+                                                                   : std::countl_zero(half[h])) /
+                     8;
+    }
+    return i;
+  }
   unsigned char first_[erCount]{}, second_[erCount]{};
   int count_ = 0;
 };
@@ -256,15 +276,25 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
   // Lines end at CR LF, LF or CR, as split_lines has them; a last line without a line end is
   // ended by the text's end. No line that is still to be looked at starts before `floor`.
   size_t floor = 0;
+  // The next LF and CR at or after the line looked at, each found again once passed.
+  const auto next_end = [text, n](char c, size_t from) {
+    const void* at = from < n ? std::memchr(text + from, c, n - from) : nullptr;
+    return at ? size_t(static_cast<const char*>(at) - text) : n;
+  };
+  size_t lf = 0, cr = 0;
+  bool ends_found = false;
   for (size_t i = 0; (i = words.next(text, n, i)) < n;) {
     const int w = byte_kind[unit(text[i])] - 1;
-    if (!word_at(text + i, n - i, w)) {
+    if (!word_at(text + i, n - i, w) || !may_start_entry(w, text + i, n - i)) {
       ++i;
       continue;
     }
-    size_t start = i, end = i;
+    size_t start = i;
     while (start > floor && !is_line_end(text[start - 1])) --start;
-    while (end < n && !is_line_end(text[end])) ++end;
+    if (!ends_found || lf < i) lf = next_end('\n', i);
+    if (!ends_found || cr < i) cr = next_end('\r', i);
+    ends_found = true;
+    const size_t end = std::min(lf, cr);
     const std::string_view line(text + start, end - start);
     // With one group wanted, its word is all there is to find in the line.
     const unsigned found = std::has_single_bit(want) ? want : words_in(line.data(), line.size()) & want;

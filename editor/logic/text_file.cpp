@@ -42,8 +42,8 @@ QString line_end_text(TLineEnd e) {
   return QStringLiteral("\n");
 }
 
-TTextFile decode_text(const QByteArray& bytes) {
-  TTextFile f;
+TTextDocument decode_document(const QByteArray& bytes) {
+  TTextDocument f;
   QByteArray body = bytes;
   if (body.startsWith(utf8_bom)) {
     f.format.bom = true;
@@ -51,10 +51,15 @@ TTextFile decode_text(const QByteArray& bytes) {
   }
   f.format.line_end = first_line_end(body);
   TDecodedText d = decode_lines(body);
-  f.format.encoding = d.any_latin1 && !d.any_utf8_beyond_ascii ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
-  f.text = std::move(d.text);
+  f.format.encoding = d.encoding;
+  f.utf8 = std::move(d.utf8);
   f.source = std::move(d.source);
   return f;
+}
+
+TTextFile decode_text(const QByteArray& bytes) {
+  TTextDocument d = decode_document(bytes);
+  return {utf8_text(d.utf8.constData(), d.utf8.size()), d.format, std::move(d.source)};
 }
 
 QByteArray encode_text(const QString& text, TTextFormat& format) {
@@ -95,23 +100,19 @@ QByteArray read_bytes(const QString& path) {
 }
 
 QString long_lines_problem(const QString& path, const QByteArray& bytes) {
-  qsizetype total = 0, count = 0, longest = 0, longest_line = 0, line = 1, start = 0;
-  const char* b = bytes.constData();
-  const qsizetype n = bytes.size();
-  for (qsizetype i = 0; i <= n; ++i) {
-    if (i < n && b[i] != '\n' && b[i] != '\r') continue;
-    if (const qsizetype length = i - start; length > long_line_bytes) {
-      total += length;
-      ++count;
-      if (length > longest) {
-        longest = length;
-        longest_line = line;
-      }
-    }
-    if (i + 1 < n && b[i] == '\r' && b[i + 1] == '\n') ++i;
-    start = i + 1;
+  // No line can be long when the whole text is within the limit for all of them.
+  if (bytes.size() <= max_long_lines_bytes) return {};
+  qsizetype total = 0, count = 0, longest = 0, longest_line = 0, line = 0;
+  for_each_byte_line(bytes, [&](qsizetype, qsizetype length, qsizetype) {
     ++line;
-  }
+    if (length <= long_line_bytes) return;
+    total += length;
+    ++count;
+    if (length > longest) {
+      longest = length;
+      longest_line = line;
+    }
+  });
   if (total <= max_long_lines_bytes) return {};
   const QString why = QStringLiteral(
                           " The editor lays out a line whole whenever it is shown or changed, so it opens no line "
@@ -140,6 +141,7 @@ QString long_lines_problem(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 TTextFile read_text_file(const QString& path) { return decode_text(read_bytes(path)); }
+TTextDocument read_text_document(const QString& path) { return decode_document(read_bytes(path)); }
 
 QString document_problem(const QString& path) {
   if (!QFileInfo::exists(path)) return {};

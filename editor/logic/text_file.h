@@ -27,6 +27,13 @@ struct TTextFile {
   std::shared_ptr<const TTextSource> source;  // the lines as read
 };
 
+// A file as the editing control takes it, without the text as a string.
+struct TTextDocument {
+  QByteArray utf8;  // the text in UTF-8, line ends turned into "\n"
+  TTextFormat format;
+  std::shared_ptr<const TTextSource> source;  // the lines as read
+};
+
 struct Ttext_file_error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -51,8 +58,10 @@ QString document_problem(const QString& path);
 // Throws Ttext_file_error when the file cannot be read, also for the
 // reasons of source_file_problem.
 TTextFile read_text_file(const QString& path);
+TTextDocument read_text_document(const QString& path);
 // Decoding and encoding without a file.
 TTextFile decode_text(const QByteArray& bytes);
+TTextDocument decode_document(const QByteArray& bytes);
 // The whole text in one encoding, for files the program keeps itself (word
 // lists): every line end of text (CR LF, LF or CR) becomes the format's.
 // Latin-1 that cannot hold a character of the text is written as UTF-8

@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// A line's UTF-8 text; a byte-order mark at its start stays in it as U+FEFF.
 QString utf8_text(const char* bytes, qsizetype length) {
   QStringDecoder decoder(QStringDecoder::Utf8,
                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   return decoder.decode(QByteArrayView(bytes, length));
 }
+
+namespace {
 
 bool fits_latin1(QStringView s) {
   return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; });
@@ -29,23 +28,15 @@ bool is_ascii(QByteArrayView b) {
 // The lines of bytes, each up to its line end (CR LF, LF or CR); the last one has none.
 std::vector<TTextSource::Tline> split_byte_lines(const QByteArray& bytes) {
   std::vector<TTextSource::Tline> lines;
-  const char* b = bytes.constData();
-  const qsizetype n = bytes.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (b[i] != '\n' && b[i] != '\r') continue;
-    const qsizetype end = (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ? 2 : 1;
-    lines.push_back({start, i - start, end, false});
-    i += end - 1;
-    start = i + 1;
-  }
-  lines.push_back({start, n - start, 0, false});
+  for_each_byte_line(bytes, [&lines](qsizetype start, qsizetype length, qsizetype end_length) {
+    lines.push_back({start, length, end_length, false});
+  });
   return lines;
 }
 
 // Whether the text of a current line is what line o of the source reads as.
 bool same_text(QStringView line, const TTextSource& source, size_t o) {
-  const TTextSource::Tline& l = source.lines[o];
+  const TTextSource::Tline& l = source.lines()[o];
   const char* b = source.bytes.constData() + l.start;
   if (l.latin1) {
     if (line.size() != l.length) return false;
@@ -62,7 +53,7 @@ bool same_text(QStringView line, const TTextSource& source, size_t o) {
 
 // For each current line, the source line it is unchanged from, or -1.
 std::vector<qsizetype> match_lines(const QList<QStringView>& lines, const TTextSource& source) {
-  const qsizetype nc = lines.size(), no = qsizetype(source.lines.size());
+  const qsizetype nc = lines.size(), no = qsizetype(source.lines().size());
   std::vector<qsizetype> match(size_t(nc), -1);
   qsizetype prefix = 0;
   while (prefix < nc && prefix < no && same_text(lines[prefix], source, size_t(prefix))) {
@@ -106,7 +97,7 @@ qsizetype likeness(QStringView a, QStringView b) {
 // many (lines edited in place), else the most alike, when it has anything in common.
 std::vector<qsizetype> origins(const QList<QStringView>& lines, const std::vector<qsizetype>& match,
                                const TTextSource& source) {
-  const qsizetype nc = qsizetype(match.size()), no = qsizetype(source.lines.size());
+  const qsizetype nc = qsizetype(match.size()), no = qsizetype(source.lines().size());
   std::vector<qsizetype> origin(match.size(), -1);
   std::vector<bool> taken(size_t(no), false);
   for (qsizetype m : match)
@@ -148,8 +139,13 @@ std::vector<qsizetype> origins(const QList<QStringView>& lines, const std::vecto
 
 }  // namespace
 
+const std::vector<TTextSource::Tline>& TTextSource::lines() const {
+  if (!lines_) lines_ = split_byte_lines(bytes);
+  return *lines_;
+}
+
 QString TTextSource::line_text(size_t i) const {
-  const Tline& l = lines[i];
+  const Tline& l = lines()[i];
   return l.latin1 ? QString::fromLatin1(bytes.constData() + l.start, l.length)
                   : utf8_text(bytes.constData() + l.start, l.length);
 }
@@ -158,26 +154,27 @@ TDecodedText decode_lines(const QByteArray& bytes) {
   TDecodedText d;
   auto source = std::make_shared<TTextSource>();
   source->bytes = bytes;
-  source->lines = split_byte_lines(bytes);
   if (QByteArrayView(bytes).isValidUtf8()) {
-    // The usual file: decoded at once.
-    d.any_utf8_beyond_ascii = !is_ascii(bytes);
-    d.text = utf8_text(bytes.constData(), bytes.size());
-    if (d.text.contains(QLatin1Char('\r'))) {
-      d.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-      d.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The usual file: its bytes are its text.
+    d.utf8 = bytes;
+    if (d.utf8.contains('\r')) {
+      d.utf8.replace("\r\n", "\n");
+      d.utf8.replace('\r', '\n');
     }
   } else {
-    QStringList parts;
-    parts.reserve(qsizetype(source->lines.size()));
-    for (TTextSource::Tline& l : source->lines) {
+    bool any_utf8_beyond_ascii = false;
+    std::vector<TTextSource::Tline> lines = split_byte_lines(bytes);
+    d.utf8.reserve(bytes.size() + bytes.size() / 8);
+    for (TTextSource::Tline& l : lines) {
       const QByteArrayView b(bytes.constData() + l.start, l.length);
       l.latin1 = !b.isValidUtf8();
-      d.any_latin1 |= l.latin1;
-      if (!l.latin1) d.any_utf8_beyond_ascii |= !is_ascii(b);
-      parts << (l.latin1 ? QString::fromLatin1(b) : utf8_text(b.data(), b.size()));
+      if (!l.latin1) any_utf8_beyond_ascii |= !is_ascii(b);
+      if (&l != &lines.front()) d.utf8 += '\n';
+      d.utf8 += l.latin1 ? QString::fromLatin1(b).toUtf8() : b.toByteArray();
     }
-    d.text = parts.join(QLatin1Char('\n'));
+    source->set_lines(std::move(lines));
+    // Some line is not UTF-8 here.
+    d.encoding = any_utf8_beyond_ascii ? TTextEncoding::Utf8 : TTextEncoding::Latin1;
   }
   d.source = std::move(source);
   return d;
@@ -198,7 +195,8 @@ TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncodin
 
   TSavePlan plan;
   auto written = std::make_shared<TTextSource>();
-  written->lines.reserve(size_t(lines.size()));
+  std::vector<TTextSource::Tline> written_lines;
+  written_lines.reserve(size_t(lines.size()));
   QByteArray& out = plan.bytes;
   out.reserve(lf.size() + lf.size() / 8);
   for (qsizetype c = 0; c < lines.size(); ++c) {
@@ -208,13 +206,13 @@ TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncodin
     QByteArray end;
     if (const qsizetype o = match[size_t(c)]; o >= 0) {
       out += src.line_bytes(size_t(o));
-      l.latin1 = src.lines[size_t(o)].latin1;
+      l.latin1 = src.lines()[size_t(o)].latin1;
       end = src.line_end(size_t(o));
     } else {
       const qsizetype from = origin[size_t(c)];
       TTextEncoding encoding = new_lines;
       if (from >= 0 && !is_ascii(src.line_bytes(size_t(from))))
-        encoding = src.lines[size_t(from)].latin1 ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
+        encoding = src.lines()[size_t(from)].latin1 ? TTextEncoding::Latin1 : TTextEncoding::Utf8;
       const QStringView t = lines[c];
       if (encoding == TTextEncoding::Latin1 && !fits_latin1(t)) {
         encoding = TTextEncoding::Utf8;
@@ -230,9 +228,10 @@ TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncodin
       out += end.isEmpty() ? eol : end;
       l.end_length = out.size() - l.start - l.length;
     }
-    written->lines.push_back(l);
+    written_lines.push_back(l);
   }
   written->bytes = out;
+  written->set_lines(std::move(written_lines));
   plan.source = std::move(written);
   return plan;
 }

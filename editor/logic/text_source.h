@@ -9,10 +9,14 @@
 // first, so that the caller can ask.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum class TTextEncoding { Utf8, Latin1 };
@@ -25,21 +29,58 @@ struct TTextSource {
     bool latin1 = false;
   };
   QByteArray bytes;  // the file without its byte-order mark
-  std::vector<Tline> lines;
 
-  QByteArray line_bytes(size_t i) const { return bytes.mid(lines[i].start, lines[i].length); }
-  QByteArray line_end(size_t i) const { return bytes.mid(lines[i].start + lines[i].length, lines[i].end_length); }
+  // The lines of bytes. Unless set, every line is UTF-8 and they are found when first asked for:
+  // only a save needs them, not a file's open.
+  const std::vector<Tline>& lines() const;
+  void set_lines(std::vector<Tline> lines) { lines_ = std::move(lines); }
+  QByteArray line_bytes(size_t i) const { return bytes.mid(lines()[i].start, lines()[i].length); }
+  QByteArray line_end(size_t i) const {
+    const Tline& l = lines()[i];
+    return bytes.mid(l.start + l.length, l.end_length);
+  }
   QString line_text(size_t i) const;
+
+private:
+  mutable std::optional<std::vector<Tline>> lines_;
 };
 
+// Calls line(start, length, end_length) for each line of bytes, up to its line end (CR LF, LF or
+// CR, end_length 2 or 1); the last line has none (0), and is empty after a final line end. Line
+// ends are looked for with memchr, one kind at a time: a file without CR looks for it once.
+template <class F>
+void for_each_byte_line(QByteArrayView bytes, F&& line) {
+  const char* b = bytes.data();
+  const qsizetype n = bytes.size();
+  const auto next = [b, n](char c, qsizetype from) -> qsizetype {
+    const void* at = from < n ? std::memchr(b + from, c, size_t(n - from)) : nullptr;
+    return at ? static_cast<const char*>(at) - b : n;
+  };
+  qsizetype start = 0, lf = next('\n', 0), cr = next('\r', 0);
+  for (;;) {
+    const qsizetype end = std::min(lf, cr);
+    if (end == n) {
+      line(start, n - start, qsizetype(0));
+      return;
+    }
+    const qsizetype end_length = (end == cr && end + 1 == lf && lf < n) ? 2 : 1;
+    line(start, end - start, end_length);
+    start = end + end_length;
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+  }
+}
+
 struct TDecodedText {
-  QString text;  // line ends turned into "\n"
+  QByteArray utf8;  // the text in UTF-8, line ends turned into "\n"
   std::shared_ptr<const TTextSource> source;
-  bool any_latin1 = false;             // a line that is not UTF-8
-  bool any_utf8_beyond_ascii = false;  // a UTF-8 line beyond ASCII
+  // Of new lines: Latin-1 for a file whose text beyond ASCII is all Latin-1.
+  TTextEncoding encoding = TTextEncoding::Utf8;
 };
 // bytes without a byte-order mark.
 TDecodedText decode_lines(const QByteArray& bytes);
+// UTF-8 as text; a byte-order mark at its start stays in it as U+FEFF.
+QString utf8_text(const char* bytes, qsizetype length);
 
 struct TSavePlan {
   QByteArray bytes;  // without a byte-order mark

@@ -2,34 +2,102 @@
 
 #include "standard_icons.h"
 
+#include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 constexpr int root_images[erCount] = {0, 7, 7, 2, 3};
 constexpr int entry_images[erCount] = {8, 5, 5, 2, 3};
+}  // namespace
 
-// An entry shows its text and its group's image without a list of column values and without a
-// copy of the image: a big file has thousands.
-class Tentry_item : public QTreeWidgetItem {
+// The tree's rows: the five roots, and under each the entries of its group once they are made. A
+// row is no object of its own: the view asks for the rows it shows, and an entry is its group's
+// string, so that a group of thousands costs its list and no more.
+class Texplorer_model : public QAbstractItemModel {
 public:
-  Tentry_item(const QString& text, const QIcon& icon) : text_(text), icon_(icon) {}
-  QVariant data(int column, int role) const override {
-    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return text_;
-    if (column == 0 && role == Qt::DecorationRole) return icon_;
-    return QTreeWidgetItem::data(column, role);
+  Texplorer_model(const std::vector<QIcon>& images, QObject* parent) : QAbstractItemModel(parent), images_(images) {}
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    if (column != 0 || row < 0 || row >= rowCount(parent)) return {};
+    return createIndex(row, 0, parent.isValid() ? quintptr(parent.row() + 1) : quintptr(0));
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    if (!child.isValid() || child.internalId() == 0) return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    if (!parent.isValid()) return erCount;
+    if (parent.internalId() != 0) return 0;
+    const QStringList* entries = entries_[size_t(parent.row())];
+    return entries ? int(entries->size()) : 0;
+  }
+  int columnCount(const QModelIndex& = {}) const override { return 1; }
+  // A root shows that it can open while its group has entries, made or not.
+  bool hasChildren(const QModelIndex& parent = {}) const override {
+    if (!parent.isValid()) return true;
+    return parent.internalId() == 0 && source_ && source_->HasEntries(TExplorerRoot(parent.row()));
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const bool entry = index.internalId() != 0;
+    const int root = entry ? int(index.internalId() - 1) : index.row();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return entry ? entries_[size_t(root)]->at(index.row()) : explorer_root_names()[size_t(root)];
+    if (role == Qt::DecorationRole) return images_[size_t(entry ? entry_images[root] : root_images[root])];
+    return {};
+  }
+  // As the tree's items always had.
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
+           Qt::ItemIsDropEnabled;
+  }
+
+  bool Made(int root) const { return made_[size_t(root)]; }
+  TExplorerSource* Source() const { return source_.get(); }
+
+  // The entries of every root go, the roots show whether the new source has any.
+  void SetSource(std::shared_ptr<TExplorerSource> source) {
+    for (int r = 0; r < erCount; ++r) {
+      made_[size_t(r)] = false;
+      if (const int n = rowCount(index(r, 0)); n > 0) {
+        beginRemoveRows(index(r, 0), 0, n - 1);
+        entries_[size_t(r)] = nullptr;
+        endRemoveRows();
+      }
+    }
+    // The roots' open marks follow the new source.
+    emit layoutAboutToBeChanged();
+    source_ = std::move(source);
+    emit layoutChanged();
+  }
+  void MakeEntries(int root) {
+    if (made_[size_t(root)]) return;
+    made_[size_t(root)] = true;
+    if (!source_) return;
+    const QStringList& entries = source_->Group(TExplorerRoot(root));
+    if (entries.isEmpty()) return;
+    // Told in one step: one by one, the view would be told of every single row.
+    beginInsertRows(index(root, 0), 0, int(entries.size()) - 1);
+    entries_[size_t(root)] = &entries;
+    endInsertRows();
   }
 
 private:
-  const QString text_;
-  const QIcon& icon_;
+  const std::vector<QIcon>& images_;
+  std::shared_ptr<TExplorerSource> source_;
+  std::array<bool, erCount> made_{};
+  // The made groups, held by the source.
+  std::array<const QStringList*, erCount> entries_{};
 };
-}  // namespace
 
 TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral("Code Explorer"), parent) {
   setObjectName(QStringLiteral("frmCodeExplorer"));
@@ -67,7 +135,7 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   top->addWidget(sbCollapse);
   layout->addWidget(pnlTop);
 
-  tvCodeExplorer = new QTreeWidget(body);
+  tvCodeExplorer = new QTreeView(body);
   tvCodeExplorer->setObjectName(QStringLiteral("tvCodeExplorer"));
   tvCodeExplorer->setHeaderHidden(true);
   tvCodeExplorer->setIndentation(19);
@@ -76,64 +144,44 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   // Every row is one line of text beside an image of the same size: the view need not measure
   // thousands of rows one by one.
   tvCodeExplorer->setUniformRowHeights(true);
+  model_ = new Texplorer_model(images_, this);
+  tvCodeExplorer->setModel(model_);
+  tvCodeExplorer->header()->setSectionsClickable(false);
   layout->addWidget(tvCodeExplorer, 1);
   setWidget(body);
 
-  for (int r = 0; r < erCount; ++r) {
-    auto* item = new QTreeWidgetItem(tvCodeExplorer, QStringList{explorer_root_names()[size_t(r)]});
-    item->setIcon(0, images_[size_t(root_images[r])]);
-    roots_[size_t(r)] = item;
-  }
-
   connect(sbExpandAll, &QToolButton::clicked, this, &TfrmCodeExplorer::ExpandAll);
   connect(sbCollapse, &QToolButton::clicked, this, &TfrmCodeExplorer::CollapseAll);
-  connect(tvCodeExplorer, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
-    if (current) current->setExpanded(true);
-  });
-  connect(tvCodeExplorer, &QTreeWidget::itemDoubleClicked, this, &TfrmCodeExplorer::OnDoubleClick);
-  connect(tvCodeExplorer, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+  connect(tvCodeExplorer->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) tvCodeExplorer->expand(current);
+          });
+  connect(tvCodeExplorer, &QTreeView::doubleClicked, this, &TfrmCodeExplorer::OnDoubleClick);
+  connect(tvCodeExplorer, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     // A failed scan leaves the group empty.
     try {
-      for (int r = 0; r < erCount; ++r)
-        if (roots_[size_t(r)] == item) MakeEntries(r);
+      if (!index.parent().isValid()) MakeEntries(index.row());
     } catch (...) {
     }
   });
 }
 
-QTreeWidgetItem* TfrmCodeExplorer::Root(TExplorerRoot root) {
+QModelIndex TfrmCodeExplorer::Root(TExplorerRoot root) {
   MakeEntries(root);
-  return roots_[root];
+  return model_->index(root, 0);
 }
 
 void TfrmCodeExplorer::SetSource(std::shared_ptr<TExplorerSource> source) {
-  source_ = std::move(source);
-  for (int r = 0; r < erCount; ++r) {
-    QTreeWidgetItem* parent = roots_[size_t(r)];
-    qDeleteAll(parent->takeChildren());
-    made_[size_t(r)] = false;
-    parent->setChildIndicatorPolicy(source_ && source_->HasEntries(TExplorerRoot(r))
-                                        ? QTreeWidgetItem::ShowIndicator
-                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    if (parent->isExpanded()) MakeEntries(r);
-  }
+  model_->SetSource(std::move(source));
+  for (int r = 0; r < erCount; ++r)
+    if (tvCodeExplorer->isExpanded(model_->index(r, 0))) MakeEntries(r);
 }
 
-void TfrmCodeExplorer::MakeEntries(int root) {
-  if (made_[size_t(root)]) return;
-  made_[size_t(root)] = true;
-  if (!source_) return;
-  const QStringList& entries = source_->Group(TExplorerRoot(root));
-  QList<QTreeWidgetItem*> items;
-  items.reserve(entries.size());
-  const QIcon& icon = images_[size_t(entry_images[root])];
-  for (const QString& entry : entries) items.push_back(new Tentry_item(entry, icon));
-  // Added in one step: one by one, the view is told of every single row.
-  roots_[size_t(root)]->addChildren(items);
-}
+void TfrmCodeExplorer::MakeEntries(int root) { model_->MakeEntries(root); }
 
 QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
-  return source_ ? source_->Group(root) : QStringList();
+  TExplorerSource* source = model_->Source();
+  return source ? source->Group(root) : QStringList();
 }
 
 void TfrmCodeExplorer::ClearAll() { SetSource(nullptr); }
@@ -144,11 +192,7 @@ void TfrmCodeExplorer::ExpandAll() {
 }
 void TfrmCodeExplorer::CollapseAll() { tvCodeExplorer->collapseAll(); }
 
-void TfrmCodeExplorer::OnDoubleClick(QTreeWidgetItem* item) {
-  if (!item || !item->parent()) return;
-  for (int r = 0; r < erCount; ++r)
-    if (roots_[size_t(r)] == item->parent()) {
-      emit EntryActivated(TExplorerRoot(r), item->text(0));
-      return;
-    }
+void TfrmCodeExplorer::OnDoubleClick(const QModelIndex& index) {
+  if (!index.isValid() || !index.parent().isValid()) return;
+  emit EntryActivated(TExplorerRoot(index.parent().row()), index.data().toString());
 }

@@ -7,25 +7,25 @@
 #include <QDockWidget>
 #include <QIcon>
 
-#include <array>
 #include <memory>
 #include <vector>
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 class QToolButton;
+class Texplorer_model;
 
 class TfrmCodeExplorer : public QDockWidget {
   Q_OBJECT
 public:
   explicit TfrmCodeExplorer(QWidget* parent);
 
-  QTreeWidget* tvCodeExplorer;
+  QTreeView* tvCodeExplorer;
   QToolButton* sbExpandAll;
   QToolButton* sbCollapse;
 
-  // The root item with all its entries made.
-  QTreeWidgetItem* Root(TExplorerRoot root);
+  // The row of a root, with all its entries made.
+  QModelIndex Root(TExplorerRoot root);
   // Replaces the children of every root with the groups of the source (none without one).
   void SetSource(std::shared_ptr<TExplorerSource> source);
   QStringList Entries(TExplorerRoot root) const;
@@ -38,12 +38,10 @@ signals:
   void EntryActivated(TExplorerRoot root, const QString& text);
 
 private:
-  void OnDoubleClick(QTreeWidgetItem* item);
+  void OnDoubleClick(const QModelIndex& index);
   // Entries of a collapsed root are found and made when it opens: a big file has thousands, and
   // an open or a tab change would otherwise make them all again.
   void MakeEntries(int root);
-  std::array<QTreeWidgetItem*, erCount> roots_{};
-  std::shared_ptr<TExplorerSource> source_;
-  std::array<bool, erCount> made_{};
+  Texplorer_model* model_;
   std::vector<QIcon> images_;  // ImgListTv, indices 0 to 8
 };

@@ -69,7 +69,9 @@ void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
     e.setMarginType(0, QsciScintilla::TextMarginRightJustified);
     ApplyGutterTexts(e, g);
   } else {
-    e.SendScintilla(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
+    // Clearing visits every line and tells the document of each: a big file's open would pay for
+    // it at every change of the line count. Texts are only ever set on a text margin.
+    if (e.marginType(0) != QsciScintilla::NumberMargin) e.SendScintilla(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
     e.setMarginType(0, QsciScintilla::NumberMargin);
     e.setMarginLineNumbers(0, true);
   }

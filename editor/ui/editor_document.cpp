@@ -61,9 +61,8 @@ QString TEditor::DocumentText() const {
   return bytes ? QString::fromUtf8(bytes, qsizetype(length)) : QString();
 }
 
-void TEditor::SetDocumentText(const QString& text) {
+void TEditor::SetDocumentText(const QByteArray& bytes) {
   TSynEdit* e = fForm->SynEditor;
-  const QByteArray bytes = text.toUtf8();
   e->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
   e->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
 }
@@ -224,13 +223,13 @@ void TEditor::OpenFile(const QString& file_name) {
   fFileName = file_name;
   if (!fForm) return;
   TSynEdit* e = fForm->SynEditor;
-  QString text;
+  QByteArray text;
   fFormat = TTextFormat{};
   fSource.reset();
   if (!file_name.isEmpty() && QFileInfo::exists(file_name)) {
     try {
-      TTextFile file = read_text_file(file_name);
-      text = std::move(file.text);
+      TTextDocument file = read_text_document(file_name);
+      text = std::move(file.utf8);
       fFormat = file.format;
       fSource = std::move(file.source);
     } catch (const std::exception& ex) {
@@ -246,6 +245,8 @@ void TEditor::OpenFile(const QString& file_name) {
   UpdateIsEmpty();
   fForm->DoUpdateCaption();
   ApplyStoredOptions();
+  // The control holds these very bytes: the explorer takes them without a copy of its text.
+  fExplorerSource = std::make_shared<TExplorerSource>(text);
 }
 
 void TEditor::GetIncludes(QStringList& list) {

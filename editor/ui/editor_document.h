@@ -118,7 +118,7 @@ private:
   void ExportToFile(bool html);
   QStringList Lines() const;
   QString DocumentText() const;
-  void SetDocumentText(const QString& text);
+  void SetDocumentText(const QByteArray& utf8);
   bool ReadOnly() const;
   void DoSetFileName(const QString& name);
   void ReleaseUntitled();

@@ -56,13 +56,9 @@ TEditorKeys::TEditorKeys(QsciScintilla& editor) : QObject(&editor), editor_(edit
       cmd->setKey(0);
       cmd->setAlternateKey(0);
     }
-  int mask = 0;
-  for (int n = 0; n < bookmark_count; ++n) {
-    editor_.markerDefine(bookmark_image(n), n);
-    mask |= 1 << n;
-  }
-  // Bookmarks show in the line-number gutter.
-  editor_.setMarginMarkerMask(0, mask);
+  // Bookmarks show in the line-number gutter, each with its picture, drawn when it is first set:
+  // drawing ten digits at every new document costs more than a tab change.
+  editor_.setMarginMarkerMask(0, (1 << bookmark_count) - 1);
 }
 
 bool TEditorKeys::key_pressed(const QKeyEvent& e) {
@@ -110,6 +106,10 @@ void TEditorKeys::toggle_bookmark(int n) {
   }
   // Pressed again on its own line, the bookmark goes.
   if (was == line) return;
+  if (!(pictures_ & (1u << n))) {
+    editor_.markerDefine(bookmark_image(n), n);
+    pictures_ |= 1u << n;
+  }
   handles_[size_t(n)] = editor_.markerAdd(line, n);
   columns_[size_t(n)] = column;
 }

@@ -39,4 +39,5 @@ private:
   QsciScintilla& editor_;
   std::array<int, bookmark_count> handles_;  // marker handles, -1 for none
   std::array<int, bookmark_count> columns_{};
+  unsigned pictures_ = 0;  // bookmarks whose marker has its picture
 };

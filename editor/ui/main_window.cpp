@@ -29,7 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -693,7 +693,7 @@ void TfrmSecMain::RefreshCodeExplorer() {
       frmCodeExplorer->ClearAll();
       return;
     }
-    QTreeWidget* tree = frmCodeExplorer->tvCodeExplorer;
+    QTreeView* tree = frmCodeExplorer->tvCodeExplorer;
     tree->setUpdatesEnabled(false);
     frmCodeExplorer->SetSource(doc->GetExplorerSource());
     tree->setUpdatesEnabled(true);

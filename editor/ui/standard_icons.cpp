@@ -85,18 +85,22 @@ public:
   QIconEngine* clone() const override { return new Tread_when_drawn(*this); }
 
 private:
-  // The picture with every file read that the style's choice for `size` may fall on: it takes
-  // the smallest picture at least as big, else the biggest; so of each state's files, those up
-  // to the first one at least as big.
+  // The picture with the file read that the style's choice for `size` falls on: it takes the
+  // smallest picture at least as big, else the biggest; so of each state's files the first one at
+  // least as big, else the last. No other file read before can be taken in its place: one at
+  // least as big is bigger, a smaller one is not taken while that one is there.
   const QIcon& read_for(const QSize& size) {
     const qint64 area = qint64(size.width()) * size.height();
-    for (const QIcon::State state : {QIcon::Off, QIcon::On})
+    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+      qsizetype chosen = -1;
       for (qsizetype i = 0; i < entries_.size(); ++i) {
         const Tentry& e = entries_[i];
         if (e.state != state) continue;
-        read_[i] = true;
+        chosen = i;
         if (qint64(e.size.width()) * e.size.height() >= area) break;
       }
+      if (chosen >= 0) read_[chosen] = true;
+    }
     // Added in the style's order.
     for (qsizetype i = 0; i < entries_.size(); ++i)
       if (read_[i] && !added_.contains(i)) {

@@ -9,9 +9,7 @@
 #include <QAction>
 #include <QMainWindow>
 
-TfrmAsciiChart* ConnectToolCommands(QMainWindow& main) {
-  auto* chart = new TfrmAsciiChart(&main);
-  chart->LoadSettings();
+void ConnectToolCommands(QMainWindow& main) {
   const auto wire = [&](const char* name, auto run) {
     if (auto* a = main.findChild<QAction*>(QString::fromLatin1(name))) {
       a->setEnabled(true);
@@ -20,7 +18,16 @@ TfrmAsciiChart* ConnectToolCommands(QMainWindow& main) {
   };
   QMainWindow* owner = &main;
   wire("acnEditPrefs", [owner] { RunEditorPreferences(owner); });
-  wire("acnASCII", [chart] { exec_dialog(*chart); });
+  // The chart lives from its first showing to the program's end, keeping what it shows; made at
+  // start, it would take a twelfth of the start-up for a window the user may never open.
+  wire("acnASCII", [owner] {
+    auto* chart = owner->findChild<TfrmAsciiChart*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!chart) {
+      chart = new TfrmAsciiChart(owner);
+      chart->LoadSettings();
+    }
+    exec_dialog(*chart);
+  });
   wire("acnStrToJALCMD", [owner] {
     TfrmStrToJAL dialog(owner);
     exec_dialog(dialog);
@@ -29,5 +36,4 @@ TfrmAsciiChart* ConnectToolCommands(QMainWindow& main) {
     TfrmTerminal terminal(owner);
     exec_dialog(terminal);
   });
-  return chart;
 }

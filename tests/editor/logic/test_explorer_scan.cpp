@@ -128,21 +128,30 @@ void expect_scans_agree(const QByteArray& utf8) {
 }
 
 TEST(explorer_scan, whole_text_scans_match_the_line_scans) {
-  const QStringList lines = {"INCLUDE Lib_A",
-                             "Procedure\tStep(byte in x) IS",
-                             "  FUNCTION twice(byte in x) return word is",
-                             "CONST byte LIMIT = 3",
-                             "vAr\tword total",
-                             "var byte \u00fc = 1 -- var x",
-                             "\u0130nclude b",
-                             "\u212Aonst k",
-                             "x = 1 ; var y",
-                             "procedures_list = 2",
-                             "const",
-                             "fUnCtIoN",
-                             "-- include c",
-                             "var var var",
-                             "variable z"};
+  QStringList lines = {"INCLUDE Lib_A",
+                       "Procedure\tStep(byte in x) IS",
+                       "  FUNCTION twice(byte in x) return word is",
+                       "CONST byte LIMIT = 3",
+                       "vAr\tword total",
+                       "var byte \u00fc = 1 -- var x",
+                       "\u0130nclude b",
+                       "\u212Aonst k",
+                       "x = 1 ; var y",
+                       "procedures_list = 2",
+                       "const",
+                       "fUnCtIoN",
+                       "-- include c",
+                       "var var var",
+                       "variable z"};
+  // Each word followed by units that are, or are not, white space to it.
+  lines << "procedure\x0bvt is"
+        << "function\x0c ff"
+        << "const\x01x"
+        << "include\x01lib"
+        << "include\x7flib"
+        << "var\x7fz = 1"
+        << "procedureprocedure p is" << QStringLiteral("const") + QChar(0) + "nul"
+        << QStringLiteral("include") + QChar(0) + "nul";
   QString text;
   const char* ends[] = {"\r\n", "\n", "\r"};
   for (int i = 0; i < lines.size(); ++i) text += lines[i] + ends[i % 3];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -29,6 +30,28 @@ TEST(text_source, every_line_shows_readably) {
   EXPECT_EQ(latin.format.encoding, TTextEncoding::Latin1);
   // Line by line: a broken sequence makes its own line Latin-1 only.
   EXPECT_EQ(decode_text("a\xc3(b\n\xc3\xa9z").text, QString::fromLatin1("a\xc3(b\n\xe9z"));
+}
+
+TEST(text_source, lines_end_at_cr_lf_lf_or_cr) {
+  const struct {
+    QByteArray bytes;
+    std::vector<std::array<qsizetype, 3>> lines;  // start, length, line end
+  } cases[] = {
+      {"", {{0, 0, 0}}},
+      {"ab", {{0, 2, 0}}},
+      {"a\n", {{0, 1, 1}, {2, 0, 0}}},
+      {"\r\n", {{0, 0, 2}, {2, 0, 0}}},
+      {"\n\r", {{0, 0, 1}, {1, 0, 1}, {2, 0, 0}}},
+      {"a\r\r\nb", {{0, 1, 1}, {2, 0, 2}, {4, 1, 0}}},
+      {"x\ry\nz\r", {{0, 1, 1}, {2, 1, 1}, {4, 1, 1}, {6, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::array<qsizetype, 3>> lines;
+    for_each_byte_line(c.bytes, [&](qsizetype start, qsizetype length, qsizetype end) {
+      lines.push_back({start, length, end});
+    });
+    EXPECT_EQ(lines, c.lines) << c.bytes.toHex().toStdString();
+  }
 }
 
 // Each edit as a user makes it; the bytes written, and the lines that would change from Latin-1
@@ -168,12 +191,12 @@ TEST(text_source, random_files_keep_their_bytes) {
     const TSavePlan plan = plan_text_save(joined(lines), f.format, f.source.get());
     const TTextSource& before = *f.source;
     const TTextSource& after = *plan.source;
-    ASSERT_EQ(after.lines.size(), before.lines.size());
-    for (size_t i = 0; i < before.lines.size(); ++i) {
+    ASSERT_EQ(after.lines().size(), before.lines().size());
+    for (size_t i = 0; i < before.lines().size(); ++i) {
       if (int(i) == edited) continue;
       EXPECT_EQ(after.line_bytes(i), before.line_bytes(i)) << i;
       // A last line that gained a line after it has the file's line end now.
-      if (i + 1 < before.lines.size()) {
+      if (i + 1 < before.lines().size()) {
         EXPECT_EQ(after.line_end(i), before.line_end(i)) << i;
       }
     }

@@ -1,14 +1,22 @@
 #include "editor_fixture.h"
 #include "editor_form.h"
+#include "standard_icons.h"
+
+#include "logic/line_utils.h"
 
 #include <QAction>
+#include <QImage>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
 
-QStringList children(QTreeWidgetItem* root) {
+QStringList children(QTreeView* tree, const QModelIndex& root) {
   QStringList out;
-  for (int i = 0; i < root->childCount(); ++i) out << root->child(i)->text(0);
+  const QAbstractItemModel& m = *tree->model();
+  for (int i = 0; i < m.rowCount(root); ++i) out << m.index(i, 0, root).data().toString();
   return out;
 }
 
@@ -24,36 +32,137 @@ const char* const source =
 // has any.
 TEST_F(Teditor_test, ExplorerGroupsShowTheirEntriesWhenOpened) {
   start({write("a.jal", source)});
-  QTreeWidget* tree = window->frmCodeExplorer->tvCodeExplorer;
+  QTreeView* tree = window->frmCodeExplorer->tvCodeExplorer;
+  const QAbstractItemModel& m = *tree->model();
   const bool has_entries[erCount] = {true, true, false, false, true};
   for (int r = 0; r < erCount; ++r) {
-    QTreeWidgetItem* root = tree->topLevelItem(r);
-    EXPECT_FALSE(root->isExpanded()) << r;
-    EXPECT_EQ(root->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator, has_entries[r]) << r;
+    const QModelIndex root = m.index(r, 0);
+    EXPECT_FALSE(tree->isExpanded(root)) << r;
+    EXPECT_EQ(m.hasChildren(root), has_entries[r]) << r;
+    EXPECT_EQ(m.rowCount(root), 0) << r;
   }
-  QTreeWidgetItem* variables = tree->topLevelItem(erVariables);
-  variables->setExpanded(true);
-  EXPECT_EQ(children(variables), (QStringList{"byte a", "byte b"}));
-  QTreeWidgetItem* functions = tree->topLevelItem(erFunctions);
-  functions->setExpanded(true);
-  EXPECT_EQ(functions->childCount(), 0);
+  const QModelIndex variables = m.index(erVariables, 0);
+  tree->expand(variables);
+  EXPECT_EQ(children(tree, variables), (QStringList{"byte a", "byte b"}));
+  const QModelIndex functions = m.index(erFunctions, 0);
+  tree->expand(functions);
+  EXPECT_EQ(m.rowCount(functions), 0);
 }
 
 // What the explorer lists is the text as it was at the last refresh, also in a group first opened
 // after an edit; a refresh then lists the edited text, in the groups that are open too.
 TEST_F(Teditor_test, ExplorerListsTheTextOfItsLastRefresh) {
   start({write("a.jal", source)});
-  QTreeWidget* tree = window->frmCodeExplorer->tvCodeExplorer;
-  QTreeWidgetItem* procedures = tree->topLevelItem(erProcedures);
-  QTreeWidgetItem* functions = tree->topLevelItem(erFunctions);
+  QTreeView* tree = window->frmCodeExplorer->tvCodeExplorer;
+  const QAbstractItemModel& m = *tree->model();
+  const QModelIndex procedures = m.index(erProcedures, 0);
+  const QModelIndex functions = m.index(erFunctions, 0);
   document(0)->Form()->SynEditor->append("procedure later is\nfunction twice return byte is\n");
   settle();
-  procedures->setExpanded(true);
-  EXPECT_EQ(children(procedures), QStringList{"blink "});
-  EXPECT_NE(functions->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  tree->expand(procedures);
+  EXPECT_EQ(children(tree, procedures), QStringList{"blink "});
+  EXPECT_FALSE(m.hasChildren(functions));
 
   window->acnRefresh->trigger();
-  EXPECT_EQ(children(procedures), (QStringList{"blink ", "later "}));
-  EXPECT_EQ(functions->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  EXPECT_TRUE(tree->isExpanded(procedures));
+  EXPECT_EQ(children(tree, procedures), (QStringList{"blink ", "later "}));
+  EXPECT_TRUE(m.hasChildren(functions));
   EXPECT_EQ(window->frmCodeExplorer->Entries(erFunctions), QStringList{"twice return byte "});
+}
+
+namespace {
+
+QByteArray fixture(const char* name) {
+  QFile f(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
+// A big source as bench_open_file makes one, and a head too long for the tree's width.
+QByteArray big_source(int blocks) {
+  QByteArray text = "procedure " + QByteArray(200, 'w') + "(byte in x) is\n";
+  for (int b = 0; b < blocks; ++b) {
+    const QByteArray n = QByteArray::number(b);
+    if (b % 50 == 0) text += "include lib_" + n + "\n";
+    text += "-- block " + n + ": what this part of the program does\nconst byte LIMIT_" + n + " = 3\nvar byte count_" +
+            n + " = 0\nprocedure step_" + n + "(byte in value) is\n   count_" + n + " = count_" + n +
+            " + 1   ; counted\nend procedure\nfunction twice_" + n + "(byte in x) return word is\nend function\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+// With every group open, the tree's rows are the groups of the line scans, for the fixtures and a
+// big file; opened one by one or all at once.
+TEST_F(Teditor_test, ExplorerTreeHoldsTheGroupsOfTheLineScans) {
+  for (const auto& [name, bytes] :
+       {std::pair{"explorer.jal", fixture("explorer.jal")},
+        std::pair{"explorer_kinds.jal", fixture("explorer_kinds.jal")}, std::pair{"probe.jal", fixture("probe.jal")},
+        std::pair{"big.jal", big_source(3000)}}) {
+    SCOPED_TRACE(name);
+    const TExplorerTree expected = scan_explorer(split_lines(QString::fromUtf8(bytes)));
+    start({write(name, bytes)});
+    QTreeView* tree = window->frmCodeExplorer->tvCodeExplorer;
+    const QAbstractItemModel& m = *tree->model();
+    ASSERT_EQ(m.rowCount(), erCount);
+    for (int r = 0; r < erCount; ++r) {
+      const QModelIndex root = m.index(r, 0);
+      EXPECT_EQ(root.data().toString(), explorer_root_names()[size_t(r)]);
+      EXPECT_EQ(m.hasChildren(root), !expected.groups[size_t(r)].isEmpty()) << r;
+      tree->expand(root);
+      EXPECT_EQ(children(tree, root), expected.groups[size_t(r)]) << r;
+    }
+    window->frmCodeExplorer->CollapseAll();
+    window->acnRefresh->trigger();
+    window->frmCodeExplorer->sbExpandAll->click();
+    for (int r = 0; r < erCount; ++r) EXPECT_EQ(children(tree, m.index(r, 0)), expected.groups[size_t(r)]) << r;
+  }
+}
+
+// The tree is drawn as the one that held an item per row drew it: the same pictures, texts, marks
+// and indentation, a current row, a head cut at the tree's edge.
+TEST_F(Teditor_test, ExplorerTreeLooksAsTheItemTreeDid) {
+  start({write("big.jal", big_source(40))});
+  TfrmCodeExplorer& e = *window->frmCodeExplorer;
+  QTreeView* tree = e.tvCodeExplorer;
+  const QAbstractItemModel& m = *tree->model();
+  tree->expand(m.index(erIncludes, 0));
+  tree->expand(m.index(erProcedures, 0));
+  tree->setCurrentIndex(m.index(2, 0, m.index(erProcedures, 0)));
+  QCoreApplication::processEvents();
+
+  // The pictures as the explorer always chose them.
+  const QStyle::StandardPixmap root_pictures[erCount] = {QStyle::SP_DirIcon, QStyle::SP_DirOpenIcon,
+                                                         QStyle::SP_DirOpenIcon, QStyle::SP_FileDialogInfoView,
+                                                         QStyle::SP_FileDialogDetailedView};
+  const QStyle::StandardPixmap entry_pictures[erCount] = {QStyle::SP_FileIcon, QStyle::SP_MediaPlay,
+                                                          QStyle::SP_MediaPlay, QStyle::SP_FileDialogInfoView,
+                                                          QStyle::SP_FileDialogDetailedView};
+  // In the same window, so that both are drawn as active or inactive alike.
+  QTreeWidget items(window.get());
+  items.setHeaderHidden(true);
+  items.setIndentation(19);
+  items.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  items.setUniformRowHeights(true);
+  for (int r = 0; r < erCount; ++r) {
+    auto* root = new QTreeWidgetItem(&items, QStringList{explorer_root_names()[size_t(r)]});
+    root->setIcon(0, standard_icon(root_pictures[r]));
+    if (m.hasChildren(m.index(r, 0))) root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    for (const QString& entry : children(tree, m.index(r, 0))) {
+      auto* item = new QTreeWidgetItem(root, QStringList{entry});
+      item->setIcon(0, standard_icon(entry_pictures[r]));
+    }
+    root->setExpanded(tree->isExpanded(m.index(r, 0)));
+  }
+  items.setCurrentItem(items.topLevelItem(erProcedures)->child(2));
+  items.setGeometry(QRect(QPoint(0, 0), tree->size()));
+  items.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(items.viewport()->size(), tree->viewport()->size());
+  EXPECT_EQ(items.viewport()->grab().toImage(), tree->viewport()->grab().toImage());
+  tree->verticalScrollBar()->setValue(60);
+  items.verticalScrollBar()->setValue(60);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(items.viewport()->grab().toImage(), tree->viewport()->grab().toImage());
 }

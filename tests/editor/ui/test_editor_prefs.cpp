@@ -98,6 +98,24 @@ TEST_F(Tprefs_test, OkReachesOpenDocumentsButSmartTabsNotLaterOnes) {
   EXPECT_EQ(margin_text(*document(0)->Form()->SynEditor, 0), "0");
 }
 
+// Back from the own texts to the control's numbers: no text of the zero-based count stays behind,
+// neither in view nor on a line that was in view earlier.
+TEST_F(Tprefs_test, ZeroStartTurnedOffLeavesNoOwnTexts) {
+  QByteArray lines;
+  for (int i = 0; i < 3000; ++i) lines += "x\n";
+  start({write("a.jal", lines)});
+  QsciScintilla& e = *document(0)->Form()->SynEditor;
+  run_prefs([](TfrmEditorPrefs& p) { p.cbGutterZeroStart->setChecked(true); });
+  EXPECT_EQ(margin_text(e, 0), "0");
+  e.setFirstVisibleLine(2000);
+  ApplyGutterTexts(e, document(0)->Form()->ViewOptions.Gutter);
+  EXPECT_EQ(margin_text(e, 2000), "2000");
+  e.setFirstVisibleLine(0);
+  run_prefs([](TfrmEditorPrefs& p) { p.cbGutterZeroStart->setChecked(false); });
+  EXPECT_EQ(e.marginType(0), QsciScintilla::NumberMargin);
+  for (const int line : {0, 1, 2000, 2999}) EXPECT_EQ(margin_text(e, line), "") << line;
+}
+
 TEST_F(Tprefs_test, OkRegistersTheFileTypeAsTicked) {
   start({write("a.jal", "x\n")});
   run_prefs([](TfrmEditorPrefs&) {});

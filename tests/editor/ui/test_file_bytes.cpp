@@ -117,6 +117,8 @@ TEST_F(Tfile_bytes_test, LinesTooLongToLayOutAreRefused) {
     QString message_start;
   } cases[] = {
       {"one.jal", "x\n" + QByteArray(3 << 20, 'a') + "\n", "cannot be opened: line 2 is 3145728 bytes long."},
+      // Lines counted over every kind of line end, the long one last and without one.
+      {"ends.jal", "a\rb\r\n\n" + QByteArray(3 << 20, 'c'), "cannot be opened: line 4 is 3145728 bytes long."},
       {"two.jal", QByteArray(1500000, 'a') + "\r\n" + QByteArray(1500000, 'b'),
        "cannot be opened: its 2 lines longer than 64 KiB hold 3000000 bytes (the longest, line 1, 1500000 bytes)."},
   };

@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include "compile_results.h"
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -301,15 +301,16 @@ TEST_F(Teditor_test, ExplorerListsTheActiveDocumentAndEmptiesWithout) {
   EXPECT_EQ(e.Entries(erFunctions).size(), 1);
 
   // Double click on a procedure: caret on its (last) declaration line.
-  e.tvCodeExplorer->setCurrentItem(e.Root(erProcedures)->child(0));
-  emit e.tvCodeExplorer->itemDoubleClicked(e.Root(erProcedures)->child(0), 0);
+  const QModelIndex blink = e.tvCodeExplorer->model()->index(0, 0, e.Root(erProcedures));
+  e.tvCodeExplorer->setCurrentIndex(blink);
+  emit e.tvCodeExplorer->doubleClicked(blink);
   EXPECT_EQ(ActiveEditor->GetCaretPos().Line, 9);
 
   ActiveFileCommands->Close();
   settle();
   window->RefreshCodeExplorer();
   for (int r = 0; r < erCount; ++r) EXPECT_TRUE(e.Entries(TExplorerRoot(r)).isEmpty()) << r;
-  EXPECT_EQ(e.tvCodeExplorer->topLevelItemCount(), 5);
+  EXPECT_EQ(e.tvCodeExplorer->model()->rowCount(), 5);
 }
 
 TEST_F(Teditor_test, IncludeEntryOpensTheFileBesideTheDocument) {
@@ -317,7 +318,7 @@ TEST_F(Teditor_test, IncludeEntryOpensTheFileBesideTheDocument) {
   const QString a = write("a.jal", "include delay\n");
   start({a});
   TfrmCodeExplorer& e = *window->frmCodeExplorer;
-  emit e.tvCodeExplorer->itemDoubleClicked(e.Root(erIncludes)->child(0), 0);
+  emit e.tvCodeExplorer->doubleClicked(e.tvCodeExplorer->model()->index(0, 0, e.Root(erIncludes)));
   EXPECT_EQ(tab_hints(), (QStringList{a, path("delay.jal")}));
 }
 

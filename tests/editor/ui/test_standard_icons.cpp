@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon,
@@ -47,13 +49,16 @@ QImage painted(const QIcon& icon, const QRect& rect, QIcon::Mode mode, QIcon::St
   return image;
 }
 
-// Every size, mode and state, asked for from small to big and from big to small, gives the
-// style's own pixels.
+// Every size, mode and state, asked for from small to big, from big to small and back and forth,
+// gives the style's own pixels.
 void expect_the_styles_pictures() {
   const QList<int> sizes = {16, 8, 22, 24, 15, 17, 31, 32, 33, 48, 64, 127, 128, 200};
+  QList<int> downwards = sizes;
+  std::reverse(downwards.begin(), downwards.end());
+  const QList<int> jumping = {128, 16, 24, 8, 200, 31, 17, 64, 15, 33, 22, 127, 32, 48};
   for (const QStyle::StandardPixmap picture : pictures) {
     SCOPED_TRACE(int(picture));
-    for (const bool upwards : {true, false}) {
+    for (const QList<int>& order : {sizes, downwards, jumping}) {
       // Both new, asked the same in the same order: a style's picture may learn a file's size
       // only when it draws it.
       const QIcon own = QApplication::style()->standardIcon(picture);
@@ -61,8 +66,6 @@ void expect_the_styles_pictures() {
       for (const QIcon::Mode mode : modes)
         for (const QIcon::State state : states)
           EXPECT_EQ(icon.availableSizes(mode, state), own.availableSizes(mode, state));
-      QList<int> order = sizes;
-      if (!upwards) std::reverse(order.begin(), order.end());
       for (const int size : order)
         for (const QIcon::Mode mode : modes)
           for (const QIcon::State state : states) {

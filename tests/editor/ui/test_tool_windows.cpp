@@ -12,6 +12,7 @@
 #include "support/modal_answer.h"
 
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -67,6 +68,37 @@ TEST_F(Teditor_test, AsciiChartClicksSizesAndHints) {
   EXPECT_FALSE(again.ShowHints());
   EXPECT_EQ(again.eChars->text(), "200");
   EXPECT_EQ(again.ChartFontName(), chart.ChartFontName());
+}
+
+// The command shows the chart with its stored settings, and later the same chart again, with what
+// the user left in it.
+TEST_F(Teditor_test, AsciiChartCommandShowsOneChartWithItsSettings) {
+  set_ini("frmAsciiChart", "edFontSize_Text", "14");
+  set_ini("frmAsciiChart", "eChars_Text", "ab");
+  start();
+  QAction* command = window->findChild<QAction*>("acnASCII");
+  ASSERT_TRUE(command);
+  clear_dialog_handlers();
+  TfrmAsciiChart* shown = nullptr;
+  queue_dialog_handler([&](QDialog& d) {
+    shown = qobject_cast<TfrmAsciiChart*>(&d);
+    EXPECT_TRUE(shown);
+    if (!shown) return int(QDialog::Rejected);
+    EXPECT_EQ(shown->parent(), window.get());
+    EXPECT_EQ(shown->ChartFontSize(), 14);
+    EXPECT_EQ(shown->eChars->text(), "ab");
+    shown->CellClicked('c');
+    return int(QDialog::Rejected);
+  });
+  command->trigger();
+  ASSERT_TRUE(shown);
+  queue_dialog_handler([&](QDialog& d) {
+    EXPECT_EQ(&d, shown);
+    EXPECT_EQ(shown->eChars->text(), "abc");
+    return int(QDialog::Rejected);
+  });
+  command->trigger();
+  clear_dialog_handlers();
 }
 
 TEST_F(Teditor_test, StrToJalConvertsAndKeepsTheNameList) {
