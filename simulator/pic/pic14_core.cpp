@@ -37,10 +37,13 @@ struct Tmodel_file {
   void write(uint8_t v) const { c.file_write(i, f, v); }
 };
 
-// A file form `Form` (a struct with a template `run` over the two ways).
+// A file form `Form` (a struct with a template `run` over the two ways, and
+// `sets_flags`: whether it sets Z, DC or C itself).
 template <class Form>
 [[gnu::noinline]] bool file_form_through_model(Tcore& c, const Tdecoded& d) {
+  c.instruction_sets_flags = Form::sets_flags;
   Form::run(c, d, Tmodel_file{c, c.file_index(d.f), d.f});
+  c.instruction_sets_flags = false;
   return true;
 }
 template <class Form>
@@ -90,7 +93,6 @@ bool op_return(Tcore& c, const Tdecoded&) {
 bool op_retfie(Tcore& c, const Tdecoded&) {
   c.pop();
   c.regs[loc_INTCON] |= 0x80;
-  c.in_interrupt = false;
   return true;
 }
 bool op_option(Tcore& c, const Tdecoded&) {
@@ -120,12 +122,14 @@ bool op_clrw(Tcore& c, const Tdecoded&) {
 }
 
 struct Tmovwf {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     f.write(c.W);
   }
 };
 struct Tclrf {
+  static constexpr bool sets_flags = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     f.write(0);
@@ -137,6 +141,7 @@ struct Tclrf {
 // when the destination is STATUS itself.
 template <bool to_f, bool sub>
 struct Tarith {
+  static constexpr bool sets_flags = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t v = f.read();
@@ -165,6 +170,7 @@ uint8_t unary(uint8_t f, uint8_t w) {
 }
 template <Tunary op, bool to_f>
 struct Tunary_form {
+  static constexpr bool sets_flags = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t r = unary<op>(f.read(), c.W);
@@ -176,6 +182,7 @@ struct Tunary_form {
 
 template <bool increment, bool to_f>
 struct Tcount_skip {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t r = uint8_t(f.read() + (increment ? 1 : -1));
@@ -187,6 +194,7 @@ struct Tcount_skip {
 
 template <bool to_f>
 struct Trrf {
+  static constexpr bool sets_flags = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const int32_t v = f.read() | (c.C ? 0x100 : 0);
@@ -198,6 +206,7 @@ struct Trrf {
 };
 template <bool to_f>
 struct Trlf {
+  static constexpr bool sets_flags = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const int32_t v = (f.read() << 1) | (c.C ? 1 : 0);
@@ -209,6 +218,7 @@ struct Trlf {
 };
 template <bool to_f>
 struct Tswapf {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t v = f.read();
@@ -218,24 +228,28 @@ struct Tswapf {
   }
 };
 struct Tbcf {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore&, const Tdecoded& d, const F& f) {
     f.write(uint8_t(f.read() & ~d.mask));
   }
 };
 struct Tbsf {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore&, const Tdecoded& d, const F& f) {
     f.write(uint8_t(f.read() | d.mask));
   }
 };
 struct Tbtfsc {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded& d, const F& f) {
     if (!(f.read() & d.mask)) c.skip();
   }
 };
 struct Tbtfss {
+  static constexpr bool sets_flags = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded& d, const F& f) {
     if (f.read() & d.mask) c.skip();
@@ -422,8 +436,7 @@ tPIC_14_core::tPIC_14_core(int32_t index_, int32_t type_number_, int32_t pin_cou
   if (eeprom_size < 0) eeprom_size = 0;
   eeprom.assign(size_t(eeprom_size), 0);
   // The base operations have no model behind them: every access takes them.
-  read_map.fill(map_slow);
-  finish_access_maps();
+  access.fill(Taccess{map_slow, false, false, map_slow, map_slow});
 }
 
 uint8_t tPIC_14_core::read_register(int32_t, int32_t address) {
@@ -449,31 +462,6 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
   }
   if (quiet_run) quiet_access(false, bank, address);
   return read_register(current_bank, f);
-}
-
-void tPIC_14_core::finish_access_maps() {
-  ++access_version;
-  for (size_t i = 0; i < access.size(); ++i) {
-    const uint16_t r = read_map[i];
-    const Twrite_map w = write_map[i];
-    Taccess& a = access[i];
-    const bool read_plain = r < map_status, write_plain = w.first < map_slow && w.second < map_slow;
-    a.read = read_plain ? uint16_t(r & map_loc) : r;
-    a.na = read_plain && (r & map_na);
-    a.shared = read_plain && (r & map_shared);
-    a.write1 = write_plain ? w.first : map_slow;
-    a.write2 = write_plain ? w.second : map_slow;
-    if (read_plain && write_plain && ((r & map_loc) == w.first || (r & map_loc) == w.second)) a.read |= map_echo;
-    // A quiet run counts TMR0 and TMR2 and drives the port latches only
-    // when an instruction's access shows it has to, and counts TMR2 against
-    // the PR2 it started with: those take the operations.
-    if (read_plain && ((r & map_loc) == loc_TMR0 || (r & map_loc) == loc_TMR2)) a.read = map_slow;
-    const auto watched = [](uint16_t loc) { return (loc >= loc_PORTA && loc <= loc_PORTE) || loc == loc_PR2; };
-    if (write_plain && (watched(w.first) || watched(w.second))) {
-      a.write1 = a.write2 = map_slow;
-      a.read = uint16_t(a.read & ~map_echo);
-    }
-  }
 }
 
 void tPIC_14_core::file_write_slow(const Taccess& entry, uint8_t f, uint8_t value) {

@@ -95,9 +95,12 @@ public:
   int32_t stack_depth = 0;
   bool second_cycle = false;
   bool flash_stall = false;
-  bool in_interrupt = false;
+  // The entry's two dummy cycles have begun: the next fetch is the vector's.
   bool interrupt_pending = false;
   bool sleeping = false;
+  // Set while an instruction that sets Z, DC or C itself writes its result
+  // through the register operations: a STATUS write then leaves those three.
+  bool instruction_sets_flags = false;
 
   std::vector<uint16_t> program;  // program_store words
   std::vector<Tdecoded> decoded;  // program_store entries
@@ -124,30 +127,24 @@ public:
   // Set while a reader wants the value without the chip noticing.
   bool refresh = false;
 
-  // Instruction access fast path. The model fills read_map and write_map
-  // once with the plain cases of its register operations (per location
-  // bank x 128 + address): a read entry below map_status is the location
-  // read plus the flags the read leaves, a write entry names the one or two
-  // locations that receive the value. finish_access_maps then packs both
-  // into `access`. Anything else goes to the model's register operations.
+  // Instruction access fast path, made by the chip from its register
+  // table: per location (bank x 128 + address), a read entry below
+  // map_status is the location that holds the value plus the flags the
+  // read leaves, a write entry names the location that receives the value
+  // (twice, the second kept for a watched entry's marks). Anything else
+  // goes to the register operations.
   static constexpr uint16_t map_loc = 0x01FF, map_shared = 0x0200, map_na = 0x0400, map_echo = 0x1000;
   static constexpr uint16_t map_status = 0x4000, map_slow = 0x8000;
   // A plain write entry that a quiet run's record watches (with map_slow,
   // so that the write takes file_write_slow and tells it).
   static constexpr uint16_t map_watched = 0x2000;
-  struct Twrite_map {
-    uint16_t first = map_slow, second = map_slow;
-  };
-  std::array<uint16_t, 512> read_map;
-  std::array<Twrite_map, 512> write_map{};
   struct Taccess {
     uint16_t read;  // location, map_echo when a plain write is read back as written; or map_status, map_slow
     bool na, shared;
-    uint16_t write1, write2;  // map_slow: the model's write
+    uint16_t write1, write2;  // map_slow: the register operations
   };
   std::array<Taccess, 512> access{};
   uint32_t access_version = 0;  // counts the rebuilds of `access`
-  void finish_access_maps();
   // While a record's memory words are watched, the plain writes of their
   // locations raise plain_due.memory; so do stack changes, what raises a
   // flag in a quiet run, and what ends the run or makes a drive due. A
@@ -179,7 +176,9 @@ public:
   virtual void write_register(int32_t bank, int32_t address, uint8_t value);
   virtual void sample_inputs() {}
   virtual std::string register_name(int32_t address, int32_t bank);
+  // True where a fetch now would become an interrupt's entry.
   virtual bool check_interrupt() { return false; }
+  // The watchdog's time-out.
   virtual void watchdog_tick() {}
 
   // A read that changes nothing in the chip (window, scope, read-backs).
@@ -313,7 +312,7 @@ public:
     pc = uint16_t(((regs[loc_PCLATH] & 0x18) << 8) | k11);
     second_cycle = true;
   }
-  // SLEEP and CLRWDT clear the watchdog; the coreform owns the counts.
+  // CLRWDT and SLEEP; the clocked chip owns the watchdog.
   virtual void clear_watchdog() {}
   virtual void enter_sleep() { sleeping = true; }
 };

@@ -22,16 +22,18 @@ std::unique_ptr<tPIC_14_coreform> make(int32_t type) {
 }
 
 // Everything a register access may change, as text for a readable diff.
-std::string state_of(const tPIC_14_coreform& c) {
+std::string state_of(tPIC_14_coreform& c) {
   std::string s;
   for (uint8_t v : c.regs) s += std::to_string(v) + ",";
   s += " pc=" + std::to_string(c.pc) + " bank=" + std::to_string(c.current_bank);
   s += " zdc=" + std::to_string(c.Z) + std::to_string(c.DC) + std::to_string(c.C);
   s += " na=" + std::to_string(c.not_available) + " shared=" + std::to_string(c.shared);
-  s += " tmr1=" + std::to_string(c.tmr1_value) + " pre=" + std::to_string(c.prescaler_count) + "/" +
-       std::to_string(c.prescaler_rate);
-  s += " fifo=" + std::to_string(c.rx_fifo_count) + " unlock=" + std::to_string(c.unlock_state);
-  s += " txfull=" + std::to_string(c.tx_buffer_full) + " spi=" + std::to_string(c.spi_start_request);
+  // The timers as a program would read them, and when each acts next.
+  s += " tmr0=" + std::to_string(c.timer0.read()) + " pre=" + std::to_string(c.timer0.prescaler.count);
+  s += " tmr1=" + std::to_string(c.timer1.read()) + " tmr2=" + std::to_string(c.timer2.read());
+  for (uint64_t due : c.events.due) s += " " + std::to_string(due);
+  s += " fifo=" + std::to_string(c.usart.rx_fifo_count) + " unlock=" + std::to_string(c.memory_write.unlock_state);
+  s += " txfull=" + std::to_string(c.usart.tx_buffer_full) + " spi=" + std::to_string(c.spi.start_request);
   for (int32_t m : c.marker_colours) s += " " + std::to_string(m);
   return s;
 }
@@ -120,12 +122,16 @@ TEST(PicFastPaths, SampleSeesEveryChangeBetweenCycles) {
   b.cycle(2);
   EXPECT_EQ(b.chip.port_image[1], 0xFF);
 
-  // The USART's hold on RB2 changes the image between samples; the next
-  // sample rebuilds it from the latch.
+  // With SPEN set a read of RB2 finds the USART's TX line, whatever the
+  // latch: high while idle, low through a start bit.
   b.chip.regs[loc_TRISB] = 0xFB;
   b.cycle(2);
   EXPECT_EQ(b.chip.port_image[1], 0xFB);
-  b.chip.port_image[1] |= 0x04;
+  b.chip.write_register(1, 0x18, 0x24);  // TXSTA: TXEN, BRGH
+  b.chip.write_register(0, 0x18, 0x80);  // RCSTA: SPEN
+  b.cycle(2);
+  EXPECT_EQ(b.chip.port_image[1], 0xFF);
+  b.chip.write_register(0, 0x19, 0x00);  // TXREG
   b.cycle(2);
   EXPECT_EQ(b.chip.port_image[1], 0xFB);
 }
@@ -408,13 +414,16 @@ const std::initializer_list<uint16_t> timer_program = {op::go_to(20),
                                                        op::movwf(0x19) /* TXREG */,
                                                        op::go_to(52)};
 
-std::string full_state(const tPIC_14_coreform& c) {
+std::string full_state(tPIC_14_coreform& c) {
   std::string s = state_of(c);
   for (const tio_pin& p : c.pins) s += " " + std::to_string(p.state);
   s += " W=" + std::to_string(c.W) + " cycles=" + std::to_string(c.cycle_count);
-  s += " t1pre=" + std::to_string(c.tmr1_prescaler_count) + " tx=" + std::to_string(c.tx_bit_count) + "/" +
-       std::to_string(c.tx_bit_timer) + "/" + std::to_string(c.tx_line) + " rx=" + std::to_string(c.rx_state) + "/" +
-       std::to_string(c.rx_bit_count) + " images=" + std::to_string(c.port_image[0]) + "," +
+  // A bit's count is the cycles to the transmitter's next step.
+  const uint64_t tx_due = c.events.at(Tevent::usart_transmit);
+  s += " tx=" + std::to_string(c.usart.tx_bit_count) + "/" +
+       std::to_string(tx_due == Tpic_events::never ? 0 : tx_due - c.cycle_count) + "/" +
+       std::to_string(c.usart.tx_line) + " rx=" + std::to_string(c.usart.rx_state) + "/" +
+       std::to_string(c.usart.rx_bit_count) + " images=" + std::to_string(c.port_image[0]) + "," +
        std::to_string(c.port_image[1]);
   return s;
 }
@@ -461,8 +470,6 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
                 ++tick_count;
               }
             }
-            // A stopped TMR1's prescaler count as the chip would see it.
-            b.chip.tmr1_catch_up();
             states.push_back(full_state(b.chip));
           }
           states.push_back("ticks " + std::to_string(tick_count - ticks_before));
@@ -546,7 +553,6 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
         ++tick_count;
       }
     }
-    chip.tmr1_catch_up();
     states.push_back(full_state(chip) + " done=" + std::to_string(done) + " ee=" + std::to_string(chip.eeprom[0]));
     if (stop_request) break;
   }
@@ -626,39 +632,19 @@ TEST(PicFastPaths, LoneChipStopsWhereTheTickLoopWould) {
   tick_count = before;
 }
 
-// The prescaler steps of a stopped TMR1 counted at once against counting
-// them one by one: from every start count (the reload value, below it, 0
-// and below, above it after a rate change) over step counts around the
-// rate.
-TEST(PicFastPaths, StoppedTmr1PrescalerCountsUpAtOnce) {
-  for (int32_t rate : {0, 1, 2, 4, 8})
-    for (int32_t count : {-3, 0, 1, 2, 3, 5, 8, 11})
-      for (uint64_t steps : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 16u, 17u, 1000u}) {
-        tPIC_16F628 c(1, 2);
-        c.tmr1_rate = rate;
-        c.tmr1_prescaler_count = count;
-        int32_t expected = count;
-        for (uint64_t i = 0; i < steps; ++i)
-          if (--expected <= 0) expected = rate;
-        c.tmr1_paused_at = 100;
-        c.tmr1_catch_up(100 + steps);
-        EXPECT_EQ(c.tmr1_prescaler_count, expected) << "rate " << rate << " count " << count << " steps " << steps;
-        EXPECT_EQ(c.tmr1_paused_at, tPIC_14_coreform::never);
-      }
-}
-
-// The receiver is quiet only while nothing can reach it: a source wired to
-// RX after the chip went quiet is seen, and its frame arrives.
-TEST(PicFastPaths, QuietReceiverWakesWhenRxIsWired) {
+// The receiver looks at its pin only while something can reach it: a
+// source wired to RX after the chip stopped looking is seen, and its frame
+// arrives.
+TEST(PicFastPaths, IdleReceiverLooksAgainWhenRxIsWired) {
   Tpic_bench b;
   b.load(idle_program);
   b.cycle(40);
-  EXPECT_TRUE(b.chip.rx_quiet);
+  EXPECT_FALSE(b.chip.usart.polling());
   Tsource s;
   s.pins[0].state = 1;
   b.chip.pins[9].connection = &s.pins[0];
   b.chip.rebuild_connected_masks();
-  EXPECT_FALSE(b.chip.rx_quiet);
+  EXPECT_TRUE(b.chip.usart.polling());
   // 0x5A at 24 cycles a bit: start bit, 8 data bits, stop bit.
   const int32_t frame[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 1};
   for (int32_t bit : frame) {

@@ -303,7 +303,7 @@ TEST_F(Files, OnlyAPowerOnResetReloadsTheFile) {
   b.chip.predecode_word(0);
   b.chip.eeprom[1] = 0x42;
   b.chip.program_changed = true;
-  b.chip.reset(true);
+  b.chip.reset(Treset::watchdog);
   EXPECT_EQ(b.chip.program[0], 0x3007);
   EXPECT_EQ(b.chip.eeprom[1], 0x42);
   EXPECT_TRUE(b.chip.program_changed);  // still offered for saving

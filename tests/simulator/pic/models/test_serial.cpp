@@ -48,7 +48,7 @@ TEST_F(Serial, BitPeriodFromSpbrgBrghAndSync) {
   for (const Tcase& c : cases) {
     poke(1, 0x19, c.spbrg);
     poke(1, 0x18, c.txsta);
-    EXPECT_EQ(chip->usart_bit_period, c.period) << int(c.txsta) << " " << int(c.spbrg);
+    EXPECT_EQ(chip->usart.bit_period, c.period) << int(c.txsta) << " " << int(c.spbrg);
   }
 }
 
@@ -181,19 +181,19 @@ TEST_F(Serial, FrameWithLowStopBitIsDropped) {
   ticks(20);
   send_frame(d, 0x5A, 104, false);
   EXPECT_FALSE(loc(loc_PIR1) & 0x20);
-  EXPECT_EQ(chip->rx_fifo_count, 0);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 0);
 }
 
 TEST_F(Serial, DisplayScopeAndReadBackReadsDoNotPopRcreg) {
-  chip->rx_fifo_put(0x41);
-  chip->rx_fifo_put(0x42);
+  chip->usart.rx_fifo_put(0x41);
+  chip->usart.rx_fifo_put(0x42);
   EXPECT_EQ(peek(0, 0x1A), 0x41);
   EXPECT_EQ(chip->signal_value(0, 0x1A), 0x41);
-  EXPECT_EQ(chip->rx_fifo_count, 2);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 2);
   // MOVF RCREG,F: one pop by the instruction's read, none by its write.
   program({op::movf_f(0x1A), op::goto_(1)});
   tick();
-  EXPECT_EQ(chip->rx_fifo_count, 1);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 1);
   EXPECT_EQ(loc(loc_RCREG), 0x42);
   EXPECT_TRUE(loc(loc_PIR1) & 0x20);
 }
@@ -274,7 +274,7 @@ TEST_F(Serial, SyncContinuousReceiveFillsTheFifo) {
     if (chip->pins[pin_tx].state == 1) ++pulses;
   }
   EXPECT_EQ(pulses, 30);
-  EXPECT_EQ(chip->rx_fifo_count, 2);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 2);
   EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "OERR";
   EXPECT_TRUE(loc(loc_RCSTA) & 0x10) << "CREN stays set";
   EXPECT_EQ(peek(0, 0x1A), 0x00);
