@@ -7,13 +7,11 @@
 // lies in the circuit's folder or the program folder (or below one of them).
 // Symbolic links count by the file they lead to.
 
+#include "sim_values.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-// The folder of the open circuit file, with "/"; empty when none. Set by the
-// session whenever it reads or writes the circuit.
-inline std::string circuit_directory;
 
 // The user chose `path` in this session (a file dialog's answer).
 void note_user_choice(const std::string& path);

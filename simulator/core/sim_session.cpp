@@ -15,7 +15,8 @@ Tsim_session::Tsim_session(Tcircuit& c, Trun_control& r) : circuit_(c), run_(r) 
 
 void Tsim_session::note_circuit_directory() const {
   std::error_code ec;
-  circuit_directory = base::folder_of(std::filesystem::absolute(current_file, ec).string());
+  circuit_file = current_file.empty() ? std::string() : std::filesystem::absolute(current_file, ec).string();
+  circuit_directory = base::folder_of(circuit_file);
 }
 
 bool Tsim_session::save_simulation(bool on_command) {

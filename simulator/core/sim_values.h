@@ -39,3 +39,8 @@ inline bool flag_10ms = false;
 // Folder of the program and of its documentation, each with a trailing "/".
 inline std::string app_directory;
 inline std::string doc_directory;
+
+// The open circuit file's full name, and its folder with "/"; empty when
+// none. Set by the session whenever it reads or writes the circuit.
+inline std::string circuit_file;
+inline std::string circuit_directory;

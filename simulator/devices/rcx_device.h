@@ -212,6 +212,9 @@ public:
   void load_program_file(const std::string& file_name);
   // The current slot's image into code, tasks and names.
   Trcx_image_result read_rcx_file();
+  // What the last reset told about the slot's image; "" when it loaded or
+  // there is none.
+  std::string program_problem;
   // The same from bytes already read (at most max_image_bytes are used).
   Trcx_image_result load_image(const std::vector<uint8_t>& bytes);
 

@@ -4,7 +4,6 @@
 #include "rcx_device.h"
 
 #include "base/ini.h"
-#include "base/paths.h"
 #include "host.h"
 
 #include <optional>
@@ -13,12 +12,20 @@ Trcx_image_result tRCX_device::read_rcx_file() {
   const std::string& file = program_files[size_t(program_slot)];
   // The shared reader opens without blocking and takes only regular files, so a pipe or a
   // device named as the program cannot stall the simulator.
-  const std::optional<std::string> content = base::read_file(file);
-  if (!content) return Trcx_image_result::missing;
+  std::string error;
+  const std::optional<std::string> content = base::read_file(file, &error);
+  if (!content) {
+    program_problem = "The RCX program file \"" + file + "\" cannot be read: " + error;
+    host().show_message(program_problem);
+    return Trcx_image_result::missing;
+  }
   const std::vector<uint8_t> bytes(content->begin(), content->end());
   const Trcx_image_result r = load_image(bytes);
-  if (r != Trcx_image_result::ok)
-    host().show_message("RCX program file is damaged and was not loaded: " + base::file_name_of(file));
+  if (r == Trcx_image_result::ok) return r;
+  program_problem = "The RCX program file \"" + file + "\" is damaged and was not loaded: " +
+                    (r == Trcx_image_result::too_large ? "it holds more tasks or code than the brick takes"
+                                                       : "it ends before the code and names its header announces");
+  host().show_message(program_problem);
   return r;
 }
 

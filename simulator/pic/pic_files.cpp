@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -99,7 +100,8 @@ void tPIC_14_core::load_hex() {
   std::fill(program.begin(), program.end(), uint16_t(0x3FFF));
   highest_loaded = 0;
   std::string line;
-  int32_t line_number = 0;
+  int32_t line_number = 0, data_records = 0;
+  std::set<std::string> unknown_types;
   while (next_line(in, line)) {
     ++line_number;
     const auto count = hex_field(line, 1, 2);
@@ -108,8 +110,14 @@ void tPIC_14_core::load_hex() {
       bad_line(line_number);
       return;
     }
-    if (line.compare(7, 2, "00") != 0 || line.size() < 9) continue;
+    if (line.compare(7, 2, "00") != 0 || line.size() < 9) {
+      // 01 to 05 end the file or place addresses; any other type is none of Intel's.
+      const auto type = hex_field(line, 7, 2);
+      if (!type || *type > 5) unknown_types.insert(line.substr(7, 2));
+      continue;
+    }
     const int32_t n = int32_t(*count);
+    if (n > 0) ++data_records;
     uint8_t data[256];
     bool valid = true;
     for (int32_t i = 0; i < n && valid; ++i) {
@@ -157,6 +165,15 @@ void tPIC_14_core::load_hex() {
       host().show_message("Address [$" + hex_digits(uint32_t(w), 4) + "] too large for this PIC");
     }
   }
+  if (data_records > 0) return;
+  // The chip would otherwise run an erased program without a word.
+  load_error = "Hex file " + hex_file + " holds no program: it has no data records";
+  if (!unknown_types.empty()) {
+    std::string types;
+    for (const std::string& t : unknown_types) types += (types.empty() ? "" : ", ") + t;
+    load_error += " (records of unknown types: " + types + ")";
+  }
+  host().show_message(load_error);
 }
 
 std::string tPIC_14_core::hex_text() const {

@@ -91,8 +91,10 @@ int run_chip(const Trun_options& o, std::ostream& out, std::ostream& err) {
   chip->hex_file = std::filesystem::absolute(o.hex_file).lexically_normal().string();
   chip->set_crystal(std::to_string(o.crystal));
   chip->reset();
+  // What loading the program had to say goes to stderr, before any run.
+  for (const std::string& m : recorder.messages) err << "benchora-run: " << m << '\n';
+  recorder.messages.clear();
   if (!chip->load_error.empty()) {
-    err << "benchora-run: " << chip->load_error << '\n';
     c.free_devices();
     set_host(nullptr);
     return 2;

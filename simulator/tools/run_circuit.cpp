@@ -3,19 +3,20 @@
 #include "device_factory.h"
 #include "host.h"
 #include "pic14_coreform.h"
+#include "pic_crystal.h"
 #include "run_chip.h"
 #include "rcx_device.h"
 #include "run_rcx.h"
 #include "scope.h"
 #include "sim_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 
 namespace {
-
 
 // Writes what `print` writes with `prefix` before every line.
 template <typename F>
@@ -103,26 +104,39 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     set_host(nullptr);
     return status;
   };
-  // A file that does not yield the circuit it declares is not run: what it
-  // would show is not that circuit's behaviour.
-  if (session.read_incomplete) {
-    for (const std::string& m : recorder.messages) err << "benchora-run: " << m << '\n';
-    return finish(2);
+  // What reading the circuit and its devices' files had to say goes to
+  // stderr, as a window shows it before anything runs.
+  std::vector<std::string> told = std::move(recorder.messages);
+  recorder.messages.clear();
+  auto tell = [&](const std::string& m) {
+    if (std::find(told.begin(), told.end(), m) == told.end()) told.push_back(m);
+  };
+  // A file that does not yield the circuit it declares is not run, nor one
+  // whose processors lack their program or clock: what it would show is not
+  // that circuit's behaviour.
+  bool runnable = !session.read_incomplete;
+  for (int32_t i = 1; i <= c.device_count && runnable; ++i) {
+    if (auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i])) {
+      if (!pic->load_error.empty()) {
+        tell(pic->load_error);
+        runnable = false;
+      }
+      if (const Tcrystal crystal = read_crystal(pic->crystal_text); !crystal.problem.empty()) {
+        tell(crystal_message(pic->caption(), circuit_file, pic->crystal_text, crystal));
+        runnable = false;
+      }
+    } else if (auto* brick = dynamic_cast<tRCX_device*>(c.devices[i]); brick && !brick->program_problem.empty()) {
+      tell(brick->program_problem);
+      runnable = false;
+    }
   }
+  for (const std::string& m : told) err << "benchora-run: " << m << '\n';
+  if (!runnable) return finish(2);
 
   auto* first_pic = dynamic_cast<tPIC_14_coreform*>(c.pic_device(1));
   if (o.run.mode == Trun_mode::cycles && !first_pic) {
     err << "benchora-run: --cycles needs a PIC in the circuit\n";
     return finish(2);
-  }
-  for (int32_t i = 1; i <= c.device_count; ++i) {
-    auto* pic = dynamic_cast<tPIC_14_coreform*>(c.devices[i]);
-    if (pic && pic->hex_missing) {
-      err << "benchora-run: dev" << i << ": hex file " << pic->hex_file << " not found\n";
-      return finish(2);
-    }
-    if (pic && !pic->load_error.empty())
-      recorder.messages.push_back("dev" + std::to_string(i) + ": " + pic->load_error);
   }
 
   const uint64_t first_tick = tick_count;

@@ -1,6 +1,7 @@
 #include "run_options.h"
 
 #include "base/numbers.h"
+#include "pic_crystal.h"
 #include "pic_text.h"
 
 #include <ostream>
@@ -75,13 +76,13 @@ bool parse_run_options(const std::vector<std::string>& args, Trun_options& o, st
       if (!value(v)) return false;
       o.hex_file = v;
     } else if (a == "--crystal") {
-      uint64_t hz;
-      if (!value(v) || !read_count(a, v, hz, error)) return false;
-      if (hz == 0 || hz > UINT32_MAX) {
-        error = "--crystal must lie from 1 to 4294967295 Hz";
+      if (!value(v)) return false;
+      const Tcrystal crystal = read_crystal(v);
+      if (!crystal.problem.empty()) {
+        error = "--crystal \"" + v + "\" " + crystal.problem + "; it must lie from 1 to 4294967295 Hz";
         return false;
       }
-      o.crystal = uint32_t(hz);
+      o.crystal = crystal.hz;
     } else if (a == "--cycles" || a == "--ticks") {
       if (!set_mode(o, a == "--cycles" ? Trun_mode::cycles : Trun_mode::ticks, error)) return false;
       if (!value(v) || !read_count(a, v, o.count, error)) return false;

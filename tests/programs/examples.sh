@@ -23,7 +23,7 @@ fi
 # of RB0; "changes" counts them. Each line: cycles, changes, RB0, RB1.
 while read -r cycles changes rb0 rb1; do
   out="$(BENCHORA_HOME="$bin" "$bin/benchora-run" "$examples/blink_ledbar.jss" --cycles "$cycles" --dump regs,pins 2>&1)"
-  echo "$out" | grep -q '^message=' && fail "the demo reported: $(echo "$out" | grep '^message=')"
+  echo "$out" | grep -qE '^(message=|benchora-run: )' && fail "the demo reported: $(echo "$out" | grep -E '^(message=|benchora-run: )')"
   got="$(echo "$out" | grep -E '^dev1\.(r\[0x023\]|pin9|pin10)=' | sed 's/.*=//' | tr '\n' ' ')"
   [ "$got" = "$changes $rb0 $rb1 " ] || fail "after $cycles cycles: changes, RB0, RB1 are $got, not $changes $rb0 $rb1"
 done <<TABLE
@@ -41,7 +41,7 @@ cp "$examples"/running_light.* "$home/examples/"
 while read -r cycles lamps position rounds; do
   out="$(BENCHORA_HOME="$home" "$bin/benchora-run" "$home/examples/running_light.jss" --cycles "$cycles" \
            --dump devices,scope,regs 2>&1)"
-  echo "$out" | grep -q '^message=' && fail "the demo reported: $(echo "$out" | grep '^message=')"
+  echo "$out" | grep -qE '^(message=|benchora-run: )' && fail "the demo reported: $(echo "$out" | grep -E '^(message=|benchora-run: )')"
   got="$(echo "$out" | grep -E '^(dev2\.lamps|scope\.signal3\.name|scope\.signal3\.last|dev1\.r\[0x025\])=' |
          sed 's/.*=//' | tr '\n' ' ')"
   [ "$got" = "$rounds $lamps 1-position $position " ] ||

@@ -44,7 +44,7 @@ out="$(run benchora-run lib/benchora-quillbay/bin/examples/blink_ledbar.jss --cy
   fail "benchora-run on the installed example: $out"
 echo "$out" | grep -qx 'devices=2' || fail "the installed example did not load its devices: $out"
 echo "$out" | grep -qx 'dev1.r\[0x023\]=0x01' || fail "the installed example did not run its program: $out"
-echo "$out" | grep -q '^message=' && fail "the installed example reported: $out"
+echo "$out" | grep -qE '^(message=|benchora-run: )' && fail "the installed example reported: $out"
 run benchora-run --version | grep -qx 'benchora-run [0-9.]*' || fail "installed benchora-run --version"
 
 # The installed probe reads the installed word lists: its tokens match the

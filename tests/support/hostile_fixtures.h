@@ -33,6 +33,43 @@ inline std::string hostile_fixture(const std::string& file) {
   return base::read_file(std::string(HOSTILE_FIXTURES) + "/" + file).value_or("");
 }
 
+// The bad-value cases: every file of tests/fixtures/hostile copied into
+// `folder`, which serves as the program folder; the circuit's full name.
+inline std::string place_bad_value_case(const Thostile_case& c, const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  for (const auto& f : fs::directory_iterator(HOSTILE_FIXTURES))
+    fs::copy_file(f.path(), folder / f.path().filename(), fs::copy_options::overwrite_existing);
+  return (folder / c.file).string();
+}
+// What the case's message reads in that folder.
+inline std::string bad_value_message(const Thostile_case& c, const std::filesystem::path& folder) {
+  std::string m = c.says;
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@CIRCUIT@", (folder / c.file).string()},
+                                    std::pair<std::string, std::string>{"@FOLDER@", folder.string()}})
+    for (size_t at; (at = m.find(mark)) != std::string::npos;) m.replace(at, mark.size(), value);
+  return m;
+}
+inline bool is_crystal_case(const Thostile_case& c) { return c.file.rfind("crystal_", 0) == 0; }
+// A circuit file's [DEVICES] section, what a save must write back as read.
+inline std::string devices_section(const std::string& text) {
+  const size_t from = text.find("[DEVICES]");
+  if (from == std::string::npos) return {};
+  std::string section = text.substr(from, text.find("\n[", from + 1) - from);
+  while (!section.empty() && (section.back() == '\n' || section.back() == '\r')) section.pop_back();
+  return section;
+}
+// The files of `before` (files_below) that changed, one name a line: the
+// circuit `circuit` only where its devices did.
+inline std::string changed_files(const std::map<std::string, std::string>& before, const std::string& circuit) {
+  std::string changed;
+  for (const auto& [file, bytes] : before) {
+    const std::string now = base::read_file(file).value_or("<gone>");
+    if (file == circuit ? devices_section(now) != devices_section(bytes) : now != bytes) changed += file + "\n";
+  }
+  return changed;
+}
+
 // Every regular file below a folder with its bytes (links by what they
 // are, not by what they lead to).
 inline std::map<std::string, std::string> files_below(const std::filesystem::path& folder) {

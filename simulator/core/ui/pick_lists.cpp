@@ -112,13 +112,14 @@ Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
     const std::string listing = base::change_extension(pic->hex_file, ".asm");
     std::error_code ec;
     if (std::filesystem::is_regular_file(listing, ec)) {
-      if (listing.find("jal") == std::string::npos) {
+      std::vector<std::pair<std::string, int32_t>> entries;
+      if (listing.find("jal") != std::string::npos) entries = listing_variables(listing);
+      // Today's JAL compiler writes no mapping block, only its "v_name EQU"
+      // lines, which the chip reads into its own list.
+      if (entries.empty())
         for (const auto& [name, address] : pic->program_variables)
-          vars.children.push_back(named_child("$" + hex2(address) + ": " + name, i, address));
-      } else {
-        for (const auto& [text, address] : listing_variables(listing))
-          vars.children.push_back(named_child(text, i, address));
-      }
+          entries.emplace_back("$" + hex2(address) + ": " + name, address);
+      for (const auto& [text, address] : entries) vars.children.push_back(named_child(text, i, address));
     }
   }
   root.children.push_back(std::move(vars));

@@ -3,7 +3,7 @@
 # Variables: RUN (benchora-run), CIRCUIT (.jss), WORK (scratch folder).
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${RUN} ${CIRCUIT} --cycles 200000 --dump regs,pins --save-jss ${WORK}/saved.jss
-                OUTPUT_VARIABLE first RESULT_VARIABLE rc)
+                OUTPUT_VARIABLE first ERROR_VARIABLE told RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "benchora-run failed (${rc}):\n${first}")
 endif()
@@ -13,8 +13,8 @@ foreach(expected "devices=1\n" "stop=cycles\n" "frequency=1000000\n" "dev1.type=
     message(FATAL_ERROR "missing ${expected} in:\n${first}")
   endif()
 endforeach()
-if(first MATCHES "message=")
-  message(FATAL_ERROR "unexpected messages:\n${first}")
+if(first MATCHES "message=" OR NOT told STREQUAL "")
+  message(FATAL_ERROR "unexpected messages:\n${told}${first}")
 endif()
 execute_process(COMMAND ${RUN} ${WORK}/saved.jss --cycles 200000 --dump regs,pins OUTPUT_VARIABLE second RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT first STREQUAL second)

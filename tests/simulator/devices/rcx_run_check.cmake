@@ -1,7 +1,8 @@
 # benchora-run on a circuit of four bricks, each loading a compiled program:
 # the values and task states the programs must give after 5 s, with no fault.
 # Variables: RUN (benchora-run), CIRCUIT (.jss; its programs beside it).
-execute_process(COMMAND ${RUN} ${CIRCUIT} --ticks 500000 --dump rcx OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+execute_process(COMMAND ${RUN} ${CIRCUIT} --ticks 500000 --dump rcx OUTPUT_VARIABLE out ERROR_VARIABLE told
+                RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "benchora-run failed (${rc}):\n${out}")
 endif()
@@ -20,6 +21,6 @@ foreach(expected
     message(FATAL_ERROR "missing ${expected} in:\n${out}")
   endif()
 endforeach()
-if(out MATCHES "\n(message=|dev[0-9]+\\.log=)")
-  message(FATAL_ERROR "no message and no log line expected:\n${out}")
+if(out MATCHES "\n(message=|dev[0-9]+\\.log=)" OR NOT told STREQUAL "")
+  message(FATAL_ERROR "no message and no log line expected:\n${told}${out}")
 endif()

@@ -10,6 +10,7 @@
 #include "run_control.h"
 #include "sim_session.h"
 #include "sim_values.h"
+#include "support/crystal_check.h"
 #include "support/hostile_fixtures.h"
 #include "support/test_dir.h"
 
@@ -98,6 +99,27 @@ TEST_F(Hostile_circuits, ADamagedCircuitSaysWhatIsWrongAndNoAutomaticSaveWritesI
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(base::read_file(path).value_or(""), original);
     EXPECT_EQ(rec.messages.size(), 2u);
+  }
+}
+
+TEST_F(Hostile_circuits, AValueTheProcessorCannotUseIsToldAndNotWrittenBackAsAnother) {
+  const bool crystal_checked = test_support::chip_checks_its_crystal();
+  const auto root = test_support::unique_test_dir("hostile");
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("bad_values.txt")) {
+    if (test_support::is_crystal_case(c) && !crystal_checked) continue;  // waits for the chip's check
+    SCOPED_TRACE(c.file);
+    const fs::path folder = root / fs::path(c.file).stem();
+    const std::string path = test_support::place_bad_value_case(c, folder);
+    const auto before = test_support::files_below(folder);
+    Tsim_session& s = new_session(folder);
+    rec.messages.clear();
+    s.do_open(path);
+    EXPECT_FALSE(s.read_incomplete);
+    EXPECT_EQ(rec.messages, std::vector<std::string>{test_support::bad_value_message(c, folder)});
+    // Saved and closed: the devices come back as they were read.
+    EXPECT_TRUE(s.save_simulation(true));
+    s.close();
+    EXPECT_EQ(test_support::changed_files(before, path), "");
   }
 }
 

@@ -163,13 +163,17 @@ TEST_F(RcxImage, MissingOrDamagedFileOnReset) {
     EXPECT_EQ(brick->task_count, 2);
     EXPECT_EQ(brick->task_names[1], "second");
     ASSERT_EQ(h.messages.size(), 1u);
-    EXPECT_EQ(h.messages[0], "RCX program file is damaged and was not loaded: bad.rcx");
+    EXPECT_EQ(h.messages[0], "The RCX program file \"" + bad +
+                                 "\" is damaged and was not loaded: it ends before the code and names its header "
+                                 "announces");
+    EXPECT_EQ(brick->program_problem, h.messages[0]);
   }
   h.messages.clear();
   brick->program_files[0] = (dir / "none.rcx").string();
   brick->do_reset();
   EXPECT_EQ(brick->task_count, 2);
   EXPECT_TRUE(h.messages.empty());
+  EXPECT_EQ(brick->program_problem, "");
   set_host(nullptr);
 }
 

@@ -87,13 +87,21 @@ TEST(RcxFixtures, ImagesAreWhatNqcMakesOfTheirSources) {
   const struct {
     const char *source, *image, *target;
   } cases[] = {
-      {"arith", "arith", "-TRCX2"},         {"io", "io", "-TRCX2"},
-      {"touch", "touch", "-TRCX2"},         {"control", "control", "-TRCX2"},
-      {"counters", "counters", "-TRCX2"},   {"repeat", "repeat", "-TRCX2"},
-      {"repeat", "repeat_rcx1", "-TRCX"},   {"subs", "subs", "-TRCX2"},
-      {"negative", "negative", "-TRCX2"},   {"random", "random", "-TRCX2"},
-      {"calibrate", "calibrate", "-TRCX2"}, {"restart", "restart", "-TRCX2"},
-      {"restart", "restart_rcx1", "-TRCX"}, {"brick_values", "brick_values", "-TRCX2"},
+      {"arith", "arith", "-TRCX2"},
+      {"io", "io", "-TRCX2"},
+      {"touch", "touch", "-TRCX2"},
+      {"control", "control", "-TRCX2"},
+      {"counters", "counters", "-TRCX2"},
+      {"repeat", "repeat", "-TRCX2"},
+      {"repeat", "repeat_rcx1", "-TRCX"},
+      {"subs", "subs", "-TRCX2"},
+      {"negative", "negative", "-TRCX2"},
+      {"random", "random", "-TRCX2"},
+      {"calibrate", "calibrate", "-TRCX2"},
+      {"restart", "restart", "-TRCX2"},
+      {"restart", "restart_rcx1", "-TRCX"},
+      {"brick_values", "brick_values", "-TRCX2"},
+      {"sensor_counts", "sensor_counts", "-TRCX2"},
   };
   for (const auto& c : cases) {
     const std::string out = (dir / (std::string(c.image) + ".rcx")).string();
@@ -231,6 +239,35 @@ TEST_F(RcxPrograms, StartRunsATaskFromItsTop) {
     }
     EXPECT_TRUE(brick->task_errors.empty());
   }
+}
+
+// Counts of a long run that pass 32767: pulses and edges of touch sensors
+// and a rotation sensor's steps wrap as the brick's 16-bit words, and the
+// program reads them and goes on.
+TEST_F(RcxPrograms, SensorCountsWrapAndTheProgramGoesOn) {
+  load("sensor_counts.rcx");
+  // The window's test buttons: a press through 100 ohms closes a touch
+  // sensor; 4.2 and 14 kilohms put the rotation sensor in quadrants 0 and 1.
+  auto test_button = [&](int32_t pin, int32_t ohm, bool down) {
+    brick->set_test_resistance(pin, ohm);
+    brick->test_button_down[size_t(pin - 3)] = down;
+    run_ms(10);
+  };
+  run_ms(10);  // the sensors set up
+  test_button(5, 4200, true);
+  brick->sources[9][0] = 32766;
+  brick->sources[9][1] = 32766;
+  brick->sources[9][2] = 32767;
+  for (const bool down : {true, false, true}) test_button(3, 100, down);  // two pulses
+  for (const bool down : {true, false}) test_button(4, 100, down);        // two edges
+  test_button(5, 14000, true);                                            // one step forwards
+  run_ms(1000);                                                           // the program's Wait(100)
+  EXPECT_EQ(var("pulses"), -32768);
+  EXPECT_EQ(var("edges"), -32768);
+  EXPECT_EQ(var("turns"), -32768);
+  EXPECT_EQ(var("after"), 1);
+  EXPECT_TRUE(all_tasks_ended());
+  EXPECT_TRUE(brick->task_errors.empty());
 }
 
 TEST_F(RcxPrograms, SubroutineCallsAndTheirFaults) {

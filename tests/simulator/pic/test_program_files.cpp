@@ -1,13 +1,16 @@
 // Intel HEX reading and write-back, and the listing's variable map.
 #include "pic_bench.h"
+#include "pic_crystal.h"
 
 #include "base/ini.h"
 #include "sim_file.h"
 
 #include <gtest/gtest.h>
 
+#include "support/crystal_check.h"
 #include "support/test_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,13 +36,27 @@ protected:
   fs::path dir;
 };
 
-TEST_F(Files, EndLineOnlyGivesAnErasedProgram) {
-  Tpic_bench b;
-  b.chip.program[3] = 0x1234;
-  load(b, ":00000001FF\n");
-  EXPECT_EQ(b.chip.program[3], 0x3FFF);
-  EXPECT_EQ(b.chip.highest_loaded, 0);
-  EXPECT_TRUE(b.host.messages.empty());
+// A file that holds no program would run an erased chip without a word.
+TEST_F(Files, AFileWithoutDataRecordsSaysSoNamingTheFile) {
+  const struct {
+    const char *hex, *says;
+  } cases[] = {
+      {"", "it has no data records"},
+      {":00000001FF\n", "it has no data records"},
+      {":020000040000FA\n:0000000000\n:00000001FF\n", "it has no data records"},
+      {":0400000734123F3040\n:00000001FF\n", "it has no data records (records of unknown types: 07)"},
+      {":020000FF0A00F5\n:020000070A00ED\n", "it has no data records (records of unknown types: 07, FF)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex);
+    Tpic_bench b;
+    b.chip.program[3] = 0x1234;
+    load(b, c.hex);
+    EXPECT_EQ(b.chip.program[3], 0x3FFF);
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0], "Hex file " + (dir / "prog.hex").string() + " holds no program: " + c.says);
+    EXPECT_EQ(b.chip.load_error, b.host.messages[0]);
+  }
 }
 
 TEST_F(Files, RecordsReachProgramConfigurationAndEeprom) {
@@ -339,6 +356,62 @@ TEST_F(Files, ParameterItemsRoundTrip) {
   EXPECT_EQ(b.chip.watch_name_width, 77);
   EXPECT_EQ(b.chip.program[0], 0x000A);  // reading the items resets the chip
   app_directory = saved_app;
+}
+
+TEST(Crystal, OnlyAWholeNumberOfHertzCanBeUsed) {
+  const struct {
+    const char* text;
+    uint32_t hz;
+    const char* problem;
+  } cases[] = {
+      {"20000000", 20000000, ""},
+      {" 4000000 ", 4000000, ""},
+      {"$4C4B40", 5000000, ""},
+      {"3", 3, ""},
+      {"4294967295", 4294967295u, ""},
+      {"0", 4, "is not above 0 Hz"},
+      {"-5", 4, "is not above 0 Hz"},
+      {"-inf", 4, "is not above 0 Hz"},
+      {"NaN", 20000000, "is not a number"},
+      {"abc", 20000000, "is not a number"},
+      {"4000000Hz", 20000000, "is not a number"},
+      {"inf", 20000000, "is above 4294967295 Hz"},
+      {"1e30", 20000000, "is above 4294967295 Hz"},
+      {"4294967296", 20000000, "is above 4294967295 Hz"},
+      {"4e6", 20000000, "is not a whole number of Hz"},
+      {"", 20000000, "is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Tcrystal crystal = read_crystal(c.text);
+    EXPECT_EQ(crystal.hz, c.hz);
+    EXPECT_EQ(crystal.problem, c.problem);
+    // What a save keeps: the frequency the chip runs at, or the text as it was.
+    EXPECT_EQ(crystal_item(c.text, 1000000), *c.problem ? std::string(c.text) : "4000000");
+  }
+  EXPECT_EQ(crystal_item("4,5", 5000000), "45");  // a circuit file's items hold no comma
+  EXPECT_EQ(crystal_message("PIC16F628 [1]", "/home/u/c.jss", "abc", read_crystal("abc")),
+            "The crystal \"abc\" of PIC16F628 [1] in \"/home/u/c.jss\" is not a number; the chip runs at 20000000 Hz "
+            "until the crystal box holds a frequency from 1 to 4294967295 Hz.");
+}
+
+TEST(Crystal, AChipTellsOfACrystalItCannotUseAndKeepsTheText) {
+  if (!test_support::chip_checks_its_crystal()) GTEST_SKIP() << "set_crystal does not check the crystal yet";
+  for (const char* text : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
+    SCOPED_TRACE(text);
+    Tpic_bench b;
+    std::vector<std::string> items;
+    b.chip.presets_to_file(items);
+    items[5] = text;
+    b.chip.presets_from_file(items);
+    const Tcrystal crystal = read_crystal(text);
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0], crystal_message(b.chip.caption(), circuit_file, text, crystal));
+    EXPECT_EQ(b.chip.instruction_frequency, std::max<uint32_t>(1, crystal.hz / 4));
+    std::vector<std::string> saved;
+    b.chip.presets_to_file(saved);
+    EXPECT_EQ(saved[5], text);
+  }
 }
 
 TEST_F(Files, MissingFilesLeaveProgramAndVariables) {

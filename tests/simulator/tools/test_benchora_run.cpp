@@ -1,4 +1,5 @@
 // benchora-run: its command line and what a run prints.
+#include "pic_crystal.h"
 #include "run_chip.h"
 #include "run_circuit.h"
 #include "run_options.h"
@@ -68,6 +69,17 @@ TEST(RunOptions, BadCommandLinesSayWhy) {
   }
 }
 
+TEST(RunOptions, ACrystalThatCannotBeUsedSaysWhy) {
+  for (const char* crystal : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
+    Trun_options o;
+    std::string error;
+    EXPECT_FALSE(
+        parse_run_options({"--chip", "16F628", "--hex", "a.hex", "--ticks", "5", "--crystal", crystal}, o, error));
+    EXPECT_EQ(error, "--crystal \"" + std::string(crystal) + "\" " + read_crystal(crystal).problem +
+                         "; it must lie from 1 to 4294967295 Hz");
+  }
+}
+
 struct Trun_result {
   int status;
   std::string out, err;
@@ -99,7 +111,8 @@ TEST(BenchoraRun, CyclesEndAtTheEndOfAnInstruction) {
   const auto r = run({"--chip", "16F628", "--hex", fixtures + "/count.hex", "--cycles", "100", "--dump", "regs,pins"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.lines.at(0), "cycles=100");
-  EXPECT_EQ(r.lines.at(1), "ticks=101");  // the first cycle comes in the second tick
+  EXPECT_EQ(r.lines.at(1),
+            "ticks=101");  // the first cycle comes in the second tick
   EXPECT_EQ(r.lines.at(2), "frequency=5000000");
   EXPECT_EQ(r.lines.at(3), "stop=cycles");
   EXPECT_TRUE(r.has("W=0x13"));
@@ -189,9 +202,9 @@ TEST_F(BenchoraRunFiles, MessagesOfTheChipAreListedInOrder) {
   std::vector<std::string> messages;
   for (const auto& l : r.lines)
     if (l.rfind("message=", 0) == 0) messages.push_back(l);
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "message=Address [$2008] too large for this PIC");
-  EXPECT_EQ(messages[1], "message=Stack Overflow, simulation will be stopped");
+  // The file's on stderr, before the run; the run's in the output.
+  EXPECT_EQ(r.err, "benchora-run: Address [$2008] too large for this PIC\n");
+  EXPECT_EQ(messages, std::vector<std::string>{"message=Stack Overflow, simulation will be stopped"});
   EXPECT_EQ(r.value("cycles"), "17");
 }
 
@@ -227,10 +240,15 @@ TEST_F(BenchoraRunFiles, CircuitWhosePicNamesAMissingHexFileExitsWithStatusTwo) 
 // of the circuit read come back unchanged.
 TEST_F(BenchoraRunFiles, SaveJssKeepsTheScopeSections) {
   const std::string scope =
-      "[Scope Form]\nleft=12\ntop=34\nwidth=500\nheight=400\nEdit_compression_sampling=7\n"
+      "[Scope "
+      "Form]\nleft=12\ntop=34\nwidth=500\nheight=400\nEdit_compression_"
+      "sampling=7\n"
       "Edit_posttrigger=77\nspin_sample_reduction=2\n"
-      "[Scope Colors]\nbackground=1\nhigh=2\nlow=3\nanalog=4\nana_baseline=5\nleft_marker=6\nright_marker=7\n"
-      "[Scope_inputs]\naantal=1\nbreaks=1\nd1=1\np1=8\nbank1=0\nbitsize1=1\nk1=0\nd2a1=0\nb1a1=1\nbr1=1\nbi1=0\n";
+      "[Scope "
+      "Colors]\nbackground=1\nhigh=2\nlow=3\nanalog=4\nana_baseline=5\nleft_"
+      "marker=6\nright_marker=7\n"
+      "[Scope_inputs]\naantal=1\nbreaks=1\nd1=1\np1=8\nbank1=0\nbitsize1=1\nk1="
+      "0\nd2a1=0\nb1a1=1\nbr1=1\nbi1=0\n";
   const std::string jss = write("c.jss", one_pic_circuit(fixtures + "/count.hex", scope));
   const std::string saved = (dir / "saved.jss").string();
   const auto r = run_circuit_file({jss, "--cycles", "100", "--save-jss", saved}, dir);
@@ -277,10 +295,30 @@ TEST_F(BenchoraRunFiles, SaveJssWritesNoFileTheCircuitsDevicesMayNotWrite) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(test_support::files_below(folders.victims()), before);
+    // The refusal comes with the reading of the circuit, on stderr.
+    std::istringstream err(r.err);
     int refusals = 0;
-    for (const std::string& line : r.lines)
-      refusals += line.rfind("message=", 0) == 0 && line.find(c.says) != std::string::npos;
-    EXPECT_EQ(refusals, c.says.empty() ? 0 : 1) << r.out;
+    for (std::string line; std::getline(err, line);)
+      refusals += line.rfind("benchora-run: ", 0) == 0 && line.find(c.says) != std::string::npos;
+    EXPECT_EQ(refusals, c.says.empty() ? 0 : 1) << r.err;
+  }
+}
+
+// The circuits of tests/fixtures/hostile/bad_values.txt: not run, status 2
+// with the window's message on stderr, nothing written.
+TEST_F(BenchoraRunFiles, AValueTheProcessorCannotUseIsNotRunAndExitsWithStatusTwo) {
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("bad_values.txt")) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = dir / fs::path(c.file).stem();
+    const std::string jss = test_support::place_bad_value_case(c, folder);
+    const auto before = test_support::files_below(folder);
+    const std::string saved = (dir / "saved.jss").string();
+    const auto r = run_circuit_file({jss, "--ticks", "100", "--save-jss", saved}, folder);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err, "benchora-run: " + test_support::bad_value_message(c, folder) + "\n");
+    EXPECT_EQ(test_support::files_below(folder), before);
+    EXPECT_FALSE(fs::exists(saved));
   }
 }
 
@@ -293,6 +331,11 @@ TEST_F(BenchoraRunFiles, BadFilesExitWithStatusTwo) {
   const auto missing = run({"--chip", "16F628", "--hex", (dir / "none.hex").string(), "--cycles", "10"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.hex"), std::string::npos);
+  const std::string empty = write("empty.hex", ":00000001FF\n");
+  const auto no_program = run({"--chip", "16F628", "--hex", empty, "--cycles", "10"});
+  EXPECT_EQ(no_program.status, 2);
+  EXPECT_EQ(no_program.err, "benchora-run: Hex file " + empty + " holds no program: it has no data records\n");
+  EXPECT_TRUE(no_program.out.empty());
   const auto chip = run({"--chip", "16F84", "--hex", bad, "--cycles", "10"});
   EXPECT_EQ(chip.status, 2);
   EXPECT_NE(chip.err.find("16F84"), std::string::npos);

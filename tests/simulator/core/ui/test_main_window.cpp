@@ -287,6 +287,21 @@ TEST_F(Main_window, ADamagedCircuitSaysWhatIsWrongAndTheCloseLeavesIt) {
   }
 }
 
+// A named file that does not exist yet is a new circuit: no box, and the
+// close writes what the user built.
+TEST_F(Main_window, ANamedFileThatDoesNotExistOpensAsANewCircuit) {
+  test_support::Tinteractive_scope interactive;
+  const QString path = home.filePath("new.jss");
+  auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok, 1000);
+  start({path}, false);
+  EXPECT_FALSE(window->session().read_incomplete);
+  EXPECT_EQ(window->windowTitle(), "Benchora (V0.8)  new.jss");
+  ASSERT_TRUE(window->create_device(2));
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(box->answered) << box->text.toStdString();
+  EXPECT_NE(read(path).find("[DEVICES]\na=1\nd1=2\n"), std::string::npos) << read(path);
+}
+
 TEST_F(Main_window, OpenDuringARunWaitsForTheLoop) {
   start({home.filePath("blink.jss")});
   base::write_file_atomic(home.filePath("empty.jss").toStdString(), "[DEVICES]\na=0\n");

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -238,6 +240,24 @@ TEST_F(Pickers, ProgramVariablesFromTheListing) {
   // No map line, no file.
   EXPECT_TRUE(listing_variables(dir + "/plain.asm").empty());
   EXPECT_TRUE(listing_variables(dir + "/missing.asm").empty());
+}
+
+// A program the JAL compiler of today compiled, kept in a folder whose name
+// holds "jal", as users' JAL folders do: its listing has no mapping block,
+// only the compiler's "v_name EQU" lines, and they name the variables.
+TEST_F(Pickers, ProgramVariablesOfTodaysJalCompilerInAJalFolder) {
+  const auto dir = test_support::unique_test_dir("pickers") / "my_jal_programs";
+  std::filesystem::create_directories(dir);
+  for (const char* ext : {".hex", ".asm"})
+    std::filesystem::copy_file(EXAMPLES_DIR "/running_light" + std::string(ext),
+                               dir / ("running_light" + std::string(ext)));
+  tPIC_14_core& pic = add_pic();
+  pic.hex_file = (dir / "running_light.hex").string();
+  pic.do_reset();
+  const std::vector<std::string> vars = texts(*child(signal_tree(circuit())[0], "PROG vars"));
+  for (const char* want : {"$24: position", "$25: rounds"})
+    EXPECT_NE(std::find(vars.begin(), vars.end(), want), vars.end()) << want;
+  EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 }
 
 TEST_F(Pickers, SignalSelectionResults) {

@@ -5,6 +5,7 @@
 #include "dev_data2file.h"
 #include "main_window.h"
 #include "startup_windows.h"
+#include "support/crystal_check.h"
 #include "support/hostile_fixtures.h"
 #include "support/modal_answer.h"
 #include "support/test_dir.h"
@@ -88,6 +89,34 @@ TEST_F(Hostile_windows, TheMemoryWritesTheFileTheUserChoosesWithBrowse) {
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->rfind("xxx:  00  01", 0), 0u) << *listing;
   EXPECT_EQ(base::read_file(folders->victim().string()), victims_before.at(folders->victim().string()));
+}
+
+// The bad values of tests/fixtures/hostile/bad_values.txt: a box with the
+// message, and the close writes back the devices as they were read.
+TEST_F(Hostile_windows, AValueTheProcessorCannotUseSaysSoAndIsNotWrittenBackAsAnother) {
+  test_support::Tinteractive_scope interactive;
+  const bool crystal_checked = test_support::chip_checks_its_crystal();
+  const fs::path base_dir = test_support::unique_test_dir("hostile_windows");
+  for (const test_support::Thostile_case& c : test_support::hostile_cases("bad_values.txt")) {
+    if (test_support::is_crystal_case(c) && !crystal_checked) continue;  // waits for the chip's check
+    SCOPED_TRACE(c.file);
+    const fs::path folder = base_dir / fs::path(c.file).stem();
+    const std::string path = test_support::place_bad_value_case(c, folder);
+    const auto before = test_support::files_below(folder);
+    qputenv("BENCHORA_HOME", QByteArray::fromStdString(folder.string()));
+    qputenv("BENCHORA_LINK_DIR", QByteArray::fromStdString((base_dir / "link").string()));
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    auto again = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok, 1000);
+    window = std::make_unique<TForm_Benchora>(QStringList{QString::fromStdString(path)});
+    others = std::make_unique<Tstartup_windows>(create_startup_windows(*window));
+    window->show();
+    ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }, 5000));
+    EXPECT_EQ(box->text.toStdString(), test_support::bad_value_message(c, folder));
+    EXPECT_EQ(circuit().device_count, 1);
+    close_window();
+    EXPECT_FALSE(again->answered) << again->text.toStdString();
+    EXPECT_EQ(test_support::changed_files(before, path), "");
+  }
 }
 
 TEST_F(Hostile_windows, TheRecorderWritesNothingTheUserDoesNotChooseInItsDialog) {

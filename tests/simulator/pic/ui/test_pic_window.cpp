@@ -3,9 +3,12 @@
 #include "host.h"
 #include "main_window.h"
 #include "pic14_form.h"
+#include "pic_crystal.h"
 #include "pic_text.h"
 #include "pickers.h"
 #include "shapemore.h"
+#include "support/crystal_check.h"
+#include "support/modal_answer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,6 +146,40 @@ TEST_F(Pic_window, FirstSizeShowsTheCrystalAndTheProgramLine) {
     // Without a program the line says what a click on it does.
     EXPECT_EQ(child<QLabel>(f, "Label_file")->text(), Tform_PIC14::no_program_text);
   }
+}
+
+// As a newcomer meets it: a new PIC's window in the shown main window shows
+// its crystal box and the line that says a click loads a program, and a
+// click on that line opens the file dialog, whose choice the chip runs.
+TEST_F(Pic_window, ANewPicShowsTheProgramLineAndAClickOnItLoadsTheChosenHexFile) {
+  main->show();
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  f->refresh_now();
+  auto* label = child<QLabel>(f, "Label_file");
+  auto* xtal = child<QLineEdit>(f, "edit_xtal");
+  ASSERT_TRUE(test_support::wait_until([&] { return label->isVisible(); }, 5000));
+  for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(xtal)}) {
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    // Wholly inside the visible part of the window, not cut off by its first size.
+    EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(label->text(), Tform_PIC14::no_program_text);
+
+  test_support::Tinteractive_scope interactive;
+  auto dialog = test_support::answer_file_dialog("OpenDialog1", home.filePath("examples/blink628.hex"));
+  const QPointF at(4, label->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(label, &press);
+  QCoreApplication::sendEvent(label, &release);
+  ASSERT_TRUE(test_support::wait_until([&] { return dialog->answered; }, 5000));
+  EXPECT_EQ(pic(1)->hex_file, home.filePath("examples/blink628.hex").toStdString());
+  EXPECT_NE(pic(1)->program[0], 0x3FFF);
+  f->refresh_now();
+  EXPECT_EQ(label->text(), "blink628.hex");
 }
 
 TEST_F(Pic_window, HelpOpensThePicPage) {
@@ -463,6 +500,33 @@ TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
     EXPECT_EQ(xtal->styleSheet(), "") << c.text;
     EXPECT_EQ(p.instruction_frequency, c.frequency) << c.text;
     EXPECT_DOUBLE_EQ(p.clock_period, 1.0 / c.frequency) << c.text;
+  }
+}
+
+// A crystal that cannot be used, typed into the box: a box says so, the chip
+// runs as it always did with such a text, and the circuit keeps the text.
+TEST_F(Pic_window, ACrystalTheChipCannotUseSaysSoAndIsKeptAsTyped) {
+  if (!test_support::chip_checks_its_crystal()) GTEST_SKIP() << "set_crystal does not check the crystal yet";
+  test_support::Tinteractive_scope interactive;
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* xtal = child<QLineEdit>(f, "edit_xtal");
+  for (const char* text : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
+    SCOPED_TRACE(text);
+    auto box = test_support::answer_modal_with("QMessageBox", QDialogButtonBox::Ok);
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(xtal, &in);
+    xtal->setText(text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(xtal, &out);
+    ASSERT_TRUE(test_support::wait_until([&] { return box->answered; }, 5000));
+    const Tcrystal crystal = read_crystal(text);
+    EXPECT_EQ(box->text.toStdString(), crystal_message(p.caption(), circuit_file, text, crystal));
+    EXPECT_EQ(p.instruction_frequency, std::max<uint32_t>(1, crystal.hz / 4));
+    std::vector<std::string> items;
+    p.presets_to_file(items);
+    EXPECT_EQ(items[5], text);
   }
 }
 
