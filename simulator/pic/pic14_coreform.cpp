@@ -6,6 +6,7 @@
 #include "circuit.h"
 #include "host.h"
 #include "pic14_step.h"
+#include "pic_crystal.h"
 #include "pin_levels.h"
 
 #include <stdexcept>
@@ -21,10 +22,10 @@ tPIC_14_coreform::~tPIC_14_coreform() { save_hex(); }
 
 void tPIC_14_coreform::set_crystal(const std::string& text) {
   crystal_text = text;
-  int64_t crystal = base::str_to_int_def(text, 20000000);
-  if (crystal > int64_t(UINT32_MAX)) crystal = 20000000;
-  // Any crystal below 4, negative ones too, still gives a clock of 1 Hz.
-  instruction_frequency = crystal < 4 ? 1 : uint32_t(crystal / 4);
+  const Tcrystal crystal = read_crystal(text);
+  if (!crystal.problem.empty()) host().show_message(crystal_message(caption(), circuit_file, text, crystal));
+  // A crystal below 4 Hz still gives a clock of 1 Hz.
+  instruction_frequency = std::max<uint32_t>(1, crystal.hz / 4);
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;
   cycles_per_ms = std::max<uint32_t>(1, (instruction_frequency + 500) / 1000);
@@ -212,7 +213,7 @@ void tPIC_14_coreform::presets_to_file(std::vector<std::string>& list) {
   list.push_back(std::to_string(window_width));
   list.push_back(std::to_string(window_height));
   list.push_back(relative_path(hex_file));
-  list.push_back(std::to_string(uint64_t(instruction_frequency) * 4));
+  list.push_back(crystal_item(crystal_text, instruction_frequency));
   for (const std::string& n : watch_names) list.push_back(n);
   list.push_back(std::to_string(watch_name_width));
 }
@@ -278,7 +279,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     // The next fetch samples, and the ports are driven at the end of the
     // cycle where their pins are looked at during the run.
     quiet_resample_ = true;
-    quiet_drive_due_ = quiet_exact_pins_;
+    quiet_marks.drive_due = quiet_exact_pins_;
     plain_due.memory |= quiet_exact_pins_;
     if (quiet_latched_) plain_due.latches = true;
     if (!quiet_exact_pins_) {

@@ -364,7 +364,7 @@ protected:
       plain_due.latches = false;
     }
     // A drive that waits out a second cycle keeps the mark up.
-    plain_due.memory = quiet_drive_due_;
+    plain_due.memory = quiet_marks.drive_due;
   }
   template <class Model>
   [[gnu::always_inline]] void quiet_drive_if_due();
@@ -386,7 +386,7 @@ protected:
   // A port latch was written: the ports are driven at the end of the
   // cycle, and the next fetch samples. The cycle whose fetch or access
   // sampled last: one sample a fetch, as outside the run.
-  bool quiet_resample_ = false, quiet_drive_due_ = false;
+  bool quiet_resample_ = false;
   // The pins are looked at during the run: a scope samples pins that do
   // not follow their latches, or the USART's transmitter shares its port's
   // drive (else the run's last drive sets them).
@@ -403,13 +403,13 @@ protected:
   std::array<uint8_t, 512> quiet_regs_before_{};
   uint64_t quiet_write_at_ = 0;
   uint64_t quiet_sampled_at_ = 0;
-  void quiet_finish() { quiet_run = quiet_resample_ = quiet_drive_due_ = false; }
+  void quiet_finish() { quiet_run = quiet_resample_ = quiet_marks.drive_due = false; }
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {
     return serial_receive_due() | own_loop_active | breakpoint_armed | step_request | own_stop_request;
   }
-  bool serial_receive_due() const { return usart.polling() | (has_ssp & spi.receiving()); }
+  bool serial_receive_due() const { return usart.polling() || (has_ssp && spi.receiving()); }
   void cycle_start();
   // The timed events of this cycle, before its fetch and in its drive.
   [[gnu::noinline]] void fetch_events();

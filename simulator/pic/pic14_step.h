@@ -29,6 +29,8 @@
 #include "gated_sampler.h"
 #include "pic14_coreform.h"
 
+#include <cassert>
+
 template <class Model>
 inline bool tPIC_14_coreform::step_as() {
   clock_time += simulation_dt;
@@ -147,7 +149,7 @@ void tPIC_14_coreform::sleep_cycle_as() {
   waking = false;
   // The instruction after SLEEP was fetched before the sleep: it runs
   // first, and an interrupt's entry comes at the next fetch.
-  fetch_and_execute_as<Model, false, false>();
+  fetch_and_execute_as<Model, true, false>();
 }
 
 template <class Model>
@@ -180,8 +182,8 @@ template <class Model>
 inline void tPIC_14_coreform::quiet_drive_if_due() {
   // A latch was written: the ports are driven in the cycle that drives
   // them outside the run (a serial module's pins show its lines again).
-  if (!quiet_drive_due_ || second_cycle) return;
-  quiet_drive_due_ = false;
+  if (!quiet_marks.drive_due || second_cycle) return;
+  quiet_marks.drive_due = false;
   drive_ports_as<Model>();
 }
 
@@ -202,7 +204,7 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
     if constexpr (pc_on) put_change(next, uint32_t(cycle + offset), pc);
     // A run's end or a due drive raises plain_due too.
     if (plain_due_any()) [[unlikely]] {
-      if (quiet_break | quiet_drive_due_) {
+      if (quiet_marks.stop | quiet_marks.drive_due) {
         open = true;
         break;
       }
@@ -222,13 +224,14 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
 template <class Model, bool sampled>
 inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sampler) {
   Model& model = static_cast<Model&>(*this);
+  assert(quiet_ready<Model>());
   const uint64_t start = cycle_count;
   // The run ends before a timed event that it does not take itself.
   uint64_t last = start + most;
   if (quiet_limit() != Tpic_events::never) last = std::min(last, quiet_limit() - 1);
   if (last <= start) return 0;
   quiet_sampled_at_ = 0;
-  quiet_break = quiet_drive_due_ = quiet_resample_ = false;
+  quiet_marks.stop = quiet_marks.drive_due = quiet_resample_ = false;
   // A tick whose cycle ran only instructions (and perhaps a drive): the
   // chip records its sample itself where the scope lets it (the gate's
   // stamp is this chip's cycle count). Where the pins on the scope follow
@@ -288,6 +291,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     // or the end of the run (an access, a message) looks up.
     const uint64_t plain_end = std::min(event - 1, last);
     while (cycle_count < plain_end) {
+      // Plain cycles: no event of the chip's falls due in them.
+      assert(cycle_count + 1 < events.next() || quiet_marks_any());
       if constexpr (sampled) {
         // An armed record takes the ticks before the run's last in a loop
         // of its own, up to its capacity.
@@ -306,31 +311,32 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       }
       ++cycle_count;
       quiet_cycle<Model>();
-      if (quiet_break | quiet_drive_due_) break;
+      if (quiet_marks_any()) break;
       if constexpr (sampled) {
         if (cycle_count == last) break;
         plain_tick(false);
-        if (quiet_break) break;
+        if (quiet_marks.stop) break;
       }
     }
     quiet_drive_if_due<Model>();
     // The cycle the inner loop left open gets its sample here; the last
     // one's comes after the run's last drive.
-    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) plain_tick(true);
-    if ((quiet_break | stop_request) || cycle_count >= last) break;
+    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_marks.stop) plain_tick(true);
+    if ((quiet_marks.stop | stop_request) || cycle_count >= last) break;
     if (cycle_count + 1 != event) continue;
     // The event's cycle: a timer that overflows raises its flag before the
     // fetch, and the transmitter steps as the cycle's drive takes it.
     ++cycle_count;
     if (cycle_count >= events.next_fetch) fetch_events();
+    assert(events.next_fetch > cycle_count);
     quiet_cycle<Model>();
     quiet_drive_if_due<Model>();
     // Ending here, the run's last drive takes the cycle's ports, then its step.
-    if ((quiet_break | stop_request) || cycle_count >= last) break;
+    if ((quiet_marks.stop | stop_request) || cycle_count >= last) break;
     if (cycle_count >= events.next_drive) drive_events();
     if (!quiet_ready<Model>()) end_quiet_run();
     event = events.next();
-    if (quiet_break) break;
+    if (quiet_marks.stop) break;
     plain_due.memory = true;
     plain_tick(true);
   }
@@ -360,7 +366,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   if (sampled && ticked != cycle_count) {
     // Unbroken, the run's last tick is a plain one, driven as the others;
     // it may have been an event's, whose flags the memory words show.
-    if (!quiet_break) {
+    if (!quiet_marks.stop) {
       plain_due.memory = true;
       plain_tick(true);
     } else {
@@ -390,13 +396,12 @@ inline void tPIC_14_coreform::fetch_and_execute_as() {
       interrupt_pending = second_cycle = true;
       return;
     }
-    // A jump or skip past the end fetches at the address modulo the size.
-    if (pc >= program_size) pc = uint16_t(pc % program_size);
+    assert(pc < program_size);
     current_address = pc;
     pc = uint16_t(pc + 1 == program_size ? 0 : pc + 1);
   }
-  const Tdecoded& d = decoded[current_address];
-  current_class = d.cls;
-  if (trace_enabled) trace_line();
+  const Tdecoded& d = code[current_address];
+  // A quiet run (no sample) never traces.
+  if (sample && trace_enabled) trace_line();
   d.run(*this, d);
 }

@@ -150,7 +150,7 @@ void tPIC_16F628::sample_ports() {
   usart.show_image(b);
   const uint8_t old_b = port_image[1];
   const uint8_t changed = uint8_t(b ^ old_b);
-  if (changed & (trisb & 0xF0 | 0x01)) note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
+  if (changed & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
   port_image[1] = b;
   note_clock_edges(old_a, a, old_b, b);
   // Only images made from TRIS and the latches alone can be reused; a

@@ -291,7 +291,7 @@ void tPIC_16F877::sample_ports() {
   const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
   const uint8_t old_b = port_image[1];
   const uint8_t changed_b = uint8_t(b ^ old_b);
-  if (changed_b & (trisb & 0xF0 | 0x01)) note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
+  if (changed_b & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
   port_image[1] = b;
 
   uint8_t c = port_read(&pins[16], connected_mask[2], regs[loc_TRISC], regs[loc_PORTC]);

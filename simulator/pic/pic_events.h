@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 enum class Tevent : uint8_t {
@@ -35,6 +36,7 @@ struct Tpic_events {
   Tpic_events() { due.fill(never); }
   uint64_t at(Tevent e) const { return due[size_t(e)]; }
   void set(Tevent e, uint64_t cycle) {
+    assert(e < Tevent::count);
     due[size_t(e)] = cycle;
     if (size_t(e) < first_drive) next_fetch = *std::min_element(due.begin(), due.begin() + first_drive);
     else next_drive = *std::min_element(due.begin() + first_drive, due.end());

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/crystal_check.h"
 #include "support/test_dir.h"
 
 #include <algorithm>
@@ -396,7 +395,6 @@ TEST(Crystal, OnlyAWholeNumberOfHertzCanBeUsed) {
 }
 
 TEST(Crystal, AChipTellsOfACrystalItCannotUseAndKeepsTheText) {
-  if (!test_support::chip_checks_its_crystal()) GTEST_SKIP() << "set_crystal does not check the crystal yet";
   for (const char* text : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
     SCOPED_TRACE(text);
     Tpic_bench b;
