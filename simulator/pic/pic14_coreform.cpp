@@ -1,5 +1,7 @@
 #include "pic14_coreform.h"
 
+#include "pin_log.h"
+
 #include "base/ini.h"
 #include "base/numbers.h"
 #include "base/paths.h"
@@ -59,8 +61,7 @@ void tPIC_14_coreform::rebuild_connected_masks() {
 bool tPIC_14_coreform::step() { return step_as<tPIC_14_coreform>(); }
 
 void tPIC_14_coreform::cycle_start() {
-  if (usart.polling()) usart.poll();
-  if (has_ssp && spi.receiving()) spi.receive();
+  serial_receive();
   if (own_loop_active && --own_loop_count <= 0) {
     own_loop_active = false;
     own_stop_request = true;
@@ -303,4 +304,27 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   }
   // The port images are up to date; anything else ends the run.
   if (!latch) end_quiet_run();
+}
+
+void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, pin_log_tick0_ + cycle_count); }
+
+uint64_t tPIC_14_coreform::pins_read() const {
+  uint64_t m = 0;
+  for (size_t k = 0; k < connected_mask.size(); ++k)
+    m |= uint64_t(connected_mask[k] & regs[size_t(loc_TRISA) + k]) << (8 * k);
+  auto add = [&](int32_t pin) {
+    if (pin >= 0) m |= uint64_t(1) << pin;
+  };
+  if (regs[loc_RCSTA] & 0x80) {
+    add(usart.rx_pin);
+    if (regs[loc_TXSTA] & 0x10) add(usart.tx_pin);  // a synchronous slave's clock
+  }
+  if (has_ssp && (regs[loc_SSPCON] & 0x20)) add(spi.sdi_pin);
+  return m;
+}
+
+void tPIC_14_coreform::reads_maybe_changed() {
+  if (pins_read() == pin_log->reads) return;
+  reads_changed = stop_request = true;
+  end_quiet_run();
 }

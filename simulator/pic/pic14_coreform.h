@@ -191,6 +191,30 @@ public:
   // operations called directly.
   template <class Model, bool sampled = false>
   uint32_t run_alone_as(uint32_t ticks, Tgated_sampler* sampler = nullptr);
+  // In a group: one cycle per tick, and no request that a cycle can raise
+  // (a breakpoint, the window's Loop or Single Step). Without the skips the
+  // chip is the reference, which steps in lock-step.
+  bool runs_ahead() const override {
+    const double next = clock_time + simulation_dt;
+    return quiet_skips && next > clock_period && next - clock_period == clock_time &&
+           !(own_loop_active | breakpoint_armed | step_request | own_stop_request);
+  }
+  uint64_t ticks_before_own_stop() const override {
+    return stop_at_cycle > cycle_count + 1 ? stop_at_cycle - cycle_count - 1 : 0;
+  }
+  // Its connected inputs (TRIS bits set) and the serial modules' pins while on.
+  uint64_t pins_read() const override;
+  // After a write that may change them: in a group, the run ends after
+  // this tick when it did.
+  void reads_written() {
+    if (pin_log) [[unlikely]]
+      reads_maybe_changed();
+  }
+  // Before the chip writes its pins in the drive of the current cycle.
+  void pins_change() {
+    if (pin_log) [[unlikely]]
+      log_pin_change();
+  }
   // The window's own Single Step and Loop; the caller then starts the run.
   void own_single_step() {
     own_stop_request = true;
@@ -262,6 +286,10 @@ public:
   // A sample read the wired inputs in this lone run: nothing else steps in
   // its ticks, so their sources hold their levels until it ends.
   bool inputs_fresh_ = false;
+  // In a run with a pin log: the tick of cycle c is c + this.
+  uint64_t pin_log_tick0_ = 0;
+  [[gnu::noinline]] void log_pin_change();
+  [[gnu::noinline]] void reads_maybe_changed();
 
   // Quiet runs (pic14_step.h): see the words at the top of that file.
   void quiet_access(bool write, int32_t bank, int32_t address) override;
@@ -410,6 +438,11 @@ protected:
     return serial_receive_due() | own_loop_active | breakpoint_armed | step_request | own_stop_request;
   }
   bool serial_receive_due() const { return usart.polling() || (has_ssp && spi.receiving()); }
+  // A cycle's start for the receivers that look at their pins.
+  void serial_receive() {
+    if (usart.polling()) usart.poll();
+    if (has_ssp && spi.receiving()) spi.receive();
+  }
   void cycle_start();
   // The timed events of this cycle, before its fetch and in its drive.
   [[gnu::noinline]] void fetch_events();

@@ -55,6 +55,8 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   } count{done};
   // The wired inputs may have changed since the last run.
   inputs_fresh_ = false;
+  // Tick n of this run is cycle n + 1 from here.
+  pin_log_tick0_ = tick_count - cycle_count - 1;
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed, and the cycles that end below stop_at_cycle are
@@ -243,7 +245,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // after event processing) ends the run, so that the next one can look
   // at the latches.
   const bool unready = plain && !plain->ready;
-  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80);
+  // A chip whose pins another reads in a group drives them in their cycle.
+  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80) || pin_log;
   quiet_ports_stale_ = false;
   quiet_run = true;
   // The record compares its memory words where a watched write, a stack
@@ -329,6 +332,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     ++cycle_count;
     if (cycle_count >= events.next_fetch) fetch_events();
     assert(events.next_fetch > cycle_count);
+    // A frame's end has the receiver look for the next start bit in this
+    // cycle, as outside the run.
+    serial_receive();
     quiet_cycle<Model>();
     quiet_drive_if_due<Model>();
     // Ending here, the run's last drive takes the cycle's ports, then its step.

@@ -197,6 +197,7 @@ bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
 }
 
 void tPIC_16F628::drive_changed_ports() {
+  pins_change();
   drive_snapshot[0] = drive_signature();
   // RA4-RA7 follow TRISA and PORTA only.
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];

@@ -370,6 +370,7 @@ uint64_t tPIC_16F877::drive_tris_signature() const {
 }
 
 void tPIC_16F877::drive_changed_ports() {
+  pins_change();
   drive_snapshot[0] = drive_tris_signature();
   drive_snapshot[1] = five_bytes(&regs[loc_PORTA]);
   tio_pin* const p = pins.data();

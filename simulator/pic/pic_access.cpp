@@ -162,12 +162,14 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
     case Tsfr::rcsta:
       r = v;
       usart.rcsta_written(old);
+      reads_written();
       return;
     case Tsfr::txsta:
       // TRMT is the transmitter's.
       r = uint8_t((v & ~0x02) | (old & 0x02));
       usart.txsta_written();
       if (v & 0x20) set_marker_colour(usart.tx_pin, 255);
+      reads_written();
       return;
     case Tsfr::spbrg:
       r = v;
@@ -184,6 +186,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
     case Tsfr::sspcon:
       r = v;
       spi.sspcon_written();
+      reads_written();
       return;
     case Tsfr::eecon2: memory_write.eecon2_written(value); return;
     case Tsfr::tris:
@@ -192,6 +195,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
     case Tsfr::eecon1:
       r = v;
       model_write(s, v, old);
+      reads_written();
       return;
     default: r = v; return;
   }

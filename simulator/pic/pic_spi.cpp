@@ -23,7 +23,7 @@ void Tpic_spi::schedule() {
 void Tpic_spi::sspcon_written() {
   static constexpr int32_t periods[4] = {1, 4, 16, 16};
   period = periods[chip_.regs[loc_SSPCON] & 3];
-  if (enabled()) show_lines();
+  // The pins show SSPEN at this cycle's drive, as the ports do.
   schedule();
 }
 
@@ -76,6 +76,7 @@ void Tpic_spi::receive() {
 
 void Tpic_spi::show_lines() {
   if (!enabled() || sck_pin < 0) return;
+  chip_.pins_change();
   chip_.pins[size_t(sck_pin)].state = sck;
   if (sdo_pin >= 0) chip_.pins[size_t(sdo_pin)].state = sdo;
 }

@@ -41,6 +41,7 @@ void Tpic_usart::show_image(uint8_t& image) const {
 
 void Tpic_usart::show_lines() {
   if (!enabled() || tx_pin < 0) return;
+  chip_.pins_change();
   if (!synchronous()) {
     chip_.pins[size_t(tx_pin)].state = tx_line;
     return;
@@ -82,9 +83,9 @@ void Tpic_usart::rcsta_written(uint8_t old_value) {
     chip_.events.clear(Tevent::usart_receive);
   }
   if ((value & spen) && !(old_value & spen) && tx_pin >= 0) {
+    // The pin shows it at this cycle's drive, as the ports do.
     if (synchronous()) ck_line = 0;
     else tx_line = 1;
-    chip_.pins[size_t(tx_pin)].state = synchronous() ? 0 : 1;
   }
   if (value & spen) schedule_transmit(chip_.cycle_count);
   else chip_.events.clear(Tevent::usart_transmit);
@@ -162,6 +163,7 @@ void Tpic_usart::transmit_step() {
       }
     }
   }
+  chip_.pins_change();
   chip_.pins[size_t(tx_pin)].state = tx_line;
   set_image_bit(tx_image_bit, tx_line != 0);
 }
@@ -213,6 +215,7 @@ void Tpic_usart::synchronous_step() {
       ck_line = 1;
     }
   }
+  chip_.pins_change();
   chip_.pins[size_t(tx_pin)].state = ck_line;
   set_image_bit(tx_image_bit, ck_line != 0);
   if (rx_pin >= 0) {

@@ -3,6 +3,7 @@
 // the sample that reuses its images, the cached drive states, the run of a
 // lone chip's ticks in one call, and the skipped quiet peripheral steps.
 #include "pic_bench.h"
+#include "chip_state.h"
 #include "random_program.h"
 #include "pic16f628.h"
 #include "pic16f877.h"
@@ -19,23 +20,6 @@ namespace {
 std::unique_ptr<tPIC_14_coreform> make(int32_t type) {
   if (type < 24) return std::make_unique<tPIC_16F628>(1, type);
   return std::make_unique<tPIC_16F877>(1, type);
-}
-
-// Everything a register access may change, as text for a readable diff.
-std::string state_of(tPIC_14_coreform& c) {
-  std::string s;
-  for (uint8_t v : c.regs) s += std::to_string(v) + ",";
-  s += " pc=" + std::to_string(c.pc) + " bank=" + std::to_string(c.current_bank);
-  s += " zdc=" + std::to_string(c.Z) + std::to_string(c.DC) + std::to_string(c.C);
-  s += " na=" + std::to_string(c.not_available) + " shared=" + std::to_string(c.shared);
-  // The timers as a program would read them, and when each acts next.
-  s += " tmr0=" + std::to_string(c.timer0.read()) + " pre=" + std::to_string(c.timer0.prescaler.count);
-  s += " tmr1=" + std::to_string(c.timer1.read()) + " tmr2=" + std::to_string(c.timer2.read());
-  for (uint64_t due : c.events.due) s += " " + std::to_string(due);
-  s += " fifo=" + std::to_string(c.usart.rx_fifo_count) + " unlock=" + std::to_string(c.memory_write.unlock_state);
-  s += " txfull=" + std::to_string(c.usart.tx_buffer_full) + " spi=" + std::to_string(c.spi.start_request);
-  for (int32_t m : c.marker_colours) s += " " + std::to_string(m);
-  return s;
 }
 
 // Both chips get the same register file: a pattern that differs per
@@ -414,20 +398,6 @@ const std::initializer_list<uint16_t> timer_program = {op::go_to(20),
                                                        op::movwf(0x19) /* TXREG */,
                                                        op::go_to(52)};
 
-std::string full_state(tPIC_14_coreform& c) {
-  std::string s = state_of(c);
-  for (const tio_pin& p : c.pins) s += " " + std::to_string(p.state);
-  s += " W=" + std::to_string(c.W) + " cycles=" + std::to_string(c.cycle_count);
-  // A bit's count is the cycles to the transmitter's next step.
-  const uint64_t tx_due = c.events.at(Tevent::usart_transmit);
-  s += " tx=" + std::to_string(c.usart.tx_bit_count) + "/" +
-       std::to_string(tx_due == Tpic_events::never ? 0 : tx_due - c.cycle_count) + "/" +
-       std::to_string(c.usart.tx_line) + " rx=" + std::to_string(c.usart.rx_state) + "/" +
-       std::to_string(c.usart.rx_bit_count) + " images=" + std::to_string(c.port_image[0]) + "," +
-       std::to_string(c.port_image[1]);
-  return s;
-}
-
 // How the ticks of a run are made: one call for a lone chip, or both
 // phases tick by tick as in a circuit; with the quiet steps skipped, or
 // every peripheral step run in every cycle.
@@ -516,8 +486,9 @@ public:
 };
 
 // How the chip's inputs are wired: not at all, RA0-RA4 and RB4-RB6 to
-// switches that change between the runs, or RB4 to the chip's own RB0.
-enum class Twiring { none, switches, own };
+// switches that change between the runs, RB4 to the chip's own RB0, or
+// the USART's RX to a switch.
+enum class Twiring { none, switches, own, rx };
 
 template <class Chip>
 std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet, Twiring wiring) {
@@ -536,6 +507,7 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
   if (wiring == Twiring::switches)
     for (size_t k = 0; k < 8; ++k) chip.pins[size_t(wired[k])].connection = &switches.pins[k];
   if (wiring == Twiring::own) chip.pins[12].connection = &chip.pins[8];
+  if (wiring == Twiring::rx) chip.pins[size_t(chip.usart.rx_pin)].connection = &switches.pins[0];
   chip.rebuild_connected_masks();
   simulation_dt = chip.clock_period;
   std::vector<std::string> states;
@@ -572,7 +544,7 @@ TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
   // ending low, the TX pin under a port drive, SPI switched on).
   std::vector<uint32_t> seeds{1145, 1311, 6323};
   for (uint32_t seed = 1; seed <= 250; ++seed) seeds.push_back(seed);
-  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own})
+  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own, Twiring::rx})
     for (int32_t type : {2, 27})
       for (uint32_t seed : seeds) {
         std::mt19937 rng(seed);

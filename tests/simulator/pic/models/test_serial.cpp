@@ -56,7 +56,9 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   poke(1, 0x19, 25);
   poke(1, 0x18, 0x24);  // TXEN, BRGH
   EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "TXEN sets TXIF";
-  poke(0, 0x18, 0x80);  // SPEN
+  poke(0, 0x18, 0x80);       // SPEN: the pin shows the idle line at the write's drive
+  chip->clock_fired = true;  // the drive phase of the write's tick
+  chip->execute2();
   EXPECT_EQ(chip->pins[pin_tx].state, 1);
   poke(0, 0x19, 0x55);
   EXPECT_FALSE(loc(loc_PIR1) & 0x10);
@@ -202,6 +204,8 @@ TEST_F(Serial, SyncTransmitClocksEightBitsOut) {
   poke(1, 0x19, 3);     // 4 cycles a bit
   poke(1, 0x18, 0xB0);  // CSRC, TXEN, SYNC
   poke(0, 0x18, 0x80);
+  chip->clock_fired = true;  // the drive phase of the write's tick
+  chip->execute2();
   EXPECT_EQ(chip->pins[pin_tx].state, 0) << "CK low when SPEN switches on";
   poke(0, 0x19, 0xA5);
   std::vector<int> bits, pulse_at;
