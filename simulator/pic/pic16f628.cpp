@@ -14,42 +14,19 @@ constexpr Tpic_pin_def pin_defs[16] = {
 
 enum : int32_t { loc_EEDATA = 0x09A, loc_EEADR = 0x09B, loc_EECON1 = 0x09C, loc_VRCON = 0x09F };
 
-constexpr uint8_t all_banks = in_bank0 | in_bank1 | in_bank2 | in_bank3;
-
 // The register file of the PIC16F627/628 data sheet: the special function
 // registers with their implemented bits, their power-on values and what an
-// MCLR or watchdog reset leaves (`keep`) or sets (`reset`); every address
-// not named here, nor RAM, is missing.
+// MCLR or watchdog reset leaves (`keep`) or sets (`reset`), besides those
+// of core_sfrs and timer_usart_sfrs; every address not named, nor RAM, is
+// missing.
 constexpr Tsfr_def sfrs[] = {
-    {0x000, all_banks, Tsfr::indf, 0, "indir_adr"},
-    {0x001, in_bank2, Tsfr::tmr0, 0, "TMR0"},
-    {0x081, in_bank3, Tsfr::option, 0, "OPTION", 0xFF, 0xFF, 0x00, 0xFF},
-    {0x002, all_banks, Tsfr::pcl, 0, "PCL", 0xFF, 0, 0, 0},
-    {0x003, all_banks, Tsfr::status, 0, "STATUS", 0xFF, 0x18, 0x07, 0x00},
-    {0x004, all_banks, Tsfr::fsr, 0, "FSR"},
     {0x005, 0, Tsfr::port, 0, "PORTA"},
     {0x085, 0, Tsfr::tris, 0, "TRISA", 0xFF, 0xFF, 0x00, 0xFF},
     {0x006, in_bank2, Tsfr::port, 1, "PORTB"},
     {0x086, in_bank3, Tsfr::tris, 1, "TRISB", 0xFF, 0xFF, 0x00, 0xFF},
-    {0x00A, all_banks, Tsfr::pclath, 0, "PCLATH", 0x1F, 0, 0, 0},
-    {0x00B, all_banks, Tsfr::intcon, 0, "INTCON", 0xFF, 0, 0x01, 0},
     {0x00C, 0, Tsfr::pir, 1, "PIR1", 0xF7, 0, 0, 0},
     {0x08C, 0, Tsfr::pie, 1, "PIE1", 0xF7, 0, 0, 0},
-    {0x00E, 0, Tsfr::tmr1l, 0, "TMR1L"},
     {0x08E, 0, Tsfr::pcon, 0, "PCON", 0x0B, 0x08, 0x03, 0x08},
-    {0x00F, 0, Tsfr::tmr1h, 0, "TMR1H"},
-    {0x010, 0, Tsfr::t1con, 0, "T1CON", 0x3F, 0, 0x3F, 0},
-    {0x011, 0, Tsfr::tmr2, 0, "TMR2", 0xFF, 0, 0, 0},
-    {0x012, 0, Tsfr::t2con, 0, "T2CON", 0x7F, 0, 0, 0},
-    {0x092, 0, Tsfr::pr2, 0, "PR2", 0xFF, 0xFF, 0, 0xFF},
-    {0x015, 0, Tsfr::plain, 0, "CCPR1L"},
-    {0x016, 0, Tsfr::plain, 0, "CCPR1H"},
-    {0x017, 0, Tsfr::plain, 0, "CCP1CON", 0x3F, 0, 0, 0},
-    {0x018, 0, Tsfr::rcsta, 0, "RCSTA", 0xFF, 0, 0, 0},
-    {0x098, 0, Tsfr::txsta, 0, "TXSTA", 0xF7, 0x02, 0, 0x02},
-    {0x019, 0, Tsfr::txreg, 0, "TXREG", 0xFF, 0, 0, 0},
-    {0x099, 0, Tsfr::spbrg, 0, "SPBRG", 0xFF, 0, 0, 0},
-    {0x01A, 0, Tsfr::rcreg, 0, "RCREG", 0xFF, 0, 0, 0},
     {0x09A, 0, Tsfr::eedata, 0, "EEDATA"},
     {0x09B, 0, Tsfr::eeadr, 0, "EEADR"},
     {0x09C, 0, Tsfr::eecon1, 0, "EECON1", 0x0F, 0, 0x08, 0},
@@ -91,7 +68,7 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
   window_width = 180;
   hex_file.clear();
   set_crystal("20000000");
-  set_registers({sfrs}, ram);
+  set_registers({core_sfrs, timer_usart_sfrs, sfrs}, ram);
 }
 
 void tPIC_16F628::model_write(const Tslot& slot, uint8_t value, uint8_t) {

@@ -53,49 +53,26 @@ enum : int32_t {
   loc_EECON1 = 0x18C,
 };
 
-constexpr uint8_t all_banks = in_bank0 | in_bank1 | in_bank2 | in_bank3;
-
 // The register file of the PIC16F87x data sheet: the special function
 // registers with their implemented bits, their power-on values and what an
-// MCLR or watchdog reset leaves (`keep`) or sets (`reset`); every address
-// not named here, nor RAM, is missing. Those of every model:
+// MCLR or watchdog reset leaves (`keep`) or sets (`reset`), besides those
+// of core_sfrs and timer_usart_sfrs; every address not named, nor RAM, is
+// missing. Those of every model:
 constexpr Tsfr_def sfrs[] = {
-    {0x000, all_banks, Tsfr::indf, 0, "indir_adr"},
-    {0x001, in_bank2, Tsfr::tmr0, 0, "TMR0"},
-    {0x081, in_bank3, Tsfr::option, 0, "OPTION", 0xFF, 0xFF, 0x00, 0xFF},
-    {0x002, all_banks, Tsfr::pcl, 0, "PCL", 0xFF, 0, 0, 0},
-    {0x003, all_banks, Tsfr::status, 0, "STATUS", 0xFF, 0x18, 0x07, 0x00},
-    {0x004, all_banks, Tsfr::fsr, 0, "FSR"},
     {0x005, 0, Tsfr::port, 0, "PORTA", 0x3F},
     {0x085, 0, Tsfr::tris, 0, "TRISA", 0x3F, 0x3F, 0x00, 0x3F},
     {0x006, in_bank2, Tsfr::port, 1, "PORTB"},
     {0x086, in_bank3, Tsfr::tris, 1, "TRISB", 0xFF, 0xFF, 0x00, 0xFF},
     {0x007, 0, Tsfr::port, 2, "PORTC"},
     {0x087, 0, Tsfr::tris, 2, "TRISC", 0xFF, 0xFF, 0x00, 0xFF},
-    {0x00A, all_banks, Tsfr::pclath, 0, "PCLATH", 0x1F, 0, 0, 0},
-    {0x00B, all_banks, Tsfr::intcon, 0, "INTCON", 0xFF, 0, 0x01, 0},
     {0x00D, 0, Tsfr::pir, 2, "PIR2", 0x19, 0, 0, 0},
     {0x08D, 0, Tsfr::pie, 2, "PIE2", 0x19, 0, 0, 0},
-    {0x00E, 0, Tsfr::tmr1l, 0, "TMR1L"},
     {0x08E, 0, Tsfr::pcon, 0, "PCON", 0x03, 0x00, 0x03, 0},
-    {0x00F, 0, Tsfr::tmr1h, 0, "TMR1H"},
-    {0x010, 0, Tsfr::t1con, 0, "T1CON", 0x3F, 0, 0x3F, 0},
-    {0x011, 0, Tsfr::tmr2, 0, "TMR2", 0xFF, 0, 0, 0},
     {0x091, 0, Tsfr::plain, 0, "SSPCON2", 0xFF, 0, 0, 0},
-    {0x012, 0, Tsfr::t2con, 0, "T2CON", 0x7F, 0, 0, 0},
-    {0x092, 0, Tsfr::pr2, 0, "PR2", 0xFF, 0xFF, 0, 0xFF},
     {0x013, 0, Tsfr::sspbuf, 0, "SSPBUF"},
     {0x093, 0, Tsfr::plain, 0, "SSPADD", 0xFF, 0, 0, 0},
     {0x014, 0, Tsfr::sspcon, 0, "SSPCON", 0xFF, 0, 0, 0},
     {0x094, 0, Tsfr::plain, 0, "SSPSTAT", 0xFF, 0, 0, 0},
-    {0x015, 0, Tsfr::plain, 0, "CCPR1L"},
-    {0x016, 0, Tsfr::plain, 0, "CCPR1H"},
-    {0x017, 0, Tsfr::plain, 0, "CCP1CON", 0x3F, 0, 0, 0},
-    {0x018, 0, Tsfr::rcsta, 0, "RCSTA", 0xFF, 0, 0, 0},
-    {0x098, 0, Tsfr::txsta, 0, "TXSTA", 0xF7, 0x02, 0, 0x02},
-    {0x019, 0, Tsfr::txreg, 0, "TXREG", 0xFF, 0, 0, 0},
-    {0x099, 0, Tsfr::spbrg, 0, "SPBRG", 0xFF, 0, 0, 0},
-    {0x01A, 0, Tsfr::rcreg, 0, "RCREG", 0xFF, 0, 0, 0},
     {0x01B, 0, Tsfr::plain, 0, "CCPR2L"},
     {0x01C, 0, Tsfr::plain, 0, "CCPR2H"},
     {0x01D, 0, Tsfr::plain, 0, "CCP2CON", 0x3F, 0, 0, 0},
@@ -196,8 +173,10 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
   window_width = 180;
   hex_file.clear();
   set_crystal("20000000");
-  if (forty_pins) set_registers({sfrs, sfrs_40_pins}, four_banks ? std::span<const Tram_def>(ram_368) : ram_192);
-  else set_registers({sfrs, sfrs_28_pins}, four_banks ? std::span<const Tram_def>(ram_368) : ram_192);
+  const std::span<const Tram_def> ram = four_banks ? std::span<const Tram_def>(ram_368) : ram_192;
+  set_registers({core_sfrs, timer_usart_sfrs, sfrs,
+                 forty_pins ? std::span<const Tsfr_def>(sfrs_40_pins) : sfrs_28_pins},
+                ram);
 }
 
 void tPIC_16F877::model_write(const Tslot& slot, uint8_t value, uint8_t old_value) {

@@ -68,6 +68,38 @@ struct Tsfr_def {
   uint8_t reset = 0;    // the other bits after such a reset
 };
 
+constexpr uint8_t all_banks = in_bank0 | in_bank1 | in_bank2 | in_bank3;
+
+// The rows every chip here has alike, from the data sheets: the core's
+// registers, and TMR1, TMR2, CCP1 and the USART. Each chip's own table
+// adds its ports, flags and memories.
+constexpr Tsfr_def core_sfrs[] = {
+    {0x000, all_banks, Tsfr::indf, 0, "indir_adr"},
+    {0x001, in_bank2, Tsfr::tmr0, 0, "TMR0"},
+    {0x081, in_bank3, Tsfr::option, 0, "OPTION", 0xFF, 0xFF, 0x00, 0xFF},
+    {0x002, all_banks, Tsfr::pcl, 0, "PCL", 0xFF, 0, 0, 0},
+    {0x003, all_banks, Tsfr::status, 0, "STATUS", 0xFF, 0x18, 0x07, 0x00},
+    {0x004, all_banks, Tsfr::fsr, 0, "FSR"},
+    {0x00A, all_banks, Tsfr::pclath, 0, "PCLATH", 0x1F, 0, 0, 0},
+    {0x00B, all_banks, Tsfr::intcon, 0, "INTCON", 0xFF, 0, 0x01, 0},
+};
+constexpr Tsfr_def timer_usart_sfrs[] = {
+    {0x00E, 0, Tsfr::tmr1l, 0, "TMR1L"},
+    {0x00F, 0, Tsfr::tmr1h, 0, "TMR1H"},
+    {0x010, 0, Tsfr::t1con, 0, "T1CON", 0x3F, 0, 0x3F, 0},
+    {0x011, 0, Tsfr::tmr2, 0, "TMR2", 0xFF, 0, 0, 0},
+    {0x012, 0, Tsfr::t2con, 0, "T2CON", 0x7F, 0, 0, 0},
+    {0x092, 0, Tsfr::pr2, 0, "PR2", 0xFF, 0xFF, 0, 0xFF},
+    {0x015, 0, Tsfr::plain, 0, "CCPR1L"},
+    {0x016, 0, Tsfr::plain, 0, "CCPR1H"},
+    {0x017, 0, Tsfr::plain, 0, "CCP1CON", 0x3F, 0, 0, 0},
+    {0x018, 0, Tsfr::rcsta, 0, "RCSTA", 0xFF, 0, 0, 0},
+    {0x098, 0, Tsfr::txsta, 0, "TXSTA", 0xF7, 0x02, 0, 0x02},
+    {0x019, 0, Tsfr::txreg, 0, "TXREG", 0xFF, 0, 0, 0},
+    {0x099, 0, Tsfr::spbrg, 0, "SPBRG", 0xFF, 0, 0, 0},
+    {0x01A, 0, Tsfr::rcreg, 0, "RCREG", 0xFF, 0, 0, 0},
+};
+
 // General-purpose RAM: [first, last] in one bank; `home` is where its bytes
 // live (a mirror of another bank's RAM names that bank's first address).
 struct Tram_def {
