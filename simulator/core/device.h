@@ -11,6 +11,7 @@
 #include <vector>
 
 struct Tgated_sampler;
+struct Tpin_log;
 
 class Tdevice;
 
@@ -123,6 +124,20 @@ public:
   // The same while a scope samples through a gate: each tick ends with
   // the sampler's end_tick.
   virtual uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler);
+  // Several devices stepping in every tick (Tgroup_run): true while
+  // run_alone may run this one's ticks ahead of the others', one step per
+  // tick, with nothing but its own writes changing its pins.
+  virtual bool runs_ahead() const { return false; }
+  // The ticks it can run before a stop of its own may fall due.
+  virtual uint64_t ticks_before_own_stop() const { return UINT64_MAX; }
+  // The pins whose levels it reads now (bit i: pin i), which a group
+  // orders its members by.
+  virtual uint64_t pins_read() const { return ~uint64_t(0); }
+  // Set while it runs in a group: it tells the log of each tick in which
+  // it writes its pins, and ends its run (stop_request with reads_changed)
+  // after a tick that changes its pins_read.
+  Tpin_log* pin_log = nullptr;
+  bool reads_changed = false;
   // Asked at every run start and after every event processing inside a run.
   virtual Ttick_needs tick_needs() const { return {}; }
   // For phases that wake: the tick_count of the next tick that needs them.

@@ -76,9 +76,13 @@ void Trun_control::collect_tick_needs() {
     if (n.phase1 == Tticks::on_wake || n.phase2 == Tticks::on_wake) wakers_.push_back(d);
   }
   if (every1_.size() == 1 && every2_.size() == 1 && every1_[0] == every2_[0]) alone_ = every1_[0];
-  steps_unseen_ = alone_ && wakers_.empty() && std::all_of(needs_.begin(), needs_.end(), [&](const Tneeds_entry& e) {
-                    return e.device == alone_ ? !e.needs.clock_flags
-                                              : e.needs.phase1 == Tticks::never && e.needs.phase2 == Tticks::never;
+  if (alone_ || every1_ != every2_ || !group_.build(every1_)) group_ = {};
+  const bool stepping_alone = alone_ || !group_.empty();
+  steps_unseen_ = stepping_alone && wakers_.empty() &&
+                  std::all_of(needs_.begin(), needs_.end(), [&](const Tneeds_entry& e) {
+                    const bool steps = e.needs.phase1 == Tticks::every;
+                    return steps ? !e.needs.clock_flags
+                                 : e.needs.phase1 == Tticks::never && e.needs.phase2 == Tticks::never;
                   });
 }
 
@@ -185,6 +189,15 @@ void Trun_control::run_simulation() {
             Tgated_sampler gated{sampler, gate, passed_from};
             countdown -= alone_->run_alone_sampled(countdown - 1, gated);
             passed_from = gated.passed_from;
+            if (steps_unseen_) count_steps(from);
+            continue;
+          }
+        }
+        if (!group_.empty() && !sampling) {
+          // Several devices step: each runs the plain ticks alone, in turn.
+          const uint64_t from = tick_count;
+          if (const uint32_t done = group_.run(countdown - 1)) {
+            countdown -= done;
             if (steps_unseen_) count_steps(from);
             continue;
           }

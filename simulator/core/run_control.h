@@ -4,6 +4,7 @@
 // circuit is borrowed. Timers of the program call the two timer steps.
 
 #include "circuit.h"
+#include "group_run.h"
 #include "scope_link.h"
 
 #include <cstdint>
@@ -84,7 +85,8 @@ private:
   std::vector<Tdevice*> every1_, every2_;  // those that step in every tick
   std::vector<Tdevice*> wakers_;           // those with a phase on_wake
   Tdevice* alone_ = nullptr;               // the only device stepping in the plain ticks
-  // The lone device looks at no clock flag and no other device acts: the
+  Tgroup_run group_;                       // or several, each running its plain ticks alone
+  // The lone device (or the group) looks at no clock flag and no other device acts: the
   // ends of 100-microsecond steps are special only for the counts, which
   // the loop brings up to date after each of its runs (count_steps).
   bool steps_unseen_ = false;

@@ -29,6 +29,15 @@ struct Tplain_file {
     c.regs[a.write2] = v;
   }
 };
+// STATUS read by a form that writes nothing (a bit test, a move to W).
+struct Tstatus_file {
+  Tcore& c;
+  uint8_t read() const {
+    c.not_available = c.shared = false;
+    return c.status_value();
+  }
+  void write(uint8_t) const {}
+};
 struct Tmodel_file {
   Tcore& c;
   size_t i;
@@ -37,10 +46,13 @@ struct Tmodel_file {
   void write(uint8_t v) const { c.file_write(i, f, v); }
 };
 
-// A file form `Form` (a struct with a template `run` over the two ways).
+// A file form `Form` (a struct with a template `run` over the two ways, and
+// `sets_flags`: whether it sets Z, DC or C itself).
 template <class Form>
 [[gnu::noinline]] bool file_form_through_model(Tcore& c, const Tdecoded& d) {
+  if constexpr (Form::sets_flags) c.instruction_sets_flags = true;
   Form::run(c, d, Tmodel_file{c, c.file_index(d.f), d.f});
+  if constexpr (Form::sets_flags) c.instruction_sets_flags = false;
   return true;
 }
 template <class Form>
@@ -49,6 +61,12 @@ bool file_form(Tcore& c, const Tdecoded& d) {
   if (a.read & Tcore::map_echo) [[likely]] {
     Form::run(c, d, Tplain_file{c, a});
     return true;
+  }
+  if constexpr (!Form::writes) {
+    if (a.read == Tcore::map_status) {
+      Form::run(c, d, Tstatus_file{c});
+      return true;
+    }
   }
   // A tail call: the plain case saves no registers.
   return file_form_through_model<Form>(c, d);
@@ -90,7 +108,6 @@ bool op_return(Tcore& c, const Tdecoded&) {
 bool op_retfie(Tcore& c, const Tdecoded&) {
   c.pop();
   c.regs[loc_INTCON] |= 0x80;
-  c.in_interrupt = false;
   return true;
 }
 bool op_option(Tcore& c, const Tdecoded&) {
@@ -120,12 +137,14 @@ bool op_clrw(Tcore& c, const Tdecoded&) {
 }
 
 struct Tmovwf {
+  static constexpr bool sets_flags = false, writes = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     f.write(c.W);
   }
 };
 struct Tclrf {
+  static constexpr bool sets_flags = true, writes = true;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     f.write(0);
@@ -137,6 +156,7 @@ struct Tclrf {
 // when the destination is STATUS itself.
 template <bool to_f, bool sub>
 struct Tarith {
+  static constexpr bool sets_flags = true, writes = to_f;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t v = f.read();
@@ -165,6 +185,7 @@ uint8_t unary(uint8_t f, uint8_t w) {
 }
 template <Tunary op, bool to_f>
 struct Tunary_form {
+  static constexpr bool sets_flags = true, writes = to_f;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t r = unary<op>(f.read(), c.W);
@@ -176,6 +197,7 @@ struct Tunary_form {
 
 template <bool increment, bool to_f>
 struct Tcount_skip {
+  static constexpr bool sets_flags = false, writes = to_f;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t r = uint8_t(f.read() + (increment ? 1 : -1));
@@ -187,6 +209,7 @@ struct Tcount_skip {
 
 template <bool to_f>
 struct Trrf {
+  static constexpr bool sets_flags = true, writes = to_f;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const int32_t v = f.read() | (c.C ? 0x100 : 0);
@@ -198,6 +221,7 @@ struct Trrf {
 };
 template <bool to_f>
 struct Trlf {
+  static constexpr bool sets_flags = true, writes = to_f;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const int32_t v = (f.read() << 1) | (c.C ? 1 : 0);
@@ -209,6 +233,7 @@ struct Trlf {
 };
 template <bool to_f>
 struct Tswapf {
+  static constexpr bool sets_flags = false, writes = to_f;
   template <class F>
   static void run(Tcore& c, const Tdecoded&, const F& f) {
     const uint8_t v = f.read();
@@ -218,24 +243,28 @@ struct Tswapf {
   }
 };
 struct Tbcf {
+  static constexpr bool sets_flags = false, writes = true;
   template <class F>
   static void run(Tcore&, const Tdecoded& d, const F& f) {
     f.write(uint8_t(f.read() & ~d.mask));
   }
 };
 struct Tbsf {
+  static constexpr bool sets_flags = false, writes = true;
   template <class F>
   static void run(Tcore&, const Tdecoded& d, const F& f) {
     f.write(uint8_t(f.read() | d.mask));
   }
 };
 struct Tbtfsc {
+  static constexpr bool sets_flags = false, writes = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded& d, const F& f) {
     if (!(f.read() & d.mask)) c.skip();
   }
 };
 struct Tbtfss {
+  static constexpr bool sets_flags = false, writes = false;
   template <class F>
   static void run(Tcore& c, const Tdecoded& d, const F& f) {
     if (f.read() & d.mask) c.skip();
@@ -371,34 +400,9 @@ Tdecoded decode(uint16_t w) {
   d.f = uint8_t(w & 0x7F);
   d.k = uint8_t(w & 0xFF);
   d.mask = uint8_t(1 << ((w >> 7) & 7));
-  d.digit = char('0' + ((w >> 7) & 7));
   d.k11 = uint16_t(w & 0x7FF);
   d.run = handler_of(d.cls, d.f);
   return d;
-}
-
-const char* const f_form_names[32] = {
-    nullptr,    "MOVWF\t",  nullptr,    "CLRF\t",   "SUBWFw\t", "SUBWFf\t", "DECFw\t",   "DECFf\t",
-    "IORWFw\t", "IORWFf\t", "ANDWFw\t", "ANDWFf\t", "XORWFw\t", "XORWFf\t", "ADDWFw\t",  "ADDWFf\t",
-    "MOVFw\t",  "MOVFf\t",  "COMFw\t",  "COMFf\t",  "INCFw\t",  "INCFf\t",  "DECFSZw\t", "DECFSZf\t",
-    "RRFw\t",   "RRFf\t",   "RLFw\t",   "RLFf\t",   "SWAPFw\t", "SWAPFf\t", "INCFSZw\t", "INCFSZf\t",
-};
-
-const char* class0_text(uint8_t f) {
-  switch (f) {
-    case 0x00:
-    case 0x20:
-    case 0x40:
-    case 0x60: return "NOP\t";
-    case 0x08: return "RETURN\t";
-    case 0x09: return "RETFIE\t";
-    case 0x62: return "OPTION\t";
-    case 0x63: return "SLEEP\t";
-    case 0x64: return "CLRWDT\t";
-    case 0x65: return "TRIS\tA";
-    case 0x66: return "TRIS\tB";
-    default: return "UNKNOWN Command\t";
-  }
 }
 
 }  // namespace
@@ -421,9 +425,9 @@ tPIC_14_core::tPIC_14_core(int32_t index_, int32_t type_number_, int32_t pin_cou
   if (program_size < 1) program_size = 1;
   if (eeprom_size < 0) eeprom_size = 0;
   eeprom.assign(size_t(eeprom_size), 0);
+  code = decoded.data();
   // The base operations have no model behind them: every access takes them.
-  read_map.fill(map_slow);
-  finish_access_maps();
+  access.fill(Taccess{map_slow, false, false, map_slow, map_slow});
 }
 
 uint8_t tPIC_14_core::read_register(int32_t, int32_t address) {
@@ -449,31 +453,6 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
   }
   if (quiet_run) quiet_access(false, bank, address);
   return read_register(current_bank, f);
-}
-
-void tPIC_14_core::finish_access_maps() {
-  ++access_version;
-  for (size_t i = 0; i < access.size(); ++i) {
-    const uint16_t r = read_map[i];
-    const Twrite_map w = write_map[i];
-    Taccess& a = access[i];
-    const bool read_plain = r < map_status, write_plain = w.first < map_slow && w.second < map_slow;
-    a.read = read_plain ? uint16_t(r & map_loc) : r;
-    a.na = read_plain && (r & map_na);
-    a.shared = read_plain && (r & map_shared);
-    a.write1 = write_plain ? w.first : map_slow;
-    a.write2 = write_plain ? w.second : map_slow;
-    if (read_plain && write_plain && ((r & map_loc) == w.first || (r & map_loc) == w.second)) a.read |= map_echo;
-    // A quiet run counts TMR0 and TMR2 and drives the port latches only
-    // when an instruction's access shows it has to, and counts TMR2 against
-    // the PR2 it started with: those take the operations.
-    if (read_plain && ((r & map_loc) == loc_TMR0 || (r & map_loc) == loc_TMR2)) a.read = map_slow;
-    const auto watched = [](uint16_t loc) { return (loc >= loc_PORTA && loc <= loc_PORTE) || loc == loc_PR2; };
-    if (write_plain && (watched(w.first) || watched(w.second))) {
-      a.write1 = a.write2 = map_slow;
-      a.read = uint16_t(a.read & ~map_echo);
-    }
-  }
 }
 
 void tPIC_14_core::file_write_slow(const Taccess& entry, uint8_t f, uint8_t value) {
@@ -595,41 +574,4 @@ void tPIC_14_core::pop() {
   pc = stack[size_t((stack_depth + 7) & 7)];
   stack_depth = stack_depth > 0 ? stack_depth - 1 : stack_levels - 1;
   second_cycle = true;
-}
-
-std::string tPIC_14_core::disassemble() { return disassemble_at(current_address); }
-
-std::string tPIC_14_core::disassemble_at(int32_t address, const uint8_t* decfsz_value) {
-  if (address < 0 || address >= program_store) address = 0;
-  const uint16_t w = program[size_t(address)];
-  const Tdecoded d = decode(w);
-  std::string line = hex_digits(uint32_t(address), 4) + ":\t";
-  const uint8_t cls = d.cls;
-  if (cls == 0) return line + class0_text(d.f);
-  if (cls == 2) return line + "CLRW\t";
-  if (cls < 32) {
-    line += f_form_names[cls];
-    line += hex_digits(d.f, 2);
-    if (cls == 23) {
-      const uint8_t v = decfsz_value ? *decfsz_value : peek_register(current_bank, d.f);
-      line += " / " + hex_digits(v, 2);
-    }
-    return line;
-  }
-  if (cls < 64) {
-    static const char* const names[4] = {"BCF\t", "BSF\t", "BTFSC\t", "BTFSS\t"};
-    return line + names[(cls - 32) >> 3] + hex_digits(d.f, 2) + "," + d.digit;
-  }
-  if (cls < 80) return line + "CALL\tx" + hex_digits(d.k11, 3);
-  if (cls < 96) return line + "GOTO\tx" + hex_digits(d.k11, 3);
-  const char* text = nullptr;
-  if (cls < 104) text = "MOVLW\t";
-  else if (cls < 112) text = "RETLW\t";
-  else if (cls < 114) text = "IORLW\t";
-  else if (cls < 116) text = "ANDLW\t";
-  else if (cls < 118) text = "XORLW\t";
-  else if (cls < 120) return line + "Command " + hex_digits(w, 4) + " not known for this PIC";
-  else if (cls < 124) text = "SUBLW\t";
-  else text = "ADDLW\t";
-  return line + text + hex_digits(d.k, 2);
 }

@@ -26,7 +26,6 @@ struct Tdecoded {
   uint8_t f;     // file address
   uint8_t k;     // literal
   uint8_t mask;  // bit mask
-  char digit;    // bit number as a character
 };
 
 // Well-known register-file locations (bank x 128 + address).
@@ -88,19 +87,22 @@ public:
   alignas(8) std::array<uint8_t, 512> regs{};
   uint16_t pc = 0;
   uint16_t current_address = 0;
-  uint8_t current_class = 0;
   // Level n (1..8) lives at stack[(n - 1) & 7]: the index never leaves the
   // array, and a pop at depth 0 continues circularly at level 8.
   std::array<uint16_t, stack_levels> stack{};
   int32_t stack_depth = 0;
   bool second_cycle = false;
   bool flash_stall = false;
-  bool in_interrupt = false;
+  // The entry's two dummy cycles have begun: the next fetch is the vector's.
   bool interrupt_pending = false;
   bool sleeping = false;
+  // Set while an instruction that sets Z, DC or C itself writes its result
+  // through the register operations: a STATUS write then leaves those three.
+  bool instruction_sets_flags = false;
 
-  std::vector<uint16_t> program;  // program_store words
-  std::vector<Tdecoded> decoded;  // program_store entries
+  std::vector<uint16_t> program;   // program_store words
+  std::vector<Tdecoded> decoded;   // program_store entries, never resized
+  const Tdecoded* code = nullptr;  // decoded's entries, for the step
   int32_t program_size = 0;
   int32_t highest_loaded = 0;
   std::array<uint16_t, 8> config_words{};  // 0x2000..0x2007
@@ -124,30 +126,24 @@ public:
   // Set while a reader wants the value without the chip noticing.
   bool refresh = false;
 
-  // Instruction access fast path. The model fills read_map and write_map
-  // once with the plain cases of its register operations (per location
-  // bank x 128 + address): a read entry below map_status is the location
-  // read plus the flags the read leaves, a write entry names the one or two
-  // locations that receive the value. finish_access_maps then packs both
-  // into `access`. Anything else goes to the model's register operations.
+  // Instruction access fast path, made by the chip from its register
+  // table: per location (bank x 128 + address), a read entry below
+  // map_status is the location that holds the value plus the flags the
+  // read leaves, a write entry names the location that receives the value
+  // (twice, the second kept for a watched entry's marks). Anything else
+  // goes to the register operations.
   static constexpr uint16_t map_loc = 0x01FF, map_shared = 0x0200, map_na = 0x0400, map_echo = 0x1000;
   static constexpr uint16_t map_status = 0x4000, map_slow = 0x8000;
   // A plain write entry that a quiet run's record watches (with map_slow,
   // so that the write takes file_write_slow and tells it).
   static constexpr uint16_t map_watched = 0x2000;
-  struct Twrite_map {
-    uint16_t first = map_slow, second = map_slow;
-  };
-  std::array<uint16_t, 512> read_map;
-  std::array<Twrite_map, 512> write_map{};
   struct Taccess {
     uint16_t read;  // location, map_echo when a plain write is read back as written; or map_status, map_slow
     bool na, shared;
-    uint16_t write1, write2;  // map_slow: the model's write
+    uint16_t write1, write2;  // map_slow: the register operations
   };
   std::array<Taccess, 512> access{};
   uint32_t access_version = 0;  // counts the rebuilds of `access`
-  void finish_access_maps();
   // While a record's memory words are watched, the plain writes of their
   // locations raise plain_due.memory; so do stack changes, what raises a
   // flag in a quiet run, and what ends the run or makes a drive due. A
@@ -179,7 +175,9 @@ public:
   virtual void write_register(int32_t bank, int32_t address, uint8_t value);
   virtual void sample_inputs() {}
   virtual std::string register_name(int32_t address, int32_t bank);
+  // True where a fetch now would become an interrupt's entry.
   virtual bool check_interrupt() { return false; }
+  // The watchdog's time-out.
   virtual void watchdog_tick() {}
 
   // A read that changes nothing in the chip (window, scope, read-backs).
@@ -281,39 +279,53 @@ public:
     write_register(bank, address, value);
   }
 
-  // A quiet run (tPIC_14_coreform::run_quiet_as) leaves the timers, the
-  // input samples and the port drives behind while the instructions touch
-  // only plain locations. An instruction's access through the register
-  // operations (location bank, address) first tells the timing layer, which
-  // brings them up to date, and ends the run after the access's cycle
-  // (quiet_break) unless it leaves what the run depends on as it was.
-  bool quiet_run = false, quiet_break = false;
+  // A quiet run (tPIC_14_coreform::run_quiet_as) leaves the input samples
+  // and the port drives behind while the instructions touch only plain
+  // locations. An instruction's access through the register operations
+  // (location bank, address) first tells the chip, which ends the run after
+  // the access's cycle (quiet_marks.stop) unless it leaves what the run depends
+  // on as it was; a written latch makes its drive due (quiet_marks.drive_due).
+  // The two marks side by side: the run's loop tests both at once.
+  bool quiet_run = false;
+  struct Tquiet_marks {
+    bool stop = false, drive_due = false;
+  } quiet_marks;
+  bool quiet_marks_any() const {
+    uint16_t v;
+    std::memcpy(&v, &quiet_marks, sizeof v);
+    return v;
+  }
   // Ends the run after this cycle. The mark also wakes a plain record's
   // loop, which looks at plain_due alone.
-  void end_quiet_run() { quiet_break = plain_due.memory = true; }
+  void end_quiet_run() { quiet_marks.stop = plain_due.memory = true; }
   virtual void quiet_access(bool write, int32_t bank, int32_t address) {
     (void)write;
     (void)bank;
     (void)address;
   }
 
-  // Instruction helpers used by the handlers.
+  // Instruction helpers used by the handlers. The program counter stays
+  // below program_size: a jump or skip past the end goes on at the
+  // address modulo the size.
   void push(uint16_t address);
   void pop();
+  uint16_t within_program(uint32_t address) const {
+    return uint16_t(address < uint32_t(program_size) ? address : address % uint32_t(program_size));
+  }
   void skip() {
-    ++pc;
+    pc = uint16_t(pc + 1 == program_size ? 0 : pc + 1);
     second_cycle = true;
   }
   // A PCL write (a computed goto) jumps like GOTO and takes two cycles too.
   void write_pcl(uint8_t value) {
-    pc = uint16_t(((regs[loc_PCLATH] & 0x1F) << 8) + value);
+    pc = within_program(((regs[loc_PCLATH] & 0x1Fu) << 8) + value);
     second_cycle = true;
   }
   void jump(uint16_t k11) {
-    pc = uint16_t(((regs[loc_PCLATH] & 0x18) << 8) | k11);
+    pc = within_program(((regs[loc_PCLATH] & 0x18u) << 8) | k11);
     second_cycle = true;
   }
-  // SLEEP and CLRWDT clear the watchdog; the coreform owns the counts.
+  // CLRWDT and SLEEP; the clocked chip owns the watchdog.
   virtual void clear_watchdog() {}
   virtual void enter_sleep() { sleeping = true; }
 };

@@ -1,13 +1,15 @@
 #include "pic14_coreform.h"
 
+#include "pin_log.h"
+
 #include "base/ini.h"
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "circuit.h"
 #include "host.h"
-#include "pin_levels.h"
-#include "pic_text.h"
 #include "pic14_step.h"
+#include "pic_crystal.h"
+#include "pin_levels.h"
 
 #include <stdexcept>
 
@@ -22,13 +24,14 @@ tPIC_14_coreform::~tPIC_14_coreform() { save_hex(); }
 
 void tPIC_14_coreform::set_crystal(const std::string& text) {
   crystal_text = text;
-  int64_t crystal = base::str_to_int_def(text, 20000000);
-  if (crystal > int64_t(UINT32_MAX)) crystal = 20000000;
-  // Any crystal below 4, negative ones too, still gives a clock of 1 Hz.
-  instruction_frequency = crystal < 4 ? 1 : uint32_t(crystal / 4);
+  const Tcrystal crystal = read_crystal(text);
+  if (!crystal.problem.empty()) host().show_message(crystal_message(caption(), circuit_file, text, crystal));
+  // A crystal below 4 Hz still gives a clock of 1 Hz.
+  instruction_frequency = std::max<uint32_t>(1, crystal.hz / 4);
   clock_frequency = instruction_frequency;
   clock_period = 1.0 / instruction_frequency;
   cycles_per_ms = std::max<uint32_t>(1, (instruction_frequency + 500) / 1000);
+  watchdog.set_instruction_frequency(instruction_frequency);
 }
 
 void tPIC_14_coreform::timing_changed() {
@@ -52,14 +55,13 @@ void tPIC_14_coreform::rebuild_connected_masks() {
   }
   driven_a = driven_b = UINT32_MAX;
   drive_snapshot.fill(UINT64_MAX);
-  rx_quiet = false;
+  usart.update_polling();
 }
 
 bool tPIC_14_coreform::step() { return step_as<tPIC_14_coreform>(); }
 
 void tPIC_14_coreform::cycle_start() {
-  if (regs[loc_RCSTA] & 0x80) usart_receive();
-  if (has_ssp && (regs[loc_SSPCON] & 0x20)) spi_receive();
+  serial_receive();
   if (own_loop_active && --own_loop_count <= 0) {
     own_loop_active = false;
     own_stop_request = true;
@@ -77,96 +79,62 @@ void tPIC_14_coreform::cycle_start() {
   }
 }
 
-void tPIC_14_coreform::timed_event() {
-  if (cycle_count >= write_due) {
-    start_write_timer(never);
-    complete_write();
+void tPIC_14_coreform::fetch_events() {
+  // Each owner moves its own entry; a watchdog reset moves them all.
+  const uint64_t now = cycle_count;
+  if (events.at(Tevent::tmr0) <= now) timer0.overflow_due();
+  if (events.at(Tevent::tmr1) <= now) timer1.overflow_due();
+  if (events.at(Tevent::tmr2) <= now) timer2.match_due();
+  if (events.at(Tevent::edges) <= now) {
+    events.clear(Tevent::edges);
+    const uint8_t edges = std::exchange(pending_edges, 0);
+    if (edges & 1) timer0.count_edge();
+    if (edges & 2) timer1.count_edge();
   }
-  if (cycle_count >= watchdog_due) {
-    // Restarted before the step: a time-out's reset restarts it from 0.
-    restart_watchdog_timer();
-    watchdog_tick();
-  }
+  if (events.at(Tevent::write) <= now) memory_write.write_due();
+  if (events.at(Tevent::usart_receive) <= now) usart.receive_due();
+  if (events.at(Tevent::watchdog) <= now) watchdog_tick();
 }
 
+void tPIC_14_coreform::drive_events() {
+  const uint64_t now = cycle_count;
+  if (events.at(Tevent::usart_transmit) <= now) usart.transmit_due();
+  if (events.at(Tevent::spi) <= now) spi.transmit_due();
+}
+
+void tPIC_14_coreform::count_edges_next_cycle(uint8_t edges) {
+  pending_edges |= edges;
+  events.set(Tevent::edges, cycle_count + 1);
+}
+
+void tPIC_14_coreform::watchdog_tick() { watchdog.time_out(); }
+
 void tPIC_14_coreform::clear_watchdog() {
-  // The timed events move, and sleep stops the instructions.
+  // The watchdog's event moves.
   end_quiet_run();
-  watchdog_count = 0;
-  if (regs[loc_OPTION] & 0x08) prescaler_count = 0;
-  // A full watchdog period from here on, whatever the phase of the last step.
-  restart_watchdog_timer();
+  watchdog.clear();
+  regs[loc_STATUS] |= 0x18;  // TO and PD set
 }
 
 void tPIC_14_coreform::enter_sleep() {
+  end_quiet_run();
+  // A source that already asks makes SLEEP a NOP: nothing is cleared.
+  if (wake_requested()) return;
+  watchdog.clear();
+  regs[loc_STATUS] = uint8_t((regs[loc_STATUS] | 0x10) & ~0x08);  // TO set, PD clear
   sleeping = true;
-  clear_watchdog();
+  timer0.sleep(true);
+  timer1.sleep(true);
+  timer2.sleep(true);
 }
 
-void tPIC_14_coreform::watchdog_tick() {
-  if (!(configuration_word() & 0x04)) return;
-  if (regs[loc_OPTION] & 0x08) {
-    if (--prescaler_count <= 0) {
-      prescaler_count = prescaler_rate;
-      ++watchdog_count;
-    }
-  } else {
-    ++watchdog_count;
-  }
-  if (watchdog_count < 8) return;
-  regs[loc_STATUS] &= uint8_t(~0x10);
-  watchdog_count = 0;
-  if (sleeping) sleeping = false;
-  else reset(true);
-}
-
-void tPIC_14_coreform::complete_write() {
-  unlock_state = 0;
-  program_changed = true;
-}
-
-void tPIC_14_coreform::eecon1_unlock(uint8_t value, bool flash) {
-  switch (unlock_state) {
-    case 0:
-      if ((value & 0x04) && !(value & 0x02)) unlock_state = 1;
-      break;
-    case 1:
-    case 2:
-      unlock_state = 0;
-      start_write_timer(never);
-      break;
-    case 3:
-      if ((value & 0x06) == 0x06) {
-        unlock_state = 4;
-        start_write_timer(cycle_count + uint64_t(write_time_ms) * cycles_per_ms);
-        if (flash) flash_stall = true;
-      }
-      break;
-    default: break;
-  }
-}
-
-void tPIC_14_coreform::eecon2_unlock(uint8_t value) {
-  switch (unlock_state) {
-    case 0:
-      // WREN may still be set from the last write: 55h starts the sequence.
-      if (value == 0x55) unlock_state = 2;
-      break;
-    case 1:
-      if (value == 0x55) unlock_state = 2;
-      break;
-    case 2:
-      if (value == 0xAA) unlock_state = 3;
-      break;
-    case 4:
-      // The write already started completes; abandoning it would leave WR
-      // set for good and hang every program that polls it.
-      break;
-    default:
-      unlock_state = 0;
-      start_write_timer(never);
-      break;
-  }
+void tPIC_14_coreform::wake_up(bool by_watchdog) {
+  sleeping = false;
+  waking = true;
+  if (by_watchdog) regs[loc_STATUS] &= uint8_t(~0x18);  // TO and PD clear
+  timer0.sleep(false);
+  timer1.sleep(false);
+  timer2.sleep(false);
 }
 
 void tPIC_14_coreform::set_marker_colour(int32_t pin, int32_t colour) {
@@ -175,10 +143,11 @@ void tPIC_14_coreform::set_marker_colour(int32_t pin, int32_t colour) {
   pic_window->marker_colour(pin, colour);
 }
 
-void tPIC_14_coreform::reset(bool watchdog) {
-  pic_window->reset_started(watchdog);
-  if (!watchdog) {
-    // A watchdog reset keeps the memories, including what the program wrote.
+void tPIC_14_coreform::reset(Treset cause) {
+  const bool power_on = cause == Treset::power_on;
+  pic_window->reset_started(cause == Treset::watchdog);
+  end_quiet_run();
+  if (power_on) {
     std::fill(eeprom.begin(), eeprom.end(), uint8_t(0xFF));
     reload_program();
     rebuild_watch_menu();
@@ -190,34 +159,36 @@ void tPIC_14_coreform::reset(bool watchdog) {
     }
     breakpoint_value = -1;
     program_changed = false;
+    // The RAM and W start at 0 where the chip leaves them unknown.
+    regs.fill(0);
+    W = 0;
+    Z = C = DC = false;
   }
-  regs.fill(0);
-  regs[loc_STATUS] = 0x1F;
-  regs[loc_OPTION] = 0xFF;
-  regs[loc_TRISA] = regs[loc_TRISB] = regs[loc_TRISC] = regs[loc_TRISD] = 0xFF;
-  regs[loc_TRISE] = 0x07;
-  regs[loc_PCON] = 0x08;
-  regs[loc_PR2] = 0xFF;
-  regs[loc_TXSTA] = 0x02;
-  W = 0;
-  Z = C = DC = false;
+  // The special function registers by the data sheet's columns; TO and PD
+  // tell the cause.
+  registers.apply_reset(regs, power_on);
+  uint8_t& status = regs[loc_STATUS];
+  if (cause == Treset::watchdog) status = uint8_t((status & ~0x18) | 0x08);
+  current_bank = 0;
   stack_depth = 0;
   pc = 0;
-  current_bank = 0;
-  in_interrupt = interrupt_pending = sleeping = second_cycle = false;
-  // A stall left behind would hold the chip for good: its countdown is gone.
-  flash_stall = false;
-  unlock_state = 0;
-  tx_bit_count = 0;
-  tx_buffer_full = false;
-  tx_steady = rx_quiet = false;
-  // The prescaler keeps its count over a reset; the cycle numbers restart.
-  tmr1_catch_up();
-  cycle_count = 0;
-  write_due = never;
-  restart_watchdog_timer();
+  interrupt_pending = sleeping = waking = second_cycle = false;
+  events.clear_all();
+  memory_write.reset();
+  timer0.reset(power_on);
+  watchdog.reset();
+  timer1.reset(power_on);
+  timer2.reset();
+  usart.reset();
+  if (has_ssp) spi.reset();
   rebuild_connected_masks();
-  if (watchdog) regs[loc_STATUS] &= uint8_t(~0x10);
+  // The images start as the pins are: the first sample sees no edge that
+  // no pin made.
+  const uint8_t intcon = regs[loc_INTCON];
+  sample_inputs();
+  regs[loc_INTCON] = intcon;
+  pending_edges = 0;
+  events.clear(Tevent::edges);
   // The pins show their reset level at once: a partner sampling them
   // before the first cycle's drive would see a low glitch otherwise.
   clock_fired = true;
@@ -243,7 +214,7 @@ void tPIC_14_coreform::presets_to_file(std::vector<std::string>& list) {
   list.push_back(std::to_string(window_width));
   list.push_back(std::to_string(window_height));
   list.push_back(relative_path(hex_file));
-  list.push_back(std::to_string(uint64_t(instruction_frequency) * 4));
+  list.push_back(crystal_item(crystal_text, instruction_frequency));
   for (const std::string& n : watch_names) list.push_back(n);
   list.push_back(std::to_string(watch_name_width));
 }
@@ -291,133 +262,69 @@ void tPIC_14_coreform::show_location(int32_t kind, int32_t, int32_t position) {
   if (kind == signal_pc) pic_window->show_code_location(position);
 }
 
-void tPIC_14_coreform::rebuild_watch_menu() {
-  read_variable_map(program_variables);
-  build_register_list(register_names);
-  scope_names_changed = true;
-}
-
-void tPIC_14_coreform::build_register_list(std::map<std::string, int32_t>& list) {
-  list.clear();
-  for (int32_t a = 0; a < 128; ++a)
-    for (int32_t b = 0; b < 4; ++b) {
-      const std::string n = register_name(a, b);
-      if (!n.empty()) list.emplace(lower_text(n), b * 128 + a);
-    }
-}
-
-int32_t tPIC_14_coreform::resolve_name(const std::string& name, bool* bits) const {
-  std::string n = lower_text(trim_text(name));
-  const bool b = !n.empty() && n[0] == '-';
-  if (b) n.erase(0, 1);
-  if (bits) *bits = b;
-  if (n.empty()) return -1;
-  if (auto v = base::parse_integer(n)) return *v >= 0 && *v < 512 ? int32_t(*v) : -1;
-  for (const auto* list : {&program_variables, &register_names}) {
-    auto it = list->find(n);
-    if (it != list->end() && it->second >= 0) return it->second;
-  }
-  return -1;
-}
-
-std::string tPIC_14_coreform::watch_value(int32_t row) {
-  if (row < 0 || row >= int32_t(watch_names.size())) return {};
-  bool bits = false;
-  const int32_t n = resolve_name(watch_names[size_t(row)], &bits);
-  if (n < 0) return {};
-  const uint8_t v = peek_register(n / 128, n % 128);
-  if (!bits) return hex_digits(v, 2);
-  std::string s;
-  for (int i = 7; i >= 0; --i) {
-    s += char('0' + ((v >> i) & 1));
-    if (i == 4) s += "  ";
-  }
-  return s;
-}
-
-std::string tPIC_14_coreform::register_list_line(int32_t address) {
-  std::string line = hex_digits(uint32_t(address & 0x7F), 2) + ":";
-  for (int32_t bank = 0; bank < 4; ++bank) {
-    const uint8_t v = peek_register(bank, address & 0x7F);
-    line += "\t";
-    if (!not_available) line += hex_digits(v, 2);
-  }
-  not_available = shared = false;
-  return line;
-}
-
-std::string tPIC_14_coreform::eeprom_list_line(int32_t i) const {
-  std::string line = hex_digits(uint32_t(i / 2), 2) + ":";
-  for (int32_t k = 0; k < 8; ++k) {
-    const int32_t p = 8 * i + k;
-    line += "\t";
-    if (p >= 0 && p < eeprom_size) line += hex_digits(eeprom[size_t(p)], 2);
-  }
-  return line;
-}
-
-void tPIC_14_coreform::resize_trace() {
-  const size_t capacity = size_t(posttrigger_count > 1 ? posttrigger_count : 1);
-  if (trace_ring.size() != capacity) {
-    trace_ring.assign(capacity, Ttrace_entry{});
-    clear_trace();
-  }
-}
-
-void tPIC_14_coreform::set_trace(bool on) {
-  trace_enabled = on;
-  trace_columns.clear();
-  trace_column_names.clear();
-  for (const std::string& name : watch_names) {
-    const int32_t n = resolve_name(name);
-    if (n < 0) continue;
-    trace_columns.push_back(n);
-    const std::string t = lower_text(trim_text(name));
-    trace_column_names.push_back(base::parse_integer(t) ? "[" + hex_digits(uint32_t(n), 3) + "]" : t);
-  }
-  trace_ring.clear();
-  resize_trace();
-  clear_trace();
-}
-
-void tPIC_14_coreform::trace_line() {
-  const size_t capacity = trace_ring.size();
-  if (capacity == 0) return;
-  Ttrace_entry& e = trace_ring[(trace_start + trace_size) % capacity];
-  if (trace_size == capacity) trace_start = (trace_start + 1) % capacity;
-  else ++trace_size;
-  e.address = current_address;
-  const Tdecoded& d = decoded[current_address];
-  e.operand_value = d.cls == 23 ? peek_register(current_bank, d.f) : 0;
-  for (size_t i = 0; i < trace_columns.size() && i < e.values.size(); ++i)
-    e.values[i] = peek_register(trace_columns[i] / 128, trace_columns[i] % 128);
-  e.depth = uint8_t(stack_depth);
-  e.stack = stack;
-}
-
-std::string tPIC_14_coreform::trace_header() const {
-  std::string h = "PC\tInstruct\tOperand\t";
-  for (const std::string& n : trace_column_names) h += n + "\t";
-  return h + "Stack";
-}
-
-std::vector<std::string> tPIC_14_coreform::trace_lines() {
-  std::vector<std::string> lines{trace_header()};
-  const size_t capacity = trace_ring.size();
-  for (size_t k = 0; k < trace_size; ++k) {
-    const Ttrace_entry& e = trace_ring[(trace_start + k) % capacity];
-    std::string s = disassemble_at(e.address, &e.operand_value);
-    for (size_t i = 0; i < trace_columns.size() && i < e.values.size(); ++i) s += "\t" + hex_digits(e.values[i], 2);
-    s += "\t" + hex_digits(e.depth, 2);
-    for (int32_t level = 1; level <= e.depth; ++level) s += "\t" + hex_digits(e.stack[size_t((level + 7) & 7)], 4);
-    lines.push_back(std::move(s));
-  }
-  return lines;
-}
-
 void tPIC_14_coreform::set_pin_defs(const Tpic_pin_def* defs, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     pins[size_t(i)].name = defs[i].name;
     pins[size_t(i)].kind = defs[i].kind;
   }
+}
+
+void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
+  // PCL, a STATUS write and a timer's read change nothing the run depends
+  // on: a timer computes its count when it is read.
+  const Tsfr kind = registers.slot(uint32_t(bank * 128 + address)).kind;
+  if (kind == Tsfr::pcl || (write && kind == Tsfr::status)) return;
+  if (!write && (kind == Tsfr::tmr0 || kind == Tsfr::tmr1l || kind == Tsfr::tmr1h || kind == Tsfr::tmr2)) return;
+  const bool latch = kind == Tsfr::port;
+  if (latch && write) {
+    // The next fetch samples, and the ports are driven at the end of the
+    // cycle where their pins are looked at during the run.
+    quiet_resample_ = true;
+    quiet_marks.drive_due = quiet_exact_pins_;
+    plain_due.memory |= quiet_exact_pins_;
+    if (quiet_latched_) plain_due.latches = true;
+    if (!quiet_exact_pins_) {
+      // The run's last drive drives it; what the latch held before, for a
+      // run that ends before the drive outside it would have come.
+      const uint16_t home = registers.slot(uint32_t(bank * 128 + address)).home;
+      quiet_ports_stale_ = true;
+      quiet_latch_written_at_ = cycle_count;
+      quiet_latch_ = {home, regs[home]};
+    }
+    return;
+  }
+  if (write && quiet_ports_stale_) {
+    quiet_regs_before_ = regs;
+    quiet_write_at_ = cycle_count;
+  }
+  // This cycle's fetch sampled: the images as a sample leaves them.
+  if (quiet_sampled_at_ != cycle_count) {
+    quiet_sampled_at_ = cycle_count;
+    sample_inputs_watched();
+  }
+  // The port images are up to date; anything else ends the run.
+  if (!latch) end_quiet_run();
+}
+
+void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, pin_log_tick0_ + cycle_count); }
+
+uint64_t tPIC_14_coreform::pins_read() const {
+  uint64_t m = 0;
+  for (size_t k = 0; k < connected_mask.size(); ++k)
+    m |= uint64_t(connected_mask[k] & regs[size_t(loc_TRISA) + k]) << (8 * k);
+  auto add = [&](int32_t pin) {
+    if (pin >= 0) m |= uint64_t(1) << pin;
+  };
+  if (regs[loc_RCSTA] & 0x80) {
+    add(usart.rx_pin);
+    if (regs[loc_TXSTA] & 0x10) add(usart.tx_pin);  // a synchronous slave's clock
+  }
+  if (has_ssp && (regs[loc_SSPCON] & 0x20)) add(spi.sdi_pin);
+  return m;
+}
+
+void tPIC_14_coreform::reads_maybe_changed() {
+  if (pins_read() == pin_log->reads) return;
+  reads_changed = stop_request = true;
+  end_quiet_run();
 }

@@ -1,9 +1,16 @@
 #pragma once
-// The clocked PIC: the per-tick step, interrupts entry, sleep, watchdog,
-// EEPROM/flash write timing, reset, the timers and serial peripherals, the
-// trace and the watch rows the window shows. The chip models derive from it.
+// The clocked PIC: the core with its peripherals (TMR0 and the watchdog,
+// TMR1, TMR2, the EEPROM and flash write, the USART, the SPI), the timed
+// events they keep, the register table that dispatches every access to the
+// one that owns it, the per-tick step, reset and sleep, and what the
+// window shows. The chip models derive from it.
 
 #include "pic14_core.h"
+#include "pic_events.h"
+#include "pic_memory_write.h"
+#include "pic_registers.h"
+#include "pic_serial.h"
+#include "pic_timers.h"
 #include "scope_link.h"
 #include "sim_file.h"
 
@@ -52,6 +59,10 @@ struct Tpic_pin_def {
   uint8_t kind;
 };
 
+// What started a reset. A power-on reset reloads the memories; the others
+// keep the RAM and set the registers to their reset values.
+enum class Treset : uint8_t { power_on, mclr, watchdog };
+
 class tPIC_14_coreform : public tPIC_14_core {
 public:
   tPIC_14_coreform(int32_t index, int32_t type_number, int32_t pin_count, int32_t program_size, int32_t eeprom_size);
@@ -62,7 +73,9 @@ public:
   // Clock. The crystal box's text is model state.
   std::string crystal_text = "20000000";
   uint32_t instruction_frequency = 5000000;
-  // Instruction cycles since the last reset, second cycles included.
+  uint32_t cycles_per_ms = 5000;
+  // Instruction cycles since the chip was made, second cycles and sleep
+  // included; resets do not start it again.
   uint64_t cycle_count = 0;
   // A run ends once cycle_count reaches this at the end of an instruction.
   uint64_t stop_at_cycle = UINT64_MAX;
@@ -80,41 +93,27 @@ public:
   // The value that ended the last run (-1: none), for the focus box.
   int32_t last_breakpoint_value = -1;
 
-  int32_t watchdog_count = 0;
-  int32_t prescaler_count = 0, prescaler_rate = 0;
-  int32_t unlock_state = 0;
-  // The watchdog steps and the EEPROM/flash write run on the chip's own
-  // clock: cycle_count values at which they are due (never: none).
-  static constexpr uint64_t never = UINT64_MAX;
-  static constexpr int32_t write_time_ms = 4;
-  uint32_t cycles_per_ms = 5000;
-  uint64_t watchdog_due = never;
-  uint64_t write_due = never;
-  uint64_t next_timed = never;  // the earlier of the two
-  bool write_pending() const { return write_due != never; }
+  // The peripherals, and the cycles at which they act next.
+  Tpic_events events;
+  Tpic_timer0 timer0{*this};
+  Tpic_watchdog watchdog{*this};
+  Tpic_timer1 timer1{*this};
+  Tpic_timer2 timer2{*this};
+  Tpic_memory_write memory_write{*this};
+  Tpic_usart usart{*this};
+  Tpic_spi spi{*this};
+  bool has_ssp = false;   // the SPI steps only where the chip has one
+  bool has_pir2 = false;  // PIR2 and PIE2 (EEIF, BCLIF, CCP2IF)
+  // The chip woke from SLEEP in this cycle: it fetches again from the next.
+  bool waking = false;
 
-  // Timers (pic_timers.cpp).
-  uint16_t tmr1_value = 0;
-  int32_t tmr1_prescaler_count = 0, tmr1_rate = 0;
-  // The first cycle whose TMR1 prescaler step is still to be counted
-  // (never: none), while TMR1 is stopped on the internal clock.
-  uint64_t tmr1_paused_at = UINT64_MAX;
-  int32_t tmr2_prescaler_count = 0, tmr2_rate = 0;
-  int32_t tmr2_postscaler_count = 0, tmr2_postscale = 0;
+  // The register file's map: the model's table.
+  Tregister_map registers;
 
-  // Port images A..E and the edge flags, set by sample_inputs.
+  // Port images A..E, set by the input samples. The edges that the last
+  // sample saw for TMR0 (bit 0) and TMR1 (bit 1) count in the next cycle.
   std::array<uint8_t, 5> port_image{};
-  bool ra4_changed = false;
-  bool rb6_changed = false, rb7_changed = false;  // 16F627/628
-  bool rc0_changed = false, rc1_changed = false;  // 16F873-877
-  // An edge the next cycle's timer step is to see.
-  bool edges_pending() const { return ra4_changed | rb6_changed | rb7_changed | rc0_changed | rc1_changed; }
-  // One that the step counts: RA4's with TMR0 on T0CKI, the TMR1 pins' with
-  // TMR1 on its external clock. The step only drops any other.
-  bool counted_edges_pending() const {
-    return (ra4_changed && (regs[loc_OPTION] & 0x20)) ||
-           ((rb6_changed | rb7_changed | rc0_changed | rc1_changed) && (regs[loc_T1CON] & 0x02));
-  }
+  uint8_t pending_edges = 0;
   // Per port, the pins that have a source; kept by update_connection and
   // rebuilt at every run start.
   std::array<uint8_t, 5> connected_mask{};
@@ -125,37 +124,9 @@ public:
   // the serial modules' hold on their pins), so that a cycle in which none
   // of it changed only repeats the analog pins' cached states.
   std::array<uint64_t, 2> drive_snapshot{UINT64_MAX, UINT64_MAX};
-  bool has_port_c = false;  // TMR1's external input is on port C
-  bool has_ssp = false;     // the SPI steps run only where the chip has one
-
-  // USART (pic_serial.cpp). Pins and the port-image bits of TX/CK and RX/DT.
-  int32_t usart_rx_pin = -1, usart_tx_pin = -1;
-  int32_t usart_port = 1, usart_rx_bit = 1, usart_tx_bit = 2;
-  int32_t usart_bit_period = 16;
-  int32_t tx_shift = 0, tx_bit_count = 0, tx_bit_timer = 0;
-  bool tx_buffer_full = false;
-  int32_t tx_line = 1, ck_line = 0, dt_line = 4;
-  bool clock_was_high = false;
-  int32_t rx_state = 0, rx_shift = 0, rx_bit_count = 0, rx_bit_timer = 0;
-  uint8_t rx_fifo_second = 0;
-  int32_t rx_fifo_count = 0;
-  // tx_steady: the last transmit step was asynchronous with TXEN set, or
-  // idle, and its TX pin and port-image bit still show the line, so the
-  // next step changes only what usart_transmit_if_due changes itself.
-  // rx_quiet: the last receive step found nothing to do, and would find
-  // nothing again. The register hooks, reset, port drives, input samples
-  // and connection changes end them.
-  bool tx_steady = false, rx_quiet = false;
-  // Off: the quiet steps are not skipped (and TMR1's stopped prescaler
-  // counts in every cycle), the reference the skips are tested against.
+  // Off: nothing is skipped (every sample, every drive, no quiet run), the
+  // reference the skips are tested against.
   bool quiet_skips = true;
-
-  // SPI master.
-  int32_t spi_sck_pin = -1, spi_sdi_pin = -1, spi_sdo_pin = -1;
-  int32_t spi_period = 1;
-  int32_t spi_count = 0, spi_clock_timer = 0, spi_tx_shift = 0, spi_rx_shift = 0;
-  bool spi_start_request = false;
-  int32_t sck = 0, previous_sck = 0, sdo = 0;
 
   // Outer pin markers: 255 output, 128 input, 0xFF0000 analog output,
   // 0x800000 analog input.
@@ -187,6 +158,15 @@ public:
   void stopped() override;
   void show_location(int32_t kind, int32_t number, int32_t position) override;
 
+  // Register access through the register table (pic_access.cpp).
+  uint8_t read_register(int32_t bank, int32_t address) override;
+  void write_register(int32_t bank, int32_t address, uint8_t value) override;
+  std::string register_name(int32_t address, int32_t bank) override;
+  void clear_watchdog() override;
+  void enter_sleep() override;
+  bool check_interrupt() override { return interrupt_requested(); }
+  void watchdog_tick() override;
+
   virtual bool step();
   // One tick of step with the model's operations called directly
   // (pic14_step.h).
@@ -211,6 +191,30 @@ public:
   // operations called directly.
   template <class Model, bool sampled = false>
   uint32_t run_alone_as(uint32_t ticks, Tgated_sampler* sampler = nullptr);
+  // In a group: one cycle per tick, and no request that a cycle can raise
+  // (a breakpoint, the window's Loop or Single Step). Without the skips the
+  // chip is the reference, which steps in lock-step.
+  bool runs_ahead() const override {
+    const double next = clock_time + simulation_dt;
+    return quiet_skips && next > clock_period && next - clock_period == clock_time &&
+           !(own_loop_active | breakpoint_armed | step_request | own_stop_request);
+  }
+  uint64_t ticks_before_own_stop() const override {
+    return stop_at_cycle > cycle_count + 1 ? stop_at_cycle - cycle_count - 1 : 0;
+  }
+  // Its connected inputs (TRIS bits set) and the serial modules' pins while on.
+  uint64_t pins_read() const override;
+  // After a write that may change them: in a group, the run ends after
+  // this tick when it did.
+  void reads_written() {
+    if (pin_log) [[unlikely]]
+      reads_maybe_changed();
+  }
+  // Before the chip writes its pins in the drive of the current cycle.
+  void pins_change() {
+    if (pin_log) [[unlikely]]
+      log_pin_change();
+  }
   // The window's own Single Step and Loop; the caller then starts the run.
   void own_single_step() {
     own_stop_request = true;
@@ -223,11 +227,22 @@ public:
   }
   // Device name + " [" + index + "]".
   std::string caption() const { return name + " [" + std::to_string(index) + "]"; }
-  void watchdog_tick() override;
-  void clear_watchdog() override;
-  void enter_sleep() override;
-  // Power-on reset; a watchdog time-out keeps memories and clears TO.
-  void reset(bool watchdog = false);
+  // A power-on reset reads the memories again; the others keep the RAM.
+  void reset(Treset cause = Treset::power_on);
+  // The end of a sleep: by the watchdog (TO and PD clear) or by an interrupt.
+  void wake_up(bool by_watchdog);
+  // An interrupt source whose enable bits are set has its flag up: it
+  // wakes the chip from SLEEP, whatever GIE is.
+  bool wake_requested() const {
+    const uint8_t intcon = regs[loc_INTCON];
+    return (intcon & (intcon >> 3) & 7) || ((intcon & 0x40) && peripheral_request());
+  }
+  bool peripheral_request() const {
+    return (regs[loc_PIE1] & regs[loc_PIR1]) || (has_pir2 && (regs[loc_PIE2] & regs[loc_PIR2] & 0x19));
+  }
+  // GIE is set and a source asks: the fetch becomes the interrupt's entry.
+  bool interrupt_requested() const { return (regs[loc_INTCON] & 0x80) && wake_requested(); }
+
   // Offers the memories for saving when the program wrote EEPROM or flash.
   void save_hex();
   // RST: the write-back offer, then the reset. A chosen file: its reset.
@@ -243,98 +258,10 @@ public:
   // Sets the crystal box and the instruction clock from it.
   void set_crystal(const std::string& text);
 
-  // Completes the pending EEPROM or flash write (the countdown reached 0).
-  virtual void complete_write();
-  // The EECON1/EECON2 unlock sequence shared by the models.
-  void eecon1_unlock(uint8_t value, bool flash);
-  void eecon2_unlock(uint8_t value);
+  // The model stores the byte of a completed EEPROM or flash write.
+  virtual void complete_write() {}
 
-  // Peripheral steps, once per instruction cycle (pic_timers.cpp, pic_serial.cpp).
-  [[gnu::always_inline]] void timers_tick() {
-    // TMR0: every cycle, or on the chosen edge of RA4.
-    const uint8_t option = regs[loc_OPTION];
-    bool t0_event = true;
-    if (option & 0x20) {
-      const bool ra4 = port_image[0] & 0x10;
-      t0_event = ra4_changed && ((option & 0x10) ? !ra4 : ra4);
-    }
-    if (t0_event) {
-      bool count = true;
-      if (!(option & 0x08)) {
-        if (--prescaler_count <= 0) prescaler_count = prescaler_rate;
-        else count = false;
-      }
-      if (count && ++regs[loc_TMR0] == 0) regs[loc_INTCON] |= 0x04;
-    }
-
-    // TMR1: every cycle, or on a rising edge of T1OSI (T1OSCEN) or T1CKI.
-    // Stopped on the internal clock only its prescaler counts: the count
-    // is brought up to date when anything can see it.
-    const uint8_t t1con = regs[loc_T1CON];
-    if (!(t1con & 0x03)) {
-      if (tmr1_paused_at == never) {
-        tmr1_paused_at = cycle_count;
-        if (!quiet_skips) tmr1_catch_up(cycle_count + 1);
-      }
-    } else {
-      if (tmr1_paused_at != never) tmr1_catch_up(cycle_count);
-      bool t1_event = true;
-      if (t1con & 0x02) t1_event = tmr1_external_edge(t1con);
-      if (t1_event && --tmr1_prescaler_count <= 0) {
-        tmr1_prescaler_count = tmr1_rate;
-        if (!sleeping && (t1con & 0x01) && ++tmr1_value == 0) regs[loc_PIR1] |= 0x01;
-      }
-    }
-
-    // The inputs are sampled only at fetches: an edge seen once must not
-    // count again in the second cycle of a two-cycle instruction.
-    ra4_changed = rb6_changed = rb7_changed = rc0_changed = rc1_changed = false;
-
-    if ((regs[loc_T2CON] & 0x04) && !sleeping) tmr2_tick();
-  }
-  bool tmr1_external_edge(uint8_t t1con) const;
-  // `steps` prescaler steps from `count` at `rate`: each drops the count
-  // by 1 and reloads it with the rate once it is 0 or less, which passes
-  // a count on to the timer. Returns the counts passed on.
-  static uint64_t prescale(int32_t& count, int32_t rate, uint64_t steps);
-  // The step (from 1) that passes on the `counts`-th count (counts >= 1).
-  static uint64_t prescale_step(int32_t count, int32_t rate, uint64_t counts) {
-    return uint64_t(std::max(count, 1)) + (counts - 1) * uint64_t(std::max(rate, 1));
-  }
-  // The prescaler steps of a stopped TMR1 in the cycles from tmr1_paused_at
-  // up to (not including) `end`, all at once.
-  void tmr1_catch_up(uint64_t end);
-  // Outside the timer step, the present cycle's step has already run.
-  void tmr1_catch_up() {
-    if (tmr1_paused_at != never) tmr1_catch_up(cycle_count + 1);
-  }
-  void tmr2_tick();
-  // The steps of TMR2 to its next match with PR2, and `steps` steps of it
-  // at once, postscaler and TMR2IF included.
-  uint64_t tmr2_steps_to_match() const;
-  void tmr2_steps(uint64_t steps);
-  void usart_receive();
-  void spi_receive();
-  void usart_transmit();
-  void spi_transmit();
-  // Register hooks the models call from their register operations.
-  void option_written(uint8_t value);
-  void tmr0_written();
-  void tmr1_write_low(uint8_t value);
-  void tmr1_write_high(uint8_t value);
-  void t1con_written(uint8_t value);
-  void t2con_written(uint8_t value);
-  void tmr2_written();
-  void txsta_written(uint8_t value);
-  void spbrg_written();
-  void rcsta_written(uint8_t old_value, uint8_t value);
-  void txreg_written();
-  uint8_t rcreg_read();
-  void rx_fifo_put(uint8_t value);
-  void sspcon_written(uint8_t value);
-  void sspbuf_written();
-
-  // What the window shows.
+  // What the window shows (pic_watch.cpp).
   void rebuild_watch_menu();
   void build_register_list(std::map<std::string, int32_t>& list);
   // Resolves a watch or trace name to bank x 128 + address (-1: none);
@@ -359,15 +286,13 @@ public:
   // A sample read the wired inputs in this lone run: nothing else steps in
   // its ticks, so their sources hold their levels until it ends.
   bool inputs_fresh_ = false;
+  // In a run with a pin log: the tick of cycle c is c + this.
+  uint64_t pin_log_tick0_ = 0;
+  [[gnu::noinline]] void log_pin_change();
+  [[gnu::noinline]] void reads_maybe_changed();
 
-  // Quiet runs: cycles in which no timer overflows, no timed event falls
-  // due, the USART and the SSP only wait, and the inputs are settled run
-  // their instructions only; the timer counts, the transmitter's countdown
-  // and the last cycle's port drive follow at once (pic14_step.h).
+  // Quiet runs (pic14_step.h): see the words at the top of that file.
   void quiet_access(bool write, int32_t bank, int32_t address) override;
-  // The timer steps of cycles `from` + 1 up to `to`, and the transmit
-  // countdowns of as many cycles, at once.
-  void quiet_timers(uint64_t from, uint64_t to);
   // A quiet run's sample of the inputs, which may raise interrupt flags: a
   // plain record then compares its words. (A timer's flag rises only in
   // the cycle of its event, which the record always compares.)
@@ -377,20 +302,46 @@ public:
     static_cast<Model&>(*this).sample_inputs();
     if (regs[loc_INTCON] != intcon) plain_due.memory = true;
   }
-  void quiet_countdown(uint64_t cycles) {
-    if ((regs[loc_RCSTA] & 0x80) && tx_steady && tx_bit_count > 0) tx_bit_timer -= int32_t(cycles);
-  }
-  // The next cycle of a quiet run in which a timer overflows or the
-  // transmitter steps (never: none).
-  uint64_t quiet_next_event() const;
 
 protected:
   void set_pin_defs(const Tpic_pin_def* defs, int32_t count);
+  // The model's register table, and the instruction fast path made from it.
+  void set_registers(std::initializer_list<std::span<const Tsfr_def>> sfrs, std::span<const Tram_def> ram);
+  // A register of the model's own kinds was written (TRIS, VRCON, ADCON1,
+  // EECON1); the register already holds the new value.
+  virtual void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) {
+    (void)slot;
+    (void)value;
+    (void)old_value;
+  }
+  // The sample's edges for the timers' external clocks; `a` and `t1` are
+  // the images of RA4's port and of TMR1's pins before and after.
+  void note_clock_edges(uint8_t a_was, uint8_t a_now, uint8_t t1_was, uint8_t t1_now) {
+    uint8_t edges = 0;
+    if (timer0.counts_edge(a_was & 0x10, a_now & 0x10)) edges |= 1;
+    if (timer1.counts_edge(t1_was, t1_now)) edges |= 2;
+    if (edges) [[unlikely]]
+      count_edges_next_cycle(edges);
+  }
+  // A sample saw RB4-RB7 inputs change (RBIF) or RB0 change (INTF on the
+  // edge INTEDG chooses, `rb0_was` the level before).
+  void note_port_b_change(bool rb4_7, bool rb0, bool rb0_was) {
+    if (rb4_7) regs[loc_INTCON] |= 0x01;
+    if (rb0 && !rb0_was == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
+  }
+  // After a port drive set the pins from TRIS and the latches: the serial
+  // modules' pins show their lines again.
+  void show_serial_lines() {
+    usart.show_lines();
+    if (has_ssp) spi.show_lines();
+  }
   void trace_line();
   void resize_trace();
-  // Fetch and execute with the interrupt entry of one cycle.
-  // Without `sample` the inputs are known to be settled (a quiet run).
-  template <class Model, bool sample = true>
+
+  // Fetch and execute, or the start of an interrupt's entry. Without
+  // `sample` the inputs are known to be settled (a quiet run); without
+  // `interrupts` the instruction runs whatever asks (the one after SLEEP).
+  template <class Model, bool sample = true, bool interrupts = true>
   [[gnu::always_inline]] void fetch_and_execute_as();
   // One clock cycle of the chip: steps 3 to 9 of a tick whose clock fired.
   // Not `watched`, the own loop, the breakpoint and the step requests are
@@ -398,6 +349,9 @@ protected:
   // stop_at_cycle.
   template <class Model, bool watched, bool stop_test>
   [[gnu::always_inline]] void cycle_as();
+  // A cycle while the chip sleeps: no fetch; an interrupt source wakes it.
+  template <class Model>
+  [[gnu::noinline]] void sleep_cycle_as();
   // The ticks from `done` up to `until` of a chip clocked as the simulation,
   // one cycle and its drive each; returns the count reached.
   template <class Model, bool watched, bool stop_test, bool sampled = false>
@@ -406,8 +360,8 @@ protected:
   // quiet), the last one's drive included; returns the cycles run.
   template <class Model, bool sampled = false>
   uint32_t run_quiet_as(uint32_t most, Tgated_sampler* sampler = nullptr);
-  // A cycle's drive: the model's port drives (drive_ports_now, which
-  // a second cycle leaves out), then its serial steps (drive_steps).
+  // A cycle's drive: the model's port drives (drive_ports_now, which a
+  // second cycle leaves out), then the steps of the serial modules.
   template <class Model>
   [[gnu::always_inline]] void drive_ports_as();
   template <class Model>
@@ -438,21 +392,29 @@ protected:
       plain_due.latches = false;
     }
     // A drive that waits out a second cycle keeps the mark up.
-    plain_due.memory = quiet_drive_due_;
+    plain_due.memory = quiet_marks.drive_due;
   }
   template <class Model>
   [[gnu::always_inline]] void quiet_drive_if_due();
-  // The chip may run quietly (see quiet_access): apart from the timer
-  // overflows and the transmitter's bit steps, which the run takes in
-  // their cycles, and the timed events, which end it, a cycle would only
-  // count the timers and repeat the port drives.
+  // The end of an instruction's second cycle. Where an interrupt asks at
+  // this cycle's start, the cycle was the entry's first dummy cycle, as a
+  // fetch would have been.
+  [[gnu::always_inline]] void second_cycle_over() {
+    second_cycle = false;
+    if (!interrupt_pending && interrupt_requested()) [[unlikely]]
+      interrupt_pending = second_cycle = true;
+  }
   template <class Model>
   bool quiet_ready() const;
-  uint64_t quiet_timers_at_ = 0, quiet_drives_at_ = 0;
+  // The first cycle whose timed event a quiet run does not take itself (a
+  // watchdog time-out, the end of a write, a counted edge).
+  uint64_t quiet_limit() const {
+    return std::min({events.at(Tevent::watchdog), events.at(Tevent::write), events.at(Tevent::edges)});
+  }
   // A port latch was written: the ports are driven at the end of the
   // cycle, and the next fetch samples. The cycle whose fetch or access
   // sampled last: one sample a fetch, as outside the run.
-  bool quiet_resample_ = false, quiet_drive_due_ = false;
+  bool quiet_resample_ = false;
   // The pins are looked at during the run: a scope samples pins that do
   // not follow their latches, or the USART's transmitter shares its port's
   // drive (else the run's last drive sets them).
@@ -469,69 +431,25 @@ protected:
   std::array<uint8_t, 512> quiet_regs_before_{};
   uint64_t quiet_write_at_ = 0;
   uint64_t quiet_sampled_at_ = 0;
-  // The timer steps and countdowns left behind, up to this cycle's fetch.
-  void quiet_catch_up();
-  void quiet_finish() {
-    quiet_run = quiet_resample_ = quiet_drive_due_ = false;
-    quiet_catch_up();
-  }
+  void quiet_finish() { quiet_run = quiet_resample_ = quiet_marks.drive_due = false; }
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {
     return serial_receive_due() | own_loop_active | breakpoint_armed | step_request | own_stop_request;
   }
-  bool serial_receive_due() const { return usart_receive_due() | (has_ssp & bool(regs[loc_SSPCON] & 0x20)); }
-  // The receive step has work: asynchronous reception that is idle, with
-  // nothing on the RX pin, would only find the line high again.
-  bool usart_receive_due() const { return (regs[loc_RCSTA] & 0x80) && !rx_quiet; }
-  // The transmit step while SPEN is set. Steady, an idle transmitter has
-  // nothing to do and one in the middle of a bit only counts down.
-  void usart_transmit_if_due() {
-    if (!(regs[loc_RCSTA] & 0x80)) return;
-    if (tx_steady) {
-      if (tx_bit_count == 0 && !tx_buffer_full) return;
-      if (tx_bit_count > 0 && tx_bit_timer > 1) {
-        --tx_bit_timer;
-        show_tx_line();
-        return;
-      }
-    }
-    usart_transmit();
+  bool serial_receive_due() const { return usart.polling() || (has_ssp && spi.receiving()); }
+  // A cycle's start for the receivers that look at their pins.
+  void serial_receive() {
+    if (usart.polling()) usart.poll();
+    if (has_ssp && spi.receiving()) spi.receive();
   }
-  // A drive or a sample may have written the TX pin or its image bit.
-  void show_tx_line() {
-    tx_pin_->state = tx_line;
-    uint8_t& image = port_image[size_t(usart_port)];
-    image = uint8_t(tx_line ? image | tx_image_bit_ : image & ~tx_image_bit_);
-  }
-  // After a port drive or an input sample: an idle transmitter must set the
-  // TX pin or its port-image bit again when they no longer show the line.
-  void check_tx_steady() {
-    if (tx_steady && tx_bit_count == 0 &&
-        (tx_pin_->state != tx_line || bool(port_image[size_t(usart_port)] & tx_image_bit_) != (tx_line != 0)))
-      tx_steady = false;
-  }
-  // A sample that reused its images: the USART's bits of the image (`bits`)
-  // go back to what the sample that made them gave (`sampled`).
-  void restore_serial_image(uint8_t bits, uint8_t sampled) {
-    uint8_t& image = port_image[size_t(usart_port)];
-    if ((image & bits) == sampled) return;
-    image = uint8_t((image & ~bits) | sampled);
-    check_tx_steady();
-  }
-  // The model's TX/CK pin and its bit in the port image, set with the pins.
-  void set_usart_pins(int32_t rx_pin, int32_t tx_pin, int32_t port, int32_t rx_bit, int32_t tx_bit);
-  tio_pin* tx_pin_ = nullptr;
-  uint8_t tx_image_bit_ = 0;
   void cycle_start();
-  // A watchdog step or the end of a write fell due in this cycle.
-  void timed_event();
-  void start_write_timer(uint64_t due) {
-    write_due = due;
-    next_timed = std::min(write_due, watchdog_due);
-  }
-  void restart_watchdog_timer() {
-    watchdog_due = cycle_count + cycles_per_ms;
-    next_timed = std::min(write_due, watchdog_due);
-  }
+  // The timed events of this cycle, before its fetch and in its drive.
+  [[gnu::noinline]] void fetch_events();
+  [[gnu::noinline]] void drive_events();
+  void count_edges_next_cycle(uint8_t edges);
+  // STATUS as an instruction writes it (pic_access.cpp).
+  void write_status(uint8_t value);
+  // The instruction fast path's table from the register map.
+  void build_access();
 };

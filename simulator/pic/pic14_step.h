@@ -4,9 +4,32 @@
 // interrupt test and the register operations are direct calls the compiler
 // can inline. tPIC_14_coreform::step instantiates it with the base class
 // and reaches the same operations virtually.
+//
+// The words of the fast paths:
+// - settled: the inputs are as the last sample left them (no wired input
+//   pin is read, TRIS, latches and images are unchanged), so a sample would
+//   find the same images; a lone chip's wired inputs also count as settled
+//   once read (inputs_fresh_), as nothing else steps in its ticks.
+// - quiet: a cycle in which only the instructions act: the inputs are
+//   settled, the ports driven, no receiver polls its pin, no serial module
+//   steps in every cycle. A quiet run runs such cycles without sampling,
+//   driving or testing the stop in each; it takes the timers' and the
+//   transmitter's events in their cycles, and ends before any other event
+//   (quiet_limit), at an access that changes what it depends on
+//   (quiet_access), and after end_quiet_run.
+// - plain: a tick whose cycle ran only instructions (and perhaps a drive)
+//   in a quiet run; a lone chip records the scope's samples of plain ticks
+//   itself (Tplain_record).
+// - latched: the pins on the scope follow their latches until the run's
+//   last drive, so the record looks at the latches instead of the pins.
+// - armed: the record compares its words against what it noted last.
+// The reference is the chip with quiet_skips off: every sample, every
+// drive, no quiet run; the tests compare the fast paths with it.
 
 #include "gated_sampler.h"
 #include "pic14_coreform.h"
+
+#include <cassert>
 
 template <class Model>
 inline bool tPIC_14_coreform::step_as() {
@@ -32,6 +55,8 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   } count{done};
   // The wired inputs may have changed since the last run.
   inputs_fresh_ = false;
+  // Tick n of this run is cycle n + 1 from here.
+  pin_log_tick0_ = tick_count - cycle_count - 1;
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed, and the cycles that end below stop_at_cycle are
@@ -39,12 +64,11 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   // (none of which a cycle can start) only the serial receive steps can be
   // due at a cycle's start.
   // A sample may ask for a step (a scope break): a sampled run looks at
-  // the requests in every cycle it steps, and runs quietly only while the
-  // scope reads no timer, whose counts a quiet run leaves behind.
+  // the requests in every cycle it steps.
   const double next = clock_time + simulation_dt;
   if (next > clock_period && next - clock_period == clock_time) {
     const bool requests = own_loop_active | breakpoint_armed | step_request | own_stop_request;
-    if (requests || (sampled && sampler->gate.timers_read)) {
+    if (requests) {
       done = run_cycles_as<Model, true, true, sampled>(0, ticks, sampler);
     } else {
       const uint64_t left = stop_at_cycle > cycle_count ? stop_at_cycle - cycle_count : 0;
@@ -77,7 +101,8 @@ inline void tPIC_14_coreform::drive_ports_as() {
 template <class Model>
 inline void tPIC_14_coreform::drive_cycle_as() {
   drive_ports_as<Model>();
-  static_cast<Model&>(*this).drive_steps();
+  if (cycle_count >= events.next_drive) [[unlikely]]
+    drive_events();
 }
 
 template <class Model>
@@ -101,47 +126,56 @@ inline uint32_t tPIC_14_coreform::run_cycles_as(uint32_t done, uint32_t until, T
 template <class Model, bool watched, bool stop_test>
 inline void tPIC_14_coreform::cycle_as() {
   ++cycle_count;
+  if (cycle_count >= events.next_fetch) [[unlikely]]
+    fetch_events();
   if (watched ? cycle_start_due() : serial_receive_due()) cycle_start();
-  timers_tick();
   if (second_cycle) {
-    if (!flash_stall) second_cycle = false;
+    if (!flash_stall) second_cycle_over();
+  } else if (sleeping | waking) [[unlikely]] {
+    sleep_cycle_as<Model>();
   } else {
     fetch_and_execute_as<Model>();
   }
-  if (cycle_count >= next_timed) [[unlikely]]
-    timed_event();
-  if (stop_test && cycle_count >= stop_at_cycle && !second_cycle) stop_request = true;
+  // An interrupt's entry may stop between its dummy cycles.
+  if (stop_test && cycle_count >= stop_at_cycle && (!second_cycle || interrupt_pending)) stop_request = true;
+}
+
+template <class Model>
+void tPIC_14_coreform::sleep_cycle_as() {
+  // No fetch; the inputs are still sampled, for INT and the port change.
+  if (!waking) {
+    static_cast<Model&>(*this).sample_inputs();
+    if (!wake_requested()) return;
+    wake_up(false);
+  }
+  waking = false;
+  // The instruction after SLEEP was fetched before the sleep: it runs
+  // first, and an interrupt's entry comes at the next fetch.
+  fetch_and_execute_as<Model, true, false>();
 }
 
 template <class Model>
 inline bool tPIC_14_coreform::quiet_ready() const {
   const Model& model = static_cast<const Model&>(*this);
-  const uint8_t rcsta = regs[loc_RCSTA];
-  const bool usart_waits = !(rcsta & 0x80) ||
-                           (rx_quiet && tx_steady && (tx_bit_count > 0 ? tx_bit_timer > 2 : !tx_buffer_full));
-  return quiet_skips & usart_waits & !(sleeping | flash_stall | trace_enabled) & !counted_edges_pending() &
-             ((regs[loc_T1CON] & 0x03) == 0 || tmr1_paused_at == never) & !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) &&
+  // A receiver that polls its pin, or the synchronous USART, acts in every cycle.
+  const bool usart_waits = !(regs[loc_RCSTA] & 0x80) || (!usart.polling() && !(regs[loc_TXSTA] & 0x10));
+  return quiet_skips & usart_waits & !(sleeping | waking | flash_stall | trace_enabled) & !pending_edges &
+             !(has_ssp & bool(regs[loc_SSPCON] & 0x20)) &&
          model.inputs_settled_alone() && model.ports_driven();
 }
 
 template <class Model>
 inline void tPIC_14_coreform::quiet_cycle() {
   if (second_cycle) {
-    second_cycle = false;
+    second_cycle_over();
     return;
   }
   if (quiet_resample_) [[unlikely]] {
     quiet_resample_ = false;
     quiet_sampled_at_ = cycle_count;
     sample_inputs_watched<Model>();
-    // An edge of the new images counts in the next cycle's timer step. An
-    // edge no timer counts is dropped by the next fetch's sample, as by
-    // the step between (no instruction that could make it count runs
-    // before that fetch: one would end the run).
-    if (edges_pending()) {
-      if (counted_edges_pending()) end_quiet_run();
-      else quiet_resample_ = true;
-    }
+    // An edge a timer counts is an event of the next cycle: outside the run.
+    if (pending_edges) end_quiet_run();
   }
   fetch_and_execute_as<Model, false>();
 }
@@ -149,14 +183,10 @@ inline void tPIC_14_coreform::quiet_cycle() {
 template <class Model>
 inline void tPIC_14_coreform::quiet_drive_if_due() {
   // A latch was written: the ports are driven in the cycle that drives
-  // them outside the run; a transmitter whose pin they took steps again.
-  if (!quiet_drive_due_ || second_cycle) return;
-  quiet_drive_due_ = false;
+  // them outside the run (a serial module's pins show its lines again).
+  if (!quiet_marks.drive_due || second_cycle) return;
+  quiet_marks.drive_due = false;
   drive_ports_as<Model>();
-  // In the middle of a byte the cycle's step shows the line again.
-  if (!(regs[loc_RCSTA] & 0x80)) return;
-  if (!tx_steady) end_quiet_run();
-  else if (tx_bit_count > 0) show_tx_line();
 }
 
 template <class Model, bool pc_on>
@@ -176,7 +206,7 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
     if constexpr (pc_on) put_change(next, uint32_t(cycle + offset), pc);
     // A run's end or a due drive raises plain_due too.
     if (plain_due_any()) [[unlikely]] {
-      if (quiet_break | quiet_drive_due_) {
+      if (quiet_marks.stop | quiet_marks.drive_due) {
         open = true;
         break;
       }
@@ -196,16 +226,14 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
 template <class Model, bool sampled>
 inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sampler) {
   Model& model = static_cast<Model&>(*this);
+  assert(quiet_ready<Model>());
   const uint64_t start = cycle_count;
-  // The run ends before a timed event (a watchdog step, the end of a write).
+  // The run ends before a timed event that it does not take itself.
   uint64_t last = start + most;
-  if (next_timed != never) last = std::min(last, next_timed - 1);
+  if (quiet_limit() != Tpic_events::never) last = std::min(last, quiet_limit() - 1);
   if (last <= start) return 0;
-  quiet_timers_at_ = quiet_drives_at_ = start;
   quiet_sampled_at_ = 0;
-  quiet_break = quiet_drive_due_ = false;
-  // Edges that no timer counts: the first fetch samples again.
-  quiet_resample_ = edges_pending();
+  quiet_marks.stop = quiet_marks.drive_due = quiet_resample_ = false;
   // A tick whose cycle ran only instructions (and perhaps a drive): the
   // chip records its sample itself where the scope lets it (the gate's
   // stamp is this chip's cycle count). Where the pins on the scope follow
@@ -217,7 +245,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // after event processing) ends the run, so that the next one can look
   // at the latches.
   const bool unready = plain && !plain->ready;
-  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80);
+  // A chip whose pins another reads in a group drives them in their cycle.
+  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80) || pin_log;
   quiet_ports_stale_ = false;
   quiet_run = true;
   // The record compares its memory words where a watched write, a stack
@@ -259,12 +288,14 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       end_tick();
     }
   };
-  uint64_t event = quiet_next_event();
+  uint64_t event = events.next();
   for (;;) {
     // The cycles before the next event: instructions only. A written latch
     // or the end of the run (an access, a message) looks up.
     const uint64_t plain_end = std::min(event - 1, last);
     while (cycle_count < plain_end) {
+      // Plain cycles: no event of the chip's falls due in them.
+      assert(cycle_count + 1 < events.next() || quiet_marks_any());
       if constexpr (sampled) {
         // An armed record takes the ticks before the run's last in a loop
         // of its own, up to its capacity.
@@ -283,33 +314,35 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       }
       ++cycle_count;
       quiet_cycle<Model>();
-      if (quiet_break | quiet_drive_due_) break;
+      if (quiet_marks_any()) break;
       if constexpr (sampled) {
         if (cycle_count == last) break;
         plain_tick(false);
-        if (quiet_break) break;
+        if (quiet_marks.stop) break;
       }
     }
     quiet_drive_if_due<Model>();
     // The cycle the inner loop left open gets its sample here; the last
     // one's comes after the run's last drive.
-    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_break) plain_tick(true);
-    if ((quiet_break | stop_request) || cycle_count >= last) break;
+    if (sampled && ticked != cycle_count && cycle_count < last && !quiet_marks.stop) plain_tick(true);
+    if ((quiet_marks.stop | stop_request) || cycle_count >= last) break;
     if (cycle_count + 1 != event) continue;
     // The event's cycle: a timer that overflows raises its flag before the
     // fetch, and the transmitter steps as the cycle's drive takes it.
     ++cycle_count;
-    quiet_catch_up();
+    if (cycle_count >= events.next_fetch) fetch_events();
+    assert(events.next_fetch > cycle_count);
+    // A frame's end has the receiver look for the next start bit in this
+    // cycle, as outside the run.
+    serial_receive();
     quiet_cycle<Model>();
     quiet_drive_if_due<Model>();
     // Ending here, the run's last drive takes the cycle's ports, then its step.
-    if ((quiet_break | stop_request) || cycle_count >= last) break;
-    quiet_catch_up();
-    model.drive_steps();
-    quiet_drives_at_ = cycle_count;
+    if ((quiet_marks.stop | stop_request) || cycle_count >= last) break;
+    if (cycle_count >= events.next_drive) drive_events();
     if (!quiet_ready<Model>()) end_quiet_run();
-    event = quiet_next_event();
-    if (quiet_break) break;
+    event = events.next();
+    if (quiet_marks.stop) break;
     plain_due.memory = true;
     plain_tick(true);
   }
@@ -335,11 +368,11 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   } else {
     model.drive_ports_now();
   }
-  if (quiet_drives_at_ < cycle_count) model.drive_steps();
+  if (cycle_count >= events.next_drive) drive_events();
   if (sampled && ticked != cycle_count) {
     // Unbroken, the run's last tick is a plain one, driven as the others;
     // it may have been an event's, whose flags the memory words show.
-    if (!quiet_break) {
+    if (!quiet_marks.stop) {
       plain_due.memory = true;
       plain_tick(true);
     } else {
@@ -350,26 +383,31 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   return uint32_t(cycle_count - start);
 }
 
-template <class Model, bool sample>
+template <class Model, bool sample, bool interrupts>
 inline void tPIC_14_coreform::fetch_and_execute_as() {
   Model& model = static_cast<Model&>(*this);
   if (sample) model.sample_inputs();
   if (interrupt_pending) {
+    // The entry's second dummy cycle is over: the vector's first instruction.
     push(pc);
     regs[loc_INTCON] &= uint8_t(~0x80);
     current_address = 4;
     pc = uint16_t(5 % program_size);
     interrupt_pending = false;
   } else {
-    // A jump or skip past the end fetches at the address modulo the size.
-    if (pc >= program_size) pc = uint16_t(pc % program_size);
+    // GIE set and a source asking at this cycle's start (a timer's flag of
+    // this cycle too): the instruction fetched now is not executed, and two
+    // dummy cycles lead to the vector; the return address is its own.
+    if (interrupts && interrupt_requested()) {
+      interrupt_pending = second_cycle = true;
+      return;
+    }
+    assert(pc < program_size);
     current_address = pc;
     pc = uint16_t(pc + 1 == program_size ? 0 : pc + 1);
   }
-  const Tdecoded& d = decoded[current_address];
-  current_class = d.cls;
-  if (trace_enabled) trace_line();
-  // Every model refuses an interrupt while GIE is clear.
-  if (!in_interrupt && (regs[loc_INTCON] & 0x80)) model.check_interrupt();
+  const Tdecoded& d = code[current_address];
+  // A quiet run (no sample) never traces.
+  if (sample && trace_enabled) trace_line();
   d.run(*this, d);
 }

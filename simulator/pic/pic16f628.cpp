@@ -12,43 +12,33 @@ constexpr Tpic_pin_def pin_defs[16] = {
     {"RB4", pin_tristate},      {"RB5", pin_tristate},      {"RB6-T1OSO", pin_tristate},  {"RB7-T1OSI", pin_tristate},
 };
 
-// Names by address 0x00..0x1F, banks 0..3.
-constexpr const char* names[32][4] = {
-    {"indir_adr", "indir_adr", "indir_adr", "indir_adr"},
-    {"TMR0", "OPTION", "TMR0", "OPTION"},
-    {"PCL", "PCL", "PCL", "PCL"},
-    {"STATUS", "STATUS", "STATUS", "STATUS"},
-    {"FSR", "FSR", "FSR", "FSR"},
-    {"PORTA", "TRISA", "", ""},
-    {"PORTB", "TRISB", "PORTB", "TRISB"},
-    {"", "", "", ""},
-    {"", "", "", ""},
-    {"", "", "", ""},
-    {"PCLATH", "PCLATH", "PCLATH", "PCLATH"},
-    {"INTCON", "INTCON", "INTCON", "INTCON"},
-    {"PIR1", "PIE1", "", ""},
-    {"", "", "", ""},
-    {"TMR1L", "PCON", "", ""},
-    {"TMR1H", "", "", ""},
-    {"T1CON", "", "", ""},
-    {"TMR2", "", "", ""},
-    {"T2CON", "PR2", "", ""},
-    {"", "", "", ""},
-    {"", "", "", ""},
-    {"CCPR1L", "", "", ""},
-    {"CCPR1H", "", "", ""},
-    {"CCP1CON", "", "", ""},
-    {"RCSTA", "TXSTA", "", ""},
-    {"TXREG", "SPBRG", "", ""},
-    {"RCREG", "EEDATA", "", ""},
-    {"", "EEADR", "", ""},
-    {"", "EECON1", "", ""},
-    {"", "EECON2", "", ""},
-    {"", "", "", ""},
-    {"CMCON", "VRCON", "", ""},
+enum : int32_t { loc_EEDATA = 0x09A, loc_EEADR = 0x09B, loc_EECON1 = 0x09C, loc_VRCON = 0x09F };
+
+// The register file of the PIC16F627/628 data sheet: the special function
+// registers with their implemented bits, their power-on values and what an
+// MCLR or watchdog reset leaves (`keep`) or sets (`reset`), besides those
+// of core_sfrs and timer_usart_sfrs; every address not named, nor RAM, is
+// missing.
+constexpr Tsfr_def sfrs[] = {
+    {0x005, 0, Tsfr::port, 0, "PORTA"},
+    {0x085, 0, Tsfr::tris, 0, "TRISA", 0xFF, 0xFF, 0x00, 0xFF},
+    {0x006, in_bank2, Tsfr::port, 1, "PORTB"},
+    {0x086, in_bank3, Tsfr::tris, 1, "TRISB", 0xFF, 0xFF, 0x00, 0xFF},
+    {0x00C, 0, Tsfr::pir, 1, "PIR1", 0xF7, 0, 0, 0},
+    {0x08C, 0, Tsfr::pie, 1, "PIE1", 0xF7, 0, 0, 0},
+    {0x08E, 0, Tsfr::pcon, 0, "PCON", 0x0B, 0x08, 0x03, 0x08},
+    {0x09A, 0, Tsfr::eedata, 0, "EEDATA"},
+    {0x09B, 0, Tsfr::eeadr, 0, "EEADR"},
+    {0x09C, 0, Tsfr::eecon1, 0, "EECON1", 0x0F, 0, 0x08, 0},
+    {0x09D, 0, Tsfr::eecon2, 0, "EECON2", 0, 0, 0, 0},
+    {0x01F, 0, Tsfr::plain, 0, "CMCON", 0xFF, 0, 0, 0},
+    {0x09F, 0, Tsfr::vrcon, 0, "VRCON", 0xEF, 0, 0, 0},
 };
 
-enum : int32_t { loc_EEDATA = 0x09A, loc_EEADR = 0x09B, loc_EECON1 = 0x09C, loc_VRCON = 0x09F };
+constexpr Tram_def ram[] = {
+    {0x020, 0x06F, 0x020},       {0x0A0, 0x0EF, 0x0A0},       {0x120, 0x14F, 0x120},       {0x070, 0x07F, 0x070, true},
+    {0x0F0, 0x0FF, 0x070, true}, {0x170, 0x17F, 0x070, true}, {0x1F0, 0x1FF, 0x070, true},
+};
 
 // An input bit reads its pin (high when unconnected), an output bit the
 // latch. Only connected inputs need a level; the others read 1.
@@ -65,7 +55,11 @@ inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, u
 
 tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
     : tPIC_14_coreform(index_, type_number_, 16, type_number_ == 3 ? 1024 : 2048, 128) {
-  set_usart_pins(9, 10, 1, 1, 2);
+  usart.set_pins(9, 10, 1, 1, 2);
+  // TMR1's external clock: T1CKI on RB6, T1OSI on RB7.
+  timer1.clock_port = 1;
+  timer1.t1cki_bit = 0x40;
+  timer1.t1osi_bit = 0x80;
   version_text = "V0.3";
   name = type_number_ == 3 ? "PIC16F627" : "PIC16F628";
   param_count = base_param_count + 13;
@@ -74,209 +68,29 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
   window_width = 180;
   hex_file.clear();
   set_crystal("20000000");
-  build_access_maps();
-  finish_access_maps();
+  set_registers({core_sfrs, timer_usart_sfrs, sfrs}, ram);
 }
 
-void tPIC_16F628::build_access_maps() {
-  // The plain cases of read_register and write_register below; every other
-  // location keeps the slow entry and takes them.
-  for (int32_t bank = 0; bank < 4; ++bank)
-    for (int32_t a = 1; a < 128; ++a) {
-      const uint16_t loc = uint16_t(bank * 128 + a);
-      const uint16_t na = uint16_t(loc | map_na);
-      uint16_t r = map_slow;
-      switch (a) {
-        case 0x01: r = uint16_t((bank & 1) * 128 + 1); break;
-        case 0x02: break;
-        case 0x03: r = map_status; break;
-        case 0x04:
-        case 0x0A:
-        case 0x0B: r = uint16_t(a); break;
-        case 0x05: r = bank == 1 ? uint16_t(loc_TRISA) : bank == 0 ? map_slow : na; break;
-        case 0x06: r = bank & 1 ? uint16_t(loc_TRISB) : map_slow; break;
-        case 0x07:
-        case 0x08:
-        case 0x09:
-        case 0x0D:
-        case 0x13:
-        case 0x14:
-        case 0x1E: r = na; break;
-        case 0x0C: r = bank < 2 ? loc : na; break;
-        case 0x0E: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
-        case 0x0F: r = bank == 0 ? map_slow : na; break;
-        case 0x10:
-        case 0x11:
-        case 0x15:
-        case 0x16:
-        case 0x17: r = bank == 0 ? loc : na; break;
-        case 0x12:
-        case 0x18:
-        case 0x19:
-        case 0x1F: r = bank < 2 ? loc : na; break;
-        case 0x1A: r = bank == 1 ? loc : bank == 0 ? map_slow : na; break;
-        case 0x1B:
-        case 0x1C:
-        case 0x1D: r = bank == 1 ? loc : na; break;
-        default:
-          if (a >= 0x70) r = uint16_t(a | map_shared);
-          else if (a < 0x50) r = bank < 3 ? loc : na;
-          else if (a >= 0x20) r = bank < 2 ? loc : na;
-          break;
+void tPIC_16F628::model_write(const Tslot& slot, uint8_t value, uint8_t) {
+  switch (slot.kind) {
+    case Tsfr::tris: tris_markers(slot.arg * 8, value); break;
+    case Tsfr::vrcon:
+      if (value & 0xC0) {
+        set_marker_colour(2, 0xFF0000);
+        pins[2].kind = pin_analog_out;
       }
-      read_map[loc] = r;
-
-      bool plain = true;
-      uint16_t second = loc;
-      switch (a) {
-        case 0x01:
-        case 0x02:
-        case 0x03: plain = false; break;
-        case 0x04:
-        case 0x0A:
-        case 0x0B: second = uint16_t(a); break;
-        case 0x05: plain = !(bank & 1); break;
-        case 0x06: plain = !(bank & 1); break;
-        default:
-          if (a >= 0x70) second = uint16_t(a);
-          else if (bank == 0) plain = !(a == 0x0C || (a >= 0x0E && a <= 0x12) || (a >= 0x18 && a <= 0x1A));
-          else if (bank == 1) plain = !(a == 0x18 || a == 0x19 || a == 0x1C || a == 0x1D || a == 0x1F);
-          break;
+      break;
+    case Tsfr::eecon1:
+      if (value & 0x01) {
+        const uint8_t a = regs[loc_EEADR];
+        regs[loc_EEDATA] = a < eeprom_size ? eeprom[a] : 0xFF;
       }
-      // PORTB's and TMR0's upper-bank addresses store in banks 0 and 1.
-      uint16_t first = loc;
-      if (a == 0x06 && bank == 2) first = second = 0x006;
-      if (plain) write_map[loc] = {first, second};
-    }
-}
-
-std::string tPIC_16F628::register_name(int32_t address, int32_t bank) {
-  if (address < 0 || address >= 32 || bank < 0 || bank > 3) return {};
-  return names[address][bank];
-}
-
-uint8_t tPIC_16F628::read_register(int32_t bank, int32_t address) {
-  not_available = shared = false;
-  if (!accept_register(bank, address)) return regs[size_t((bank * 128 + address) & 511)];
-  const size_t loc = size_t(bank * 128 + address);
-  auto na = [&]() {
-    not_available = true;
-    return regs[loc];
-  };
-  switch (address) {
-    case 0x00: return regs[loc];
-    case 0x01: return regs[size_t((bank & 1) * 128 + 1)];
-    case 0x02: return uint8_t(pc);
-    case 0x03: return status_value();
-    case 0x04:
-    case 0x0A:
-    case 0x0B: return regs[size_t(address)];
-    case 0x05: return bank == 0 ? port_image[0] : bank == 1 ? regs[loc_TRISA] : na();
-    case 0x06: return bank & 1 ? regs[loc_TRISB] : port_image[1];
-    case 0x07:
-    case 0x08:
-    case 0x09:
-    case 0x0D:
-    case 0x13:
-    case 0x14:
-    case 0x1E: return na();
-    case 0x0C: return bank < 2 ? regs[loc] : na();
-    case 0x0E: return bank == 0 ? uint8_t(tmr1_value) : bank == 1 ? regs[loc] : na();
-    case 0x0F: return bank == 0 ? uint8_t(tmr1_value >> 8) : na();
-    case 0x10:
-    case 0x11:
-    case 0x15:
-    case 0x16:
-    case 0x17: return bank == 0 ? regs[loc] : na();
-    case 0x12:
-    case 0x18:
-    case 0x19:
-    case 0x1F: return bank < 2 ? regs[loc] : na();
-    case 0x1A: return bank == 0 ? rcreg_read() : bank == 1 ? regs[loc] : na();
-    case 0x1B:
-    case 0x1C:
-    case 0x1D: return bank == 1 ? regs[loc] : na();
+      memory_write.eecon1_written(value, false);
+      // RD reads at once; WR shows a write under way, which only the
+      // unlock sequence starts.
+      regs[loc_EECON1] = uint8_t((value & 0x0C) | (memory_write.pending() ? 0x02 : 0));
+      break;
     default: break;
-  }
-  if (address >= 0x70) {
-    shared = true;
-    return regs[size_t(address)];
-  }
-  if (address < 0x50) return bank < 3 ? regs[loc] : na();
-  return bank < 2 ? regs[loc] : na();
-}
-
-void tPIC_16F628::write_register(int32_t bank, int32_t address, uint8_t value) {
-  if (!accept_register(bank, address)) return;
-  if ((address == 0x01 || address == 0x06) && bank >= 2) bank -= 2;
-  const size_t loc = size_t(bank * 128 + address);
-  const uint8_t old = regs[loc];
-  regs[loc] = value;
-  switch (address) {
-    case 0x01:
-      if (bank == 1) option_written(value);
-      else tmr0_written();
-      return;
-    case 0x02: write_pcl(value); return;
-    case 0x03:
-      C = value & 1;
-      DC = value & 2;
-      Z = value & 4;
-      regs[loc_STATUS] = value;
-      current_bank = uint8_t((value >> 5) & 3);
-      return;
-    case 0x04:
-    case 0x0A:
-    case 0x0B: regs[size_t(address)] = value; return;
-    case 0x05:
-      if (bank & 1) tris_markers(0, value);
-      return;
-    case 0x06:
-      if (bank == 1) tris_markers(8, value);
-      return;
-    default: break;
-  }
-  if (address >= 0x70) {
-    regs[size_t(address)] = value;
-    return;
-  }
-  if (bank == 0) {
-    switch (address) {
-      case 0x0C: regs[loc] = uint8_t((value & ~0x30) | (old & 0x30)); break;
-      case 0x0E: tmr1_write_low(value); break;
-      case 0x0F: tmr1_write_high(value); break;
-      case 0x10: t1con_written(value); break;
-      case 0x11: tmr2_written(); break;
-      case 0x12: t2con_written(value); break;
-      case 0x18: rcsta_written(old, value); break;
-      case 0x19: txreg_written(); break;
-      case 0x1A: regs[loc] = old; break;
-      default: break;
-    }
-  } else if (bank == 1) {
-    switch (address) {
-      case 0x18:
-        txsta_written(value);
-        if (value & 0x20) set_marker_colour(10, 255);
-        break;
-      case 0x19: spbrg_written(); break;
-      case 0x1C:
-        if (value & 0x01) {
-          regs[loc_EECON1] &= uint8_t(~0x03);
-          const uint8_t a = regs[loc_EEADR];
-          regs[loc_EEDATA] = a < eeprom_size ? eeprom[a] : 0xFF;
-        }
-        eecon1_unlock(value, false);
-        break;
-      case 0x1D: eecon2_unlock(value); break;
-      case 0x1F:
-        if (value & 0xC0) {
-          set_marker_colour(2, 0xFF0000);
-          pins[2].kind = pin_analog_out;
-        }
-        break;
-      default: break;
-    }
   }
 }
 
@@ -290,7 +104,6 @@ void tPIC_16F628::tris_markers(int32_t first_pin, uint8_t tris) {
 }
 
 void tPIC_16F628::complete_write() {
-  tPIC_14_coreform::complete_write();
   // EEADR can address 256 bytes; the chip has 128, so a write above them is dropped.
   const uint8_t a = regs[loc_EEADR];
   if (a < eeprom_size) eeprom[a] = regs[loc_EEDATA];
@@ -308,26 +121,20 @@ void tPIC_16F628::sample_ports() {
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
   const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
   const uint8_t a = port_read(&pins[0], connected_mask[0], trisa, porta);
-  ra4_changed = (a ^ port_image[0]) & 0x10;
+  const uint8_t old_a = port_image[0];
   port_image[0] = a;
-  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, portb);
-  const uint8_t old = port_image[1];
-  const uint8_t changed = uint8_t(b ^ old);
-  rb6_changed = changed & 0x40;
-  rb7_changed = changed & 0x80;
-  if (changed & trisb & 0xF0) regs[loc_INTCON] |= 0x01;
-  if (changed & 0x01) {
-    const bool rising = !(old & 1);
-    if (rising == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
-  }
+  uint8_t b = port_read(&pins[8], connected_mask[1], trisb, portb);
+  usart.show_image(b);
+  const uint8_t old_b = port_image[1];
+  const uint8_t changed = uint8_t(b ^ old_b);
+  if (changed & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
   port_image[1] = b;
+  note_clock_edges(old_a, a, old_b, b);
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
   sampled_read_sig_ = signature_of(uint16_t(a | b << 8));
   sampled_sig_ = pins_read ? UINT64_MAX : sampled_read_sig_;
   inputs_fresh_ = true;
-  sampled_serial_ = uint8_t(b & serial_bits);
-  check_tx_steady();
 }
 
 bool tPIC_16F628::execute1() { return step_as<tPIC_16F628>(); }
@@ -346,8 +153,6 @@ void tPIC_16F628::drive_ports_now() {
   p[3].state = s3;
 }
 
-void tPIC_16F628::drive_steps() { usart_transmit_if_due(); }
-
 uint32_t tPIC_16F628::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F628>(ticks); }
 
 uint32_t tPIC_16F628::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) {
@@ -357,7 +162,7 @@ uint32_t tPIC_16F628::run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler)
 bool tPIC_16F628::execute2() { return execute2_as<tPIC_16F628>(); }
 
 bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const {
-  // As drive_changed_ports sets them; the USART's step writes port B.
+  // As drive_changed_ports sets them; the USART's steps write port B.
   if (n < 0 || n >= 16 || (n >= 8 && (regs[loc_RCSTA] & 0x80))) return false;
   const bool port_a = n < 8;
   bit = n & 7;
@@ -369,6 +174,7 @@ bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
 }
 
 void tPIC_16F628::drive_changed_ports() {
+  pins_change();
   drive_snapshot[0] = drive_signature();
   // RA4-RA7 follow TRISA and PORTA only.
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
@@ -391,6 +197,6 @@ void tPIC_16F628::drive_changed_ports() {
     tio_pin* const b = &pins[8];
 #pragma GCC unroll 8
     for (uint32_t i = 0; i < 8; ++i) b[i].state = (trisb >> i) & 1 ? state_weak_high : int32_t((portb >> i) & 1);
+    show_serial_lines();
   }
-  check_tx_steady();
 }

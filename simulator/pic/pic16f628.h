@@ -1,6 +1,7 @@
 #pragma once
-// The PIC16F628 (device type 2) and PIC16F627 (type 3): register map and
-// aliasing, ports A and B, the data EEPROM access and the interrupt test.
+// The PIC16F628 (device type 2) and PIC16F627 (type 3): the register
+// table, ports A and B, the data EEPROM and the comparator's voltage
+// reference on RA2.
 
 #include "pic14_coreform.h"
 
@@ -15,10 +16,9 @@ public:
   bool execute1() override;
   bool step() override;
   bool execute2() override;
-  // The drive of a tick whose clock fired (drive_cycle_as): the port
-  // drives, also in a second cycle, then the serial steps.
+  // The port drives of a tick whose clock fired (drive_cycle_as), also in
+  // a second cycle.
   [[gnu::always_inline]] inline void drive_ports_now();
-  [[gnu::always_inline]] inline void drive_steps();
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
@@ -29,16 +29,9 @@ public:
     return uint64_t(regs[loc_TRISA]) | uint64_t(regs[loc_TRISB]) << 8 | uint64_t(regs[loc_RCSTA] & 0x80) << 16 |
            uint64_t(regs[0x09F]) << 24;  // VRCON
   }
-  uint8_t read_register(int32_t bank, int32_t address) override;
-  void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.
   void sample_inputs() override {
-    if (inputs_settled()) {
-      ra4_changed = rb6_changed = rb7_changed = false;
-      restore_serial_image(serial_bits, sampled_serial_);
-      return;
-    }
-    sample_ports();
+    if (!inputs_settled()) sample_ports();
   }
   // No input pin to read, and TRIS, latches and images as the last sample
   // left them: a sample would make the same images.
@@ -48,30 +41,19 @@ public:
   bool inputs_settled_alone() const {
     return inputs_settled() || (inputs_fresh_ && !inputs_read_own_pins_ && sample_signature() == sampled_read_sig_);
   }
-  std::string register_name(int32_t address, int32_t bank) override;
-  // In the header: the step calls it in every fetch while GIE is set.
-  bool check_interrupt() override {
-    const uint8_t intcon = regs[loc_INTCON];
-    if (in_interrupt || !(intcon & 0x80)) return false;
-    if ((intcon & (intcon >> 3) & 7) || ((intcon & 0x40) && (regs[loc_PIE1] & regs[loc_PIR1]))) {
-      interrupt_pending = in_interrupt = second_cycle = true;
-      return true;
-    }
-    return false;
-  }
   void complete_write() override;
   void rebuild_connected_masks() override;
 
+protected:
+  void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) override;
+
 private:
   void tris_markers(int32_t first_pin, uint8_t tris);
-  void build_access_maps();
   [[gnu::noinline]] void sample_ports();
   // TRIS and latches of ports A and B with the images a sample made of
   // them: a sample that finds these as the last one left them, with no
-  // input pin to read, would make the same images.
-  // The USART's bits of port B's image are left out: its steps write them
-  // after a sample, and a sample makes them from TRIS and the latch alone
-  // (sampled_serial_), without an edge flag depending on them.
+  // input pin to read, would make the same images. The USART's bits of
+  // port B's image are left out: its steps write them.
   uint64_t sample_signature() const {
     uint16_t images;
     std::memcpy(&images, port_image.data(), sizeof images);
@@ -83,7 +65,6 @@ private:
     images = uint16_t(images & ~(serial_bits << 8));
     return uint64_t(reg_pair(loc_PORTA)) | uint64_t(reg_pair(loc_TRISA)) << 16 | uint64_t(images) << 32;
   }
-  uint8_t sampled_serial_ = 0;
   static constexpr uint8_t serial_bits = 0x06;  // RB1-Rx, RB2-Tx
 
   // The signature the last sample left, or an impossible one when it read

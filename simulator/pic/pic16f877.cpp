@@ -45,44 +45,7 @@ constexpr Tpic_pin_def pin_defs[35] = {
     {"RE2-AN7", pin_analog_in},
 };
 
-// Names by address 0x00..0x1F, banks 0..3.
-constexpr const char* names[32][4] = {
-    {"indir_adr", "indir_adr", "indir_adr", "indir_adr"},
-    {"TMR0", "OPTION", "TMR0", "OPTION"},
-    {"PCL", "PCL", "PCL", "PCL"},
-    {"STATUS", "STATUS", "STATUS", "STATUS"},
-    {"FSR", "FSR", "FSR", "FSR"},
-    {"PORTA", "TRISA", "", ""},
-    {"PORTB", "TRISB", "PORTB", "TRISB"},
-    {"PORTC", "TRISC", "", ""},
-    {"PORTD", "TRISD", "", ""},
-    {"PORTE", "TRISE", "", ""},
-    {"PCLATH", "PCLATH", "PCLATH", "PCLATH"},
-    {"INTCON", "INTCON", "INTCON", "INTCON"},
-    {"PIR1", "PIE1", "EEDATA", "EECON1"},
-    {"PIR2", "PIE2", "EEADR", "EECON2"},
-    {"TMR1L", "PCON", "EEDATH", "reserved"},
-    {"TMR1H", "", "EEADRH", "reserved"},
-    {"T1CON", "", "", ""},
-    {"TMR2", "SSPCON2", "", ""},
-    {"T2CON", "PR2", "", ""},
-    {"SSPBUF", "SSPADD", "", ""},
-    {"SSPCON", "SSPSTAT", "", ""},
-    {"CCPR1L", "", "", ""},
-    {"CCPR1H", "", "", ""},
-    {"CCP1CON", "", "", ""},
-    {"RCSTA", "TXSTA", "", ""},
-    {"TXREG", "SPBRG", "", ""},
-    {"RCREG", "", "", ""},
-    {"CCPR2L", "", "", ""},
-    {"CCPR2H", "", "", ""},
-    {"CCP2CON", "", "", ""},
-    {"ADRESH", "ADRESL", "", ""},
-    {"ADCON0", "ADCON1", "", ""},
-};
-
 enum : int32_t {
-  loc_SSPSTAT = 0x094,
   loc_EEDATA = 0x10C,
   loc_EEADR = 0x10D,
   loc_EEDATH = 0x10E,
@@ -90,52 +53,68 @@ enum : int32_t {
   loc_EECON1 = 0x18C,
 };
 
-// What a read of a location returns.
-enum : uint8_t {
-  r_stored,
-  r_mirror,
-  r_bank0,
-  r_na,
-  r_pcl,
-  r_status,
-  r_port_a,
-  r_port_b,
-  r_port_c,
-  r_port_d,
-  r_port_e,
-  r_tmr1l,
-  r_tmr1h,
-  r_rcreg,
-  r_sspbuf,
-  r_mirror_shared,
-  r_bank0_shared,
+// The register file of the PIC16F87x data sheet: the special function
+// registers with their implemented bits, their power-on values and what an
+// MCLR or watchdog reset leaves (`keep`) or sets (`reset`), besides those
+// of core_sfrs and timer_usart_sfrs; every address not named, nor RAM, is
+// missing. Those of every model:
+constexpr Tsfr_def sfrs[] = {
+    {0x005, 0, Tsfr::port, 0, "PORTA", 0x3F},
+    {0x085, 0, Tsfr::tris, 0, "TRISA", 0x3F, 0x3F, 0x00, 0x3F},
+    {0x006, in_bank2, Tsfr::port, 1, "PORTB"},
+    {0x086, in_bank3, Tsfr::tris, 1, "TRISB", 0xFF, 0xFF, 0x00, 0xFF},
+    {0x007, 0, Tsfr::port, 2, "PORTC"},
+    {0x087, 0, Tsfr::tris, 2, "TRISC", 0xFF, 0xFF, 0x00, 0xFF},
+    {0x00D, 0, Tsfr::pir, 2, "PIR2", 0x19, 0, 0, 0},
+    {0x08D, 0, Tsfr::pie, 2, "PIE2", 0x19, 0, 0, 0},
+    {0x08E, 0, Tsfr::pcon, 0, "PCON", 0x03, 0x00, 0x03, 0},
+    {0x091, 0, Tsfr::plain, 0, "SSPCON2", 0xFF, 0, 0, 0},
+    {0x013, 0, Tsfr::sspbuf, 0, "SSPBUF"},
+    {0x093, 0, Tsfr::plain, 0, "SSPADD", 0xFF, 0, 0, 0},
+    {0x014, 0, Tsfr::sspcon, 0, "SSPCON", 0xFF, 0, 0, 0},
+    {0x094, 0, Tsfr::plain, 0, "SSPSTAT", 0xFF, 0, 0, 0},
+    {0x01B, 0, Tsfr::plain, 0, "CCPR2L"},
+    {0x01C, 0, Tsfr::plain, 0, "CCPR2H"},
+    {0x01D, 0, Tsfr::plain, 0, "CCP2CON", 0x3F, 0, 0, 0},
+    {0x01E, 0, Tsfr::plain, 0, "ADRESH"},
+    {0x09E, 0, Tsfr::plain, 0, "ADRESL"},
+    {0x01F, 0, Tsfr::plain, 0, "ADCON0", 0xFD, 0, 0, 0},
+    {0x09F, 0, Tsfr::adcon1, 0, "ADCON1", 0x8F, 0, 0, 0},
+    {0x10C, 0, Tsfr::eedata, 0, "EEDATA"},
+    {0x10D, 0, Tsfr::eeadr, 0, "EEADR"},
+    {0x10E, 0, Tsfr::plain, 0, "EEDATH", 0x3F},
+    {0x10F, 0, Tsfr::plain, 0, "EEADRH", 0x1F},
+    {0x18C, 0, Tsfr::eecon1, 0, "EECON1", 0x8F, 0, 0x88, 0},
+    {0x18D, 0, Tsfr::eecon2, 0, "EECON2", 0, 0, 0, 0},
+    {0x18E, 0, Tsfr::missing, 0, "reserved"},
+    {0x18F, 0, Tsfr::missing, 0, "reserved"},
+};
+// The 28-pin models: PSPIF and PSPIE are reserved.
+constexpr Tsfr_def sfrs_28_pins[] = {
+    {0x00C, 0, Tsfr::pir, 1, "PIR1", 0x7F, 0, 0, 0},
+    {0x08C, 0, Tsfr::pie, 1, "PIE1", 0x7F, 0, 0, 0},
+};
+// The 40-pin models: ports D and E.
+constexpr Tsfr_def sfrs_40_pins[] = {
+    {0x00C, 0, Tsfr::pir, 1, "PIR1", 0xFF, 0, 0, 0},
+    {0x08C, 0, Tsfr::pie, 1, "PIE1", 0xFF, 0, 0, 0},
+    {0x008, 0, Tsfr::port, 3, "PORTD"},
+    {0x088, 0, Tsfr::tris, 3, "TRISD", 0xFF, 0xFF, 0x00, 0xFF},
+    {0x009, 0, Tsfr::port, 4, "PORTE", 0x07},
+    {0x089, 0, Tsfr::tris, 4, "TRISE", 0xF7, 0x07, 0x00, 0x07},
 };
 
-// What a write does after the value is stored.
-enum : uint8_t {
-  w_none,
-  w_option,
-  w_tmr0,
-  w_pcl,
-  w_status,
-  w_bank0,
-  w_tris,
-  w_pir1,
-  w_eecon1,
-  w_eecon2,
-  w_tmr1l,
-  w_tmr1h,
-  w_t1con,
-  w_t2con,
-  w_tmr2,
-  w_sspbuf,
-  w_sspcon,
-  w_txsta,
-  w_rcsta,
-  w_txreg,
-  w_spbrg,
-  w_rcreg,
-  w_adcon1,
+// 368 bytes in four banks (876, 877), 0x70-0x7F in all of them.
+constexpr Tram_def ram_368[] = {
+    {0x020, 0x06F, 0x020},       {0x0A0, 0x0EF, 0x0A0},       {0x110, 0x16F, 0x110},       {0x190, 0x1EF, 0x190},
+    {0x070, 0x07F, 0x070, true}, {0x0F0, 0x0FF, 0x070, true}, {0x170, 0x17F, 0x070, true}, {0x1F0, 0x1FF, 0x070, true},
+};
+// 192 bytes in banks 0 and 1 (873, 874), which banks 2 and 3 show again.
+constexpr Tram_def ram_192[] = {
+    {0x020, 0x07F, 0x020, true},
+    {0x0A0, 0x0FF, 0x0A0, true},
+    {0x120, 0x17F, 0x020, true},
+    {0x1A0, 0x1FF, 0x0A0, true},
 };
 
 // PCFG values (bit n for PCFG = n) that make each configurable pin digital.
@@ -175,12 +154,16 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
                        type_number_ >= 26 ? 8192 : 4096, type_number_ >= 26 ? 256 : 128),
       forty_pins(type_number_ == 25 || type_number_ == 27),
       four_banks(type_number_ >= 26) {
-  set_usart_pins(23, 22, 2, 7, 6);
-  spi_sck_pin = 19;
-  spi_sdi_pin = 20;
-  spi_sdo_pin = 21;
-  has_port_c = true;
+  usart.set_pins(23, 22, 2, 7, 6);
+  spi.sck_pin = 19;
+  spi.sdi_pin = 20;
+  spi.sdo_pin = 21;
+  // TMR1's external clock: T1CKI on RC0, T1OSI on RC1.
+  timer1.clock_port = 2;
+  timer1.t1cki_bit = 0x01;
+  timer1.t1osi_bit = 0x02;
   has_ssp = true;
+  has_pir2 = true;
   version_text = "V0.3";
   static const char* const device_names[4] = {"PIC16F873", "PIC16F874", "PIC16F876", "PIC16F877"};
   name = device_names[(type_number_ >= 24 && type_number_ <= 27) ? type_number_ - 24 : 3];
@@ -190,211 +173,24 @@ tPIC_16F877::tPIC_16F877(int32_t index_, int32_t type_number_)
   window_width = 180;
   hex_file.clear();
   set_crystal("20000000");
-  build_tables();
-  finish_access_maps();
+  const std::span<const Tram_def> ram = four_banks ? std::span<const Tram_def>(ram_368) : ram_192;
+  set_registers({core_sfrs, timer_usart_sfrs, sfrs,
+                 forty_pins ? std::span<const Tsfr_def>(sfrs_40_pins) : sfrs_28_pins},
+                ram);
 }
 
-void tPIC_16F877::build_tables() {
-  for (int32_t bank = 0; bank < 4; ++bank) {
-    const int32_t mirror_bank = bank & 1;
-    for (int32_t a = 0; a < 128; ++a) {
-      const size_t loc = size_t(bank * 128 + a);
-      uint8_t r = r_stored, w = w_none;
-      uint16_t store = uint16_t(loc);
-      const bool upper_banks = bank >= 2;
-      switch (a) {
-        case 0x00: break;
-        case 0x01:
-          r = r_mirror;
-          w = mirror_bank ? w_option : w_tmr0;
-          store = uint16_t(mirror_bank * 128 + a);
-          break;
-        case 0x02:
-          r = r_pcl;
-          w = w_pcl;
-          break;
-        case 0x03:
-          r = r_status;
-          w = w_status;
-          break;
-        case 0x04:
-        case 0x0A:
-        case 0x0B:
-          r = r_bank0;
-          w = w_bank0;
-          break;
-        case 0x05:
-        case 0x07: r = bank == 0 ? (a == 5 ? r_port_a : r_port_c) : bank == 1 ? r_stored : r_na; break;
-        case 0x06:
-          r = mirror_bank ? r_mirror : r_port_b;
-          store = uint16_t(mirror_bank * 128 + a);
-          break;
-        case 0x08:
-        case 0x09:
-          r = forty_pins && bank == 0 ? (a == 8 ? r_port_d : r_port_e) : forty_pins && bank == 1 ? r_stored : r_na;
-          break;
-        case 0x0C:
-        case 0x0D: break;
-        case 0x0E:
-        case 0x0F: r = bank == 0 ? (a == 0x0E ? r_tmr1l : r_tmr1h) : bank == 3 ? r_na : r_stored; break;
-        case 0x10:
-        case 0x15:
-        case 0x16:
-        case 0x17:
-        case 0x1B:
-        case 0x1C:
-        case 0x1D: break;
-        case 0x11:
-        case 0x12:
-        case 0x13:
-        case 0x14:
-        case 0x18:
-        case 0x19:
-        case 0x1E:
-        case 0x1F: r = upper_banks && !four_banks ? r_na : (a == 0x13 && bank == 0) ? r_sspbuf : r_stored; break;
-        case 0x1A: r = bank == 0 ? r_rcreg : bank == 1 ? r_na : r_stored; break;
-        default:
-          if (!four_banks) {
-            r = r_mirror_shared;
-            store = uint16_t(mirror_bank * 128 + a);
-          } else if (a >= 0x70) {
-            r = r_bank0_shared;
-            w = w_bank0;
-          }
-          break;
-      }
-      if (a >= 0x05 && a <= 0x09 && mirror_bank) w = w_tris;
-      if (bank == 0) {
-        switch (a) {
-          case 0x0C: w = w_pir1; break;
-          case 0x0E: w = w_tmr1l; break;
-          case 0x0F: w = w_tmr1h; break;
-          case 0x10: w = w_t1con; break;
-          case 0x11: w = w_tmr2; break;
-          case 0x12: w = w_t2con; break;
-          case 0x13: w = w_sspbuf; break;
-          case 0x14: w = w_sspcon; break;
-          case 0x18: w = w_rcsta; break;
-          case 0x19: w = w_txreg; break;
-          case 0x1A: w = w_rcreg; break;
-          default: break;
-        }
-      } else if (bank == 1) {
-        switch (a) {
-          case 0x18: w = w_txsta; break;
-          case 0x19: w = w_spbrg; break;
-          case 0x1F: w = w_adcon1; break;
-          default: break;
-        }
-      } else if (bank == 3) {
-        if (a == 0x0C) w = w_eecon1;
-        if (a == 0x0D) w = w_eecon2;
-      }
-      read_op_[loc] = r;
-      write_op_[loc] = w;
-      write_loc_[loc] = store;
-
-      // The instruction fast path: the plain cases of the two tables.
-      // Address 0 (indirect) always takes the register operations.
-      if (a == 0) continue;
-      const uint16_t mirror = uint16_t(mirror_bank * 128 + a);
-      switch (r) {
-        case r_stored: read_map[loc] = uint16_t(loc); break;
-        case r_mirror: read_map[loc] = mirror; break;
-        case r_bank0: read_map[loc] = uint16_t(a); break;
-        case r_na: read_map[loc] = uint16_t(loc | map_na); break;
-        case r_status: read_map[loc] = map_status; break;
-        case r_mirror_shared: read_map[loc] = uint16_t(mirror | map_shared); break;
-        case r_bank0_shared: read_map[loc] = uint16_t(a | map_shared); break;
-        default: break;
-      }
-      if (w == w_none) write_map[loc] = {store, store};
-      else if (w == w_bank0) write_map[loc] = {store, uint16_t(a)};
-    }
-  }
-}
-
-std::string tPIC_16F877::register_name(int32_t address, int32_t bank) {
-  if (address < 0 || address >= 32 || bank < 0 || bank > 3) return {};
-  if (!forty_pins && (address == 0x08 || address == 0x09)) return {};
-  return names[address][bank];
-}
-
-uint8_t tPIC_16F877::read_register(int32_t bank, int32_t address) {
-  not_available = shared = false;
-  if (!accept_register(bank, address)) return regs[size_t((bank * 128 + address) & 511)];
-  const size_t loc = size_t(bank * 128 + address);
-  switch (read_op_[loc]) {
-    case r_stored: return regs[loc];
-    case r_mirror: return regs[size_t((bank & 1) * 128 + address)];
-    case r_bank0: return regs[size_t(address)];
-    case r_na: not_available = true; return regs[loc];
-    case r_pcl: return uint8_t(pc);
-    case r_status: return status_value();
-    case r_port_a: return port_image[0];
-    case r_port_b: return port_image[1];
-    case r_port_c: return port_image[2];
-    case r_port_d: return port_image[3];
-    case r_port_e: return port_image[4];
-    case r_tmr1l: return uint8_t(tmr1_value);
-    case r_tmr1h: return uint8_t(tmr1_value >> 8);
-    case r_rcreg: return rcreg_read();
-    case r_sspbuf:
-      // Reading the received byte empties the buffer (BF).
-      if (!refresh) regs[loc_SSPSTAT] &= uint8_t(~0x01);
-      return regs[loc];
-    case r_mirror_shared: shared = true; return regs[size_t((bank & 1) * 128 + address)];
-    case r_bank0_shared: shared = true; return regs[size_t(address)];
-    default: return regs[loc];
-  }
-}
-
-void tPIC_16F877::write_register(int32_t bank, int32_t address, uint8_t value) {
-  if (!accept_register(bank, address)) return;
-  const size_t loc = size_t(bank * 128 + address);
-  const size_t store = write_loc_[loc];
-  const uint8_t old = regs[store];
-  regs[store] = value;
-  switch (write_op_[loc]) {
-    case w_none: break;
-    case w_option: option_written(value); break;
-    case w_tmr0: tmr0_written(); break;
-    case w_pcl: write_pcl(value); break;
-    case w_status:
-      C = value & 1;
-      DC = value & 2;
-      Z = value & 4;
-      regs[loc_STATUS] = value;
-      current_bank = uint8_t((value >> 5) & 3);
-      break;
-    case w_bank0: regs[size_t(address)] = value; break;
-    case w_tris: tris_markers(address, value); break;
-    case w_pir1: regs[loc] = uint8_t((value & ~0x30) | (old & 0x30)); break;
-    case w_eecon1: eecon1_written(old, value); break;
-    case w_eecon2: eecon2_unlock(value); break;
-    case w_tmr1l: tmr1_write_low(value); break;
-    case w_tmr1h: tmr1_write_high(value); break;
-    case w_t1con: t1con_written(value); break;
-    case w_t2con: t2con_written(value); break;
-    case w_tmr2: tmr2_written(); break;
-    case w_sspbuf: sspbuf_written(); break;
-    case w_sspcon: sspcon_written(value); break;
-    case w_txsta:
-      txsta_written(value);
-      if (value & 0x20) set_marker_colour(22, colour_output);
-      break;
-    case w_rcsta: rcsta_written(old, value); break;
-    case w_txreg: txreg_written(); break;
-    case w_spbrg: spbrg_written(); break;
-    case w_rcreg: regs[loc] = old; break;
-    case w_adcon1: apply_adcon1(value); break;
+void tPIC_16F877::model_write(const Tslot& slot, uint8_t value, uint8_t old_value) {
+  switch (slot.kind) {
+    case Tsfr::tris: tris_markers(slot.arg, value); break;
+    case Tsfr::adcon1: apply_adcon1(value); break;
+    case Tsfr::eecon1: eecon1_written(old_value, value); break;
     default: break;
   }
 }
 
-void tPIC_16F877::tris_markers(int32_t address, uint8_t tris) {
+void tPIC_16F877::tris_markers(int32_t port, uint8_t tris) {
   const bool spen = regs[loc_RCSTA] & 0x80;
-  const int32_t first = (address - 5) * 8;
+  const int32_t first = port * 8;
   for (int32_t i = 0; i < 8; ++i) {
     const int32_t pin = first + i;
     if (pin >= pin_count) break;
@@ -418,7 +214,6 @@ void tPIC_16F877::eecon1_written(uint8_t old_value, uint8_t value) {
   const uint8_t started = uint8_t(value & ~old_value & 0x03);
   if (started) eepgd_latch = value & 0x80;
   if (value & 0x01) {
-    regs[loc_EECON1] &= uint8_t(~0x03);
     if (eepgd_latch) {
       const int32_t a = ((regs[loc_EEADRH] & 0x1F) << 8) + regs[loc_EEADR];
       if (a < program_size) {
@@ -434,11 +229,13 @@ void tPIC_16F877::eecon1_written(uint8_t old_value, uint8_t value) {
       regs[loc_EEDATA] = a < eeprom_size ? eeprom[a] : 0xFF;
     }
   }
-  eecon1_unlock(value, eepgd_latch);
+  memory_write.eecon1_written(value, eepgd_latch);
+  // RD reads at once; WR shows a write under way, which only the unlock
+  // sequence starts.
+  regs[loc_EECON1] = uint8_t((value & 0x8C) | (memory_write.pending() ? 0x02 : 0));
 }
 
 void tPIC_16F877::complete_write() {
-  tPIC_14_coreform::complete_write();
   // The target is what EEPGD was when WR was set; the stall ends with any
   // completion, so a program that changes EEPGD meanwhile cannot hang.
   flash_stall = false;
@@ -463,29 +260,24 @@ void tPIC_16F877::rebuild_connected_masks() {
   driven_b_ = driven_c_ = driven_d_ = driven_e_ = UINT32_MAX;
 }
 
-
 void tPIC_16F877::sample_ports() {
   const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) &
                             0x3F);
-  ra4_changed = (a ^ port_image[0]) & 0x10;
+  const uint8_t old_a = port_image[0];
   port_image[0] = a;
 
   const uint8_t trisb = regs[loc_TRISB];
   const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
   const uint8_t old_b = port_image[1];
   const uint8_t changed_b = uint8_t(b ^ old_b);
-  if (changed_b & trisb & 0xF0) regs[loc_INTCON] |= 0x01;
-  if (changed_b & 0x01) {
-    const bool rising = !(old_b & 1);
-    if (rising == bool(regs[loc_OPTION] & 0x40)) regs[loc_INTCON] |= 0x02;
-  }
+  if (changed_b & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
   port_image[1] = b;
 
-  const uint8_t c = port_read(&pins[16], connected_mask[2], regs[loc_TRISC], regs[loc_PORTC]);
-  const uint8_t changed_c = uint8_t(c ^ port_image[2]);
-  rc0_changed = changed_c & 0x01;
-  rc1_changed = changed_c & 0x02;
+  uint8_t c = port_read(&pins[16], connected_mask[2], regs[loc_TRISC], regs[loc_PORTC]);
+  usart.show_image(c);
+  const uint8_t old_c = port_image[2];
   port_image[2] = c;
+  note_clock_edges(old_a, a, old_c, c);
 
   uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {
@@ -503,8 +295,6 @@ void tPIC_16F877::sample_ports() {
   // From the bytes just made: reading the images back as one word right
   // after their byte stores would stall the load.
   sampled_images_ = but_serial(a | uint64_t(b) << 8 | uint64_t(c) << 16 | uint64_t(d) << 24 | uint64_t(e) << 32);
-  sampled_serial_ = uint8_t(c & serial_bits);
-  check_tx_steady();
 }
 
 bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }
@@ -530,11 +320,6 @@ void tPIC_16F877::drive_ports_now() {
     p[33].state = e1;
     p[34].state = e2;
   }
-}
-
-void tPIC_16F877::drive_steps() {
-  usart_transmit_if_due();
-  if (regs[loc_SSPCON] & 0x20) spi_transmit();
 }
 
 uint32_t tPIC_16F877::run_alone(uint32_t ticks) { return run_alone_as<tPIC_16F877>(ticks); }
@@ -564,6 +349,7 @@ uint64_t tPIC_16F877::drive_tris_signature() const {
 }
 
 void tPIC_16F877::drive_changed_ports() {
+  pins_change();
   drive_snapshot[0] = drive_tris_signature();
   drive_snapshot[1] = five_bytes(&regs[loc_PORTA]);
   tio_pin* const p = pins.data();
@@ -584,6 +370,7 @@ void tPIC_16F877::drive_changed_ports() {
   if (sig_c != driven_c_) {
     driven_c_ = sig_c;
     drive_port(&p[16], 8, regs[loc_TRISC], regs[loc_PORTC]);
+    show_serial_lines();
   }
   if (forty_pins) {
     const uint32_t sig_d = uint32_t(regs[loc_TRISD] << 8 | regs[loc_PORTD]);
@@ -597,5 +384,4 @@ void tPIC_16F877::drive_changed_ports() {
       for (int32_t i = 0; i < 3; ++i) re_states_[size_t(i)] = port_state(regs[loc_TRISE], regs[loc_PORTE], i);
     }
   }
-  check_tx_steady();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The PIC16F873 (device type 24), 874 (25), 876 (26) and 877 (27): register
-// map and aliasing, ports A to E, the SSP's SPI master, PIR2/PIE2, the
-// ADCON1 pin configuration and the EEPROM and flash access through EECON1.
-// The A/D converter and the CCP modules are plain registers.
+// The PIC16F873 (device type 24), 874 (25), 876 (26) and 877 (27): the
+// register tables, ports A to E, the SSP's SPI master, the ADCON1 pin
+// configuration and the EEPROM and flash access through EECON1. The A/D
+// converter and the CCP modules are plain registers.
 
 #include "pic14_coreform.h"
 
@@ -24,10 +24,9 @@ public:
   bool execute1() override;
   bool step() override;
   bool execute2() override;
-  // The drive of a tick whose clock fired (drive_cycle_as): the port
-  // drives, also in a second cycle, then the serial steps.
+  // The port drives of a tick whose clock fired (drive_cycle_as), also in
+  // a second cycle.
   [[gnu::always_inline]] inline void drive_ports_now();
-  [[gnu::always_inline]] inline void drive_steps();
   uint32_t run_alone(uint32_t ticks) override;
   uint32_t run_alone_sampled(uint32_t ticks, Tgated_sampler& sampler) override;
   bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
@@ -36,16 +35,9 @@ public:
   bool ports_driven() const {
     return drive_tris_signature() == drive_snapshot[0] && five_bytes(&regs[loc_PORTA]) == drive_snapshot[1];
   }
-  uint8_t read_register(int32_t bank, int32_t address) override;
-  void write_register(int32_t bank, int32_t address, uint8_t value) override;
   // In the header: the step calls it in every fetch.
   void sample_inputs() override {
-    if (inputs_settled()) {
-      ra4_changed = rc0_changed = rc1_changed = false;
-      restore_serial_image(serial_bits, sampled_serial_);
-      return;
-    }
-    sample_ports();
+    if (!inputs_settled()) sample_ports();
   }
   // No input with a source, TRIS, the latches and the images as the last
   // sample left them: a sample would find the same images, no change.
@@ -61,20 +53,11 @@ public:
     return inputs_fresh_ && !inputs_read_own_pins_ && five_bytes(&regs[loc_TRISA]) == sampled_read_tris_ &&
            five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_;
   }
-  std::string register_name(int32_t address, int32_t bank) override;
-  // In the header: the step calls it in every fetch while GIE is set.
-  bool check_interrupt() override {
-    const uint8_t intcon = regs[loc_INTCON];
-    if (in_interrupt || !(intcon & 0x80)) return false;
-    const bool core = intcon & (intcon >> 3) & 7;
-    const bool peripheral = (intcon & 0x40) &&
-                            ((regs[loc_PIE1] & regs[loc_PIR1]) || (regs[loc_PIE2] & regs[loc_PIR2] & 0x19));
-    if (!core && !peripheral) return false;
-    interrupt_pending = in_interrupt = second_cycle = true;
-    return true;
-  }
   void complete_write() override;
   void rebuild_connected_masks() override;
+
+protected:
+  void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) override;
 
 private:
   // Five consecutive bytes (ports A to E, their TRIS registers, images, masks).
@@ -83,11 +66,6 @@ private:
     std::memcpy(&low, p, 4);
     return uint64_t(low) | uint64_t(p[4]) << 32;
   }
-  // What a read or a write of each location (bank x 128 + address) does,
-  // filled once at construction.
-  std::array<uint8_t, 512> read_op_{};
-  std::array<uint8_t, 512> write_op_{};
-  std::array<uint16_t, 512> write_loc_{};
   // Output signatures of the last drives of the digital-only ports.
   uint32_t driven_b_ = UINT32_MAX, driven_c_ = UINT32_MAX, driven_d_ = UINT32_MAX, driven_e_ = UINT32_MAX;
   // Drive states of ports A and E, kept per TRIS and latch (driven_a, driven_e_).
@@ -98,12 +76,9 @@ private:
   uint64_t sampled_tris_ = UINT64_MAX, sampled_latches_ = 0, sampled_images_ = 0;
   // TRISA..TRISE as the last sample read them, input pins read or not.
   uint64_t sampled_read_tris_ = UINT64_MAX;
-  // The images without the USART's port C bits, which its steps write
-  // after a sample; a sample makes them from TRIS and the latch alone
-  // (sampled_serial_), without an edge flag depending on them.
+  // The images without the USART's port C bits, which its steps write.
   uint64_t images_but_serial() const { return but_serial(five_bytes(port_image.data())); }
   static uint64_t but_serial(uint64_t images) { return images & ~(uint64_t(serial_bits) << 16); }
-  uint8_t sampled_serial_ = 0;
   static constexpr uint8_t serial_bits = 0xC0;  // RC6-TX, RC7-RX
   [[gnu::noinline]] void sample_ports();
   [[gnu::noinline]] void drive_changed_ports();
@@ -112,8 +87,7 @@ private:
   // own signature holds.
   uint64_t latch_pins_signature() const override { return drive_tris_signature(); }
 
-  void build_tables();
-  void tris_markers(int32_t address, uint8_t tris);
+  void tris_markers(int32_t port, uint8_t tris);
   void apply_adcon1(uint8_t value);
   void eecon1_written(uint8_t old_value, uint8_t value);
 };

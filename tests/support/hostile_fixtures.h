@@ -50,7 +50,6 @@ inline std::string bad_value_message(const Thostile_case& c, const std::filesyst
     for (size_t at; (at = m.find(mark)) != std::string::npos;) m.replace(at, mark.size(), value);
   return m;
 }
-inline bool is_crystal_case(const Thostile_case& c) { return c.file.rfind("crystal_", 0) == 0; }
 // A circuit file's [DEVICES] section, what a save must write back as read.
 inline std::string devices_section(const std::string& text) {
   const size_t from = text.find("[DEVICES]");

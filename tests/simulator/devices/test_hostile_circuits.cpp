@@ -10,7 +10,6 @@
 #include "run_control.h"
 #include "sim_session.h"
 #include "sim_values.h"
-#include "support/crystal_check.h"
 #include "support/hostile_fixtures.h"
 #include "support/test_dir.h"
 
@@ -103,10 +102,8 @@ TEST_F(Hostile_circuits, ADamagedCircuitSaysWhatIsWrongAndNoAutomaticSaveWritesI
 }
 
 TEST_F(Hostile_circuits, AValueTheProcessorCannotUseIsToldAndNotWrittenBackAsAnother) {
-  const bool crystal_checked = test_support::chip_checks_its_crystal();
   const auto root = test_support::unique_test_dir("hostile");
   for (const test_support::Thostile_case& c : test_support::hostile_cases("bad_values.txt")) {
-    if (test_support::is_crystal_case(c) && !crystal_checked) continue;  // waits for the chip's check
     SCOPED_TRACE(c.file);
     const fs::path folder = root / fs::path(c.file).stem();
     const std::string path = test_support::place_bad_value_case(c, folder);

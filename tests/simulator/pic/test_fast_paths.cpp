@@ -3,6 +3,7 @@
 // the sample that reuses its images, the cached drive states, the run of a
 // lone chip's ticks in one call, and the skipped quiet peripheral steps.
 #include "pic_bench.h"
+#include "chip_state.h"
 #include "random_program.h"
 #include "pic16f628.h"
 #include "pic16f877.h"
@@ -19,21 +20,6 @@ namespace {
 std::unique_ptr<tPIC_14_coreform> make(int32_t type) {
   if (type < 24) return std::make_unique<tPIC_16F628>(1, type);
   return std::make_unique<tPIC_16F877>(1, type);
-}
-
-// Everything a register access may change, as text for a readable diff.
-std::string state_of(const tPIC_14_coreform& c) {
-  std::string s;
-  for (uint8_t v : c.regs) s += std::to_string(v) + ",";
-  s += " pc=" + std::to_string(c.pc) + " bank=" + std::to_string(c.current_bank);
-  s += " zdc=" + std::to_string(c.Z) + std::to_string(c.DC) + std::to_string(c.C);
-  s += " na=" + std::to_string(c.not_available) + " shared=" + std::to_string(c.shared);
-  s += " tmr1=" + std::to_string(c.tmr1_value) + " pre=" + std::to_string(c.prescaler_count) + "/" +
-       std::to_string(c.prescaler_rate);
-  s += " fifo=" + std::to_string(c.rx_fifo_count) + " unlock=" + std::to_string(c.unlock_state);
-  s += " txfull=" + std::to_string(c.tx_buffer_full) + " spi=" + std::to_string(c.spi_start_request);
-  for (int32_t m : c.marker_colours) s += " " + std::to_string(m);
-  return s;
 }
 
 // Both chips get the same register file: a pattern that differs per
@@ -120,12 +106,16 @@ TEST(PicFastPaths, SampleSeesEveryChangeBetweenCycles) {
   b.cycle(2);
   EXPECT_EQ(b.chip.port_image[1], 0xFF);
 
-  // The USART's hold on RB2 changes the image between samples; the next
-  // sample rebuilds it from the latch.
+  // With SPEN set a read of RB2 finds the USART's TX line, whatever the
+  // latch: high while idle, low through a start bit.
   b.chip.regs[loc_TRISB] = 0xFB;
   b.cycle(2);
   EXPECT_EQ(b.chip.port_image[1], 0xFB);
-  b.chip.port_image[1] |= 0x04;
+  b.chip.write_register(1, 0x18, 0x24);  // TXSTA: TXEN, BRGH
+  b.chip.write_register(0, 0x18, 0x80);  // RCSTA: SPEN
+  b.cycle(2);
+  EXPECT_EQ(b.chip.port_image[1], 0xFF);
+  b.chip.write_register(0, 0x19, 0x00);  // TXREG
   b.cycle(2);
   EXPECT_EQ(b.chip.port_image[1], 0xFB);
 }
@@ -408,17 +398,6 @@ const std::initializer_list<uint16_t> timer_program = {op::go_to(20),
                                                        op::movwf(0x19) /* TXREG */,
                                                        op::go_to(52)};
 
-std::string full_state(const tPIC_14_coreform& c) {
-  std::string s = state_of(c);
-  for (const tio_pin& p : c.pins) s += " " + std::to_string(p.state);
-  s += " W=" + std::to_string(c.W) + " cycles=" + std::to_string(c.cycle_count);
-  s += " t1pre=" + std::to_string(c.tmr1_prescaler_count) + " tx=" + std::to_string(c.tx_bit_count) + "/" +
-       std::to_string(c.tx_bit_timer) + "/" + std::to_string(c.tx_line) + " rx=" + std::to_string(c.rx_state) + "/" +
-       std::to_string(c.rx_bit_count) + " images=" + std::to_string(c.port_image[0]) + "," +
-       std::to_string(c.port_image[1]);
-  return s;
-}
-
 // How the ticks of a run are made: one call for a lone chip, or both
 // phases tick by tick as in a circuit; with the quiet steps skipped, or
 // every peripheral step run in every cycle.
@@ -461,8 +440,6 @@ TEST(PicFastPaths, LoneChipAndQuietStepsAgreeWithTheGeneralPath) {
                 ++tick_count;
               }
             }
-            // A stopped TMR1's prescaler count as the chip would see it.
-            b.chip.tmr1_catch_up();
             states.push_back(full_state(b.chip));
           }
           states.push_back("ticks " + std::to_string(tick_count - ticks_before));
@@ -509,8 +486,9 @@ public:
 };
 
 // How the chip's inputs are wired: not at all, RA0-RA4 and RB4-RB6 to
-// switches that change between the runs, or RB4 to the chip's own RB0.
-enum class Twiring { none, switches, own };
+// switches that change between the runs, RB4 to the chip's own RB0, or
+// the USART's RX to a switch.
+enum class Twiring { none, switches, own, rx };
 
 template <class Chip>
 std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet, Twiring wiring) {
@@ -529,6 +507,7 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
   if (wiring == Twiring::switches)
     for (size_t k = 0; k < 8; ++k) chip.pins[size_t(wired[k])].connection = &switches.pins[k];
   if (wiring == Twiring::own) chip.pins[12].connection = &chip.pins[8];
+  if (wiring == Twiring::rx) chip.pins[size_t(chip.usart.rx_pin)].connection = &switches.pins[0];
   chip.rebuild_connected_masks();
   simulation_dt = chip.clock_period;
   std::vector<std::string> states;
@@ -546,7 +525,6 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
         ++tick_count;
       }
     }
-    chip.tmr1_catch_up();
     states.push_back(full_state(chip) + " done=" + std::to_string(done) + " ee=" + std::to_string(chip.eeprom[0]));
     if (stop_request) break;
   }
@@ -566,7 +544,7 @@ TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
   // ending low, the TX pin under a port drive, SPI switched on).
   std::vector<uint32_t> seeds{1145, 1311, 6323};
   for (uint32_t seed = 1; seed <= 250; ++seed) seeds.push_back(seed);
-  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own})
+  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own, Twiring::rx})
     for (int32_t type : {2, 27})
       for (uint32_t seed : seeds) {
         std::mt19937 rng(seed);
@@ -626,39 +604,19 @@ TEST(PicFastPaths, LoneChipStopsWhereTheTickLoopWould) {
   tick_count = before;
 }
 
-// The prescaler steps of a stopped TMR1 counted at once against counting
-// them one by one: from every start count (the reload value, below it, 0
-// and below, above it after a rate change) over step counts around the
-// rate.
-TEST(PicFastPaths, StoppedTmr1PrescalerCountsUpAtOnce) {
-  for (int32_t rate : {0, 1, 2, 4, 8})
-    for (int32_t count : {-3, 0, 1, 2, 3, 5, 8, 11})
-      for (uint64_t steps : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 16u, 17u, 1000u}) {
-        tPIC_16F628 c(1, 2);
-        c.tmr1_rate = rate;
-        c.tmr1_prescaler_count = count;
-        int32_t expected = count;
-        for (uint64_t i = 0; i < steps; ++i)
-          if (--expected <= 0) expected = rate;
-        c.tmr1_paused_at = 100;
-        c.tmr1_catch_up(100 + steps);
-        EXPECT_EQ(c.tmr1_prescaler_count, expected) << "rate " << rate << " count " << count << " steps " << steps;
-        EXPECT_EQ(c.tmr1_paused_at, tPIC_14_coreform::never);
-      }
-}
-
-// The receiver is quiet only while nothing can reach it: a source wired to
-// RX after the chip went quiet is seen, and its frame arrives.
-TEST(PicFastPaths, QuietReceiverWakesWhenRxIsWired) {
+// The receiver looks at its pin only while something can reach it: a
+// source wired to RX after the chip stopped looking is seen, and its frame
+// arrives.
+TEST(PicFastPaths, IdleReceiverLooksAgainWhenRxIsWired) {
   Tpic_bench b;
   b.load(idle_program);
   b.cycle(40);
-  EXPECT_TRUE(b.chip.rx_quiet);
+  EXPECT_FALSE(b.chip.usart.polling());
   Tsource s;
   s.pins[0].state = 1;
   b.chip.pins[9].connection = &s.pins[0];
   b.chip.rebuild_connected_masks();
-  EXPECT_FALSE(b.chip.rx_quiet);
+  EXPECT_TRUE(b.chip.usart.polling());
   // 0x5A at 24 cycles a bit: start bit, 8 data bits, stop bit.
   const int32_t frame[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 1};
   for (int32_t bit : frame) {

@@ -77,8 +77,8 @@ TEST(Instructions, JumpsUsePclathPagesAndWrapAtTheMemorySize) {
   b.load({op::go_to(0x123)});
   b.chip.regs[loc_PCLATH] = 0x18;
   EXPECT_EQ(b.instruction(), 2);
-  EXPECT_EQ(b.chip.pc, 0x1923);
-  // 2048 words: the fetch lands at 0x123, never outside the program.
+  // PCLATH page 3 on 2048 words: the jump lands at 0x123, never outside the program.
+  EXPECT_EQ(b.chip.pc, 0x123);
   b.load({op::movlw(0x42)}, 0x123);
   b.instruction();
   EXPECT_EQ(b.chip.current_address, 0x123);
@@ -91,10 +91,10 @@ TEST(Instructions, CallAndRetlwAcrossPages) {
   b.load({op::retlw(0x5A)}, 0x410);
   b.chip.regs[loc_PCLATH] = 0x08 | 0x04;  // bit 3 selects page 1; bit 2 is ignored
   EXPECT_EQ(b.instruction(), 2);
-  EXPECT_EQ(b.chip.pc, 0x810);
+  EXPECT_EQ(b.chip.pc, 0x010);  // page 1 wraps to page 0 on 2048 words
   EXPECT_EQ(b.chip.stack_depth, 1);
   EXPECT_EQ(b.chip.stack_level(1), 1);
-  b.load({op::retlw(0x5A)}, 0x010);  // 0x810 wraps to 0x010 on 2048 words
+  b.load({op::retlw(0x5A)}, 0x010);
   EXPECT_EQ(b.instruction(), 2);
   EXPECT_EQ(b.chip.W, 0x5A);
   EXPECT_EQ(b.chip.pc, 1);

@@ -70,7 +70,8 @@ TEST(Pic16f628, NotAvailableAndSharedLocations) {
 TEST(Pic16f628, RegisterAndEepromListLines) {
   Tpic_bench b;
   b.chip.regs[loc_TRISA] = 0x1F;
-  EXPECT_EQ(b.chip.register_list_line(0x05), "05:\t00\t1F\t\t");
+  // PORTA reads its pins: inputs, unconnected, read high.
+  EXPECT_EQ(b.chip.register_list_line(0x05), "05:\tFF\t1F\t\t");
   EXPECT_EQ(b.chip.register_list_line(0x13), "13:\t\t\t\t");
   b.chip.eeprom[9] = 0xA5;
   EXPECT_EQ(b.chip.eeprom_list_line(1), "00:\tFF\tA5\tFF\tFF\tFF\tFF\tFF\tFF");
@@ -83,7 +84,7 @@ TEST(Pic16f628, AliasesBetweenBanks) {
   EXPECT_EQ(b.chip.regs[0x072], 0x5C);
   EXPECT_EQ(b.chip.read_register(1, 0x72), 0x5C);
   b.chip.write_register(2, 0x01, 0x33);  // TMR0 mirror
-  EXPECT_EQ(b.chip.regs[0x001], 0x33);
+  EXPECT_EQ(b.chip.read_register(0, 0x01), 0x33);
   b.chip.write_register(3, 0x06, 0x0F);  // TRISB mirror
   EXPECT_EQ(b.chip.regs[loc_TRISB], 0x0F);
   EXPECT_EQ(b.chip.read_register(3, 0x06), 0x0F);
@@ -100,9 +101,12 @@ TEST(Pic16f628, IndirectAccessUsesFsrAndIrp) {
   b.chip.write_register(0, 0, 0x66);
   EXPECT_EQ(b.chip.regs[0x0A0], 0x66);
   b.chip.write_register(0, 3, 0x80 | 0x18);  // IRP
-  b.chip.write_register(0, 0, 0x77);
-  EXPECT_EQ(b.chip.regs[0x1A0], 0x77);
-  EXPECT_EQ(b.chip.read_register(0, 0), 0x77);
+  b.chip.write_register(0, 0, 0x77);         // 0x1A0: the 628 has no RAM there
+  EXPECT_EQ(b.chip.read_register(0, 0), 0x00);
+  b.chip.write_register(0, 4, 0x20);  // 0x120: bank 2 RAM
+  b.chip.write_register(0, 0, 0x78);
+  EXPECT_EQ(b.chip.regs[0x120], 0x78);
+  EXPECT_EQ(b.chip.read_register(0, 0), 0x78);
 }
 
 TEST(Pic16f628, StatusWriteSplitsFlagsAndSelectsBank) {
@@ -110,7 +114,7 @@ TEST(Pic16f628, StatusWriteSplitsFlagsAndSelectsBank) {
   b.chip.write_register(0, 3, 0x67);
   EXPECT_TRUE(b.chip.C && b.chip.DC && b.chip.Z);
   EXPECT_EQ(b.chip.current_bank, 3);
-  EXPECT_EQ(b.chip.read_register(2, 3), 0x67);
+  EXPECT_EQ(b.chip.read_register(2, 3), 0x7F);  // TO and PD stay as the power-on left them
 }
 
 TEST(Pic16f628, PclWriteJumpsWithPclath) {
@@ -214,23 +218,23 @@ TEST(Pic16f628, Pir1KeepsItsSerialFlagsAndRcregIsReadOnly) {
 
 TEST(Pic16f628, DisplayReadsDoNotPopTheReceiveFifo) {
   Tpic_bench b;
-  b.chip.rx_fifo_put(0x31);
-  b.chip.rx_fifo_put(0x32);
+  b.chip.usart.rx_fifo_put(0x31);
+  b.chip.usart.rx_fifo_put(0x32);
   EXPECT_EQ(b.chip.peek_register(0, 0x1A), 0x31);
   EXPECT_EQ(b.chip.signal_value(0, 0x1A), 0x31);
-  EXPECT_EQ(b.chip.rx_fifo_count, 2);
+  EXPECT_EQ(b.chip.usart.rx_fifo_count, 2);
   EXPECT_EQ(b.chip.read_register(0, 0x1A), 0x31);
   EXPECT_EQ(b.chip.read_register(0, 0x1A), 0x32);
-  EXPECT_EQ(b.chip.rx_fifo_count, 0);
+  EXPECT_EQ(b.chip.usart.rx_fifo_count, 0);
   EXPECT_FALSE(b.chip.regs[loc_PIR1] & 0x20);
   // A MOVF RCREG,F pops once; Z comes from the byte it read, not from the
   // next byte that RCREG then holds.
-  b.chip.rx_fifo_put(0x00);
-  b.chip.rx_fifo_put(0x35);
+  b.chip.usart.rx_fifo_put(0x00);
+  b.chip.usart.rx_fifo_put(0x35);
   b.load({op::movf(0x1A, 1)});
   b.cycle();
   EXPECT_TRUE(b.chip.Z);
-  EXPECT_EQ(b.chip.rx_fifo_count, 1);
+  EXPECT_EQ(b.chip.usart.rx_fifo_count, 1);
   EXPECT_EQ(b.chip.regs[loc_RCREG], 0x35);
 }
 
@@ -268,9 +272,12 @@ TEST(Pic16f628, Timer0CountsThroughThePrescaler) {
   Tpic_bench b;
   b.load({op::go_to(0)});
   b.chip.write_register(1, 1, 0x00);  // T0CS internal, PSA to TMR0, 1:2
-  b.chip.write_register(0, 1, 0xFE);
-  b.cycle(4);
-  EXPECT_EQ(b.chip.regs[loc_TMR0], 0x00);
+  b.chip.write_register(0, 1, 0xFE);  // held for two cycles, then every second one counts
+  b.cycle(6);
+  EXPECT_EQ(b.chip.read_register(0, 1), 0xFF);
+  EXPECT_FALSE(b.chip.regs[loc_INTCON] & 0x04);
+  b.cycle();
+  EXPECT_EQ(b.chip.read_register(0, 1), 0x00);
   EXPECT_TRUE(b.chip.regs[loc_INTCON] & 0x04);
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/crystal_check.h"
 #include "support/test_dir.h"
 
 #include <algorithm>
@@ -320,7 +319,7 @@ TEST_F(Files, OnlyAPowerOnResetReloadsTheFile) {
   b.chip.predecode_word(0);
   b.chip.eeprom[1] = 0x42;
   b.chip.program_changed = true;
-  b.chip.reset(true);
+  b.chip.reset(Treset::watchdog);
   EXPECT_EQ(b.chip.program[0], 0x3007);
   EXPECT_EQ(b.chip.eeprom[1], 0x42);
   EXPECT_TRUE(b.chip.program_changed);  // still offered for saving
@@ -396,7 +395,6 @@ TEST(Crystal, OnlyAWholeNumberOfHertzCanBeUsed) {
 }
 
 TEST(Crystal, AChipTellsOfACrystalItCannotUseAndKeepsTheText) {
-  if (!test_support::chip_checks_its_crystal()) GTEST_SKIP() << "set_crystal does not check the crystal yet";
   for (const char* text : {"0", "-5", "NaN", "inf", "abc", "1e30"}) {
     SCOPED_TRACE(text);
     Tpic_bench b;

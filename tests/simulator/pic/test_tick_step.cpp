@@ -52,41 +52,52 @@ TEST(Clock, CycleCountIncludesSecondCycles) {
   EXPECT_TRUE(stop_request);
 }
 
-TEST(Interrupts, AcceptedInterruptRunsTheFetchedWordThenIdlesThenEntersAt4) {
+TEST(Interrupts, AFlagUpAtAFetchTakesTwoDummyCyclesToTheVector) {
   Tpic_bench b;
   b.load({op::movlw(1), op::movlw(2), op::movlw(3)});
   b.load({op::movlw(0x44), op::retfie}, 4);
   b.cycle();                                     // MOVLW 1
   b.chip.regs[loc_INTCON] = 0x80 | 0x20 | 0x04;  // GIE, T0IE, T0IF
-  b.cycle();                                     // MOVLW 2 is fetched, the interrupt accepted, MOVLW 2 executes
-  EXPECT_EQ(b.chip.W, 2);
-  EXPECT_TRUE(b.chip.in_interrupt);
-  b.cycle();  // idle
-  EXPECT_EQ(b.chip.W, 2);
-  b.cycle();  // word at 4
+  b.cycle();                                     // MOVLW 2 is fetched and not executed
+  EXPECT_EQ(b.chip.W, 1);
+  EXPECT_TRUE(b.chip.interrupt_pending);
+  b.cycle();  // the second dummy cycle
+  EXPECT_EQ(b.chip.W, 1);
+  b.cycle();  // the word at 4
   EXPECT_EQ(b.chip.current_address, 4);
   EXPECT_EQ(b.chip.W, 0x44);
   EXPECT_FALSE(b.chip.regs[loc_INTCON] & 0x80);
   EXPECT_EQ(b.chip.stack_depth, 1);
-  EXPECT_EQ(b.chip.stack_level(1), 2);
+  EXPECT_EQ(b.chip.stack_level(1), 1);  // MOVLW 2's own address
+  b.chip.regs[loc_INTCON] &= uint8_t(~0x04);
   b.instruction();  // RETFIE
-  EXPECT_EQ(b.chip.pc, 2);
+  EXPECT_EQ(b.chip.pc, 1);
   EXPECT_TRUE(b.chip.regs[loc_INTCON] & 0x80);
-  EXPECT_FALSE(b.chip.in_interrupt);
+  b.cycle();
+  EXPECT_EQ(b.chip.W, 2);
 }
 
-TEST(Interrupts, ReturnAddressOfAnInterruptedJumpIsItsTarget) {
-  Tpic_bench b;
-  b.load({op::go_to(6), op::nop});
-  b.load({op::retfie}, 4);
-  b.load({op::movlw(9)}, 6);
-  b.chip.regs[loc_INTCON] = 0x80 | 0x10 | 0x02;  // GIE, INTE, INTF
-  b.cycle(3);                                    // GOTO with the interrupt accepted, its second cycle, the entry
-  EXPECT_EQ(b.chip.current_address, 4);
-  EXPECT_EQ(b.chip.stack_level(1), 6);
-  b.instruction();
-  b.instruction();
-  EXPECT_EQ(b.chip.W, 9);
+// The vector's word runs two cycles after the cycle that found the flag,
+// whatever that cycle was: the fetch of a GOTO (which then does not run and
+// is returned to), or its second cycle (the jump is done, its target is
+// returned to).
+TEST(Interrupts, TwoCycleInstructionsKeepTheLatency) {
+  struct Tcase {
+    const char* what;
+    int cycles_before_flag;
+    uint16_t return_address;
+  };
+  for (const Tcase& t : {Tcase{"flag before the GOTO's fetch", 0, 0}, Tcase{"flag in its second cycle", 1, 6}}) {
+    Tpic_bench b;
+    b.load({op::go_to(6), op::nop});
+    b.load({op::retfie}, 4);
+    b.load({op::movlw(9)}, 6);
+    b.cycle(t.cycles_before_flag);
+    b.chip.regs[loc_INTCON] = 0x80 | 0x10 | 0x02;  // GIE, INTE, INTF
+    b.cycle(3);
+    EXPECT_EQ(b.chip.current_address, 4) << t.what;
+    EXPECT_EQ(b.chip.stack_level(1), t.return_address) << t.what;
+  }
 }
 
 TEST(Interrupts, PeripheralInterruptNeedsPeie) {
@@ -97,100 +108,126 @@ TEST(Interrupts, PeripheralInterruptNeedsPeie) {
   EXPECT_FALSE(b.chip.check_interrupt());
   b.chip.regs[loc_INTCON] = 0xC0;
   EXPECT_TRUE(b.chip.check_interrupt());
-  EXPECT_TRUE(b.chip.interrupt_pending && b.chip.second_cycle);
 }
 
-TEST(Sleep, DoesNotHaltAndTimer1Stops) {
+// SLEEP halts the chip: no instruction runs and TMR1 on the instruction
+// clock stands, until an enabled source's flag wakes it. With GIE clear the
+// program goes on after SLEEP; with GIE set the instruction after SLEEP runs,
+// then the vector's. TO stays set and PD clear.
+TEST(Sleep, HaltsUntilAnEnabledFlagWakesIt) {
+  for (bool gie : {false, true}) {
+    Tpic_bench b;
+    b.load({op::sleep, op::movlw(7), op::movlw(8), op::go_to(3)});
+    b.load({op::movlw(0x44), op::go_to(5)}, 4);
+    b.chip.write_register(0, 0x10, 0x01);                        // TMR1 on
+    b.chip.regs[loc_INTCON] = uint8_t((gie ? 0x80 : 0) | 0x10);  // INTE
+    b.cycle();
+    ASSERT_TRUE(b.chip.sleeping);
+    EXPECT_EQ(b.chip.status_value() & 0x18, 0x10);
+    const uint8_t t1 = b.chip.peek_register(0, 0x0E);
+    b.cycle(50);
+    EXPECT_EQ(b.chip.W, 0);
+    EXPECT_EQ(b.chip.peek_register(0, 0x0E), t1);
+    b.chip.regs[loc_INTCON] |= 0x02;  // INTF
+    b.cycle();
+    EXPECT_FALSE(b.chip.sleeping);
+    EXPECT_EQ(b.chip.W, 7) << "gie " << gie;  // the instruction after SLEEP
+    b.cycle(4);
+    EXPECT_EQ(b.chip.W, gie ? 0x44 : 8) << "gie " << gie;
+    EXPECT_EQ(b.chip.status_value() & 0x18, 0x10);
+  }
+}
+
+TEST(Sleep, AFlagAlreadyUpMakesSleepANop) {
   Tpic_bench b;
-  b.load({op::sleep, op::movlw(7), op::go_to(2)});
-  b.chip.regs[loc_T1CON] = 0x01;
-  b.chip.t1con_written(0x01);
-  b.cycle();
-  EXPECT_TRUE(b.chip.sleeping);
-  const uint16_t t1 = b.chip.tmr1_value;
-  b.cycle();
+  b.load({op::sleep, op::movlw(7)});
+  b.chip.regs[loc_INTCON] = 0x10 | 0x02;  // INTE, INTF
+  b.cycle(2);
+  EXPECT_FALSE(b.chip.sleeping);
   EXPECT_EQ(b.chip.W, 7);
-  b.cycle(20);
-  EXPECT_EQ(b.chip.tmr1_value, t1);
+  EXPECT_EQ(b.chip.status_value() & 0x18, 0x18);  // TO and PD as they were
 }
 
 struct Twatchdog_case {
   const char* what;
   bool asleep;
   uint8_t option;
+  int periods;  // 18 ms periods to the time-out
 };
 
 class Watchdog : public ::testing::TestWithParam<Twatchdog_case> {};
 
-// With WDTE set the watchdog steps once per millisecond of the chip's own
-// clock, also in a program of one-cycle instructions only (the erased
-// words, ADDLW 0xFF everywhere).
-TEST_P(Watchdog, EightMillisecondsWithoutClrwdtTimeOut) {
+// With WDTE set the watchdog times out after 18 ms of the chip's own clock
+// times its postscaler, also in a program of one-cycle instructions only
+// (the erased words, ADDLW 0xFF everywhere). Awake, the time-out resets the
+// chip and the RAM keeps its bytes; asleep, it wakes it; TO and PD tell.
+TEST_P(Watchdog, TimesOutAfterEighteenMillisecondsTimesItsPostscaler) {
   const Twatchdog_case& t = GetParam();
   Tpic_bench b;
+  b.set_crystal("4000000");
   b.chip.config_words[7] = 0x3FFF;
-  b.chip.regs[loc_OPTION] = t.option;
+  b.chip.watchdog.set_instruction_frequency(b.chip.instruction_frequency);
+  b.chip.write_register(1, 0x01, t.option);
+  if (t.asleep) {
+    b.load({op::sleep, op::go_to(1)});
+    b.cycle();
+    ASSERT_TRUE(b.chip.sleeping);
+  }
   b.chip.eeprom[3] = 0x5A;
-  b.chip.sleeping = t.asleep;
-  const int ms = int(b.chip.cycles_per_ms);
-  ASSERT_EQ(ms, 5000);  // 20 MHz crystal
-  b.cycle(ms - 1);
-  EXPECT_EQ(b.chip.watchdog_count, 0);
-  b.cycle();
-  EXPECT_EQ(b.chip.watchdog_count, 1);
-  b.cycle(6 * ms);
-  EXPECT_EQ(b.chip.watchdog_count, 7);
   b.chip.regs[0x20] = 0x99;
-  b.cycle(ms);
-  EXPECT_EQ(b.chip.watchdog_count, 0) << t.what;
-  EXPECT_FALSE(b.chip.regs[loc_STATUS] & 0x10) << t.what;  // TO cleared
+  const uint64_t start = b.chip.cycle_count;
+  const uint64_t period = 18000;  // 18 ms at 1 MHz
+  while (b.chip.cycle_count - start < period * uint64_t(t.periods) + 10 && (b.chip.status_value() & 0x10)) b.cycle();
+  const uint64_t took = b.chip.cycle_count - start;
+  EXPECT_GE(took, period * uint64_t(t.periods) - 2) << t.what;
+  EXPECT_LE(took, period * uint64_t(t.periods) + 2) << t.what;
+  EXPECT_EQ(b.chip.status_value() & 0x18, t.asleep ? 0x00 : 0x08) << t.what;  // TO clear; PD clear if asleep
   EXPECT_FALSE(b.chip.sleeping) << t.what;
-  EXPECT_EQ(b.chip.regs[0x20], t.asleep ? 0x99 : 0x00) << t.what;
-  EXPECT_EQ(b.chip.eeprom[3], 0x5A) << t.what;  // a time-out keeps the EEPROM
+  EXPECT_EQ(b.chip.regs[0x20], 0x99) << t.what;  // RAM kept, reset or not
+  EXPECT_EQ(b.chip.eeprom[3], 0x5A) << t.what;
+  EXPECT_EQ(b.chip.regs[loc_OPTION], t.asleep ? t.option : 0xFF) << t.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Watchdog,
-                         ::testing::Values(Twatchdog_case{"awake: reset", false, 0x07},
-                                           Twatchdog_case{"asleep: wake-up", true, 0x07},
-                                           // PSA set with the rate never written (0): one count per step
-                                           Twatchdog_case{"prescaler rate 0", false, 0xFF}));
+                         ::testing::Values(Twatchdog_case{"awake: reset", false, 0x87, 1},
+                                           Twatchdog_case{"asleep: wake-up", true, 0x87, 1},
+                                           Twatchdog_case{"postscaler 1:2", false, 0x89, 2},
+                                           Twatchdog_case{"postscaler 1:4 asleep", true, 0x8A, 4}));
 
 TEST(Watchdog, ClearedConfigurationBitDisablesIt) {
   Tpic_bench b;
   b.load({op::go_to(0)});
   b.chip.config_words[7] = 0x3FFB;
-  b.cycle(int(b.chip.cycles_per_ms) * 20);
-  EXPECT_EQ(b.chip.watchdog_count, 0);
+  b.chip.watchdog.option_written();
+  b.cycle(int(b.chip.cycles_per_ms) * 40);
+  EXPECT_TRUE(b.chip.status_value() & 0x10);
+  EXPECT_EQ(b.chip.events.at(Tevent::watchdog), Tpic_events::never);
 }
 
-TEST(Watchdog, ClrwdtAndSleepClearTheCountAndRestartThePeriod) {
+// CLRWDT and SLEEP set TO; SLEEP clears PD and CLRWDT sets it. Either starts
+// a whole period again: a CLRWDT just before the time-out puts it a period
+// after the CLRWDT.
+TEST(Watchdog, ClrwdtAndSleepStartAWholePeriod) {
   Tpic_bench b;
-  b.load({op::clrwdt, op::sleep});
-  b.chip.watchdog_count = 5;
-  b.cycle();
-  EXPECT_EQ(b.chip.watchdog_count, 0);
-  b.chip.watchdog_count = 5;
-  b.chip.prescaler_count = 9;
-  b.cycle();
-  EXPECT_EQ(b.chip.watchdog_count, 0);
-  EXPECT_EQ(b.chip.prescaler_count, 0);  // PSA is set after reset
+  b.set_crystal("4000000");
+  b.chip.config_words[7] = 0x3FFF;
+  b.chip.watchdog.set_instruction_frequency(b.chip.instruction_frequency);
+  b.chip.write_register(1, 0x01, 0x87);  // the prescaler to TMR0: 18 ms
+  b.load({op::go_to(2), op::clrwdt, op::go_to(2)});
+  b.chip.pc = 2;
+  b.cycle(17990);
+  while (b.chip.second_cycle) b.cycle();
+  b.chip.pc = 1;
+  b.cycle();  // the CLRWDT
+  const uint64_t cleared = b.chip.cycle_count;
+  EXPECT_EQ(b.chip.status_value() & 0x18, 0x18);
+  while (b.chip.cycle_count - cleared < 40000 && (b.chip.status_value() & 0x10)) b.cycle();
+  EXPECT_NEAR(double(b.chip.cycle_count - cleared), 18000.0, 2.0);
 
-  // A CLRWDT one cycle before a step was due: the next step is a whole
-  // millisecond after it.
   Tpic_bench c;
-  c.chip.config_words[7] = 0x3FFF;
-  c.chip.regs[loc_OPTION] = 0x07;
-  const int ms = int(c.chip.cycles_per_ms);
-  c.load({op::clrwdt, op::go_to(1)}, 0);
-  c.chip.pc = 1;
-  c.cycle(ms - 2);
-  c.chip.pc = 0;
-  c.cycle();  // the CLRWDT
-  EXPECT_EQ(c.chip.cycle_count, uint64_t(ms - 1));
-  c.cycle(ms - 1);
-  EXPECT_EQ(c.chip.watchdog_count, 0);
+  c.load({op::sleep});
   c.cycle();
-  EXPECT_EQ(c.chip.watchdog_count, 1);
+  EXPECT_EQ(c.chip.status_value() & 0x18, 0x10);
 }
 
 // EEDATA, EEADR and the unlock sequence as a program writes them.
@@ -228,14 +265,14 @@ TEST(Eeprom, WriteCompletesAfterFourMilliseconds) {
         for (size_t i = 0; i < p.words.size(); ++i) b.chip.program[i] = p.words[i];
         b.chip.predecode();
         start_eeprom_write(b, 5, 0xA7, extra);
-        EXPECT_EQ(b.chip.unlock_state, 4) << what;
+        EXPECT_EQ(b.chip.memory_write.unlock_state, 4) << what;
         const uint64_t start = b.chip.cycle_count;
         while (b.chip.cycle_count - start < 100000 && (b.chip.regs[0x9C] & 0x02)) b.cycle();
         EXPECT_EQ(b.chip.cycle_count - start, 4 * b.chip.cycles_per_ms) << what;
         EXPECT_EQ(b.chip.eeprom[5], 0xA7) << what;
         EXPECT_TRUE(b.chip.regs[loc_PIR1] & 0x80) << what;
         EXPECT_TRUE(b.chip.program_changed) << what;
-        EXPECT_EQ(b.chip.unlock_state, 0) << what;
+        EXPECT_EQ(b.chip.memory_write.unlock_state, 0) << what;
       }
 }
 
@@ -251,7 +288,7 @@ TEST(Eeprom, WriteStartedAfterClrwdtOutlivesNoWatchdog) {
   b.cycle(int(b.chip.cycles_per_ms) * 5);
   EXPECT_EQ(b.chip.eeprom[9], 0x42);
   EXPECT_EQ(b.chip.current_address, 3);
-  EXPECT_GT(b.chip.watchdog_count, 0);
+  EXPECT_TRUE(b.chip.status_value() & 0x10);  // no time-out
 }
 
 TEST(Eeprom, UnlockSequenceStates) {
@@ -283,9 +320,9 @@ TEST(Eeprom, UnlockSequenceStates) {
     Tpic_bench b;
     for (const Tstep& s : t.steps) {
       b.chip.write_register(1, s.address, s.value);
-      EXPECT_EQ(b.chip.unlock_state, s.state) << t.what;
+      EXPECT_EQ(b.chip.memory_write.unlock_state, s.state) << t.what;
     }
-    EXPECT_EQ(b.chip.write_pending(), t.writing) << t.what;
+    EXPECT_EQ(b.chip.memory_write.pending(), t.writing) << t.what;
   }
 }
 
@@ -370,7 +407,6 @@ TEST(Reset, PowerOnValuesAndBankZero) {
   EXPECT_EQ(b.chip.current_bank, 0);
   EXPECT_EQ(b.chip.read_register(0, 3), 0x18);
   EXPECT_EQ(b.chip.regs[loc_OPTION], 0xFF);
-  EXPECT_EQ(b.chip.regs[loc_TRISE], 0x07);
   EXPECT_EQ(b.chip.regs[loc_PCON], 0x08);
   EXPECT_EQ(b.chip.regs[loc_PR2], 0xFF);
   EXPECT_EQ(b.chip.regs[loc_TXSTA], 0x02);
@@ -383,7 +419,7 @@ TEST(Reset, StallOfAFlashWriteDoesNotOutliveIt) {
   Tpic_bench b;
   b.chip.flash_stall = true;
   b.chip.second_cycle = true;
-  b.chip.reset(true);
+  b.chip.reset(Treset::watchdog);
   b.load({op::movlw(3)});
   b.cycle();
   EXPECT_EQ(b.chip.W, 3);
@@ -491,7 +527,6 @@ TEST(Interrupts, EntryWithAFullStackStopsWithinTheLevels) {
   Tpic_bench b;
   b.chip.stack_depth = 8;
   b.chip.interrupt_pending = true;
-  b.chip.in_interrupt = true;
   b.load({op::nop}, 4);
   b.cycle();
   ASSERT_EQ(b.host.messages.size(), 1u);

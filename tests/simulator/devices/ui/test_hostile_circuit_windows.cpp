@@ -5,7 +5,6 @@
 #include "dev_data2file.h"
 #include "main_window.h"
 #include "startup_windows.h"
-#include "support/crystal_check.h"
 #include "support/hostile_fixtures.h"
 #include "support/modal_answer.h"
 #include "support/test_dir.h"
@@ -95,10 +94,8 @@ TEST_F(Hostile_windows, TheMemoryWritesTheFileTheUserChoosesWithBrowse) {
 // message, and the close writes back the devices as they were read.
 TEST_F(Hostile_windows, AValueTheProcessorCannotUseSaysSoAndIsNotWrittenBackAsAnother) {
   test_support::Tinteractive_scope interactive;
-  const bool crystal_checked = test_support::chip_checks_its_crystal();
   const fs::path base_dir = test_support::unique_test_dir("hostile_windows");
   for (const test_support::Thostile_case& c : test_support::hostile_cases("bad_values.txt")) {
-    if (test_support::is_crystal_case(c) && !crystal_checked) continue;  // waits for the chip's check
     SCOPED_TRACE(c.file);
     const fs::path folder = base_dir / fs::path(c.file).stem();
     const std::string path = test_support::place_bad_value_case(c, folder);

@@ -63,12 +63,13 @@ def run_tool(args, timeout=120):
     return done
 
 
-def assemble(asm_path, chip, workdir, gpasm="gpasm", define=None):
+def assemble(asm_path, chip, workdir, gpasm="gpasm", define=None, extra_defines=()):
     """Returns the path of the .cod file (the .hex lies beside it)."""
     stem = os.path.splitext(os.path.basename(asm_path))[0]
-    hex_path = os.path.join(workdir, f"{stem}_{chip}{'_' + define if define else ''}.hex")
+    defines = ([define] if define else []) + list(extra_defines)
+    hex_path = os.path.join(workdir, f"{stem}_{chip}{''.join('_' + d for d in defines)}.hex")
     done = run_tool([gpasm, "-p", CHIP_DEFINE[chip], "-I", os.path.dirname(os.path.abspath(asm_path)),
-                     *(["-D", define] if define else []), "-o", hex_path, asm_path])
+                     *[a for d in defines for a in ("-D", d)], "-o", hex_path, asm_path])
     if done.returncode != 0:
         raise Setup_error(f"gpasm failed on {asm_path} for {chip}:\n{done.stdout}{done.stderr}")
     return os.path.splitext(hex_path)[0] + ".cod"

@@ -23,6 +23,10 @@ lines that start with ";@":
                                     on the project's side, a stimulus on gpsim's
     ;@ crystals 4000000 20000000    run at each crystal (default 20 MHz)
     ;@ variants - WATCHDOG          run once per gpasm define ("-": none)
+    ;@ gpsim-define NAME -- why     assemble gpsim's copy with this define too
+                                    (a program's way round a gpsim fault)
+    ;@ gpsim-only 0x04 0x05 -- why  no PC comparison while gpsim is at these
+                                    (its copy's own code there)
     ;@ expect 0x20=0x10 w=3 -- why  the chip's own figures, where gpsim is
     ;@ expect@16F628 0x21=0..4 -- why  not the judge: checked against
                                     benchora-run after the last cycle count
@@ -71,6 +75,9 @@ class Plan:
         self.expects = []               # (chips or None, item, lowest, highest)
         self.crystals = []
         self.variants = []              # gpasm defines, None for none
+        self.gpsim_defines = []         # gpasm defines of gpsim's copy only
+        self.gpsim_only_pcs = set()     # where gpsim's copy runs code of its own
+        self.pc_masks = {}              # gpsim's pc -> names not compared there
 
 
 def parse_number(text):
@@ -122,6 +129,18 @@ def parse_plan(source):
             for pin in items[:-1]:
                 parse_pin(pin)
             plan.clocks.append((chips, [q.upper() for q in items[:-1]], parse_number(items[-1])))
+            continue
+        if word == "gpsim-only":
+            what, _, reason = rest.partition("--")
+            if not what.split() or not reason.strip():
+                raise Setup_error(f"line {number}: gpsim-only ADDRESS ... -- why")
+            plan.gpsim_only_pcs.update(parse_number(i) for i in what.split())
+            continue
+        if word == "gpsim-define":
+            name, _, reason = rest.partition("--")
+            if not name.strip() or not reason.strip():
+                raise Setup_error(f"line {number}: gpsim-define NAME -- why")
+            plan.gpsim_defines.append(name.strip())
             continue
         if word == "expect" or word.startswith("expect@"):
             chips = [c.upper() for c in word[7:].split(",")] if "@" in word else None
@@ -288,6 +307,11 @@ def compare_states(chip, plan, gp, bc):
             continue
         if name in expected:
             continue
+        # gpsim in a stretch of code its copy has to itself
+        if name == "pc" and gp["pc"] in plan.gpsim_only_pcs:
+            continue
+        if name in plan.pc_masks.get(gp["pc"], ()):
+            continue
         check(name.upper(), gp[name], bc[name])
     for low, high in GPR_RANGES[chip]:
         for a in range(low, high + 1):
@@ -355,6 +379,8 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
             for define in plan.variants:
                 cod = assemble(asm_path, chip, workdir, gpasm, define)
                 hex_path = os.path.splitext(cod)[0] + ".hex"
+                if plan.gpsim_defines:
+                    cod = assemble(asm_path, chip, workdir, gpasm, define, plan.gpsim_defines)
                 # a reset is part of the run, not a place to stop at
                 extra = [f"p{CHIP_DEFINE[chip]}.BreakOnReset = false"]
                 extra += [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]

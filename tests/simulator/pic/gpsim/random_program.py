@@ -19,11 +19,22 @@ Where gpsim is known to be wrong, the program does not look:
   data sheet.
 - After a TMR0 write gpsim holds the count one cycle short, so every later
   TMR0 count of gpsim is one ahead: a program that writes TMR0 takes no
-  TMR0 interrupt and never tests T0IF, and its TMR0 reads go to cells that
-  allow exactly that (benchora minus gpsim -1 or 0); timer0_write.asm holds
-  the exact figures.
+  TMR0 interrupt and never tests T0IF, its TMR0 reads go to cells that
+  allow exactly that (benchora minus gpsim -1 or 0), W and Z are set anew
+  right after each read and not compared until then; timer0_write.asm
+  holds the exact figures.
 - TMR1H is written only right before TMR1L (gpsim reads TMR1L wrong after a
   TMR1H write alone).
+- TMR1L is written right after TMR1 is first turned on, which clears the
+  prescaler: gpsim's prescaler stands while TMR1 is off, the chip's counts
+  the instruction clock all the time (the data sheets' block diagram puts
+  TMR1ON after it).
+- Interrupts come in windows (window_unit) that GIE opens with a flag
+  pending, so that every entry is one that GIE starts: gpsim has one dummy
+  cycle there where the chip has two, and its copy of the program takes a
+  cycle more at the vector (GPSIM_ENTRY); where a timer's flag starts the
+  entry, gpsim also runs the instruction of the flag's cycle first, which
+  no program can make up for (interrupt_latency.asm holds those figures).
 - STATUS is the destination only of MOVWF, BSF, BCF and SWAPF (gpsim lets
   the result's bits reach DC and C where the data sheet says the
   instruction's flags win; status_to_pd.asm covers those).
@@ -40,6 +51,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gpsim_side  # noqa: E402
 import picdiff  # noqa: E402
 import random_runs  # noqa: E402
 
@@ -68,6 +80,10 @@ MISSING = {"16F627": _MISSING_628, "16F628": _MISSING_628,
 FILE_OPS = ["addwf", "subwf", "andwf", "iorwf", "xorwf", "movf", "comf", "incf", "decf", "rrf", "rlf", "swapf"]
 LIT_OPS = ["addlw", "sublw", "andlw", "iorlw", "xorlw", "movlw"]
 PORTB = 0x06
+# gpsim's copy of a program takes the handler's way round gpsim's interrupt
+# entry, which has one dummy cycle where the chip has two when GIE opens it
+# (interrupt_latency.asm).
+GPSIM_DEFINES = ["GPSIM_ENTRY"]
 
 # Shared RAM (0x70-0x7F, every bank) is the handler's.
 W_SAVE, S_SAVE, P_SAVE, F_SAVE, ENTRIES = 0x70, 0x71, 0x72, 0x73, 0x74
@@ -182,7 +198,9 @@ class Generator:
         if kind < 0.3 and self.t0_writes:
             return ["nop", f"movlw 0x{rng.randrange(256):02X}", "movwf TMR0", "nop", "nop", "nop"]
         if kind < 0.5 and self.t0_writes:
-            return ["nop", "movf TMR0,w", f"movwf 0x{rng.choice(T0_CELLS):02X}"]
+            # W and Z made whole again at once: gpsim's count may be one ahead
+            return ["nop", "movf TMR0,w", f"movwf 0x{rng.choice(T0_CELLS):02X}", f"movlw 0x{rng.randrange(256):02X}",
+                    "iorlw 0"]
         if kind < 0.7:
             return ["nop", f"movlw 0x{rng.randrange(256):02X}", "movwf TMR1H",
                     f"movlw 0x{rng.randrange(256):02X}", "movwf TMR1L"]
@@ -193,9 +211,23 @@ class Generator:
             # TMR0 write after it starts a TMR0 prescaler from 0, so that
             # the count does not depend on how a prescaler takes a new rate
             option = 0xC0 | (rng.random() < 0.5) << 3 | rng.randrange(4)
+            self.rising_int = True
             return ["nop", "bsf STATUS,RP0", f"movlw 0x{option:02X}", "movwf OPTION_REG", "bcf STATUS,RP0",
                     f"movlw 0x{rng.randrange(256):02X}", "movwf TMR0", "nop", "nop", "nop"]
         return ["nop", "bsf PORTB,1" if rng.random() < 0.5 else "bcf PORTB,1"]
+
+    def window_unit(self):
+        """Interrupts are taken in windows only: the program's sources and
+        INT are enabled, an edge on RB1 raises INTF, GIE opens the window
+        at a NOP, the handler leaves no source enabled, and GIE closes the
+        window. The flags the timers and INT raised meanwhile wait for it:
+        every entry is one that GIE opens (timer_unit's OPTION writes keep
+        INTEDG set)."""
+        bits = ["INTE"] + (["T0IE"] if "t0" in self.sources else [])
+        bits += ["PEIE"] if {"t1", "t2"} & set(self.sources) else []
+        edge = ["bcf PORTB,1", "bsf PORTB,1"] if self.rising_int else ["bsf PORTB,1", "bcf PORTB,1"]
+        return (["nop"] + [f"bsf INTCON,{bit}" for bit in bits] + edge
+                + ["bsf INTCON,GIE", "nop", "nop", "nop", "bcf INTCON,GIE"])
 
     def body(self):
         rng = self.rng
@@ -221,6 +253,8 @@ class Generator:
                 unit = self.timer_unit()
             elif kind < 0.45:
                 unit = ["nop", "bsf PORTB,1" if rng.random() < 0.5 else "bcf PORTB,1"]
+            elif kind < 0.50 and self.sources:
+                unit = self.window_unit()
             else:
                 unit = self.alu()
             lines.append((n, unit))
@@ -235,7 +269,10 @@ class Generator:
     # -- fixed parts ----------------------------------------------------------
 
     def handler(self):
-        lines = ["        org 4", "        movwf 0x%02X" % W_SAVE, "        swapf STATUS,w",
+        # An entry that GIE opens has one dummy cycle in gpsim, two on the
+        # chip: a cycle more at gpsim's vector keeps both in step.
+        lines = ["        org 4", "        ifdef GPSIM_ENTRY", "        goto $+1", "        else", "        nop",
+                 "        endif", "        movwf 0x%02X" % W_SAVE, "        swapf STATUS,w",
                  "        movwf 0x%02X" % S_SAVE, "        bcf STATUS,RP0", "        bcf STATUS,RP1",
                  "        movf PCLATH,w", "        movwf 0x%02X" % P_SAVE, "        clrf PCLATH",
                  "        movf FSR,w", "        movwf 0x%02X" % F_SAVE,
@@ -251,13 +288,16 @@ class Generator:
             lines += [f"        btfsc {reg},{bit}", "        incf 0x%02X,f" % COUNTS[s], f"        bcf {reg},{bit}"]
         lines += ["        movf 0x%02X,w" % F_SAVE, "        movwf FSR", "        movf 0x%02X,w" % P_SAVE,
                   "        movwf PCLATH", "        swapf 0x%02X,w" % S_SAVE, "        movwf STATUS",
-                  "        swapf 0x%02X,f" % W_SAVE, "        swapf 0x%02X,w" % W_SAVE, "        retfie"]
+                  "        swapf 0x%02X,f" % W_SAVE, "        swapf 0x%02X,w" % W_SAVE,
+                  # the window closes: RETFIE sets GIE, no source is enabled
+                  "        clrf INTCON", "        retfie"]
         return lines
 
     def setup(self):
         rng = self.rng
         lines = ["start   bsf STATUS,RP0", "        movlw 0x01", "        movwf TRISB"]   # RB0 in, from RB1
         option = 0x80 | (rng.random() < 0.5) << 6 | (rng.random() < 0.5) << 3 | rng.randrange(4)
+        self.rising_int = bool(option & 0x40)
         lines += [f"        movlw 0x{option:02X}", "        movwf OPTION_REG",
                   f"        movlw {rng.randrange(20, 120)}", "        movwf PR2"]
         pie = ("t1" in self.sources) | ("t2" in self.sources) << 1
@@ -269,11 +309,9 @@ class Generator:
         lines += ["        bcf STATUS,RP0", "        bcf STATUS,RP1", f"        movlw 0x{rng.randrange(256):02X}",
                   "        movwf PORTB", f"        movlw 0x{HOME:02X}", "        movwf FSR",
                   "        clrf TMR2", f"        movlw 0x{0x04 | rng.randrange(2) | rng.randrange(4) << 3:02X}",
-                  "        movwf T2CON", f"        movlw 0x{0x01 | rng.randrange(4) << 4:02X}", "        movwf T1CON"]
-        intcon = (0x80 if self.sources else 0) | (0x40 if {"t1", "t2"} & set(self.sources) else 0)
-        intcon |= (0x20 if "t0" in self.sources else 0) | (0x10 if "int" in self.sources else 0)
-        lines += [f"        movlw 0x{intcon:02X}", "        movwf INTCON"]
-        return lines
+                  "        movwf T2CON", f"        movlw 0x{0x01 | rng.randrange(4) << 4:02X}", "        movwf T1CON",
+                  "        clrf TMR1L"]
+        return lines + ["        clrf INTCON"]
 
     def tables(self):
         """Two tables of table_size RETLWs, each crossing a 256-word boundary."""
@@ -325,8 +363,15 @@ class Generator:
         return "\n".join(source) + "\n"
 
 
-def tail_cycle(gpsim, cod, workdir):
-    """The cycle at which gpsim reaches the tail (an execution break there)."""
+def t0_reads(cod):
+    """The addresses of the program's TMR0 reads (its listing's MOVF TMR0,W)."""
+    with open(os.path.splitext(cod)[0] + ".lst") as f:
+        return [int(m.group(1), 16) for m in re.finditer(r"^([0-9A-F]{4})\s+0801\s", f.read(), re.M)]
+
+
+def tail_cycle(gpsim, cod, workdir, wires):
+    """The cycle at which gpsim reaches the tail (an execution break there),
+    with the program's wires, which bring its interrupts."""
     lst = os.path.splitext(cod)[0] + ".lst"
     with open(lst) as f:
         m = re.search(r"^([0-9A-F]{4})\s+[0-9A-F]{4}\s+\d+\s+tail\s", f.read(), re.M)
@@ -334,7 +379,7 @@ def tail_cycle(gpsim, cod, workdir):
         raise picdiff.Setup_error("no tail label in the listing")
     stc = os.path.join(workdir, "tail.stc")
     with open(stc, "w") as f:
-        f.write(f"break e 0x{m.group(1)}\nrun\nquit\n")
+        f.write("\n".join(gpsim_side.wire_commands(wires) + [f"break e 0x{m.group(1)}", "run", "quit"]) + "\n")
     done = picdiff.run_tool([gpsim, "-i", "-s", cod, "-c", stc], timeout=60)
     cycles = re.findall(r"^0x([0-9A-F]{16}) p16", done.stdout, re.M)
     if "Hit a Breakpoint" not in done.stdout or not cycles:
@@ -348,15 +393,30 @@ def program(seed, chip, length, gpsim):
     gen = Generator(seed, chip, length)
 
     def make_plan(cod, workdir):
-        end = tail_cycle(gpsim, cod, workdir)
+        wires = [(None, "RB1", ["RB0"])]
+        end = tail_cycle(gpsim, cod, workdir, [(a, to) for _, a, to in wires])
+        reads = t0_reads(cod)
         rng = random.Random(seed)
         plan = picdiff.Plan()
         plan.cycles = sorted({rng.randrange(2, end) for _ in range(10)} | {end + 8 * len(PROBE_CELLS) + 200})
-        plan.wires = [(None, "RB1", ["RB0"])]
+        plan.wires = wires
         if gen.t0_writes:
             plan.near.update({a: (-1, 0) for a in T0_CELLS})
+            for a in reads:
+                for pc in range(a + 1, a + 4):
+                    plan.pc_masks.setdefault(pc, set()).update({"w", "status"})
+        # a flag rising in the cycle of an INTCON write: the chip raises it
+        # at the cycle's start, so the write decides; gpsim raises it after
+        # the instruction (interrupt_latency.asm): a handler may count it in gpsim only
+        plan.near[COUNTS["t0"]] = (-1, 0)
+        # gpsim raises TMR2IF at the match, the chip with the reset to 0 one
+        # count later (timer2_writes.asm): a window may see it in one only
+        plan.near[COUNTS["t2"]] = (-1, 1)
+        plan.gpsim_defines = GPSIM_DEFINES
+        # the vector's GOTO $+1 in gpsim's copy, while the chip has its second dummy cycle
+        plan.gpsim_only_pcs = {0x004, 0x005}
         return plan
-    return random_runs.Program(gen.program(seed), make_plan=make_plan)
+    return random_runs.Program(gen.program(seed), make_plan=make_plan, gpsim_defines=GPSIM_DEFINES)
 
 
 def main(argv):

@@ -31,10 +31,11 @@ class Program:
     needs besides (the plan; make_plan(cod) may fill it in once the
     program is assembled)."""
 
-    def __init__(self, source, plan=None, make_plan=None):
+    def __init__(self, source, plan=None, make_plan=None, gpsim_defines=()):
         self.source = source
         self.plan = plan
         self.make_plan = make_plan
+        self.gpsim_defines = list(gpsim_defines)
 
 
 def check(args, seed, chip, program):
@@ -47,8 +48,9 @@ def check(args, seed, chip, program):
         with open(asm, "w") as f:
             f.write(program.source)
         shutil.copy(os.path.join(HERE, "asm", "chip.inc"), workdir)
-        plan = picdiff.complete(program.plan or program.make_plan(picdiff.assemble(asm, chip, workdir, args.gpasm),
-                                                                  workdir))
+        plan = program.plan or program.make_plan(
+            picdiff.assemble(asm, chip, workdir, args.gpasm, extra_defines=program.gpsim_defines), workdir)
+        plan = picdiff.complete(plan)
         failures = picdiff.compare_program(asm, args.benchora, [chip], workdir, args.gpsim, args.gpasm, plan=plan)
     except picdiff.Setup_error as e:
         print(f"ERROR (seed {seed}, {chip}): {e}", file=sys.stderr)

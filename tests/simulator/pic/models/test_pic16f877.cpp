@@ -95,8 +95,8 @@ TEST_F(Pic87x, SpecialRegisterMirrorsAndNotAvailable) {
   poke(1, 0x03, 0x27);  // STATUS: RP0, Z, DC, C
   EXPECT_EQ(chip->current_bank, 1);
   EXPECT_TRUE(chip->Z && chip->DC && chip->C);
-  EXPECT_EQ(peek(2, 0x03), 0x27);
-  poke(0, 0x1A, 0x99);  // RCREG keeps its value
+  EXPECT_EQ(peek(2, 0x03), 0x3F);  // TO and PD stay
+  poke(0, 0x1A, 0x99);             // RCREG keeps its value
   EXPECT_EQ(loc(loc_RCREG), 0x00);
   for (auto [bank, address] : {std::pair{2, 0x05}, {3, 0x07}, {1, 0x1A}, {3, 0x0E}}) {
     peek(bank, address);
@@ -235,7 +235,6 @@ TEST_F(Pic87x, PeripheralInterruptsOfPir2) {
   chip->regs[loc_PIE2] = 0x10;
   chip->regs[loc_PIR2] = 0x10;
   EXPECT_TRUE(chip->check_interrupt());
-  EXPECT_TRUE(chip->interrupt_pending && chip->in_interrupt && chip->second_cycle);
   make(27);
   chip->regs[loc_INTCON] = 0xC0;
   chip->regs[loc_PIE2] = 0x04;
@@ -270,10 +269,10 @@ TEST_F(Pic87x_memories, EepromWriteAndRead) {
   poke(2, 0x0D, 0x05);
   poke(2, 0x0C, 0x42);
   unlock_and_write(0x00);
-  EXPECT_EQ(chip->unlock_state, 4);
+  EXPECT_EQ(chip->memory_write.unlock_state, 4);
   EXPECT_FALSE(chip->flash_stall);
   run_write_out(write_cycles() - 1);
-  EXPECT_EQ(chip->unlock_state, 4) << "4 ms are not over yet";
+  EXPECT_EQ(chip->memory_write.unlock_state, 4) << "4 ms are not over yet";
   run_write_out(1);
   EXPECT_EQ(chip->eeprom[5], 0x42);
   EXPECT_FALSE(loc(0x18C) & 0x02) << "WR cleared";

@@ -48,7 +48,7 @@ TEST_F(Serial, BitPeriodFromSpbrgBrghAndSync) {
   for (const Tcase& c : cases) {
     poke(1, 0x19, c.spbrg);
     poke(1, 0x18, c.txsta);
-    EXPECT_EQ(chip->usart_bit_period, c.period) << int(c.txsta) << " " << int(c.spbrg);
+    EXPECT_EQ(chip->usart.bit_period, c.period) << int(c.txsta) << " " << int(c.spbrg);
   }
 }
 
@@ -56,7 +56,9 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   poke(1, 0x19, 25);
   poke(1, 0x18, 0x24);  // TXEN, BRGH
   EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "TXEN sets TXIF";
-  poke(0, 0x18, 0x80);  // SPEN
+  poke(0, 0x18, 0x80);       // SPEN: the pin shows the idle line at the write's drive
+  chip->clock_fired = true;  // the drive phase of the write's tick
+  chip->execute2();
   EXPECT_EQ(chip->pins[pin_tx].state, 1);
   poke(0, 0x19, 0x55);
   EXPECT_FALSE(loc(loc_PIR1) & 0x10);
@@ -181,19 +183,19 @@ TEST_F(Serial, FrameWithLowStopBitIsDropped) {
   ticks(20);
   send_frame(d, 0x5A, 104, false);
   EXPECT_FALSE(loc(loc_PIR1) & 0x20);
-  EXPECT_EQ(chip->rx_fifo_count, 0);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 0);
 }
 
 TEST_F(Serial, DisplayScopeAndReadBackReadsDoNotPopRcreg) {
-  chip->rx_fifo_put(0x41);
-  chip->rx_fifo_put(0x42);
+  chip->usart.rx_fifo_put(0x41);
+  chip->usart.rx_fifo_put(0x42);
   EXPECT_EQ(peek(0, 0x1A), 0x41);
   EXPECT_EQ(chip->signal_value(0, 0x1A), 0x41);
-  EXPECT_EQ(chip->rx_fifo_count, 2);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 2);
   // MOVF RCREG,F: one pop by the instruction's read, none by its write.
   program({op::movf_f(0x1A), op::goto_(1)});
   tick();
-  EXPECT_EQ(chip->rx_fifo_count, 1);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 1);
   EXPECT_EQ(loc(loc_RCREG), 0x42);
   EXPECT_TRUE(loc(loc_PIR1) & 0x20);
 }
@@ -202,6 +204,8 @@ TEST_F(Serial, SyncTransmitClocksEightBitsOut) {
   poke(1, 0x19, 3);     // 4 cycles a bit
   poke(1, 0x18, 0xB0);  // CSRC, TXEN, SYNC
   poke(0, 0x18, 0x80);
+  chip->clock_fired = true;  // the drive phase of the write's tick
+  chip->execute2();
   EXPECT_EQ(chip->pins[pin_tx].state, 0) << "CK low when SPEN switches on";
   poke(0, 0x19, 0xA5);
   std::vector<int> bits, pulse_at;
@@ -274,7 +278,7 @@ TEST_F(Serial, SyncContinuousReceiveFillsTheFifo) {
     if (chip->pins[pin_tx].state == 1) ++pulses;
   }
   EXPECT_EQ(pulses, 30);
-  EXPECT_EQ(chip->rx_fifo_count, 2);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 2);
   EXPECT_TRUE(loc(loc_RCSTA) & 0x02) << "OERR";
   EXPECT_TRUE(loc(loc_RCSTA) & 0x10) << "CREN stays set";
   EXPECT_EQ(peek(0, 0x1A), 0x00);

@@ -7,7 +7,6 @@
 #include "pic_text.h"
 #include "pickers.h"
 #include "shapemore.h"
-#include "support/crystal_check.h"
 #include "support/modal_answer.h"
 
 #include <QApplication>
@@ -506,7 +505,6 @@ TEST_F(Pic_window, CrystalBoxSetsTheClockOnLeaving) {
 // A crystal that cannot be used, typed into the box: a box says so, the chip
 // runs as it always did with such a text, and the circuit keeps the text.
 TEST_F(Pic_window, ACrystalTheChipCannotUseSaysSoAndIsKeptAsTyped) {
-  if (!test_support::chip_checks_its_crystal()) GTEST_SKIP() << "set_crystal does not check the crystal yet";
   test_support::Tinteractive_scope interactive;
   add(2);
   Tform_PIC14* f = form_of(1);

@@ -9,10 +9,15 @@
 ; the instructions from enabling to the first interrupt.
 ;@ chips 16F627 16F628 16F873 16F874 16F876 16F877
 ;@ cycles 700
+; gpsim runs the instruction of the flag's cycle before the first entry, and
+; so one INCF fewer after the last (interrupt_latency.asm):
+;@ expect 0x20=7 -- INCF from enabling to the first entry
+;@ expect 0x70=3 -- INCF after the last entry
 
         include "chip.inc"
 
 cnt     equ     0x70
+last    equ     0x71            ; set by the sixteenth entry
 
         org     0
         goto    start
@@ -32,12 +37,17 @@ cnt     equ     0x70
         movlw   0x30            ; sixteen entries
         subwf   FSR,w
         btfsc   STATUS,Z
-        clrf    INTCON
+        goto    final
+        retfie
+final   bcf     INTCON,PEIE     ; no more entries: RETFIE sets GIE again (gpsim
+                                ; sets it only inside an entry, the chip always)
+        bsf     last,0
         retfie
 
 start   movlw   0x20
         movwf   FSR
         clrf    cnt
+        clrf    last
         bsf     STATUS,RP0
         movlw   9
         movwf   PR2
@@ -57,7 +67,7 @@ loop    incf    cnt,f
         incf    cnt,f
         incf    cnt,f
         incf    cnt,f
-        btfss   INTCON,GIE
+        btfsc   last,0
         goto    finish
         goto    loop
 finish  clrf    T2CON

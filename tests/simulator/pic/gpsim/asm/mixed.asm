@@ -4,14 +4,14 @@
 ; code page on the 16F87x) and logs through FSR into bank 1.
 ;@ chips 16F628 16F877
 ;@ cycles 2 20 30 100000 120000
-; The emulation's PCL write takes one cycle, the chip's two (see
-; pages_tables.asm): the 768 table reads end the main code about 770 cycles
-; sooner, which is some 8 TMR2 and one TMR1 interrupt fewer, and the logged
-; counts drift by one per 100 such cycles.  Interrupt entry may also take a
-; cycle more (interrupts.asm).  The CRC and the pass count must agree
-; exactly; the counts get that slack.
-;@ near 0x22 12 -- TMR2 interrupts (low byte): shorter run
-;@ near 0x23 0x28 2 -- TMR1 interrupts: shorter run
+; gpsim runs the instruction of an interrupt's flag cycle before the entry,
+; the chip after the return (interrupt_latency.asm), a cycle more for the
+; main code per interrupt: over some thousand interrupts it ends as many
+; cycles later, which is some 10 to 20 more TMR2 interrupts and one or two
+; more TMR1 interrupts. The CRC and the pass count must agree exactly; the
+; counts get that slack.
+;@ near 0x22 0..20 -- TMR2 interrupts (low byte): a longer run
+;@ near 0x23 0x28 0..3 -- TMR1 interrupts: a longer run
 ;@ near 0xA0-0xAF 4 -- TMR2 count seen by each of the first 16 TMR1 interrupts
 ;@ mask 0x70-0x73 -- context of the last interrupt: where the main code was
 

@@ -10,9 +10,14 @@
 ;@ near 0x23 3 -- w1 may end one 3-cycle pass earlier (flag timing)
 ; The prescaler keeps its count when OPTION changes its rate (the chip's
 ; ripple counter takes a new tap), so the first wait after a change may be a
-; pass or two apart; the waits in steady state (0x25, 0x27) must agree.
+; pass or two apart; the wait in steady state at 1:2 (0x25) must agree.
 ;@ near 0x24 2 -- first period after a prescaler change
 ;@ near 0x26 2 -- first period after a prescaler change
+; After the change from 1:2 to 1:8 gpsim holds TMR0 for a hundred cycles or
+; more, where the chip's prescaler counts on (timer0_prescaler_rate.asm), so
+; the 1:8 overflows fall at another place of the 8-cycle wait loop and a
+; wait there may count one pass more:
+;@ near 0x27 0x30 1 -- a 1:8 period's passes
 ;@ near 0x28 8 -- TMR0 read at the end: same prescaler phase
 
         include "chip.inc"

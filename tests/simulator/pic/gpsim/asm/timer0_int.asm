@@ -10,6 +10,10 @@
 ; "done", with that slack.
 ;@ near 0x21 1 -- main passes: prescaler phase
 ;@ near 0x23-0x3C 1 -- main passes seen by each interrupt: prescaler phase
+; gpsim runs the instruction of the overflow's cycle before the entry, the
+; chip after the return (interrupt_latency.asm), so W at the last entry
+; differs:
+;@ mask 0x70 -- W when the last interrupt came
 
         include "chip.inc"
 

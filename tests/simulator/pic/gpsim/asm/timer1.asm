@@ -1,11 +1,12 @@
 ; Timer1 from the instruction clock: direct reads, a preset close to
 ; overflow, TMR1IF polled, then TMR1 interrupts with the 1:8 prescaler.
 ;@ chips 16F628 16F877
-;@ cycles 2 8 12 16 20 24 30 40 300 2000 9000 15000 20000 40000
-; The TMR1 prescaler counts from power-on and is never cleared, so with 1:8
-; the interrupts may come a few cycles apart from the chip's; the counts
-; during the interrupt phase are chosen where the wait loop w2 is the same
-; pass in both (5000, for one, catches them in different instructions).
+;@ cycles 2 8 12 16 20 24 30 40 300 2000 9000 17000 20000 40000
+; gpsim runs the instruction of an interrupt's flag cycle before the entry,
+; the chip after the return (interrupt_latency.asm), a cycle more for the
+; main code per interrupt; the counts during the interrupt phase are chosen
+; where the wait loop w2 is the same pass in both (11000, for one, catches
+; them in different instructions).
 
         include "chip.inc"
 

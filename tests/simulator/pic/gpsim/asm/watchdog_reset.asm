@@ -13,6 +13,9 @@
 ;@ expect 0x2B=0xFF 0x33=0xFF -- PR2 after the first and the second reset
 ;@ expect 0x2C=0x00 0x34=0x00 -- INTCON (RBIF masked)
 ;@ expect 0x2E=0x00 0x36=0x00 -- T2CON
+; and gpsim starts the 16F62x's PCON with OSCF clear, where the data sheet
+; gives ---- 1-0x at power-on and ---- 1-uu after a watchdog reset:
+;@ expect@16F627,16F628 0x25=0x0A 0x2D=0x0A 0x35=0x0A -- PCON: OSCF, and POR as the program set it
 ; The time-out comes within a few cycles of the same count in both, not at
 ; the same cycle: how far each wait got, and where in its loop, differ.
 ;@ mask 0x7C pc -- the exact cycle of the watchdog's time-out
