@@ -131,7 +131,8 @@ void tRCX_device::do_reset() {
   const std::string& file = program_files[size_t(program_slot)];
   file_label = base::file_name_of(file);
   program_problem.clear();
-  if (file_exists(file)) read_rcx_file();
+  // A file named but missing says so, as a damaged one does.
+  if (!file.empty()) read_rcx_file();
   for (int32_t t = 0; t < task_count; ++t) tasks[size_t(t)].priority = t + 1;
 
   listing_mode = true;

@@ -191,6 +191,12 @@ void Tform_PIC14::FormCreate() {
   Static_reset->setStyleSheet("background-color: aqua; color: black;");
   Static_reset->setAlignment(Qt::AlignCenter);
   Static_reset->hide();
+  Static_sleep = new QLabel("SLEEP", page_pic_);
+  Static_sleep->setObjectName("Static_sleep");
+  Static_sleep->setAutoFillBackground(true);
+  Static_sleep->setStyleSheet("background-color: navy; color: white;");
+  Static_sleep->setAlignment(Qt::AlignCenter);
+  Static_sleep->hide();
   edit_xtal = new QLineEdit(qs(device_->crystal_text), page_pic_);
   edit_xtal->setObjectName("edit_xtal");
   edit_xtal->setToolTip("Crystal frequency in Hz");
@@ -485,6 +491,7 @@ void Tform_PIC14::place_markers() {
   knop_reset->setGeometry(width - 22 - 34, h - 2 * line - 2, 32, line);
   edit_xtal->setGeometry(0, h - 2 * line - 2, knop_reset->x() - 2, line);
   Static_reset->setGeometry(0, h / 2 - 12, width, 24);
+  Static_sleep->setGeometry(0, h / 2 - 12, width, 24);
 }
 
 void Tform_PIC14::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
@@ -615,6 +622,7 @@ void Tform_PIC14::on_gui_timer() {
     Edit_dummy->setText(qs(shown_focus_));
   }
   if (device_->trace_enabled && PageControl1->currentIndex() == 5) refresh_trace();
+  if (Static_sleep->isHidden() == device_->sleeping) Static_sleep->setVisible(device_->sleeping);
   // The lists show a stopped chip; during a run only markers and trace move.
   if (simulation_running) return;
   if (rebuild_) rebuild_lists();

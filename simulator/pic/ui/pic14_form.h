@@ -136,6 +136,7 @@ private:
   std::vector<bool> was_connected_;
   bool renumbered_ = false;
   QLabel* Static_reset = nullptr;
+  QLabel* Static_sleep = nullptr;  // up while the chip sleeps
   QLineEdit* edit_xtal = nullptr;
   QLabel* Label_file = nullptr;
   QPushButton* knop_help = nullptr;

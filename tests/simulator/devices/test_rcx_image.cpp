@@ -168,10 +168,19 @@ TEST_F(RcxImage, MissingOrDamagedFileOnReset) {
                                  "announces");
     EXPECT_EQ(brick->program_problem, h.messages[0]);
   }
+  // A file that is gone says so too; the program stays.
   h.messages.clear();
-  brick->program_files[0] = (dir / "none.rcx").string();
+  const std::string none = (dir / "none.rcx").string();
+  brick->program_files[0] = none;
   brick->do_reset();
   EXPECT_EQ(brick->task_count, 2);
+  ASSERT_EQ(h.messages.size(), 1u);
+  EXPECT_EQ(h.messages[0].rfind("The RCX program file \"" + none + "\" cannot be read: ", 0), 0u) << h.messages[0];
+  EXPECT_EQ(brick->program_problem, h.messages[0]);
+  // No file named: nothing to say.
+  h.messages.clear();
+  brick->program_files[0].clear();
+  brick->do_reset();
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(brick->program_problem, "");
   set_host(nullptr);

@@ -112,6 +112,30 @@ TEST_F(Pic_window, FollowsTheModelThroughARun) {
   EXPECT_EQ(child<QListWidget>(f, "lb_eeprom")->count(), 16);
 }
 
+// A chip that has run SLEEP shows it until it wakes.
+TEST_F(Pic_window, SleepShowsUntilTheChipWakes) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  ASSERT_NE(f, nullptr);
+  tPIC_14_coreform& p = *pic(1);
+  p.program[0] = 0x0063;  // sleep
+  p.program[1] = 0x2801;  // goto 1
+  p.predecode();
+  auto* notice = child<QLabel>(f, "Static_sleep");
+  ASSERT_NE(notice, nullptr);
+  f->refresh_now();
+  EXPECT_TRUE(notice->isHidden());
+  p.stop_at_cycle = 100;
+  child<QToolButton>(f, "sb_start")->click();
+  ASSERT_TRUE(p.sleeping);
+  f->refresh_now();
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_EQ(notice->text(), "SLEEP");
+  p.reset();
+  f->refresh_now();
+  EXPECT_TRUE(notice->isHidden());
+}
+
 TEST_F(Pic_window, WatchRowsShowBitsAndNames) {
   add(2);
   Tform_PIC14* f = form_of(1);
