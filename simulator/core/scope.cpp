@@ -2,7 +2,6 @@
 
 #include "base/numbers.h"
 #include "host.h"
-#include "pic/pic14_coreform.h"
 #include "pin_levels.h"
 #include "run_control.h"
 
@@ -152,20 +151,12 @@ int level_pins(const tio_pin& pin, const tio_pin* out[3]) {
   return n;
 }
 
-// The location a plain register read of the model takes, or -1 when the
-// model computes the value.
-int32_t plain_location(const tPIC_14_core& pic, int32_t bank, int32_t address) {
-  if (bank < 0 || bank > 3 || address < 1 || address > 0x7F) return -1;
-  const uint16_t r = pic.access[size_t(bank * 128 + address)].read;
-  return r < tPIC_14_core::map_status ? int32_t(r & tPIC_14_core::map_loc) : -1;
-}
-
 }  // namespace
 
 Tscope::Tsource Tscope::make_source(const tsignals& s) const {
   Tsource src;
   src.pin = s.pin;
-  src.pic = s.pic;
+  src.rec = s.rec;
   src.mcu = s.mcu;
   auto direct = [&](Tread read, const void* at) {
     src.read = read;
@@ -176,8 +167,7 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
   auto pic_register = [&](int32_t bank, int32_t address, Tread slow) {
     src.a = bank;
     src.b = address;
-    const int32_t loc = plain_location(*s.pic, bank, address);
-    if (loc >= 0) direct(Tread::byte, &s.pic->regs[size_t(loc)]);
+    if (const uint8_t* at = s.rec->plain_register(bank, address)) direct(Tread::byte, at);
     else src.read = slow;
   };
   switch (s.k) {
@@ -185,21 +175,22 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
       if (s.pin) {
         direct(Tread::int32, &s.pin->state);
         src.pin_state = true;
+        src.pin_owner = s.pin->owner;
         src.pin_number = s.p;
       }
       break;
     case signal_kind_register:
-      if (s.pic) pic_register(s.p / 128, s.p % 128, Tread::peek_byte);
+      if (s.rec) pic_register(s.p / 128, s.p % 128, Tread::peek_byte);
       break;
     case signal_kind_eeprom: break;
     case signal_kind_stack:
-      if (s.pic) direct(Tread::int32, &s.pic->stack_depth);
+      if (s.rec) direct(Tread::int32, &s.rec->stack_depth());
       break;
     case signal_kind_mcu:
-      if (s.pic && s.bank >= 0 && s.bank < 4) {
+      if (s.rec && s.bank >= 0 && s.bank < 4) {
         pic_register(s.bank, s.p, Tread::peek);
-      } else if (s.pic && s.bank == signal_pc) {
-        direct(Tread::word, &s.pic->pc);
+      } else if (s.rec && s.bank == signal_pc) {
+        direct(Tread::word, &s.rec->program_counter());
       } else if (s.mcu) {
         src.read = Tread::mcu_value;
         src.a = s.bank;
@@ -216,6 +207,7 @@ Tscope::Tsource Tscope::make_source(const tsignals& s) const {
         src.read = Tread::level;
         src.at = c ? &c->state : &s.pin->state;
         src.pin_state = true;
+        src.pin_owner = s.pin->owner;
       }
       src.pin_number = s.p;
   }
@@ -253,22 +245,24 @@ void Tscope::attach_sources() {
     for (const tio_pin& q : d->pins)
       if (q.connection && q.connection->owner != d) writers.emplace_back(q.connection, d);
   }
-  auto gate_of = [&](const Tsource& src, const tsignals& s) -> tPIC_14_coreform* {
+  // The device whose stamp tells when the source may have changed, and its
+  // device object; null where another device may change it.
+  auto gate_of = [&](const Tsource& src, const tsignals& s) -> Tdevice* {
     if (src.read == Tread::zero) return nullptr;
-    if (src.read == Tread::mcu_value && !s.pic) return nullptr;
+    if (src.read == Tread::mcu_value && !s.rec) return nullptr;
     if (s.k == signal_kind_register || s.k == signal_kind_stack || s.k == signal_kind_mcu)
-      return dynamic_cast<tPIC_14_coreform*>(s.pic);
-    // A pin: only a processor's own pins that nothing else writes.
+      return s.rec ? circuit_.device(s.d) : nullptr;
+    // A pin: only a recording device's own pins that nothing else writes.
     const tio_pin* parts[3];
     const int np = level_pins(*s.pin, parts);
-    auto* pic = dynamic_cast<tPIC_14_coreform*>(s.pin->owner);
-    if (!pic) return nullptr;
+    Tdevice* owner = s.pin->owner;
+    if (!owner->as_recording()) return nullptr;
     for (int i = 0; i < np; ++i) {
-      if (parts[i]->owner != pic) return nullptr;
+      if (parts[i]->owner != owner) return nullptr;
       for (const auto& [target, device] : writers)
-        if (target == parts[i] && device != pic) return nullptr;
+        if (target == parts[i] && device != owner) return nullptr;
     }
-    return pic;
+    return owner;
   };
   // The watches point into sources_: it must not move while it fills.
   sources_.reserve(size_t(signal_count));
@@ -277,7 +271,7 @@ void Tscope::attach_sources() {
     Tdevice* dev = circuit_.device(s.d);
     s.pin = dev && s.p >= 0 && s.p < dev->pin_count ? &dev->pins[size_t(s.p)] : nullptr;
     s.mcu = dynamic_cast<tMCU_device*>(dev);
-    s.pic = dynamic_cast<tPIC_14_core*>(dev);
+    s.rec = dev ? dev->as_recording() : nullptr;
     ensure_history(n);
     Tsource src = make_source(s);
     size_t i = 0;
@@ -286,10 +280,10 @@ void Tscope::attach_sources() {
       sources_.push_back(std::move(src));
       if (sources_[i].read == Tread::zero) {
         // Nothing to read: the first sample logs its 0.
-      } else if (tPIC_14_coreform* pic = gate_of(sources_[i], s)) {
-        auto g = std::find_if(gates_.begin(), gates_.end(),
-                              [&](const Tgate& x) { return x.stamp == &pic->cycle_count; });
-        if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{&pic->cycle_count, never_seen, {}});
+      } else if (Tdevice* owner = gate_of(sources_[i], s)) {
+        Irecording_device* rec = owner->as_recording();
+        auto g = std::find_if(gates_.begin(), gates_.end(), [&](const Tgate& x) { return x.device == rec; });
+        if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{rec, owner, &rec->change_stamp(), never_seen, {}});
         g->watches.add(sources_[i]);
       } else {
         every_sample_.add(sources_[i]);
@@ -396,7 +390,7 @@ std::string Tscope::section_text(int32_t n) const {
   std::string name;
   switch (s.k) {
     case signal_kind_register:
-      if (s.pic) s.pic->signal_name(s.p / 128, s.p % 128, name);
+      if (s.mcu && circuit_.is_pic(dev)) s.mcu->signal_name(s.p / 128, s.p % 128, name);
       if (name.empty()) name = "r($" + hex(uint32_t(s.p), 2) + ")";
       break;
     case signal_kind_eeprom: name = "eeprom"; break;
@@ -426,10 +420,11 @@ void Tscope::set_sample_reduction_position(int32_t q) {
 
 void Tscope::resolve_name(tsignals& s) {
   if (s.k != signal_kind_mcu || s.naam.empty()) return;
-  auto* pic = dynamic_cast<tPIC_14_core*>(circuit_.device(s.d));
-  if (!pic) return;
+  Tdevice* dev = circuit_.device(s.d);
+  auto* mcu = dynamic_cast<tMCU_device*>(dev);
+  if (!mcu || !circuit_.is_pic(dev)) return;
   int32_t bank = -1, address = 0;
-  pic->find_variable(s.naam, bank, address);
+  mcu->find_variable(s.naam, bank, address);
   if (bank < 0) return;
   s.bank = bank;
   s.p = address;
@@ -466,8 +461,8 @@ int32_t Tscope::read_source(const Tsource& s) const {
     case Tread::int32: return *static_cast<const int32_t*>(s.at);
     case Tread::byte: return *static_cast<const uint8_t*>(s.at);
     case Tread::word: return *static_cast<const uint16_t*>(s.at);
-    case Tread::peek_byte: return s.pic->peek_register(s.a, s.b) & 255;
-    case Tread::peek: return s.pic->peek_register(s.a, s.b);
+    case Tread::peek_byte: return s.rec->peek(s.a, s.b) & 255;
+    case Tread::peek: return s.rec->peek(s.a, s.b);
     case Tread::mcu_value: return s.mcu->signal_value(s.a, s.b);
     case Tread::zero: return 0;
   }
@@ -743,7 +738,6 @@ void Tscope::build_plain_record() {
   plain_latched_ = false;
   plain_latches_for_.reset();
   plain_pc_ = nullptr;
-  plain_chip_ = nullptr;
   plain_usable_ = false;
   if (gates_.size() != 1 || every_any_ || !gates_[0].watches.read.empty()) return;
   // Memory words, and the pins' words.
@@ -756,8 +750,7 @@ void Tscope::build_plain_record() {
       continue;
     }
     Tsource& src = *x.source;
-    if (src.pic) plain_chip_ = dynamic_cast<tPIC_14_coreform*>(src.pic);
-    if (run == 1 && src.pic && x.at == &src.pic->pc) {
+    if (run == 1 && x.at == &gates_[0].device->program_counter()) {
       plain_pc_ = &src;
       continue;
     }
@@ -771,8 +764,6 @@ void Tscope::build_plain_record() {
     words[kind][w].mask |= uint64_t(mask) << shift;
     parts[kind][w].push_back({&src, shift, mask, src.read == Tread::level, uint64_t(mask) << shift});
   }
-  // Pins need the chip that owns them.
-  if (!plain_pin_sources_.empty() && !plain_chip_) return;
   r.words = words[0];
   plain_parts_ = std::move(parts[0]);
   plain_pin_words_ = std::move(words[1]);
@@ -805,17 +796,19 @@ bool Tscope::plain_pins_follow_latches() {
   bool latched = r.ready && plain_usable_;
   if (!latched) plain_latches_for_.reset();
   // The same pins as at the last run start: the same tail.
-  const uint64_t pins_signature = plain_chip_ ? plain_chip_->latch_pins_signature() : 0;
+  const Tgate* g = gates_.empty() ? nullptr : &gates_[0];
+  const uint64_t pins_signature = g ? g->device->latch_pins_signature() : 0;
   if (latched && plain_latches_for_ == pins_signature) return plain_latched_;
   std::vector<Tplain_record::Tword>& tail = plain_latch_words_;
   tail.clear();
   for (size_t i = 0; latched && i < plain_pin_sources_.size(); ++i) {
     Tsource* src = plain_pin_sources_[i];
-    const tPIC_14_coreform& chip = *plain_chip_;
+    const Tdevice& chip = *g->owner;
     const int32_t n = src->pin_number;
     const uint8_t* latch = nullptr;
     int32_t bit = 0;
-    latched = n >= 0 && n < chip.pin_count && src->at == &chip.pins[size_t(n)].state && chip.latch_pin(n, latch, bit);
+    latched = src->pin_owner == &chip && n >= 0 && n < chip.pin_count && src->at == &chip.pins[size_t(n)].state &&
+              g->device->latch_pin(n, latch, bit);
     // An input stays as it is.
     if (!latched || !latch) continue;
     uint32_t shift = 0;
@@ -986,7 +979,7 @@ bool Tscope::reads_timers() const {
   bool timers = false;
   for (int32_t n = 0; n < signal_count && !timers; ++n) {
     const tsignals& s = table[size_t(n)];
-    if (!s.pic) continue;
+    if (!s.rec) continue;
     int32_t bank = -1, address = 0;
     if (s.k == signal_kind_register) {
       bank = s.p / 128;
@@ -995,10 +988,7 @@ bool Tscope::reads_timers() const {
       bank = s.bank;
       address = s.p;
     }
-    // INDF, TMR0, TMR1L, TMR1H and TMR2.
-    if (bank >= 0)
-      timers = address == 0 || (address == 1 && !(bank & 1)) ||
-               (bank == 0 && (address == 0x0E || address == 0x0F || address == 0x11));
+    if (bank >= 0) timers = s.rec->counts_unseen(bank, address);
   }
   return timers;
 }

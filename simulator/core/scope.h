@@ -20,8 +20,6 @@
 #include <vector>
 
 class Trun_control;
-class tPIC_14_core;
-class tPIC_14_coreform;
 
 constexpr int32_t scope_max_signals = 100, scope_history = 20000, scope_break_sets = 10;
 enum : int32_t {
@@ -49,7 +47,7 @@ struct tsignals {
 
   // Sources bound before sampling (never stored).
   const tio_pin* pin = nullptr;
-  tPIC_14_core* pic = nullptr;
+  Irecording_device* rec = nullptr;
   tMCU_device* mcu = nullptr;
 
   void set_bitsize(int32_t bits);
@@ -282,16 +280,17 @@ private:
     Tread read = Tread::zero;
     const void* at = nullptr;  // int32_t, uint8_t or uint16_t by the read
     const tio_pin* pin = nullptr;
-    tPIC_14_core* pic = nullptr;
+    Irecording_device* rec = nullptr;
     tMCU_device* mcu = nullptr;
     int32_t a = 0, b = 0;
-    bool pin_state = false;   // reads a pin's state, which only drives move
-    int32_t pin_number = -1;  // ... of this pin of its device
-    int32_t value = 0;        // newest sample
-    uint64_t changes = 0;     // samples that differ from the one before
+    bool pin_state = false;              // reads a pin's state, which only drives move
+    const Tdevice* pin_owner = nullptr;  // ... of this pin of its device
+    int32_t pin_number = -1;
+    int32_t value = 0;     // newest sample
+    uint64_t changes = 0;  // samples that differ from the one before
     Tchange_log log;
     bool same_as(const Tsource& o) const {
-      return read == o.read && at == o.at && pin == o.pin && pic == o.pic && mcu == o.mcu && a == o.a && b == o.b;
+      return read == o.read && at == o.at && pin == o.pin && rec == o.rec && mcu == o.mcu && a == o.a && b == o.b;
     }
   };
   // A location that sources read directly, with its content at the last
@@ -318,6 +317,8 @@ private:
   // Sources that change only when their processor runs a cycle: looked at
   // when its cycle count moved.
   struct Tgate {
+    Irecording_device* device = nullptr;
+    const Tdevice* owner = nullptr;
     const uint64_t* stamp = nullptr;
     uint64_t seen = 0;
     Twatches watches;
@@ -434,7 +435,6 @@ private:
   std::unique_ptr<Tplain_record> plain_ = std::make_unique<Tplain_record>();
   bool plain_usable_ = false;
   Tsource* plain_pc_ = nullptr;
-  tPIC_14_coreform* plain_chip_ = nullptr;
   // Per memory word, and per pin word of the tail, what each source takes
   // of it; the pin words; the sources on pins.
   std::vector<std::vector<Tplain_part>> plain_parts_, plain_pin_parts_;

@@ -243,6 +243,32 @@ public:
   // Sets the crystal box and the instruction clock from it.
   void set_crystal(const std::string& text);
 
+  // ---- Core's interfaces of a recording device (recording_device.h) and of
+  // a device that runs a program (Iprogram_device), in pic_recording.cpp.
+  class Tcore_view final : public Irecording_device, public Iprogram_device {
+  public:
+    explicit Tcore_view(tPIC_14_coreform& chip) : chip_(chip) {}
+    const uint64_t& change_stamp() const override;
+    const uint8_t* plain_register(int32_t bank, int32_t address) const override;
+    int32_t peek(int32_t bank, int32_t address) override;
+    bool counts_unseen(int32_t bank, int32_t address) const override;
+    const uint16_t& program_counter() const override;
+    const int32_t& stack_depth() const override;
+    bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
+    uint64_t latch_pins_signature() const override;
+    const std::string& program_file() const override;
+    void take_program_file(const std::string& file) override;
+    const std::map<std::string, int32_t>& program_variables() const override;
+    const std::map<std::string, int32_t>& register_names() const override;
+
+  private:
+    tPIC_14_coreform& chip_;
+  };
+  Tcore_view core_view_{*this};
+  Irecording_device* as_recording() override { return &core_view_; }
+  Iprogram_device* as_program() override { return &core_view_; }
+  // ---- end of core's interfaces.
+
   // Completes the pending EEPROM or flash write (the countdown reached 0).
   virtual void complete_write();
   // The EECON1/EECON2 unlock sequence shared by the models.

@@ -42,16 +42,21 @@ public:
       last_seen[size_t(n)] = v;
     }
   }
+  // Read from the device itself, not through what the scope bound.
   static int32_t source_value(const tsignals& s) {
+    Tdevice* dev = circuit().device(s.d);
+    auto* pic = dynamic_cast<tPIC_14_core*>(dev);
+    auto* mcu = dynamic_cast<tMCU_device*>(dev);
+    const tio_pin* pin = dev && s.p >= 0 && s.p < dev->pin_count ? &dev->pins[size_t(s.p)] : nullptr;
     switch (s.k) {
-      case signal_kind_analog: return s.pin ? s.pin->state : 0;
-      case signal_kind_register: return s.pic ? s.pic->peek_register(s.p / 128, s.p % 128) & 255 : 0;
+      case signal_kind_analog: return pin ? pin->state : 0;
+      case signal_kind_register: return pic ? pic->peek_register(s.p / 128, s.p % 128) & 255 : 0;
       case signal_kind_eeprom: return 0;
-      case signal_kind_stack: return s.pic ? s.pic->stack_depth : 0;
+      case signal_kind_stack: return pic ? pic->stack_depth : 0;
       case signal_kind_mcu:
-        if (s.pic && s.bank >= 0 && s.bank < 4) return s.pic->peek_register(s.bank, s.p);
-        return s.mcu ? s.mcu->signal_value(s.bank, s.p) : 0;
-      default: return s.pin ? digital_input_level(*s.pin) : 0;
+        if (pic && s.bank >= 0 && s.bank < 4) return pic->peek_register(s.bank, s.p);
+        return mcu ? mcu->signal_value(s.bank, s.p) : 0;
+      default: return pin ? digital_input_level(*pin) : 0;
     }
   }
 };
