@@ -74,8 +74,8 @@ public:
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     auto* edit = new QLineEdit(parent);
     const int n = index.row();
-    if (n >= 0 && n < form_.scope().signal_count)
-      edit->setInputMask(TForm_scope::condition_mask(form_.scope().table[size_t(n)]));
+    if (n >= 0 && n < form_.scope().table.count)
+      edit->setInputMask(TForm_scope::condition_mask(form_.scope().table.records[size_t(n)]));
     connect(edit, &QLineEdit::textEdited, this,
             [this, edit] { emit const_cast<Tcondition_delegate*>(this)->commitData(edit); });
     return edit;
@@ -184,13 +184,13 @@ void Tscope_image::paintEvent(QPaintEvent*) {
   QPainter q(&shown);
   q.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   const Tscope& s = form_.scope_;
-  if (s.left_marker >= 0) {
-    q.setPen(pqt::to_qcolor(s.colours[colour_left]));
-    q.drawLine(0, s.left_marker, shown.width(), s.left_marker);
+  if (s.view.left_marker >= 0) {
+    q.setPen(pqt::to_qcolor(s.table.colours[colour_left]));
+    q.drawLine(0, s.view.left_marker, shown.width(), s.view.left_marker);
   }
-  if (s.right_marker >= 0) {
-    q.setPen(pqt::to_qcolor(s.colours[colour_right]));
-    q.drawLine(0, s.right_marker, shown.width(), s.right_marker);
+  if (s.view.right_marker >= 0) {
+    q.setPen(pqt::to_qcolor(s.table.colours[colour_right]));
+    q.drawLine(0, s.view.right_marker, shown.width(), s.view.right_marker);
   }
   q.end();
   p.drawImage(0, 0, shown);
@@ -314,8 +314,8 @@ TForm_scope::TForm_scope(Tscope& scope, Tscope_actions actions, QWidget* parent)
   resize(436, 430);
   run_colour_dialog = [](TForm_scope_colors& d) { return d.exec() == QDialog::Accepted; };
   build();
-  scope_.forget_markers();
-  scope_.zoom_value = 1.0;
+  scope_.view.forget_markers();
+  scope_.view.zoom_value = 1.0;
   live_timer_ = new QTimer(this);
   live_timer_->setInterval(40);
   connect(live_timer_, &QTimer::timeout, this, &TForm_scope::paint_live_rows);
@@ -485,7 +485,7 @@ void TForm_scope::build_scope_page(QWidget* page) {
   connect(spin_sample_reduction, &QSpinBox::valueChanged, this, [this](int q) {
     if (restoring_) return;
     scope_.set_sample_reduction_position(q);
-    Label_sample_reduction->setText(QString::number(scope_.sample_reduction));
+    Label_sample_reduction->setText(QString::number(scope_.recorder.sample_reduction));
   });
   reduction->addWidget(spin_sample_reduction);
   column->addLayout(reduction);
@@ -567,11 +567,11 @@ void TForm_scope::build_breakpoint_page(QWidget* page) {
   form->addRow("Display Compression during Sampling", Edit_compression_sampling);
   form->addRow("Posttriggering", Edit_posttrigger);
   connect(Edit_compression_sampling, &QLineEdit::returnPressed, this, [this] {
-    scope_.edit_compression_sampling = Edit_compression_sampling->text().toStdString();
+    scope_.table.edit_compression_sampling = Edit_compression_sampling->text().toStdString();
     scope_.commit_compression();
   });
   connect(Edit_posttrigger, &QLineEdit::returnPressed, this, [this] {
-    scope_.edit_posttrigger = Edit_posttrigger->text().toStdString();
+    scope_.table.edit_posttrigger = Edit_posttrigger->text().toStdString();
     scope_.commit_posttrigger();
   });
   layout->addLayout(form);
@@ -591,32 +591,32 @@ void TForm_scope::build_breakpoint_page(QWidget* page) {
 // Drawing
 
 void TForm_scope::fill_background() {
-  if (!image_.isNull()) image_.fill(pqt::to_qcolor(scope_.colours[colour_background]));
+  if (!image_.isNull()) image_.fill(pqt::to_qcolor(scope_.table.colours[colour_background]));
 }
 
 void TForm_scope::draw_position_bar() {
-  scope_.clamp_view();
+  scope_.view.clamp_view();
   if (position_image_.isNull()) return;
   position_image_.fill(Qt::black);
   QPainter p(&position_image_);
-  const int length = std::max(scope_.position_bar_length(), 1);
-  p.fillRect(0, scope_.view_position, position_image_.width(), length, QColor(0, 255, 255));
+  const int length = std::max(scope_.view.position_bar_length(), 1);
+  p.fillRect(0, scope_.view.view_position, position_image_.width(), length, QColor(0, 255, 255));
   p.end();
   Image_pos->update();
 }
 
 TForm_scope::Tpens TForm_scope::pens() const {
-  const auto& c = scope_.colours;
+  const auto& c = scope_.table.colours;
   return {pqt::to_qcolor(c[colour_background]), pqt::to_qcolor(c[colour_high]), pqt::to_qcolor(c[colour_low]),
           pqt::to_qcolor(c[colour_analog]), pqt::to_qcolor(c[colour_baseline])};
 }
 
 void TForm_scope::paint_sample(QPainter& p, const Tpens& c, int32_t sample, int from_y, int y0, int y1,
                                std::array<int32_t, scope_max_signals>& last_analog) {
-  const auto hist = [&](int32_t n) -> const std::vector<int32_t>& { return scope_.history(n); };
+  const auto hist = [&](int32_t n) -> const std::vector<int32_t>& { return scope_.recorder.history(n); };
   int x = 0;
-  for (int32_t n = 0; n < scope_.signal_count; ++n) {
-    const tsignals& s = scope_.table[size_t(n)];
+  for (int32_t n = 0; n < scope_.table.count; ++n) {
+    const tsignals& s = scope_.table.records[size_t(n)];
     const int32_t v = hist(n)[size_t(sample)];
     if (s.analog()) {
       const int32_t to = v / 20;
@@ -645,16 +645,16 @@ void TForm_scope::redraw() {
   draw_position_bar();
   if (image_.isNull()) return;
   fill_background();
-  const int h = scope_.image_height;
-  int32_t m = scope_.first_sample_of_view();
+  const int h = scope_.view.live.image_height;
+  int32_t m = scope_.view.first_sample_of_view();
   int step = 1, rows = h, per_row = 1;
-  if (scope_.zoom_value >= 1) {
-    per_row = std::max(round_int(scope_.zoom_value), 1);
+  if (scope_.view.zoom_value >= 1) {
+    per_row = std::max(round_int(scope_.view.zoom_value), 1);
   } else {
-    step = std::max(round_int(1 / scope_.zoom_value), 1);
+    step = std::max(round_int(1 / scope_.view.zoom_value), 1);
     rows = h / step;
   }
-  std::array<int32_t, scope_max_signals> last = scope_.last_analog;
+  std::array<int32_t, scope_max_signals> last = scope_.view.last_analog;
   const Tpens c = pens();
   QPainter p(&image_);
   for (int row = 0; row < rows; ++row) {
@@ -662,27 +662,27 @@ void TForm_scope::redraw() {
     m = (m + per_row) % scope_history;
   }
   p.end();
-  scope_.last_analog = last;
+  scope_.view.last_analog = last;
   Label1->setText(QString::number(ms_count));
-  label_compression->setText(QString::fromStdString(scope_.compression_caption()));
+  label_compression->setText(QString::fromStdString(scope_.view.compression_caption()));
   Image->update();
 }
 
 void TForm_scope::paint_live_rows() {
   Label1->setText(QString::number(ms_count));
-  const uint64_t fresh = scope_.rows_drawn - rows_painted_;
-  rows_painted_ = scope_.rows_drawn;
+  const uint64_t fresh = scope_.view.live.rows_drawn - rows_painted_;
+  rows_painted_ = scope_.view.live.rows_drawn;
   if (fresh == 0 || image_.isNull()) return;
-  const int h = scope_.image_height;
+  const int h = scope_.view.live.image_height;
   const int n = int(std::min<uint64_t>(fresh, uint64_t(h)));
   const Tpens c = pens();
   QPainter p(&image_);
   for (int i = n - 1; i >= 0; --i) {
-    const int row = ((scope_.live_row - 1 - i) % h + h) % h;
-    const int32_t sample = scope_.row_sample[size_t(row) % scope_.row_sample.size()];
+    const int row = ((scope_.view.live.live_row - 1 - i) % h + h) % h;
+    const int32_t sample = scope_.view.live.row_sample[size_t(row) % scope_.view.live.row_sample.size()];
     p.setPen(c.background);
     p.drawLine(0, row, image_.width() - 1, row);
-    paint_sample(p, c, sample, row - 1, row, row, scope_.last_analog);
+    paint_sample(p, c, sample, row - 1, row, row, scope_.view.last_analog);
   }
   p.end();
   Image->update();
@@ -691,8 +691,8 @@ void TForm_scope::paint_live_rows() {
 void TForm_scope::image_resized(const QSize& size) {
   image_ = QImage(size, QImage::Format_RGB32);
   // The live rows remember their samples for at most this many rows.
-  scope_.image_height = std::clamp(size.height(), 1, int(scope_.row_sample.size()));
-  scope_.forget_markers();
+  scope_.view.live.image_height = std::clamp(size.height(), 1, int(scope_.view.live.row_sample.size()));
+  scope_.view.forget_markers();
   update_labels();
   fill_background();
   if (!simulation_running) redraw();
@@ -707,7 +707,7 @@ void TForm_scope::run_starting() {
 void TForm_scope::run_started() {
   fill_background();
   draw_position_bar();
-  rows_painted_ = scope_.rows_drawn;
+  rows_painted_ = scope_.view.live.rows_drawn;
   fill_break_list();
   update_labels();
   Image->update();
@@ -715,14 +715,14 @@ void TForm_scope::run_started() {
 }
 
 void TForm_scope::update_labels() {
-  label_left->setText(QString::fromStdString(scope_.label_left));
-  Label_right->setText(QString::fromStdString(scope_.label_right));
-  panels_[0]->setText(QString::fromStdString(scope_.status_time));
-  panels_[1]->setText(QString::fromStdString(scope_.status_samples));
-  panels_[2]->setText(QString::fromStdString(scope_.status_break));
-  Shape_left->set_brush_colour(scope_.shape_left_colour);
-  Shape_right->set_brush_colour(scope_.shape_right_colour);
-  label_compression->setText(QString::fromStdString(scope_.compression_caption()));
+  label_left->setText(QString::fromStdString(scope_.view.label_left));
+  Label_right->setText(QString::fromStdString(scope_.view.label_right));
+  panels_[0]->setText(QString::fromStdString(scope_.view.status_time));
+  panels_[1]->setText(QString::fromStdString(scope_.view.status_samples));
+  panels_[2]->setText(QString::fromStdString(scope_.view.status_break));
+  Shape_left->set_brush_colour(scope_.view.shape_left_colour);
+  Shape_right->set_brush_colour(scope_.view.shape_right_colour);
+  label_compression->setText(QString::fromStdString(scope_.view.compression_caption()));
 }
 
 void TForm_scope::markers_changed() {
@@ -733,10 +733,10 @@ void TForm_scope::markers_changed() {
 void TForm_scope::header_changed() {
   HeaderControl1->sections.clear();
   int x = 0;
-  for (int32_t n = 1; n <= scope_.signal_count; ++n) {
-    const tsignals& s = scope_.table[size_t(n - 1)];
+  for (int32_t n = 1; n <= scope_.table.count; ++n) {
+    const tsignals& s = scope_.table.records[size_t(n - 1)];
     Tscope_header::Tsection section;
-    section.text = QString::fromStdString(scope_.section_text(n));
+    section.text = QString::fromStdString(scope_.table.section_text(n));
     section.left = x;
     section.width = column_width(s);
     section.owner_drawn = s.d2a;
@@ -746,7 +746,7 @@ void TForm_scope::header_changed() {
   // The header starts where the chart does.
   HeaderControl1->setContentsMargins(0, 0, 0, 0);
   HeaderControl1->update();
-  Label_names->setText(QString::fromStdString(scope_.names_line()));
+  Label_names->setText(QString::fromStdString(scope_.table.names_line()));
   if (page_ == 1) fill_breakpoint_grid();
 }
 
@@ -764,11 +764,12 @@ void TForm_scope::result_shown() {
 
 void TForm_scope::settings_loaded() {
   restoring_ = true;
-  pqt::place_window(*this, QRect(scope_.left, scope_.top, std::max(scope_.width, 100), std::max(scope_.height, 100)));
-  Edit_compression_sampling->setText(QString::fromStdString(scope_.edit_compression_sampling));
-  Edit_posttrigger->setText(QString::fromStdString(scope_.edit_posttrigger));
-  spin_sample_reduction->setValue(scope_.spin_sample_reduction);
-  Label_sample_reduction->setText(QString::number(scope_.sample_reduction));
+  pqt::place_window(*this, QRect(scope_.table.left, scope_.table.top, std::max(scope_.table.width, 100),
+                                 std::max(scope_.table.height, 100)));
+  Edit_compression_sampling->setText(QString::fromStdString(scope_.table.edit_compression_sampling));
+  Edit_posttrigger->setText(QString::fromStdString(scope_.table.edit_posttrigger));
+  spin_sample_reduction->setValue(scope_.table.spin_sample_reduction);
+  Label_sample_reduction->setText(QString::number(scope_.recorder.sample_reduction));
   restoring_ = false;
   grid_set_ = 0;
   fill_breakpoint_grid();
@@ -777,12 +778,12 @@ void TForm_scope::settings_loaded() {
 
 void TForm_scope::store_placement() {
   const QRect g = geometry();
-  scope_.left = g.x();
-  scope_.top = g.y();
-  scope_.width = g.width();
-  scope_.height = g.height();
-  scope_.edit_compression_sampling = Edit_compression_sampling->text().toStdString();
-  scope_.edit_posttrigger = Edit_posttrigger->text().toStdString();
+  scope_.table.left = g.x();
+  scope_.table.top = g.y();
+  scope_.table.width = g.width();
+  scope_.table.height = g.height();
+  scope_.table.edit_compression_sampling = Edit_compression_sampling->text().toStdString();
+  scope_.table.edit_posttrigger = Edit_posttrigger->text().toStdString();
 }
 
 // Break sets
@@ -814,14 +815,15 @@ QString TForm_scope::condition_mask(const tsignals& s) {
 void TForm_scope::fill_breakpoint_grid() {
   {
     const QSignalBlocker block(Tabs_breakpoints);
-    while (Tabs_breakpoints->count() < scope_.break_count)
+    while (Tabs_breakpoints->count() < scope_.table.break_count)
       Tabs_breakpoints->addTab(QString::number(Tabs_breakpoints->count() + 1));
-    while (Tabs_breakpoints->count() > scope_.break_count) Tabs_breakpoints->removeTab(Tabs_breakpoints->count() - 1);
+    while (Tabs_breakpoints->count() > scope_.table.break_count)
+      Tabs_breakpoints->removeTab(Tabs_breakpoints->count() - 1);
     for (int i = 0; i < Tabs_breakpoints->count(); ++i) Tabs_breakpoints->setTabText(i, QString::number(i + 1));
   }
   const QSignalBlocker block(sg_breakpoints);
-  sg_breakpoints->setRowCount(scope_.signal_count);
-  for (int r = 0; r < scope_.signal_count; ++r)
+  sg_breakpoints->setRowCount(scope_.table.count);
+  for (int r = 0; r < scope_.table.count; ++r)
     for (int c = 0; c < 2; ++c) {
       auto* item = new QTableWidgetItem;
       if (c == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -830,41 +832,41 @@ void TForm_scope::fill_breakpoint_grid() {
   const int tab = Tabs_breakpoints->currentIndex();
   grid_set_ = tab >= 0 ? tab + 1 : 0;
   if (grid_set_ == 0) return;
-  for (int r = 0; r < scope_.signal_count; ++r) {
-    sg_breakpoints->item(r, 0)->setText(QString::fromStdString(scope_.section_text(r + 1)));
+  for (int r = 0; r < scope_.table.count; ++r) {
+    sg_breakpoints->item(r, 0)->setText(QString::fromStdString(scope_.table.section_text(r + 1)));
     sg_breakpoints->item(r, 1)->setText(
-        QString::fromStdString(scope_.table[size_t(r)].break_conditions[size_t(grid_set_ - 1)]));
+        QString::fromStdString(scope_.table.records[size_t(r)].break_conditions[size_t(grid_set_ - 1)]));
   }
-  cb_breakpoint_toggle->setChecked(scope_.sets[size_t(grid_set_ - 1)].invert);
+  cb_breakpoint_toggle->setChecked(scope_.table.sets[size_t(grid_set_ - 1)].invert);
 }
 
 void TForm_scope::commit_grid_set() {
-  if (grid_set_ < 1 || grid_set_ > scope_.break_count) return;
-  for (int r = 0; r < scope_.signal_count && r < sg_breakpoints->rowCount(); ++r)
+  if (grid_set_ < 1 || grid_set_ > scope_.table.break_count) return;
+  for (int r = 0; r < scope_.table.count && r < sg_breakpoints->rowCount(); ++r)
     if (QTableWidgetItem* item = sg_breakpoints->item(r, 1))
-      scope_.table[size_t(r)].break_conditions[size_t(grid_set_ - 1)] = item->text().toStdString();
-  scope_.sets[size_t(grid_set_ - 1)].invert = cb_breakpoint_toggle->isChecked();
+      scope_.table.records[size_t(r)].break_conditions[size_t(grid_set_ - 1)] = item->text().toStdString();
+  scope_.table.sets[size_t(grid_set_ - 1)].invert = cb_breakpoint_toggle->isChecked();
 }
 
 void TForm_scope::commit_breakpoint_grid() {
   commit_grid_set();
-  scope_.edit_compression_sampling = Edit_compression_sampling->text().toStdString();
-  scope_.edit_posttrigger = Edit_posttrigger->text().toStdString();
+  scope_.table.edit_compression_sampling = Edit_compression_sampling->text().toStdString();
+  scope_.table.edit_posttrigger = Edit_posttrigger->text().toStdString();
 }
 
 void TForm_scope::parse_break_conditions() {
-  scope_.parse_break_conditions();
+  scope_.table.parse_break_conditions();
   fill_break_list();
 }
 
 void TForm_scope::fill_break_list() {
   filling_list_ = true;
   clb_break_enabled->clear();
-  for (int32_t n = 1; n <= scope_.break_count; ++n) {
-    auto* item = new QListWidgetItem(QString::fromStdString(scope_.set_caption(n)), clb_break_enabled);
+  for (int32_t n = 1; n <= scope_.table.break_count; ++n) {
+    auto* item = new QListWidgetItem(QString::fromStdString(scope_.table.set_caption(n)), clb_break_enabled);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(scope_.sets[size_t(n - 1)].enabled ? Qt::Checked : Qt::Unchecked);
-    item->setData(Qt::UserRole, scope_.sets[size_t(n - 1)].fired);
+    item->setCheckState(scope_.table.sets[size_t(n - 1)].enabled ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::UserRole, scope_.table.sets[size_t(n - 1)].fired);
   }
   filling_list_ = false;
 }
@@ -873,8 +875,8 @@ void TForm_scope::clb_break_enabledClickCheck(QListWidgetItem* item) {
   if (filling_list_ || !item) return;
   const int n = clb_break_enabled->row(item) + 1;
   const bool checked = item->checkState() == Qt::Checked;
-  if (n >= 1 && n <= scope_.break_count && scope_.sets[size_t(n - 1)].enabled != checked) {
-    scope_.set_enabled(n, checked);
+  if (n >= 1 && n <= scope_.table.break_count && scope_.table.sets[size_t(n - 1)].enabled != checked) {
+    scope_.table.set_enabled(n, checked);
     filling_list_ = true;
     item->setText(QString::number(n));
     filling_list_ = false;
@@ -902,12 +904,12 @@ void TForm_scope::tab_changed(int) {
 }
 
 void TForm_scope::knop_addClick() {
-  if (scope_.break_count >= scope_break_sets) return;
+  if (scope_.table.break_count >= scope_break_sets) return;
   commit_grid_set();
   scope_.add_break_set();
   {
     const QSignalBlocker block(Tabs_breakpoints);
-    Tabs_breakpoints->addTab(QString::number(scope_.break_count));
+    Tabs_breakpoints->addTab(QString::number(scope_.table.break_count));
     if (Tabs_breakpoints->count() == 1) Tabs_breakpoints->setCurrentIndex(0);
   }
   fill_breakpoint_grid();
@@ -931,12 +933,12 @@ void TForm_scope::knop_deleteClick() {
 // Signals in the header
 
 void TForm_scope::header_popup(int section, const QPoint& global) {
-  if (section < 0 || section >= scope_.signal_count) {
+  if (section < 0 || section >= scope_.table.count) {
     popup_signal_ = -1;
     return;
   }
   popup_signal_ = section + 1;
-  const tsignals& s = scope_.table[size_t(section)];
+  const tsignals& s = scope_.table.records[size_t(section)];
   Analog1->setEnabled(s.k == signal_kind_mcu);
   Analog1->setText(s.d2a ? "Digital" : "Analog");
   PopupMenu1->popup(global);
@@ -960,7 +962,7 @@ void TForm_scope::header_drag(int from, int to) { scope_.move_signal(from + 1, t
 
 void TForm_scope::position_bar_click(int y) {
   if (simulation_running) return;
-  scope_.view_position = y;
+  scope_.view.view_position = y;
   redraw();
   scope_.redraw_markers();
 }
@@ -969,22 +971,22 @@ void TForm_scope::image_mouse_down(Qt::MouseButton button, int y) {
   if (simulation_running) return;
   dragging_ = true;
   drag_left_ = button == Qt::LeftButton;
-  scope_.draw_marker(drag_left_, y);
+  scope_.view.draw_marker(drag_left_, y);
   Edit_compression_sampling->setEnabled(false);
   Edit_dummy->setFocus();
 }
 
 void TForm_scope::image_mouse_move(int y) {
-  if (dragging_ && !simulation_running) scope_.draw_marker(drag_left_, y);
+  if (dragging_ && !simulation_running) scope_.view.draw_marker(drag_left_, y);
 }
 
 void TForm_scope::image_mouse_up() { dragging_ = false; }
 
 void TForm_scope::UpDown_buttonClick(bool up) {
-  const int position = scope_.updown_position + (up ? 1 : -1);
+  const int position = scope_.view.updown_position + (up ? 1 : -1);
   if (!simulation_running && position < -5) return;
-  scope_.updown_click(position);
-  label_compression->setText(QString::fromStdString(scope_.compression_caption()));
+  scope_.view.updown_click(position);
+  label_compression->setText(QString::fromStdString(scope_.view.compression_caption()));
 }
 
 bool TForm_scope::eventFilter(QObject* watched, QEvent* event) {
@@ -1009,38 +1011,38 @@ void TForm_scope::Edit_dummyKeyDown(int key) {
       }
       break;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: scope_.page(key == Qt::Key_PageDown); break;
+    case Qt::Key_PageDown: scope_.view.page(key == Qt::Key_PageDown); break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-      if (!simulation_running) scope_.arrow(key == Qt::Key_Up);
+      if (!simulation_running) scope_.view.arrow(key == Qt::Key_Up);
       break;
     default: break;
   }
 }
 
 void TForm_scope::sb_startClick() {
-  scope_.status_time.clear();
-  scope_.status_samples.clear();
+  scope_.view.status_time.clear();
+  scope_.view.status_samples.clear();
   update_labels();
   if (actions_.run) actions_.run();
 }
 
 void TForm_scope::sb_single_stepClick() {
-  scope_.status_time.clear();
-  scope_.status_samples.clear();
+  scope_.view.status_time.clear();
+  scope_.view.status_samples.clear();
   update_labels();
   if (actions_.single_step) actions_.single_step();
 }
 
 void TForm_scope::sb_loopClick() {
-  scope_.status_time.clear();
-  scope_.status_samples.clear();
+  scope_.view.status_time.clear();
+  scope_.view.status_samples.clear();
   update_labels();
   if (actions_.loop) actions_.loop();
 }
 
 void TForm_scope::sb_stopClick() {
-  scope_.updown_position = round_int(std::log2(scope_.zoom_value));
+  scope_.view.updown_position = round_int(std::log2(scope_.view.zoom_value));
   if (actions_.stop) actions_.stop();
 }
 
@@ -1048,8 +1050,8 @@ void TForm_scope::knop_helpClick() { open_help_file(doc_directory + "Benchora_de
 
 void TForm_scope::show_scope_colors() {
   TForm_scope_colors dialog(this);
-  dialog.set_colours(scope_.colours);
-  if (run_colour_dialog(dialog)) scope_.colours = dialog.colours();
+  dialog.set_colours(scope_.table.colours);
+  if (run_colour_dialog(dialog)) scope_.table.colours = dialog.colours();
 }
 
 TForm_scope* create_scope_window(TForm_Benchora& main_window) {

@@ -153,7 +153,7 @@ public:
   void sb_stopClick();
   void knop_helpClick();
 
-  int marker_row(bool left) const { return left ? scope_.left_marker : scope_.right_marker; }
+  int marker_row(bool left) const { return left ? scope_.view.left_marker : scope_.view.right_marker; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

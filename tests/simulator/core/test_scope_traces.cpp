@@ -60,24 +60,25 @@ protected:
   }
   static void summary(std::ostream& out, Tscope& s, const std::string& title) {
     out << "== " << title << "\n";
-    out << "write_index=" << s.write_index << " samples=" << s.run_samples << " rows=" << s.rows_drawn
-        << " live_row=" << s.live_row << " triggered=" << scope_triggered << " break=" << scope_break_number
-        << " status=" << s.status_break << "\n";
+    out << "write_index=" << s.recorder.write_index << " samples=" << s.recorder.run_samples
+        << " rows=" << s.view.live.rows_drawn << " live_row=" << s.view.live.live_row
+        << " triggered=" << scope_triggered << " break=" << scope_break_number << " status=" << s.view.status_break
+        << "\n";
     uint64_t rows_hash = 14695981039346656037ull;
-    for (int32_t v : s.row_sample) rows_hash = (rows_hash ^ uint32_t(v)) * 1099511628211ull;
+    for (int32_t v : s.view.live.row_sample) rows_hash = (rows_hash ^ uint32_t(v)) * 1099511628211ull;
     out << "row_samples=" << rows_hash << "\n";
-    for (int32_t n = 0; n < s.signal_count; ++n) {
-      const std::vector<int32_t>& h = s.history(n);
+    for (int32_t n = 0; n < s.table.count; ++n) {
+      const std::vector<int32_t>& h = s.recorder.history(n);
       std::vector<std::pair<int32_t, int32_t>> runs;  // value, length
       uint64_t hash = 14695981039346656037ull;
       for (int32_t i = 1; i <= scope_history; ++i) {
-        const int32_t v = h[size_t((s.write_index + i) % scope_history)];
+        const int32_t v = h[size_t((s.recorder.write_index + i) % scope_history)];
         hash = (hash ^ uint32_t(v)) * 1099511628211ull;
         if (!runs.empty() && runs.back().first == v) ++runs.back().second;
         else runs.emplace_back(v, 1);
       }
-      out << s.section_text(n + 1) << " changes=" << s.changes(n) << " last=" << s.newest(n) << " hash=" << hash
-          << " runs=" << runs.size() << " :";
+      out << s.table.section_text(n + 1) << " changes=" << s.recorder.changes(n) << " last=" << s.recorder.newest(n)
+          << " hash=" << hash << " runs=" << runs.size() << " :";
       for (size_t i = 0; i < runs.size(); ++i) {
         if (i == 6 && runs.size() > 12) {
           out << " ...";
@@ -87,7 +88,7 @@ protected:
       }
       out << "\n";
     }
-    out << "left=" << s.label_left << "|\nright=" << s.label_right << "|\n";
+    out << "left=" << s.view.label_left << "|\nright=" << s.view.label_right << "|\n";
   }
 };
 
@@ -95,22 +96,22 @@ TEST_F(Scope_traces, StayAsRecorded) {
   std::ostringstream out;
   Tscope s(circuit());
   add_signals(s);
-  s.edit_compression_sampling = "1003";
+  s.table.edit_compression_sampling = "1003";
   run(s, 30011);
   summary(out, s, "reduction 1, 30011 ticks");
 
   s.set_sample_reduction_position(2);  // 5
-  s.edit_compression_sampling = "7";
+  s.table.edit_compression_sampling = "7";
   run(s, 12345);
   summary(out, s, "reduction 5, 12345 ticks");
 
   // Between runs: one more signal, the first moved to the end (histories
   // move along), the power supply's signal removed (no question).
   s.add_signal(1, 9, signal_kind_pin, 0, 1, "");  // RB1
-  s.move_signal(1, s.signal_count);
+  s.move_signal(1, s.table.count);
   s.delete_signal(12);
   s.set_sample_reduction_position(0);
-  s.edit_compression_sampling = "1";
+  s.table.edit_compression_sampling = "1";
   run(s, 7001);
   summary(out, s, "after changes, reduction 1, 7001 ticks");
 
@@ -126,18 +127,18 @@ TEST_F(Scope_traces, StayAsRecorded) {
 
   // A break when PORTB reaches 0x05 in its low bits, ten samples after.
   s.add_break_set();
-  for (int32_t n = 1; n <= s.signal_count; ++n)
-    if (s.section_text(n) == "1-PORTB") s.table[size_t(n - 1)].break_conditions[0] = "0101";
-  s.set_enabled(1, true);
-  s.edit_posttrigger = "10";
+  for (int32_t n = 1; n <= s.table.count; ++n)
+    if (s.table.section_text(n) == "1-PORTB") s.table.records[size_t(n - 1)].break_conditions[0] = "0101";
+  s.table.set_enabled(1, true);
+  s.table.edit_posttrigger = "10";
   s.commit_posttrigger();
-  s.parse_break_conditions();
+  s.table.parse_break_conditions();
   s.set_sample_reduction_position(0);
   run(s, 200000);
   summary(out, s, "break on PORTB");
 
   // Loop: posttrigger count + 1 samples.
-  s.set_enabled(1, false);
+  s.table.set_enabled(1, false);
   run(s, 200000, true);
   summary(out, s, "loop");
 
@@ -210,7 +211,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     run(s, 30011);
     summary(out, s, "reduction 1");
     s.set_sample_reduction_position(2);
-    s.edit_compression_sampling = "7";
+    s.table.edit_compression_sampling = "7";
     // A window writes a register that the program does not touch.
     int polls = 0;
     host_.on_process_events = [&](int) {
@@ -222,11 +223,11 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     summary(out, s, "reduction 5, a register written between ticks");
     s.set_sample_reduction_position(0);
     s.add_break_set();
-    s.table[2].break_conditions[0] = "11";  // PORTB's low bits
-    s.set_enabled(1, true);
-    s.edit_posttrigger = "25";
+    s.table.records[2].break_conditions[0] = "11";  // PORTB's low bits
+    s.table.set_enabled(1, true);
+    s.table.edit_posttrigger = "25";
     s.commit_posttrigger();
-    s.parse_break_conditions();
+    s.table.parse_break_conditions();
     run(s, 400000);
     summary(out, s, "break");
     EXPECT_TRUE(scope_triggered) << out.str();
@@ -300,7 +301,7 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     run(s, 30011);
     summary(out, s, "reduction 1");
     s.set_sample_reduction_position(2);
-    s.edit_compression_sampling = "7";
+    s.table.edit_compression_sampling = "7";
     run(s, 12345);
     summary(out, s, "reduction 5");
     int polls = 0;
@@ -352,7 +353,7 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
   EXPECT_EQ(got, scenario(every));
   // The logs' base moving on twice during the run changes nothing.
   Tcounting_scope moved(circuit());
-  moved.log_base_span = 25000;
+  moved.recorder.log_base_span = 25000;
   EXPECT_EQ(got, scenario(moved));
 }
 
@@ -439,7 +440,8 @@ TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
       for (int32_t n = 0; n < count; ++n) {
         const int32_t loc = first + n;
         if (loc % 128 == 0) continue;
-        EXPECT_EQ(s.newest(n), pic->peek_register(loc / 128, loc % 128)) << "device " << d << " location " << loc;
+        EXPECT_EQ(s.recorder.newest(n), pic->peek_register(loc / 128, loc % 128))
+            << "device " << d << " location " << loc;
       }
     }
   }
