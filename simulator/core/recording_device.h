@@ -2,8 +2,9 @@
 // A device that records its own changes: a stamp that moves whenever any of
 // the values below may have changed, and those values where they lie in its
 // memory, so that the scope reads them straight from there and looks at
-// them only when the stamp moved. A PIC implements it (its cycle count);
-// any device may. Found through Tdevice::as_recording.
+// them only when the stamp moved. Such a device changes only its own memory
+// and pins, never the pins its own are connected to. A PIC implements it
+// (its cycle count); any device may. Found through Tdevice::as_recording.
 
 #include <cstdint>
 

@@ -50,6 +50,10 @@ public:
   void resolve_signal_names() override;
   void set_running(bool starting) override;
   void sample_tick() override;
+  void sample_full_tick() override {
+    recorder.full_tick();
+    sample_tick();
+  }
   bool needs_every_tick() const override { return recorder.needs_every_tick(); }
   void pass_ticks(uint64_t ticks) override { recorder.pass_ticks(ticks); }
   void take_plain(Tplain_record& record) override { recorder.take_plain(record); }

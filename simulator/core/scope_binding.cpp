@@ -30,6 +30,13 @@ int level_pins(const tio_pin& pin, const tio_pin* out[3]) {
   return n;
 }
 
+// The tick loop calls a device's phases in every tick, or only in its full
+// ticks.
+bool steps_every_tick(const Tdevice& d) {
+  const Ttick_needs n = d.tick_needs();
+  return n.phase1 == Tticks::every || n.phase2 == Tticks::every;
+}
+
 }  // namespace
 
 Tscope_recorder::Tsource Tscope_recorder::make_source(const tsignals& s) const {
@@ -83,12 +90,16 @@ Tscope_recorder::Tsource Tscope_recorder::make_source(const tsignals& s) const {
       if (level_pins(*s.pin, parts) == 3) {
         src.read = Tread::wired_level;
       } else {
+        // The pin whose state it reads: the same source for every pin
+        // that reads it.
+        const tio_pin* read = c ? c : s.pin;
         src.read = Tread::level;
-        src.at = c ? &c->state : &s.pin->state;
+        src.at = &read->state;
+        src.pin = read;
         src.pin_state = true;
-        src.pin_owner = s.pin->owner;
+        src.pin_owner = read->owner;
+        src.pin_number = read->index;
       }
-      src.pin_number = s.p;
   }
   if (src.read == Tread::zero) src = Tsource{};
   return src;
@@ -132,6 +143,8 @@ void Tscope_recorder::detach() {
   gates_.clear();
   every_sample_ = {};
   every_any_ = false;
+  full_ticks_only_ = {};
+  full_matters_ = false;
   straight_gate_ = nullptr;
   build_plain_record();
 }
@@ -139,32 +152,57 @@ void Tscope_recorder::detach() {
 void Tscope_recorder::attach() {
   detach();
   // Which device may write each pin: its owner, and every device with a pin
-  // connected to it (analog partners and plug-ins write their source).
-  std::vector<std::pair<const tio_pin*, const Tdevice*>> writers;
+  // connected to it (analog partners and plug-ins write their source), but
+  // a recording device, which writes only its own.
+  std::vector<std::pair<const tio_pin*, Tdevice*>> writers;
   for (int32_t i = 0; i <= circuit_.device_count; ++i) {
-    const Tdevice* d = circuit_.device(i);
-    if (!d) continue;
+    Tdevice* d = circuit_.device(i);
+    if (!d || d->as_recording()) continue;
     for (const tio_pin& q : d->pins)
       if (q.connection && q.connection->owner != d) writers.emplace_back(q.connection, d);
   }
-  // The device whose stamp tells when the source may have changed, and its
-  // device object; null where another device may change it.
-  auto gate_of = [&](const Tsource& src, const tsignals& s) -> Tdevice* {
-    if (src.read == Tread::zero) return nullptr;
-    if (src.read == Tread::mcu_value && !s.rec) return nullptr;
-    if (s.k == signal_kind_register || s.k == signal_kind_stack || s.k == signal_kind_mcu)
-      return s.rec ? circuit_.device(s.d) : nullptr;
-    // A pin: only a recording device's own pins that nothing else writes.
-    const tio_pin* parts[3];
-    const int np = level_pins(*s.pin, parts);
-    Tdevice* owner = s.pin->owner;
-    if (!owner->as_recording()) return nullptr;
-    for (int i = 0; i < np; ++i) {
-      if (parts[i]->owner != owner) return nullptr;
-      for (const auto& [target, device] : writers)
-        if (target == parts[i] && device != owner) return nullptr;
+  // The tick loop calls the other devices only in its full ticks.
+  auto every_tick = [&](const Tdevice* d) { return d != circuit_.device(0) && steps_every_tick(*d); };
+  // When a source may change: behind the stamp of the recording device
+  // that alone changes it in the other ticks (`gate`), only in full ticks,
+  // or in any tick. `alone`: nothing else changes it, not even in full
+  // ticks.
+  enum class Twhen { gated, full_ticks, any_tick };
+  auto when = [&](const Tsource& src, const tsignals& s, Tdevice*& gate, bool& alone) {
+    gate = nullptr;
+    alone = true;
+    if (src.read == Tread::mcu_value && !s.rec) return Twhen::any_tick;
+    if (s.k == signal_kind_register || s.k == signal_kind_stack || s.k == signal_kind_mcu) {
+      gate = s.rec ? circuit_.device(s.d) : nullptr;
+      return gate ? Twhen::gated : Twhen::any_tick;
     }
-    return owner;
+    // A pin: the states it reads, and who writes them.
+    const tio_pin* parts[3];
+    int np = 1;
+    parts[0] = src.read == Tread::level ? src.pin : s.pin;
+    if (src.read == Tread::wired_level) np = level_pins(*s.pin, parts);
+    Tdevice* stepping = nullptr;
+    for (int i = 0; i < np; ++i) {
+      auto look = [&](Tdevice* d) {
+        if (!every_tick(d)) {
+          alone = false;
+          return true;
+        }
+        if (stepping && stepping != d) return false;
+        stepping = d;
+        return true;
+      };
+      if (!look(parts[i]->owner)) return Twhen::any_tick;
+      for (const auto& [target, device] : writers)
+        if (target == parts[i] && !look(device)) return Twhen::any_tick;
+    }
+    if (!stepping) return Twhen::full_ticks;
+    // The device's record of its own cycles covers only its own pins.
+    for (int i = 0; i < np; ++i)
+      if (parts[i]->owner != stepping) return Twhen::any_tick;
+    if (!stepping->as_recording()) return Twhen::any_tick;
+    gate = stepping;
+    return Twhen::gated;
   };
   table_.bind_records();
   // The watches point into sources_: it must not move while it fills.
@@ -177,13 +215,19 @@ void Tscope_recorder::attach() {
     while (i < sources_.size() && !sources_[i].same_as(src)) ++i;
     if (i == sources_.size()) {
       sources_.push_back(std::move(src));
+      Tdevice* owner = nullptr;
+      bool alone = true;
       if (sources_[i].read == Tread::zero) {
         // Nothing to read: the first sample logs its 0.
-      } else if (Tdevice* owner = gate_of(sources_[i], s)) {
+      } else if (const Twhen w = when(sources_[i], s, owner, alone); w == Twhen::gated) {
         Irecording_device* rec = owner->as_recording();
         auto g = std::find_if(gates_.begin(), gates_.end(), [&](const Tgate& x) { return x.device == rec; });
         if (g == gates_.end()) g = gates_.insert(gates_.end(), Tgate{rec, owner, &rec->change_stamp(), never_seen, {}});
         g->watches.add(sources_[i]);
+        full_matters_ |= !alone;
+      } else if (w == Twhen::full_ticks) {
+        full_ticks_only_.add(sources_[i]);
+        full_matters_ = true;
       } else {
         every_sample_.add(sources_[i]);
       }
@@ -209,6 +253,7 @@ uint64_t Tscope_recorder::binding_fingerprint() const {
     mix(uint64_t(reinterpret_cast<uintptr_t>(d)));
     if (!d) continue;
     mix(d->pins.size());
+    mix(steps_every_tick(*d));
     for (const tio_pin& q : d->pins) {
       mix(uint64_t(reinterpret_cast<uintptr_t>(q.connection)));
       mix(q.kind);

@@ -96,7 +96,7 @@ void Tscope_recorder::Twatches::refresh() {
 }
 
 std::vector<Tscope_recorder::Twatches*> Tscope_recorder::watch_sets() {
-  std::vector<Twatches*> all{&every_sample_};
+  std::vector<Twatches*> all{&every_sample_, &full_ticks_only_};
   for (Tgate& g : gates_) all.push_back(&g.watches);
   return all;
 }
@@ -191,28 +191,37 @@ void Tscope_recorder::follow_draws(uint32_t t, uint32_t compression) {
     return true;
   }
   bool changed = false;
-  for (Tgate& g : gates_) changed |= scan(g.watches);
-  return changed | scan(every_sample_);
+  for (Twatches* w : watch_sets()) changed |= scan(*w);
+  return changed;
 }
 
 void Tscope_recorder::choose_path() {
-  const bool straight = gates_.size() == 1 && !every_any_ && !read_all_ && table_.break_count == 0;
+  const bool straight = gates_.size() == 1 && !every_any_ && !read_all_ && table_.break_count == 0 &&
+                        full_seen_ == full_ticks_;
   straight_gate_ = straight ? &gates_[0] : nullptr;
   plain_->ready = straight && plain_usable_ && sample_reduction == 1;
 }
 
 [[gnu::noinline]] void Tscope_recorder::sample_sets(bool draw) {
   bool changed = false;
+  // In a full tick, or the first sample after one, any device may have
+  // changed any source.
+  const bool full = full_seen_ != full_ticks_;
   if (read_all_) [[unlikely]] {
     changed = read_all_sources();
   } else {
     for (Tgate& g : gates_) {
       const uint64_t now = *g.stamp;
-      if (now == g.seen) continue;
+      if (now == g.seen && !full) continue;
       g.seen = now;
       changed |= scan(g.watches);
     }
     if (every_any_) changed |= scan(every_sample_);
+    if (full) changed |= scan(full_ticks_only_);
+  }
+  if (full) {
+    full_seen_ = full_ticks_;
+    choose_path();
   }
   const int32_t nsets = table_.break_count;
   if (nsets > 0) {
@@ -271,6 +280,9 @@ void Tscope_recorder::evaluate_break_sets() {
 
 bool Tscope_recorder::needs_every_tick() const {
   if (scope_triggered || every_any_ || gates_.size() > 1) return true;
+  // Without a gate, no tick may be passed after a full tick whose sample
+  // the reduction put off, until that sample.
+  if (gates_.empty() && full_seen_ != full_ticks_) return true;
   // A single processor's signals: its gate tells the loop when to sample.
   return gates_.empty() && read_all_ && !sources_.empty();
 }

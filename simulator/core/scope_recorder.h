@@ -99,6 +99,15 @@ public:
     }
     sample_sets(draw);
   }
+  // Before the sample of a full tick (Iscope_link::sample_full_tick).
+  // Until its sample (which a reduction may put off) the tick loop calls
+  // in every tick: no tick is passed before it.
+  void full_tick() {
+    if (!full_matters_) return;
+    ++full_ticks_;
+    straight_gate_ = nullptr;
+    loop_seen_ = never_seen;
+  }
   bool needs_every_tick() const;
   void pass_ticks(uint64_t ticks);
   void take_plain(Tplain_record& record);
@@ -302,6 +311,14 @@ private:
   std::vector<Tgate> gates_;
   Twatches every_sample_;  // sources looked at in every sample
   bool every_any_ = false;
+  // Sources that only devices called in the tick loop's full ticks change
+  // (or windows, while it processes events): looked at in the sample of a
+  // full tick. Where such sources exist, or such a device may also change
+  // a gate's source, a full tick's sample looks at every source, and the
+  // next sample does where the reduction skipped that one.
+  Twatches full_ticks_only_;
+  bool full_matters_ = false;
+  uint64_t full_ticks_ = 0, full_seen_ = 0;
   // The only gate while every source is behind it, nothing is to be read
   // in full and no break set exists: the sample's straight path.
   Tgate* straight_gate_ = nullptr;

@@ -8,6 +8,7 @@
 // the marker lines.
 #include "scope_test_fixture.h"
 #include "devices/dev_dipswitch.h"
+#include "devices/dev_keymatrix.h"
 #include "random_program.h"
 
 #include <cstdlib>
@@ -416,6 +417,146 @@ TEST_F(Scope_traces, RandomProgramsSampleAsInEveryTick) {
       }
   // Most ticks were the chip's own.
   EXPECT_LT(calls, ticks / 2);
+}
+
+// Random programs on a 16F628 among devices that change at their own
+// rates: an LED bar and a seven-segment display on PORTB (they step on
+// their wake and every 100 microseconds), the display's commons on the
+// power supply, DIP switches on its inputs, pulled up by RB0 and turned
+// while the run processes events, and a key matrix on RB1 and the ground whose keys, clicked
+// meanwhile, join its rows to them (both step every millisecond). Signals on the pins
+// of all of them and on the chip's registers sample as in every tick,
+// through sample reductions and back: with the chip the only device that
+// steps in every tick, where it records them itself; beside a faster chip,
+// where it runs a cycle in one tick of 25 and a reduction may put off the
+// sample of a tick in which the other devices acted; and beside a
+// generator on RB7 that steps in every tick.
+TEST_F(Scope_traces, SignalsOnOtherDevicesPinsSampleAsInEveryTick) {
+  enum class Tbeside { nothing, faster_chip, generator } beside = Tbeside::nothing;
+  uint64_t first_calls = 0;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    std::mt19937 rng(seed);
+    const std::vector<uint16_t> words = random_program(rng);
+    auto scenario = [&](Tscope& s) {
+      circuit().free_devices();
+      // The devices' clocks from the same start.
+      tick_count = 0;
+      tick_100us_count = ms_count = 0;
+      flag_100us = flag_1ms = flag_10ms = false;
+      auto& pic = add_pic({}, "4000000", 2);
+      for (size_t i = 0; i < words.size(); ++i) pic.program[i] = words[i];
+      pic.predecode();
+      EXPECT_TRUE(create_device(circuit(), 6));   // 2: LED bar
+      EXPECT_TRUE(create_device(circuit(), 28));  // 3: seven-segment display
+      EXPECT_TRUE(create_device(circuit(), 9));   // 4: DIP switches
+      EXPECT_TRUE(create_device(circuit(), 7));   // 5: key matrix
+      Tdevice& bar = *circuit().devices[2];
+      Tdevice& digits = *circuit().devices[3];
+      auto& dip = dynamic_cast<Tdevice_DIPswitch&>(*circuit().devices[4]);
+      for (int32_t k = 0; k < 8; ++k) {
+        bar.update_connection(k, 1, 8 + k);
+        digits.update_connection(k, 1, 8 + k);
+      }
+      for (int32_t k = 8; k < 12; ++k) digits.update_connection(k, 0, 1);
+      dip.set_switch_count(6);
+      dip.update_connection(0, 1, 8);  // its pull-up from RB0
+      const int32_t inputs[6] = {0, 1, 2, 3, 4, 12};
+      for (int32_t k = 0; k < 6; ++k) pic.update_connection(inputs[k], 4, 2 + k);
+      auto& keys = dynamic_cast<Tdevice_Keymatrix&>(*circuit().devices[5]);
+      keys.set_layout(2, 2);
+      keys.duration = 2;
+      keys.update_connection(2, 1, 9);
+      keys.update_connection(3, 0, 0);
+      if (beside == Tbeside::generator) {
+        EXPECT_TRUE(create_device(circuit(), 4));  // 6
+        circuit().devices[6]->presets_from_file({"0", "0", "7000", "S1U"});
+        pic.update_connection(15, 6, 0);
+      } else if (beside == Tbeside::faster_chip) {
+        add_pic(counting, "100000000");
+      }
+      int polls = 0;
+      host_.on_process_events = [&dip, &keys, &polls](int) {
+        ++polls;
+        for (int32_t k = 0; k < 6; ++k) dip.set_down(k, (polls * (k + 1)) % 5 < 2);
+        keys.click(polls % 4);
+      };
+      for (int32_t r : {0x20, 0x21, 0x70, 0x04, 0x0B}) s.add_signal(1, r, signal_kind_register, 0, 8, "");
+      for (int32_t p : {8, 9, 12, 13}) s.add_signal(1, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {0, 1, 7}) s.add_signal(2, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {0, 5, 9}) s.add_signal(3, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {2, 3, 7}) s.add_signal(4, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {0, 1}) s.add_signal(5, p, signal_kind_pin, 0, 1, "");
+      s.add_signal(4, 2, signal_kind_analog, 0, 8, "");
+      s.add_signal(2, 0, signal_kind_analog, 0, 8, "");
+      if (beside == Tbeside::generator) s.add_signal(6, 0, signal_kind_pin, 0, 1, "");
+      s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+      s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+      std::ostringstream out;
+      run(s, 40010);
+      if (auto* counting = dynamic_cast<Tcounting_scope*>(&s)) first_calls = counting->calls;
+      summary(out, s, "seed " + std::to_string(seed));
+      for (int32_t q : {1, 2}) {
+        s.set_sample_reduction_position(q);
+        run(s, 30011);
+        summary(out, s, "reduction position " + std::to_string(q));
+      }
+      s.set_sample_reduction_position(0);
+      run(s, 20011);
+      host_.on_process_events = nullptr;
+      summary(out, s, "reduction 1 again");
+      return out.str();
+    };
+    for (Tbeside way : {Tbeside::nothing, Tbeside::faster_chip, Tbeside::generator}) {
+      beside = way;
+      Tcounting_scope fast(circuit());
+      const std::string got = scenario(fast);
+      // The first run, at reduction 1.
+      if (way == Tbeside::nothing) {
+        EXPECT_LT(first_calls, 40010u / 4) << "seed " << seed;
+      }
+      Tevery_tick_scope every(circuit());
+      ASSERT_EQ(got, scenario(every)) << "seed " << seed << " way " << int(way);
+    }
+  }
+}
+
+// DIP switches pulled up by a fast chip's RB0 change their outputs in the
+// millisecond ticks; a slow chip beside it, whose register is on the scope
+// too, runs a cycle in about one tick of 33, out of step with the
+// milliseconds. At a sample reduction of 5 the millisecond tick's own
+// sample is put off, and the ticks up to the slow chip's next cycle still
+// sample the switches' new outputs.
+TEST_F(Scope_traces, AFullTicksChangeIsSampledWhenTheReductionPutsItsSampleOff) {
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    tick_count = 0;
+    tick_100us_count = ms_count = 0;
+    flag_100us = flag_1ms = flag_10ms = false;
+    add_pic({op::go_to(0)}, "3002000");
+    // TRISB := 0; loop: incf PORTB,f; goto loop
+    add_pic({0x1683, 0x0186, 0x1283, 0x0A86, 0x2803}, "100000000");
+    EXPECT_TRUE(create_device(circuit(), 9));
+    circuit().devices[3]->update_connection(0, 2, 8);
+    s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+    s.add_signal(3, 2, signal_kind_pin, 0, 1, "");
+    // The samples from tick 2 on, five ticks apart: never in a millisecond
+    // tick.
+    run(s, 2);
+    s.set_sample_reduction_position(2);
+    std::ostringstream out;
+    for (int k = 0; k < 4; ++k) {
+      run(s, 250001);
+      summary(out, s, "run " + std::to_string(k));
+    }
+    return out.str();
+  };
+  Tcounting_scope gated(circuit());
+  const std::string got = scenario(gated);
+  EXPECT_LT(gated.calls, tick_count / 2);
+  // The switches' outputs changed in most millisecond ticks.
+  EXPECT_EQ(got.find("3-Switch1 changes=0"), std::string::npos) << got;
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
 }
 
 // Every register reads in the scope as the model reads it, on both chip
