@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -309,6 +310,86 @@ TEST_F(Scope_form, TheChartAfterARunShowsTheRecordedSamples) {
     for (int bit = 0; bit < 3; ++bit)
       EXPECT_EQ(pixel(14 + 40 - 4 * bit, row), (model.recorder.history(1)[size_t(m)] >> bit) & 1 ? red : lime);
   }
+}
+
+// A counting PIC on the chart: RB0, PORTB, the program counter, a counter
+// drawn as an analog trace.
+class Scope_form_run : public Scope_form {
+protected:
+  void SetUp() override {
+    Scope_form::SetUp();
+    ASSERT_TRUE(create_device(circuit(), 2));
+    auto& pic = dynamic_cast<tPIC_14_coreform&>(*circuit().devices[1]);
+    // TRISB := 0; loop: incf PORTB,f; incf 0x20,f; goto loop
+    const uint16_t words[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x0AA0, 0x2803};
+    for (size_t i = 0; i < std::size(words); ++i) pic.program[i] = words[i];
+    pic.predecode();
+    model.add_signal(1, 8, signal_kind_pin, 0, 1, "");
+    model.add_signal(1, 6, signal_kind_register, 0, 8, "");
+    model.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    model.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");
+    model.toggle_analog(4);
+  }
+  void run(uint64_t ticks) {
+    Trun_control r(circuit());
+    r.set_scope(&model);
+    r.stop_at_tick = tick_count + ticks;
+    r.sb_startClick();
+  }
+};
+
+// The rows a run draws live are the samples a full redraw shows in them,
+// bit for bit: the live rows hold the newest samples round the image from
+// the live row on, the redraw after the run the same samples from the top.
+TEST_F(Scope_form_run, LiveRowsDrawWhatAFullRedrawDraws) {
+  model.table.edit_compression_sampling = "1";
+  run(30011);
+  const QImage redrawn = form->image().copy();
+  form->paint_live_rows();
+  const QImage& live = form->image();
+  const int h = model.view.live.image_height;
+  const int live_row = model.view.live.live_row;
+  const int32_t newest = model.recorder.write_index;
+  // Up to the analog trace, which the live drawing draws from the row
+  // before and the redraw into the row after.
+  const int digital_width = 8 + 32 + 10 + 10 + 52 + 10 + 4 + 10;
+  int compared = 0;
+  for (int row = 1; row < h; ++row) {
+    const int32_t sample = (model.view.first_sample_of_view() + row) % scope_history;
+    const int ago = (newest - sample + scope_history) % scope_history;
+    const int live_at = ((live_row - 1 - ago) % h + h) % h;
+    ASSERT_EQ(model.view.live.row_sample[size_t(live_at)], sample) << row;
+    for (int x = 0; x < digital_width; ++x) {
+      ASSERT_EQ(live.pixel(x, live_at), redrawn.pixel(x, row)) << "row " << row << " x " << x;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, (h - 1) * digital_width);
+}
+
+// While a run draws, the window repaints only the rows it added: what it
+// shows (offscreen, the window's backing store) is the image, at every
+// point where the run processes events.
+TEST_F(Scope_form_run, TheWindowShowsTheLiveRowsAsTheImageHoldsThem) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  model.table.edit_compression_sampling = "97";
+  QWidget* chart = form->findChild<QWidget*>("Image");
+  ASSERT_NE(chart, nullptr);
+  int checks = 0, differences = 0;
+  rec.on_process_events = [&](int) {
+    form->paint_live_rows();
+    QApplication::processEvents();
+    auto* shown = dynamic_cast<QImage*>(form->backingStore()->paintDevice());
+    ASSERT_NE(shown, nullptr);
+    const QImage part = shown->copy(QRect(chart->mapTo(form.get(), QPoint(0, 0)), chart->size()));
+    ++checks;
+    if (part.convertToFormat(QImage::Format_RGB32) != form->image()) ++differences;
+  };
+  run(200011);
+  rec.on_process_events = nullptr;
+  EXPECT_EQ(checks, 20);
+  EXPECT_EQ(differences, 0);
 }
 
 TEST_F(Scope_form, FiredSetsGetAYellowOrRedBarBeforeTheirCaption) {
