@@ -439,10 +439,7 @@ TEST_F(Scope_traces, SignalsOnOtherDevicesPinsSampleAsInEveryTick) {
     const std::vector<uint16_t> words = random_program(rng);
     auto scenario = [&](Tscope& s) {
       circuit().free_devices();
-      // The devices' clocks from the same start.
-      tick_count = 0;
-      tick_100us_count = ms_count = 0;
-      flag_100us = flag_1ms = flag_10ms = false;
+      restart_clock();
       auto& pic = add_pic({}, "4000000", 2);
       for (size_t i = 0; i < words.size(); ++i) pic.program[i] = words[i];
       pic.predecode();
@@ -529,9 +526,7 @@ TEST_F(Scope_traces, SignalsOnOtherDevicesPinsSampleAsInEveryTick) {
 TEST_F(Scope_traces, AFullTicksChangeIsSampledWhenTheReductionPutsItsSampleOff) {
   auto scenario = [&](Tscope& s) {
     circuit().free_devices();
-    tick_count = 0;
-    tick_100us_count = ms_count = 0;
-    flag_100us = flag_1ms = flag_10ms = false;
+    restart_clock();
     add_pic({op::go_to(0)}, "3002000");
     // TRISB := 0; loop: incf PORTB,f; goto loop
     add_pic({0x1683, 0x0186, 0x1283, 0x0A86, 0x2803}, "100000000");
