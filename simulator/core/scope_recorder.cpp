@@ -148,6 +148,35 @@ void Tscope_recorder::flush_samples() {
   flushed_ = samples_;
 }
 
+int32_t Tscope_recorder::sample_at(int32_t n, int32_t index, size_t& hint) const {
+  const Tposition& pos = positions_[size_t(n)];
+  const uint64_t sample = samples_ - uint64_t((write_index - index + scope_history) % scope_history);
+  auto in_ring = [&] { return histories_[size_t(n)][size_t(index)]; };
+  if (pos.source < 0 || sample <= flushed_) return in_ring();
+  // As a fill would: the value of the newest change up to the sample;
+  // before the log's first, what the ring holds.
+  const Tchange_log& log = sources_[size_t(pos.source)].log;
+  auto up_to = [&](size_t k) { return log_base_ + log[k].sample <= sample; };
+  if (log.size() == 0 || !up_to(0)) return in_ring();
+  // The change is at or after the hint when the hint is up to the sample:
+  // steps that double from it, then halves, keep the look near it.
+  size_t at = hint < log.size() && up_to(hint) ? hint : 0, past = log.size();
+  for (size_t step = 1; at + step < past; step *= 2) {
+    if (!up_to(at + step)) {
+      past = at + step;
+      break;
+    }
+    at += step;
+  }
+  while (past - at > 1) {
+    const size_t mid = at + (past - at) / 2;
+    if (up_to(mid)) at = mid;
+    else past = mid;
+  }
+  hint = at;
+  return log[at].value;
+}
+
 uint64_t Tscope_recorder::changes(int32_t n) const {
   const Tposition& pos = positions_[size_t(n)];
   if (pos.source < 0 || !pos.joined) return pos.changes;

@@ -45,6 +45,11 @@ public:
     if (flushed_ != samples_) flush_samples();
     return histories_[size_t(n)];
   }
+  // history(n)[index], read from the change logs where the rings have yet
+  // to be filled: a run's live drawing looks at a few samples of many.
+  // `hint`: where in the log the last read of n found its change; reads in
+  // the order of the samples look on from there.
+  int32_t sample_at(int32_t n, int32_t index, size_t& hint) const;
   // Since the run started: samples taken, and per signal position the
   // samples that differ from the one before and the newest value.
   uint64_t run_samples = 0;

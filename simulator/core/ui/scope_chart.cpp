@@ -174,20 +174,22 @@ TForm_scope::Tpens TForm_scope::pens() const {
 }
 
 void TForm_scope::paint_sample(const Tpens& c, int32_t sample, int from_y, int y0, int y1,
-                               std::array<int32_t, scope_max_signals>& last_analog) {
+                               std::array<int32_t, scope_max_signals>& last_analog, Tlog_hints& hints) {
   // A bit's mark is a pixel in each of the rows y0 to y1, written straight
   // into them. An analog trace is a line: a painter draws it, begun for it
   // and ended before the next mark is written.
   const int width = image_.width(), top = std::max(y0, 0), bottom = std::min(y1, image_.height() - 1);
+  uchar* const pixels = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
   std::optional<QPainter> painter;
   auto column = [&](int x, QRgb colour) {
     if (x < 0 || x >= width) return;
-    for (int y = top; y <= bottom; ++y) reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = colour;
+    for (int y = top; y <= bottom; ++y) reinterpret_cast<QRgb*>(pixels + y * stride)[x] = colour;
   };
   int x = 0;
   for (int32_t n = 0; n < scope_.table.count; ++n) {
     const tsignals& s = scope_.table.records[size_t(n)];
-    const int32_t v = scope_.recorder.history(n)[size_t(sample)];
+    const int32_t v = scope_.recorder.sample_at(n, sample, hints[size_t(n)]);
     if (s.analog()) {
       if (!painter) painter.emplace(&image_);
       const int32_t to = v / 20;
@@ -227,8 +229,9 @@ void TForm_scope::redraw() {
   }
   std::array<int32_t, scope_max_signals> last = scope_.view.last_analog;
   const Tpens c = pens();
+  Tlog_hints hints{};
   for (int row = 0; row < rows; ++row) {
-    paint_sample(c, m, row * step, row * step, row * step + step, last);
+    paint_sample(c, m, row * step, row * step, row * step + step, last, hints);
     m = (m + per_row) % scope_history;
   }
   scope_.view.last_analog = last;
@@ -246,12 +249,13 @@ void TForm_scope::paint_live_rows() {
   const int n = int(std::min<uint64_t>(fresh, uint64_t(h)));
   const int live_row = scope_.view.live.live_row;
   const Tpens c = pens();
+  Tlog_hints hints{};
   for (int i = n - 1; i >= 0; --i) {
     const int row = ((live_row - 1 - i) % h + h) % h;
     const int32_t sample = scope_.view.live.row_sample[size_t(row) % scope_.view.live.row_sample.size()];
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
     std::fill(line, line + image_.width(), c.background_rgb);
-    paint_sample(c, sample, row - 1, row, row, scope_.view.last_analog);
+    paint_sample(c, sample, row - 1, row, row, scope_.view.last_analog, hints);
   }
   // The widget repaints these rows alone, and the row above each run of
   // them, where the first one's analog traces start.

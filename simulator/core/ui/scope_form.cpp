@@ -255,6 +255,8 @@ void TForm_scope::build_scope_page(QWidget* page) {
   connect(run_buttons_[3], &QToolButton::clicked, this, &TForm_scope::sb_stopClick);
   under->addWidget(label("sec | msec", page));
   Label1 = label("", page, "Label1");
+  // Opaque, it repaints without the page and the tabs behind it.
+  Label1->setAutoFillBackground(true);
   // The run's millisecond counter changes at every live paint: at a fixed
   // size its new text repaints the label alone, not the whole window
   // through a new layout.

@@ -175,9 +175,11 @@ private:
   };
   Tpens pens() const;
   // One sample of every signal over rows y0..y1; each analog trace comes
-  // from its last position at row `from_y`.
+  // from its last position at row `from_y`. Samples painted in their order
+  // read on in the logs from the hints.
+  using Tlog_hints = std::array<size_t, scope_max_signals>;
   void paint_sample(const Tpens& c, int32_t sample, int from_y, int y0, int y1,
-                    std::array<int32_t, scope_max_signals>& last_analog);
+                    std::array<int32_t, scope_max_signals>& last_analog, Tlog_hints& hints);
   void fill_break_list();
   void update_labels();
   void page_changed(int index);

@@ -126,7 +126,10 @@ TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {
 
 // One processor's signals over a run long enough for its program counter to
 // change many more times than a ring holds: each ring ends with the last
-// samples as read, whether the rings were read during the run or not.
+// samples as read, whether the rings were read during the run or not, and
+// while the run processes events the samples read from the logs (where
+// the rings are yet to be filled, as the live drawing reads them) are
+// those read.
 TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
   struct Tcase {
     const char* name;
@@ -141,12 +144,28 @@ TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");  // the delay counter
-    int polls = 0;
+    int polls = 0, log_mismatches = 0;
     host_.on_process_events = [&](int) {
+      // Oldest first, as the drawing reads them, and newest first.
+      auto index_of = [&](size_t ago) {
+        return int32_t((size_t(s.recorder.write_index) + size_t(scope_history) - ago) % size_t(scope_history));
+      };
+      for (int32_t n = 0; n < s.table.count; ++n) {
+        const std::vector<int32_t>& seen = s.recorded[size_t(n)];
+        const size_t count = std::min(seen.size(), size_t(scope_history));
+        size_t forward = 0, backward = 0;
+        for (size_t i = 0; i < count; ++i) {
+          const size_t ago = count - 1 - i;
+          if (s.recorder.sample_at(n, index_of(ago), forward) != seen[seen.size() - 1 - ago]) ++log_mismatches;
+          if (s.recorder.sample_at(n, index_of(i), backward) != seen[seen.size() - 1 - i]) ++log_mismatches;
+        }
+      }
       if (++polls == c.read_at_poll || c.read_at_poll < 0) (void)s.recorder.history(0);
     };
     run(s, 150000);
     host_.on_process_events = nullptr;
+    EXPECT_EQ(polls, 15);
+    EXPECT_EQ(log_mismatches, 0);
     EXPECT_GT(s.recorder.changes(3), 90000u);
     for (int32_t n = 0; n < s.table.count; ++n) {
       const std::vector<int32_t>& seen = s.recorded[size_t(n)];
