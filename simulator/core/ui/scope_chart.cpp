@@ -189,6 +189,12 @@ void TForm_scope::paint_sample(const Tpens& c, int32_t sample, int from_y, int y
   int x = 0;
   for (int32_t n = 0; n < scope_.table.count; ++n) {
     const tsignals& s = scope_.table.records[size_t(n)];
+    // A column right of the image shows nothing; an analog trace there
+    // still moves on, for the rows after a wider image.
+    if (x >= width && !s.analog()) {
+      x += column_width(s);
+      continue;
+    }
     const int32_t v = scope_.recorder.sample_at(n, sample, hints[size_t(n)]);
     if (s.analog()) {
       if (!painter) painter.emplace(&image_);
