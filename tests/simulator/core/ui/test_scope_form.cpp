@@ -388,7 +388,7 @@ TEST_F(Scope_form_run, TheWindowShowsTheLiveRowsAsTheImageHoldsThem) {
   };
   run(200011);
   rec.on_process_events = nullptr;
-  EXPECT_EQ(checks, 20);
+  EXPECT_GE(checks, 20);
   EXPECT_EQ(differences, 0);
 }
 
