@@ -69,10 +69,10 @@ void BM_twenty_devices_sixteen_signals(benchmark::State& state) {
   Tscope_stop_after scope(c, &run);
   for (int i = 1; i <= 16; ++i) scope.add_signal(i, 0, 0, 0, 1, "");
   scope.add_break_set();
-  scope.sets[0].enabled = true;
-  scope.table[0].break_conditions[0] = "1";
-  scope.table[1].break_conditions[0] = "0";  // the pins toggle together: never met
-  scope.parse_break_conditions();
+  scope.table.sets[0].enabled = true;
+  scope.table.records[0].break_conditions[0] = "1";
+  scope.table.records[1].break_conditions[0] = "0";  // the pins toggle together: never met
+  scope.table.parse_break_conditions();
   run.set_scope(&scope);
   const uint64_t n = uint64_t(state.range(0));
   for (auto _ : state) {

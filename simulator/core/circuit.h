@@ -51,6 +51,11 @@ public:
   // Processor k (1-based) of each list as a tMCU_device; null outside the list.
   tMCU_device* pic_device(int32_t k) const { return k >= 1 && k <= pic_count ? pic_mcus_[k - 1] : nullptr; }
   tMCU_device* rcx_device(int32_t k) const { return k >= 1 && k <= rcx_count ? rcx_mcus_[k - 1] : nullptr; }
+  // PIC k's program and names; null outside the list.
+  Iprogram_device* pic_program(int32_t k) const {
+    tMCU_device* d = pic_device(k);
+    return d ? d->as_program() : nullptr;
+  }
   bool is_pic(const Tdevice* d) const;
   bool is_rcx(const Tdevice* d) const;
 

@@ -3,9 +3,11 @@
 // list for the circuit file, an optional window and two step phases.
 
 #include "device_window.h"
+#include "recording_device.h"
 #include "sim_values.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 struct Tgated_sampler;
 struct Tpin_log;
 
+class Iprogram_device;
 class Tdevice;
 
 // Name and value pairs, in the order a device lists them.
@@ -147,6 +150,11 @@ public:
   // What the device's window shows (an LCD's lines, a display's digits), as
   // name and value pairs, for a run without windows. Nothing by default.
   virtual void visible_state(Tvisible_state& out) const { (void)out; }
+  // What core sees of a device that records its own changes
+  // (recording_device.h) or runs a program (Iprogram_device); null when it
+  // does not.
+  virtual Irecording_device* as_recording() { return nullptr; }
+  virtual Iprogram_device* as_program() { return nullptr; }
 
   // One tick of the device's own clock: true when a period has passed.
   // The period is passed only when the accumulator is strictly greater.
@@ -160,6 +168,20 @@ public:
     }
     return clock_fired;
   }
+};
+
+// A processor that runs a program file and names locations of its memory:
+// the pickers list the names, the link hands it new program files.
+class Iprogram_device {
+public:
+  virtual ~Iprogram_device() = default;
+  virtual const std::string& program_file() const = 0;
+  // `file` becomes the program, and the device resets.
+  virtual void take_program_file(const std::string& file) = 0;
+  // Lower-case names with bank x 128 + address (-1: not a number): the
+  // program's variables from its listing, and the device's registers.
+  virtual const std::map<std::string, int32_t>& program_variables() const = 0;
+  virtual const std::map<std::string, int32_t>& register_names() const = 0;
 };
 
 // Signal kinds used by the processor operations.

@@ -1,8 +1,9 @@
 #pragma once
-// Devices by type number: the one table that names every device class of a
-// simulation file, of "devices.ini" and of the project manager. A row gives
-// the type numbers, the class, a description and the maker that adds such a
-// device to a circuit; the windows attach themselves to the classes (ui/).
+// Devices by type number: the rows of the one table that names every device
+// class of a simulation file, of "devices.ini" and of the project manager,
+// and the factory that makes a device from its row. A row gives the type
+// numbers, the class, a description and the maker that adds such a device
+// to a circuit; the windows attach themselves to the classes (ui/).
 
 #include "circuit.h"
 
@@ -21,7 +22,9 @@ struct Tdevice_kind {
   Tdevice_maker make;
 };
 
-// The table itself, in type number order.
+// The table itself, in type number order. It names every device class, so
+// it lies with them (simulator/devices/device_kinds.cpp); the programs link
+// it.
 extern const std::span<const Tdevice_kind> device_kinds;
 
 // The row of `type` in `kinds`, or null when the number names no device kind.
@@ -71,7 +74,8 @@ bool make_rcx(Tcircuit& circuit, int32_t type) {
 
 // A plug-in device: instance numbers (1..max_instances of each kind) are
 // never reused in a program run.
-bool plugin_instances_left(bool left, int32_t max_instances, int32_t type);
+bool plugin_instances_left(bool left, int32_t max_instances, int32_t type,
+                           std::span<const Tdevice_kind> kinds = device_kinds);
 template <class T>
 bool make_plugin(Tcircuit& circuit, int32_t type) {
   return device_table_has_room(circuit, type) && plugin_instances_left(T::can_create(), T::max_instances, type) &&

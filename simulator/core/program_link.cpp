@@ -29,12 +29,7 @@ bool read_first_line(const std::string& path, std::string& line) {
   return true;
 }
 
-Ilink_rcx* Tprogram_link::brick(int32_t n) const {
-  tMCU_device* d = circuit_.rcx_device(n);
-  if (!d) return nullptr;
-  if (auto* b = dynamic_cast<Ilink_rcx*>(d)) return b;
-  return find_brick ? find_brick(n) : nullptr;
-}
+Ilink_rcx* Tprogram_link::brick(int32_t n) const { return dynamic_cast<Ilink_rcx*>(circuit_.rcx_device(n)); }
 
 void Tprogram_link::forget_opcodes() {
   for (int32_t n = 1; n <= circuit_.rcx_count; ++n)

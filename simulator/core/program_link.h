@@ -104,9 +104,6 @@ public:
   std::function<std::string()> rcx_program_folder;
   // A download request (run control defers it during a run).
   std::function<void(const std::string& file)> download;
-  // Brick n (1-based) as the link sees it, for a brick class that does not
-  // implement Ilink_rcx itself; null: none.
-  std::function<Ilink_rcx*(int32_t n)> find_brick;
   // A file read for a request could not be read.
   std::function<void(const std::string& file)> unreadable;
 

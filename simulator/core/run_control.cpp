@@ -223,7 +223,7 @@ void Trun_control::run_simulation() {
         if (phase_due(e.needs.phase2, *e.device)) e.device->execute2();
       if (sampler) {
         if (!sample_each_tick) sampler->pass_ticks(tick_count - passed_from);
-        sampler->sample_tick();
+        sampler->sample_full_tick();
       }
       if (uint32_t(tick_count) % 10000u == 0) {
         host().process_events();

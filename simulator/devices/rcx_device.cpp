@@ -14,8 +14,15 @@ namespace {
 
 Ircx_beeper silent_beeper;
 Ircx_beeper* current_beeper = &silent_beeper;
-Ircx_link silent_link;
-Ircx_link* current_link = &silent_link;
+// The bricks' replies go out through the program's link to its partners.
+class Tpeer_bridge : public Ircx_link {
+public:
+  void send_peer_bytes(const std::string& bytes, int32_t processor) override {
+    peer_link().send_peer_bytes(bytes, processor);
+  }
+};
+Tpeer_bridge peer_bridge;
+Ircx_link* current_link = &peer_bridge;
 
 int64_t wall_ms() {
   using namespace std::chrono;
@@ -32,7 +39,7 @@ bool file_exists(const std::string& name) {
 Ircx_beeper& rcx_beeper() { return *current_beeper; }
 void set_rcx_beeper(Ircx_beeper* b) { current_beeper = b ? b : &silent_beeper; }
 Ircx_link& rcx_link() { return *current_link; }
-void set_rcx_link(Ircx_link* l) { current_link = l ? l : &silent_link; }
+void set_rcx_link(Ircx_link* l) { current_link = l ? l : &peer_bridge; }
 
 tRCX_device::tRCX_device(int32_t index_, int32_t type_number_) : tMCU_device(index_, type_number_, 11) {
   name = "RIS2.0";

@@ -5,6 +5,7 @@
 // infrared request parser. The window shows and edits the fields below.
 
 #include "device.h"
+#include "program_link.h"
 #include "rcx_communication.h"
 
 #include <array>
@@ -44,7 +45,8 @@ Ircx_beeper& rcx_beeper();
 // nullptr restores the silent default.
 void set_rcx_beeper(Ircx_beeper* b);
 
-// Bytes for the link partner, addressed by the brick's processor number.
+// Bytes for the link partner, addressed by the brick's processor number. By
+// default they go to the program's peer link (program_link.h).
 class Ircx_link {
 public:
   virtual ~Ircx_link() = default;
@@ -54,6 +56,7 @@ public:
   }
 };
 Ircx_link& rcx_link();
+// nullptr restores the default.
 void set_rcx_link(Ircx_link* l);
 
 enum : int32_t { rcx_task_never = 0, rcx_task_stopped = 1, rcx_task_running = 2, rcx_task_waiting = 3 };
@@ -86,7 +89,8 @@ struct Trcx_motor {
 // Result of reading a program image.
 enum class Trcx_image_result { ok, missing, truncated, too_large };
 
-class tRCX_device : public tMCU_device {
+// The link handler reaches it as an Ilink_rcx.
+class tRCX_device : public tMCU_device, public Ilink_rcx {
 public:
   static constexpr int32_t code_size = 5101;
   static constexpr int32_t direct_start = 5001;
@@ -209,7 +213,7 @@ public:
   void show_location(int32_t kind, int32_t number, int32_t position) override;
 
   std::string caption() const;
-  void load_program_file(const std::string& file_name);
+  void load_program_file(const std::string& file_name) override;
   // The current slot's image into code, tasks and names.
   Trcx_image_result read_rcx_file();
   // What the last reset told about the slot's image; "" when it loaded or
@@ -263,6 +267,10 @@ public:
   void send_comm_message();
   // The link partner announced itself: the last request opcode is forgotten.
   void forget_last_command() { saved_opcode = 0; }
+  // Ilink_rcx
+  void link_receive_byte(uint8_t b) override { receive_byte(b); }
+  void link_forget_opcode() override { forget_last_command(); }
+  void set_link_activity(int32_t countdown) override { link_activity = countdown; }
 
   // Brick buttons.
   void press_on();

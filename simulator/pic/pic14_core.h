@@ -284,14 +284,16 @@ public:
   // locations. An instruction's access through the register operations
   // (location bank, address) first tells the chip, which ends the run after
   // the access's cycle (quiet_marks.stop) unless it leaves what the run depends
-  // on as it was; a written latch makes its drive due (quiet_marks.drive_due).
-  // The two marks side by side: the run's loop tests both at once.
+  // on as it was; a written latch makes its drive due (quiet_marks.drive_due),
+  // a written timer or interrupt register has the run look up its next event
+  // again (quiet_marks.timing). The marks side by side: the run's loop tests
+  // them at once.
   bool quiet_run = false;
   struct Tquiet_marks {
-    bool stop = false, drive_due = false;
+    bool stop = false, drive_due = false, timing = false, unused = false;
   } quiet_marks;
   bool quiet_marks_any() const {
-    uint16_t v;
+    uint32_t v;
     std::memcpy(&v, &quiet_marks, sizeof v);
     return v;
   }

@@ -270,10 +270,13 @@ void tPIC_14_coreform::set_pin_defs(const Tpic_pin_def* defs, int32_t count) {
 }
 
 void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
-  // PCL, a STATUS write and a timer's read change nothing the run depends
-  // on: a timer computes its count when it is read.
+  // PCL, PCLATH, PCON, a missing register, INDF through itself, a STATUS
+  // write and a timer's read change nothing the run depends on: a timer
+  // computes its count when it is read.
   const Tsfr kind = registers.slot(uint32_t(bank * 128 + address)).kind;
-  if (kind == Tsfr::pcl || (write && kind == Tsfr::status)) return;
+  if (kind == Tsfr::pcl || kind == Tsfr::pclath || kind == Tsfr::pcon || kind == Tsfr::missing || kind == Tsfr::indf ||
+      (write && kind == Tsfr::status))
+    return;
   if (!write && (kind == Tsfr::tmr0 || kind == Tsfr::tmr1l || kind == Tsfr::tmr1h || kind == Tsfr::tmr2)) return;
   const bool latch = kind == Tsfr::port;
   if (latch && write) {
@@ -292,6 +295,31 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
       quiet_latch_ = {home, regs[home]};
     }
     return;
+  }
+  if (write) {
+    switch (kind) {
+      case Tsfr::tmr0:
+      case Tsfr::option:
+      case Tsfr::intcon:
+      case Tsfr::pir:
+      case Tsfr::pie:
+      case Tsfr::tmr1l:
+      case Tsfr::tmr1h:
+      case Tsfr::t1con:
+      case Tsfr::tmr2:
+      case Tsfr::t2con:
+      case Tsfr::pr2:
+      case Tsfr::spbrg:
+      case Tsfr::txreg:
+        // The timers and the transmitter move their events; the run looks them up after the cycle.
+        if (quiet_ports_stale_) {
+          quiet_regs_before_ = regs;
+          quiet_write_at_ = cycle_count;
+        }
+        quiet_marks.timing = plain_due.memory = true;
+        return;
+      default: break;
+    }
   }
   if (write && quiet_ports_stale_) {
     quiet_regs_before_ = regs;

@@ -258,6 +258,32 @@ public:
   // Sets the crystal box and the instruction clock from it.
   void set_crystal(const std::string& text);
 
+  // ---- Core's interfaces of a recording device (recording_device.h) and of
+  // a device that runs a program (Iprogram_device), in pic_recording.cpp.
+  class Tcore_view final : public Irecording_device, public Iprogram_device {
+  public:
+    explicit Tcore_view(tPIC_14_coreform& chip) : chip_(chip) {}
+    const uint64_t& change_stamp() const override;
+    const uint8_t* plain_register(int32_t bank, int32_t address) const override;
+    int32_t peek(int32_t bank, int32_t address) override;
+    bool counts_unseen(int32_t bank, int32_t address) const override;
+    const uint16_t& program_counter() const override;
+    const int32_t& stack_depth() const override;
+    bool latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) const override;
+    uint64_t latch_pins_signature() const override;
+    const std::string& program_file() const override;
+    void take_program_file(const std::string& file) override;
+    const std::map<std::string, int32_t>& program_variables() const override;
+    const std::map<std::string, int32_t>& register_names() const override;
+
+  private:
+    tPIC_14_coreform& chip_;
+  };
+  Tcore_view core_view_{*this};
+  Irecording_device* as_recording() override { return &core_view_; }
+  Iprogram_device* as_program() override { return &core_view_; }
+  // ---- end of core's interfaces.
+
   // The model stores the byte of a completed EEPROM or flash write.
   virtual void complete_write() {}
 
@@ -431,7 +457,7 @@ protected:
   std::array<uint8_t, 512> quiet_regs_before_{};
   uint64_t quiet_write_at_ = 0;
   uint64_t quiet_sampled_at_ = 0;
-  void quiet_finish() { quiet_run = quiet_resample_ = quiet_marks.drive_due = false; }
+  void quiet_finish() { quiet_run = quiet_resample_ = quiet_marks.drive_due = quiet_marks.timing = false; }
   // Steps 3 to 6 of a cycle (serial receive, own loop, breakpoint, step
   // requests), taken only when one of them has something to do.
   bool cycle_start_due() const {

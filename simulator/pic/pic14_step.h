@@ -206,7 +206,7 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
     if constexpr (pc_on) put_change(next, uint32_t(cycle + offset), pc);
     // A run's end or a due drive raises plain_due too.
     if (plain_due_any()) [[unlikely]] {
-      if (quiet_marks.stop | quiet_marks.drive_due) {
+      if (quiet_marks.stop | quiet_marks.drive_due | quiet_marks.timing) {
         open = true;
         break;
       }
@@ -233,7 +233,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   if (quiet_limit() != Tpic_events::never) last = std::min(last, quiet_limit() - 1);
   if (last <= start) return 0;
   quiet_sampled_at_ = 0;
-  quiet_marks.stop = quiet_marks.drive_due = quiet_resample_ = false;
+  quiet_marks.stop = quiet_marks.drive_due = quiet_marks.timing = quiet_resample_ = false;
   // A tick whose cycle ran only instructions (and perhaps a drive): the
   // chip records its sample itself where the scope lets it (the gate's
   // stamp is this chip's cycle count). Where the pins on the scope follow
@@ -289,6 +289,16 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     }
   };
   uint64_t event = events.next();
+  // A timer or interrupt register written in the cycle just run: the events
+  // and the run's limit as they stand now.
+  auto retime = [&] {
+    if (!quiet_marks.timing) return;
+    quiet_marks.timing = false;
+    event = events.next();
+    last = start + most;
+    if (quiet_limit() != Tpic_events::never) last = std::min(last, quiet_limit() - 1);
+    if (event <= cycle_count || !quiet_ready<Model>()) end_quiet_run();
+  };
   for (;;) {
     // The cycles before the next event: instructions only. A written latch
     // or the end of the run (an access, a message) looks up.
@@ -322,6 +332,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
       }
     }
     quiet_drive_if_due<Model>();
+    retime();
     // The cycle the inner loop left open gets its sample here; the last
     // one's comes after the run's last drive.
     if (sampled && ticked != cycle_count && cycle_count < last && !quiet_marks.stop) plain_tick(true);
@@ -342,6 +353,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if (cycle_count >= events.next_drive) drive_events();
     if (!quiet_ready<Model>()) end_quiet_run();
     event = events.next();
+    retime();
     if (quiet_marks.stop) break;
     plain_due.memory = true;
     plain_tick(true);

@@ -192,13 +192,13 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
     }
   }
   if (o.run.dump_scope) {
-    put_value(out, "scope.signals", std::to_string(scope.signal_count));
-    for (int32_t n = 1; n <= scope.signal_count; ++n) {
+    put_value(out, "scope.signals", std::to_string(scope.table.count));
+    for (int32_t n = 1; n <= scope.table.count; ++n) {
       const std::string prefix = "scope.signal" + std::to_string(n) + ".";
-      put_value(out, prefix + "name", scope.section_text(n));
-      put_value(out, prefix + "samples", std::to_string(scope.run_samples));
-      put_value(out, prefix + "changes", std::to_string(scope.changes(n - 1)));
-      put_value(out, prefix + "last", std::to_string(scope.newest(n - 1)));
+      put_value(out, prefix + "name", scope.table.section_text(n));
+      put_value(out, prefix + "samples", std::to_string(scope.recorder.run_samples));
+      put_value(out, prefix + "changes", std::to_string(scope.recorder.changes(n - 1)));
+      put_value(out, prefix + "last", std::to_string(scope.recorder.newest(n - 1)));
     }
   }
   int status = 0;

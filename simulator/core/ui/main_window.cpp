@@ -7,13 +7,11 @@
 #include "circuit_memo.h"
 #include "doc_overview.h"
 #include "msg_glob.h"
-#include "pic14_core.h"
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
 #include "qt/startup_probe.h"
 #include "qt/window_fit.h"
-#include "rcx_device.h"
 #include "base/paths.h"
 #include "base/settings_folder.h"
 #include "device_factory.h"
@@ -86,8 +84,8 @@ QString settings_folder() {
   return qs(base::settings_folder(program_folder().toStdString(), "benchora", {"benchora.ini", "calculator.txt"}));
 }
 
-TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), run_(circuit()), session_(circuit(), run_) {
+TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, std::span<const Tdevice_kind> kinds)
+    : QMainWindow(parent), run_(circuit()), kinds_(kinds), session_(circuit(), run_) {
   setObjectName("Form_Benchora");
   setWindowTitle("Benchora (V0.8)");
   // Names on the command line mean the folder the program was started in.
@@ -190,7 +188,6 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent)
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
   set_peer_link(nullptr);
-  set_rcx_link(nullptr);
   delete link_endpoint_;
   delete printer_;
   set_host(nullptr);
@@ -536,7 +533,7 @@ void TForm_Benchora::load_catalogue() {
 
 bool TForm_Benchora::create_device(int32_t type) {
   const int32_t before = circuit().pic_count;
-  const bool created = ::create_device(circuit(), type);
+  const bool created = ::create_device(circuit(), type, kinds_);
   if (created && circuit().pic_count > before) update_pic_buttons();
   if (created) update_processor_buttons();
   return created;
@@ -853,28 +850,6 @@ int32_t TForm_Benchora::selected_pic() const {
 
 // ---- the link ----
 
-namespace {
-// The brick as the link handler sees it.
-class Trcx_brick_link : public Ilink_rcx {
-public:
-  tRCX_device* brick = nullptr;
-  void link_receive_byte(uint8_t b) override { brick->receive_byte(b); }
-  void link_forget_opcode() override { brick->forget_last_command(); }
-  void set_link_activity(int32_t countdown) override { brick->link_activity = countdown; }
-  void load_program_file(const std::string& file) override { brick->load_program_file(file); }
-};
-Trcx_brick_link brick_links[Tcircuit::max_rcx];
-// The bricks' replies go out through the link.
-class Trcx_peer_bridge : public Ircx_link {
-public:
-  Tprogram_link* link = nullptr;
-  void send_peer_bytes(const std::string& bytes, int32_t processor) override {
-    link->send_peer_bytes(bytes, processor);
-  }
-};
-Trcx_peer_bridge peer_bridge;
-}  // namespace
-
 void TForm_Benchora::build_link() {
   register_inter_program_message();
   link_endpoint_ = new pqt::Tlink_endpoint;
@@ -908,10 +883,7 @@ void TForm_Benchora::build_link() {
   };
   link_.selected_pic = [this] { return selected_pic(); };
   link_.hand_hex_file = [](int32_t k, const std::string& file) {
-    tPIC_14_core* pic = circuit().pic_list[size_t(k - 1)];
-    if (!pic) return;
-    pic->hex_file = file;
-    pic->do_reset();
+    if (Iprogram_device* pic = circuit().pic_program(k)) pic->take_program_file(file);
   };
   link_.rcx_program_folder = [this] { return base::folder_of(absolute_path(preferences().edit_bricxcc)); };
   link_.download = [this](const std::string& file) { run_.request_download(file); };
@@ -919,15 +891,8 @@ void TForm_Benchora::build_link() {
   run_.on_download = [this](const std::string& file) {
     if (Ilink_rcx* brick = link_.brick(1)) brick->load_program_file(file);
   };
+  // The bricks' replies reach the partner through it.
   set_peer_link(&link_);
-  link_.find_brick = [](int32_t n) -> Ilink_rcx* {
-    tRCX_device* b = n >= 1 && n <= circuit().rcx_count ? circuit().rcx_list[size_t(n - 1)] : nullptr;
-    if (!b) return nullptr;
-    brick_links[n - 1].brick = b;
-    return &brick_links[n - 1];
-  };
-  peer_bridge.link = &link_;
-  set_rcx_link(&peer_bridge);
   // Hello to every window of the desktop's programs.
   link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
 }
@@ -955,8 +920,7 @@ void TForm_Benchora::sb_CorvixClick() {
     if (simulation_running) run_.sb_stopClick();
     const int32_t k = selected_pic();
     std::string hex;
-    if (k >= 1 && k <= circuit().pic_count && circuit().pic_list[size_t(k - 1)])
-      hex = circuit().pic_list[size_t(k - 1)]->hex_file;
+    if (const Iprogram_device* pic = circuit().pic_program(k)) hex = pic->program_file();
     const Tpreferences p = preferences();
     if (link_.ide_linked) {
       const std::string hand_off = base::change_extension(absolute_path(p.Edit_Corvix), ".hfn");
@@ -1128,8 +1092,8 @@ void TForm_Benchora::sb_emailClick() {
     if (QFileInfo::exists(settings)) files << settings;
     const QString current = qs(session_.current_file);
     if (!current.isEmpty() && QFileInfo::exists(current)) files << current;
-    for (int32_t k = 0; k < circuit().pic_count; ++k)
-      if (circuit().pic_list[size_t(k)]) files << qs(circuit().pic_list[size_t(k)]->hex_file);
+    for (int32_t k = 1; k <= circuit().pic_count; ++k)
+      if (const Iprogram_device* pic = circuit().pic_program(k)) files << qs(pic->program_file());
     // The attachments are gathered in a folder of their own, which stays
     // for the user whatever the mail program does.
     QTemporaryDir folder(QDir::tempPath() + "/benchora-report-XXXXXX");

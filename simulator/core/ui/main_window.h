@@ -4,6 +4,7 @@
 // the runs to Trun_control; it owns both, the circuit is the program's one.
 
 #include "device_catalogue.h"
+#include "device_factory.h"
 #include "preferences.h"
 #include "program_link.h"
 #include "qt/exec_file.h"
@@ -52,7 +53,10 @@ class TForm_Benchora : public QMainWindow {
   Q_OBJECT
 public:
   // `arguments` without the program name; the first names the circuit.
-  explicit TForm_Benchora(const QStringList& arguments, QWidget* parent = nullptr);
+  // `kinds`: the device table it makes devices from (the program's, which
+  // the program links).
+  explicit TForm_Benchora(const QStringList& arguments, QWidget* parent = nullptr,
+                          std::span<const Tdevice_kind> kinds = device_kinds);
   ~TForm_Benchora() override;
 
   // The link log keeps this many of its newest lines.
@@ -172,6 +176,7 @@ private:
   QStringList arguments_;
   Tqt_host host_{this};
   Trun_control run_;
+  std::span<const Tdevice_kind> kinds_;
   Tsim_session session_;
   Tscope scope_{circuit(), &run_};
   Tprogram_settings settings_;

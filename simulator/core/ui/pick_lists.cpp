@@ -4,7 +4,6 @@
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "circuit.h"
-#include "pic14_core.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,8 +87,8 @@ Tpick_node named_child(const std::string& text, int32_t device, int32_t value) {
 }
 
 Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
-  auto* pic = dynamic_cast<tPIC_14_core*>(c.devices[size_t(i)]);
   Tdevice& d = *c.devices[size_t(i)];
+  const Iprogram_device* pic = d.as_program();
   Tpick_node root = group(pick_device_name(d), i);
   root.children.push_back(role_node("ProgCount", i, Tpick_node::pic_progcount, signal_pc));
   root.children.push_back(role_node("StackPointer", i, Tpick_node::pic_stackpointer));
@@ -108,8 +107,8 @@ Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
   root.children.push_back(std::move(regs));
 
   Tpick_node vars = group("PROG vars", i);
-  if (pic && !pic->hex_file.empty()) {
-    const std::string listing = base::change_extension(pic->hex_file, ".asm");
+  if (pic && !pic->program_file().empty()) {
+    const std::string listing = base::change_extension(pic->program_file(), ".asm");
     std::error_code ec;
     if (std::filesystem::is_regular_file(listing, ec)) {
       std::vector<std::pair<std::string, int32_t>> entries;
@@ -117,7 +116,7 @@ Tpick_node pic_signals(const Tcircuit& c, int32_t i) {
       // Today's JAL compiler writes no mapping block, only its "v_name EQU"
       // lines, which the chip reads into its own list.
       if (entries.empty())
-        for (const auto& [name, address] : pic->program_variables)
+        for (const auto& [name, address] : pic->program_variables())
           entries.emplace_back("$" + hex2(address) + ": " + name, address);
       for (const auto& [text, address] : entries) vars.children.push_back(named_child(text, i, address));
     }
@@ -228,18 +227,19 @@ std::vector<Tpick_node> signal_tree(const Tcircuit& c) {
 std::vector<Tpick_node> variable_tree(const Tcircuit& c) {
   std::vector<Tpick_node> roots;
   for (int32_t i = 1; i <= c.device_count; ++i) {
-    auto* pic = dynamic_cast<tPIC_14_core*>(c.devices[size_t(i)]);
-    if (!pic || !c.is_pic(pic)) continue;
-    Tpick_node root = group(pick_device_name(*pic), i);
+    Tdevice& d = *c.devices[size_t(i)];
+    const Iprogram_device* pic = d.as_program();
+    if (!pic || !c.is_pic(&d)) continue;
+    Tpick_node root = group(pick_device_name(d), i);
     root.expanded = true;
     Tpick_node regs = group("Registers", i);
-    for (const auto& [name, address] : pic->register_names) {
+    for (const auto& [name, address] : pic->register_names()) {
       std::string upper = name;
       for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
       regs.children.push_back(named_child(upper, i, address));
     }
     Tpick_node vars = group("PROG vars", i);
-    for (const auto& [name, address] : pic->program_variables) vars.children.push_back(named_child(name, i, address));
+    for (const auto& [name, address] : pic->program_variables()) vars.children.push_back(named_child(name, i, address));
     root.children.push_back(std::move(regs));
     root.children.push_back(std::move(vars));
     roots.push_back(std::move(root));

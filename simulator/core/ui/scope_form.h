@@ -14,6 +14,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemDelegate;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -124,6 +125,8 @@ public:
   void store_placement() override;
 
   void draw_position_bar();
+  // The live timer's work: the rows the run drew since it last looked.
+  void paint_live_rows();
   void show_scope_colors();
   // The dialog; replaced by tests so that nothing blocks.
   std::function<bool(TForm_scope_colors& dialog)> run_colour_dialog;
@@ -153,7 +156,7 @@ public:
   void sb_stopClick();
   void knop_helpClick();
 
-  int marker_row(bool left) const { return left ? scope_.left_marker : scope_.right_marker; }
+  int marker_row(bool left) const { return left ? scope_.view.left_marker : scope_.view.right_marker; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,16 +166,20 @@ private:
   void build();
   void build_scope_page(QWidget* page);
   void build_breakpoint_page(QWidget* page);
+  // The enabled list's items, with the fired sets' bars.
+  static QAbstractItemDelegate* break_list_delegate(QObject* parent);
   void fill_background();
   struct Tpens {
     QColor background, high, low, analog, baseline;
+    QRgb background_rgb = 0, high_rgb = 0, low_rgb = 0;
   };
   Tpens pens() const;
   // One sample of every signal over rows y0..y1; each analog trace comes
-  // from its last position at row `from_y`.
-  void paint_sample(QPainter& p, const Tpens& c, int32_t sample, int from_y, int y0, int y1,
-                    std::array<int32_t, scope_max_signals>& last_analog);
-  void paint_live_rows();
+  // from its last position at row `from_y`. Samples painted in their order
+  // read on in the logs from the hints.
+  using Tlog_hints = std::array<size_t, scope_max_signals>;
+  void paint_sample(const Tpens& c, int32_t sample, int from_y, int y0, int y1,
+                    std::array<int32_t, scope_max_signals>& last_analog, Tlog_hints& hints);
   void fill_break_list();
   void update_labels();
   void page_changed(int index);

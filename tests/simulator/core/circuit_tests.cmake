@@ -1,6 +1,6 @@
 add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp
   test_program_link.cpp test_program_parts.cpp)
-target_link_libraries(test_sim_circuit PRIVATE sim_factory sim_calculator GTest::gtest_main)
+target_link_libraries(test_sim_circuit PRIVATE sim_devices sim_calculator GTest::gtest_main)
 gtest_discover_tests(test_sim_circuit)
 
 add_test(NAME benchora_run_example_circuit
@@ -27,7 +27,7 @@ add_test(NAME benchora_run_scope_processor_break
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/scope_dump_compare.cmake)
 
 add_executable(test_scope test_scope.cpp test_scope_sampling.cpp test_scope_traces.cpp)
-target_link_libraries(test_scope PRIVATE sim_scope sim_factory GTest::gtest_main)
+target_link_libraries(test_scope PRIVATE sim_scope sim_devices GTest::gtest_main)
 target_compile_definitions(test_scope PRIVATE SCOPE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/scope")
 # The random programs of the chip's own tests.
 target_include_directories(test_scope PRIVATE ${CMAKE_SOURCE_DIR}/tests/simulator/pic)

@@ -37,6 +37,13 @@ protected:
     pic.set_crystal(crystal);
     return pic;
   }
+  // Simulated time from 0, with the 100-microsecond and millisecond counts
+  // that the devices' own steps follow.
+  static void restart_clock() {
+    tick_count = 0;
+    tick_100us_count = ms_count = 0;
+    flag_100us = flag_1ms = flag_10ms = false;
+  }
   void run(Tscope& s, uint64_t ticks, bool loop = false) {
     Trun_control r(circuit());
     r.set_scope(&s);

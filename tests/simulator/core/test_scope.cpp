@@ -64,9 +64,9 @@ TEST_F(Scope, RegisterConditionTriggersOnPattern) {
   Tscope s(circuit());
   s.add_signal(1, 1, signal_kind_pin, 0, 1, "");
   s.add_break_set();
-  s.sets[0].enabled = true;
-  s.table[0].break_conditions[0] = "1";
-  s.parse_break_conditions();
+  s.table.sets[0].enabled = true;
+  s.table.records[0].break_conditions[0] = "1";
+  s.table.parse_break_conditions();
   posttrigger_count = 10;
   tio_pin& out = circuit().devices[1]->pins[1];
   out.state = 0;
@@ -79,7 +79,7 @@ TEST_F(Scope, RegisterConditionTriggersOnPattern) {
   s.sample_tick();
   EXPECT_TRUE(stop_request);  // ...plus 10: no processor, so Stop ends at once
   EXPECT_EQ(scope_break_number, 1);
-  EXPECT_EQ(s.sets[0].fired, 1);
+  EXPECT_EQ(s.table.sets[0].fired, 1);
 }
 
 TEST_F(Scope, AnalogThresholdAndTwoSetsMatching) {
@@ -89,16 +89,16 @@ TEST_F(Scope, AnalogThresholdAndTwoSetsMatching) {
   s.add_break_set();
   s.add_break_set();
   s.add_break_set();
-  for (int b = 0; b < 3; ++b) s.sets[size_t(b)].enabled = true;
-  s.table[0].break_conditions = {"512", "", "-512"};
-  s.parse_break_conditions();
+  for (int b = 0; b < 3; ++b) s.table.sets[size_t(b)].enabled = true;
+  s.table.records[0].break_conditions = {"512", "", "-512"};
+  s.table.parse_break_conditions();
   posttrigger_count = 100;
   circuit().devices[1]->pins[4].state = 511;
   s.sample_tick();  // sets 2 and 3 match: 3 is reported
   EXPECT_EQ(scope_break_number, 3);
-  EXPECT_EQ(s.sets[0].fired, 0);
-  EXPECT_EQ(s.sets[1].fired, 1);
-  EXPECT_EQ(s.sets[2].fired, 1);
+  EXPECT_EQ(s.table.sets[0].fired, 0);
+  EXPECT_EQ(s.table.sets[1].fired, 1);
+  EXPECT_EQ(s.table.sets[2].fired, 1);
 }
 
 TEST_F(Scope, LoopStopsAfterPosttriggerPlusOneSamplesAndRunShowsResult) {
@@ -107,14 +107,14 @@ TEST_F(Scope, LoopStopsAfterPosttriggerPlusOneSamplesAndRunShowsResult) {
   Tscope s(circuit(), &run);
   run.set_scope(&s);
   s.add_signal(1, 1, signal_kind_pin, 0, 1, "");
-  s.edit_posttrigger = "25";
+  s.table.edit_posttrigger = "25";
   s.commit_breakpoint_grid();
   s.set_sample_reduction_position(1);  // every second tick
   const uint64_t before = tick_count;
   run.sb_loopClick();
   EXPECT_EQ(tick_count - before, 51u);  // samples at ticks 1, 3, ... 51
-  EXPECT_EQ(s.status_break, "Break=" + std::to_string(scope_break_number));
-  EXPECT_EQ(s.right_marker, s.image_height - 2);  // clamped to H - 2
+  EXPECT_EQ(s.view.status_break, "Break=" + std::to_string(scope_break_number));
+  EXPECT_EQ(s.view.right_marker, s.view.live.image_height - 2);  // clamped to H - 2
 }
 
 TEST_F(Scope, ManualStopAndInvertedSet) {
@@ -122,17 +122,17 @@ TEST_F(Scope, ManualStopAndInvertedSet) {
   Tscope s(circuit());
   s.add_signal(1, 1, signal_kind_pin, 0, 1, "");
   s.add_break_set();
-  s.sets[0].enabled = true;
-  s.sets[0].invert = true;
-  s.table[0].break_conditions[0] = "1";
-  s.parse_break_conditions();
+  s.table.sets[0].enabled = true;
+  s.table.sets[0].invert = true;
+  s.table.records[0].break_conditions[0] = "1";
+  s.table.parse_break_conditions();
   posttrigger_count = 0;
   circuit().devices[1]->pins[1].state = 1;
   s.sample_tick();
   ASSERT_TRUE(scope_triggered);
-  s.show_stop_result(s.image_height);
-  EXPECT_EQ(s.status_break, "Break=1");
-  EXPECT_EQ(s.set_caption(1), "-1");
+  s.show_stop_result(s.view.live.image_height);
+  EXPECT_EQ(s.view.status_break, "Break=1");
+  EXPECT_EQ(s.table.set_caption(1), "-1");
   // Inverted: fires when the signal differs from its pattern.
   scope_triggered = false;
   s.sample_tick();
@@ -140,29 +140,29 @@ TEST_F(Scope, ManualStopAndInvertedSet) {
   circuit().devices[1]->pins[1].state = 0;
   s.sample_tick();
   EXPECT_TRUE(scope_triggered);
-  EXPECT_EQ(s.sets[0].fired, 2);
-  s.set_enabled(1, false);
-  s.set_enabled(1, true);
-  EXPECT_EQ(s.set_caption(1), "1");
+  EXPECT_EQ(s.table.sets[0].fired, 2);
+  s.table.set_enabled(1, false);
+  s.table.set_enabled(1, true);
+  EXPECT_EQ(s.table.set_caption(1), "1");
   scope_triggered = false;
-  s.show_stop_result(s.image_height);
-  EXPECT_EQ(s.status_break, "Manual Stop");
+  s.show_stop_result(s.view.live.image_height);
+  EXPECT_EQ(s.view.status_break, "Manual Stop");
 }
 
 TEST_F(Scope, RemoveDeviceSignalsRenumbersAndKeepsHistories) {
   add_devices(5);
   Tscope s(circuit());
   for (int d = 1; d <= 5; ++d) s.add_signal(d, 1, signal_kind_pin, 0, 1, "");
-  for (int n = 0; n < 5; ++n) s.history(n)[7] = 100 + n + 1;
+  for (int n = 0; n < 5; ++n) s.recorder.history(n)[7] = 100 + n + 1;
   ASSERT_TRUE(circuit().delete_device(3));
   s.remove_device_signals(3);
-  ASSERT_EQ(s.signal_count, 4);
+  ASSERT_EQ(s.table.count, 4);
   const int32_t ds[4] = {1, 2, 3, 4}, hs[4] = {101, 102, 104, 105};
   for (int n = 0; n < 4; ++n) {
-    EXPECT_EQ(s.table[size_t(n)].d, ds[n]);
-    EXPECT_EQ(s.history(n)[7], hs[n]);
+    EXPECT_EQ(s.table.records[size_t(n)].d, ds[n]);
+    EXPECT_EQ(s.recorder.history(n)[7], hs[n]);
   }
-  EXPECT_EQ(s.section_text(3), "3-" + circuit().devices[3]->pins[1].name);
+  EXPECT_EQ(s.table.section_text(3), "3-" + circuit().devices[3]->pins[1].name);
 }
 
 TEST_F(Scope, DeleteAsksExceptForPowerSupplyAndReorderMovesHistories) {
@@ -173,18 +173,18 @@ TEST_F(Scope, DeleteAsksExceptForPowerSupplyAndReorderMovesHistories) {
   s.add_signal(1, 3, signal_kind_pin, 0, 1, "");
   s.delete_signal(1);
   EXPECT_TRUE(host_.questions.empty());
-  ASSERT_EQ(s.signal_count, 2);
+  ASSERT_EQ(s.table.count, 2);
   s.delete_signal(1);  // the default answer is No
   ASSERT_EQ(host_.questions.size(), 1u);
   EXPECT_EQ(host_.questions[0], "Delete Signal dev/pin=1/2\nAre you sure ?");
-  EXPECT_EQ(s.signal_count, 2);
+  EXPECT_EQ(s.table.count, 2);
   s.add_signal(1, 4, signal_kind_pin, 0, 1, "");
-  for (int n = 0; n < 3; ++n) s.history(n)[0] = n + 1;
+  for (int n = 0; n < 3; ++n) s.recorder.history(n)[0] = n + 1;
   s.move_signal(1, 3);
   const int32_t ps[3] = {3, 4, 2};
   for (int n = 0; n < 3; ++n) {
-    EXPECT_EQ(s.table[size_t(n)].p, ps[n]);
-    EXPECT_EQ(s.history(n)[0], (n + 1) % 3 + 1);
+    EXPECT_EQ(s.table.records[size_t(n)].p, ps[n]);
+    EXPECT_EQ(s.recorder.history(n)[0], (n + 1) % 3 + 1);
   }
 }
 
@@ -197,11 +197,11 @@ TEST_F(Scope, NamesFollowThePicAtRunStart) {
   s.add_signal(1, 0x7F, signal_kind_mcu, 3, 8, "count");
   s.add_signal(1, 0x33, signal_kind_mcu, 2, 8, "nosuchname");
   s.resolve_signal_names();
-  EXPECT_EQ(s.table[0].bank, 1);
-  EXPECT_EQ(s.table[0].p, 32);
-  EXPECT_EQ(s.table[1].bank, 2);
-  EXPECT_EQ(s.table[1].p, 0x33);
-  EXPECT_EQ(s.section_text(1), "1-count");
+  EXPECT_EQ(s.table.records[0].bank, 1);
+  EXPECT_EQ(s.table.records[0].p, 32);
+  EXPECT_EQ(s.table.records[1].bank, 2);
+  EXPECT_EQ(s.table.records[1].p, 0x33);
+  EXPECT_EQ(s.table.section_text(1), "1-count");
 }
 
 TEST_F(Scope, LeftMarkerOnAProgramCounterShowsTheRecordedAddress) {
@@ -214,37 +214,37 @@ TEST_F(Scope, LeftMarkerOnAProgramCounterShowsTheRecordedAddress) {
   ASSERT_TRUE(pic);
   pic->pic_window = &listing;
   Tscope s(circuit());
-  s.image_height = 200;
+  s.view.live.image_height = 200;
   s.add_signal(1, 0, signal_kind_mcu, 50, 13, "");
-  s.history(0)[5] = 0x123;
-  s.view_position = 0;
-  s.draw_marker(false, 5);  // the right marker never scrolls the listing
+  s.recorder.history(0)[5] = 0x123;
+  s.view.view_position = 0;
+  s.view.draw_marker(false, 5);  // the right marker never scrolls the listing
   EXPECT_TRUE(listing.shown.empty());
-  s.draw_marker(true, 5);
+  s.view.draw_marker(true, 5);
   EXPECT_EQ(listing.shown, (std::vector<int32_t>{0x123}));
-  EXPECT_NE(s.label_left.find("$0123"), std::string::npos);
+  EXPECT_NE(s.view.label_left.find("$0123"), std::string::npos);
   pic->pic_window = &no_pic_window;
 }
 
 TEST_F(Scope, MarkersTimeAndPaging) {
   Tscope s(circuit());
-  s.image_height = 200;
-  s.view_position = 0;
-  s.page(true);
-  EXPECT_EQ(s.view_position, 2);
-  s.zoom_value = 2;
-  s.sample_reduction = 10;
+  s.view.live.image_height = 200;
+  s.view.view_position = 0;
+  s.view.page(true);
+  EXPECT_EQ(s.view.view_position, 2);
+  s.view.zoom_value = 2;
+  s.recorder.sample_reduction = 10;
   simulation_frequency = 1000000;
-  s.draw_marker(true, 10);
-  s.draw_marker(false, 40);
-  EXPECT_EQ(s.status_time, "Time (usec)= 600");
-  EXPECT_EQ(s.status_samples, "Samples= 600");
-  EXPECT_EQ(s.shape_left_colour, 32768);
-  EXPECT_EQ(s.shape_right_colour, 255);
+  s.view.draw_marker(true, 10);
+  s.view.draw_marker(false, 40);
+  EXPECT_EQ(s.view.status_time, "Time (usec)= 600");
+  EXPECT_EQ(s.view.status_samples, "Samples= 600");
+  EXPECT_EQ(s.view.shape_left_colour, 32768);
+  EXPECT_EQ(s.view.shape_right_colour, 255);
   simulation_frequency = 100000;
-  s.updown_click(10);
-  EXPECT_EQ(s.zoom_value, 128);
-  EXPECT_EQ(s.compression_caption(), "C=128");
+  s.view.updown_click(10);
+  EXPECT_EQ(s.view.zoom_value, 128);
+  EXPECT_EQ(s.view.compression_caption(), "C=128");
 }
 
 TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
@@ -253,23 +253,23 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   doc.parse("[Scope_inputs]\naantal=2\nbreaks=1\nk1=0\nd1=2\np1=3\n");
   Tscope s(circuit());
   s.load_settings(doc);
-  ASSERT_EQ(s.signal_count, 2);
-  EXPECT_EQ(s.table[0].d, 2);
-  EXPECT_EQ(s.table[0].p, 3);
-  EXPECT_EQ(s.table[1].d, 1);
-  EXPECT_EQ(s.table[1].p, 1);
-  EXPECT_EQ(s.table[1].k, 0);
-  EXPECT_EQ(s.break_count, 1);
-  EXPECT_TRUE(s.sets[0].enabled);
-  EXPECT_EQ(s.colours[2], 65280);
-  EXPECT_EQ(s.edit_posttrigger, "10");
+  ASSERT_EQ(s.table.count, 2);
+  EXPECT_EQ(s.table.records[0].d, 2);
+  EXPECT_EQ(s.table.records[0].p, 3);
+  EXPECT_EQ(s.table.records[1].d, 1);
+  EXPECT_EQ(s.table.records[1].p, 1);
+  EXPECT_EQ(s.table.records[1].k, 0);
+  EXPECT_EQ(s.table.break_count, 1);
+  EXPECT_TRUE(s.table.sets[0].enabled);
+  EXPECT_EQ(s.table.colours[2], 65280);
+  EXPECT_EQ(s.table.edit_posttrigger, "10");
 
   s.add_break_set();
   s.add_break_set();
-  s.sets[1].enabled = false;
-  s.sets[2].invert = true;
-  s.table[0].break_conditions[2] = "1";
-  s.table[1].naam = "";
+  s.table.sets[1].enabled = false;
+  s.table.sets[2].invert = true;
+  s.table.records[0].break_conditions[2] = "1";
+  s.table.records[1].naam = "";
   base::Tini_document out;
   s.save_settings(out);
   EXPECT_TRUE(out.value_exists("Scope_inputs", "b2a1"));
@@ -277,13 +277,13 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   EXPECT_EQ(out.keys("Scope_inputs").front(), "aantal");
   Tscope t(circuit());
   t.load_settings(out);
-  EXPECT_EQ(t.break_count, 3);
-  EXPECT_TRUE(t.sets[0].enabled);
-  EXPECT_FALSE(t.sets[1].enabled);
-  EXPECT_TRUE(t.sets[2].invert);
-  EXPECT_FALSE(t.sets[2].inverted);
-  EXPECT_EQ(t.table[0].break_conditions[2], "1");
-  EXPECT_EQ(t.table[0].cond_mask[2], 1);
+  EXPECT_EQ(t.table.break_count, 3);
+  EXPECT_TRUE(t.table.sets[0].enabled);
+  EXPECT_FALSE(t.table.sets[1].enabled);
+  EXPECT_TRUE(t.table.sets[2].invert);
+  EXPECT_FALSE(t.table.sets[2].inverted);
+  EXPECT_EQ(t.table.records[0].break_conditions[2], "1");
+  EXPECT_EQ(t.table.records[0].cond_mask[2], 1);
   base::Tini_document again;
   t.save_settings(again);
   EXPECT_EQ(again.text(), out.text());
@@ -302,19 +302,19 @@ TEST_F(Scope, SessionWritesAndReadsTheScopeSections) {
   add_devices(2);
   s.add_signal(2, 1, signal_kind_pin, 0, 1, "");
   s.add_break_set();
-  s.table[0].break_conditions[0] = "1";
-  s.edit_posttrigger = "42";
+  s.table.records[0].break_conditions[0] = "1";
+  s.table.edit_posttrigger = "42";
   session.current_file = (test_support::unique_test_dir("scope") / "scope_session.jss").string();
   ASSERT_TRUE(session.save_simulation(true));
   circuit().free_devices();
   Tscope t(circuit(), &run);
   session.set_scope_sections(&t);
   session.load_simulation();
-  ASSERT_EQ(t.signal_count, 1);
-  EXPECT_EQ(t.table[0].d, 2);
-  EXPECT_EQ(t.table[0].cond_mask[0], 1);
-  EXPECT_EQ(t.edit_posttrigger, "42");
-  EXPECT_EQ(t.section_text(1), "2-" + circuit().devices[2]->pins[1].name);
+  ASSERT_EQ(t.table.count, 1);
+  EXPECT_EQ(t.table.records[0].d, 2);
+  EXPECT_EQ(t.table.records[0].cond_mask[0], 1);
+  EXPECT_EQ(t.table.edit_posttrigger, "42");
+  EXPECT_EQ(t.table.section_text(1), "2-" + circuit().devices[2]->pins[1].name);
 }
 
 }  // namespace

@@ -24,34 +24,40 @@ public:
   bool needs_every_tick() const override { return every_tick || Tscope::needs_every_tick(); }
   void sample_tick() override {
     ++sample_calls;
-    const uint64_t before = run_samples;
+    const uint64_t before = recorder.run_samples;
     Tscope::sample_tick();
-    if (run_samples == before) return;
+    if (recorder.run_samples == before) return;
+    const int32_t count = table.count;
     if (record_only) {
-      recorded.resize(size_t(signal_count));
-      for (int32_t n = 0; n < signal_count; ++n) recorded[size_t(n)].push_back(source_value(table[size_t(n)]));
+      recorded.resize(size_t(count));
+      for (int32_t n = 0; n < count; ++n) recorded[size_t(n)].push_back(source_value(table.records[size_t(n)]));
       return;
     }
-    changes_seen.resize(size_t(signal_count));
-    last_seen.resize(size_t(signal_count), 0);
-    for (int32_t n = 0; n < signal_count; ++n) {
-      const int32_t v = source_value(table[size_t(n)]);
+    changes_seen.resize(size_t(count));
+    last_seen.resize(size_t(count), 0);
+    for (int32_t n = 0; n < count; ++n) {
+      const int32_t v = source_value(table.records[size_t(n)]);
       ++checked;
-      if (history(n)[size_t(write_index)] != v) ++mismatches;
-      if (run_samples > 1 && v != last_seen[size_t(n)]) ++changes_seen[size_t(n)];
+      if (recorder.history(n)[size_t(recorder.write_index)] != v) ++mismatches;
+      if (recorder.run_samples > 1 && v != last_seen[size_t(n)]) ++changes_seen[size_t(n)];
       last_seen[size_t(n)] = v;
     }
   }
+  // Read from the device itself, not through what the scope bound.
   static int32_t source_value(const tsignals& s) {
+    Tdevice* dev = circuit().device(s.d);
+    auto* pic = dynamic_cast<tPIC_14_core*>(dev);
+    auto* mcu = dynamic_cast<tMCU_device*>(dev);
+    const tio_pin* pin = dev && s.p >= 0 && s.p < dev->pin_count ? &dev->pins[size_t(s.p)] : nullptr;
     switch (s.k) {
-      case signal_kind_analog: return s.pin ? s.pin->state : 0;
-      case signal_kind_register: return s.pic ? s.pic->peek_register(s.p / 128, s.p % 128) & 255 : 0;
+      case signal_kind_analog: return pin ? pin->state : 0;
+      case signal_kind_register: return pic ? pic->peek_register(s.p / 128, s.p % 128) & 255 : 0;
       case signal_kind_eeprom: return 0;
-      case signal_kind_stack: return s.pic ? s.pic->stack_depth : 0;
+      case signal_kind_stack: return pic ? pic->stack_depth : 0;
       case signal_kind_mcu:
-        if (s.pic && s.bank >= 0 && s.bank < 4) return s.pic->peek_register(s.bank, s.p);
-        return s.mcu ? s.mcu->signal_value(s.bank, s.p) : 0;
-      default: return s.pin ? digital_input_level(*s.pin) : 0;
+        if (pic && s.bank >= 0 && s.bank < 4) return pic->peek_register(s.bank, s.p);
+        return mcu ? mcu->signal_value(s.bank, s.p) : 0;
+      default: return pin ? digital_input_level(*pin) : 0;
     }
   }
 };
@@ -92,35 +98,38 @@ TEST_F(Scope_sampling, EverySampleHoldsWhatItsSourceReads) {
     Tchecked_scope s(circuit());
     add_signals(s);
     s.set_sample_reduction_position(c.reduction_position);
-    s.edit_compression_sampling = c.compression;
+    s.table.edit_compression_sampling = c.compression;
     const int32_t r = sample_reduction_of(c.reduction_position);
     for (uint64_t n : {30011u, 123u, 45000u}) {
       run(s, n);
       EXPECT_EQ(s.mismatches, 0u);
       EXPECT_GE(s.checked, n / uint64_t(r) * 9 - 9);
       // What benchora-run prints: samples, changes and the newest value.
-      EXPECT_NEAR(double(s.run_samples), double(n) / r, 1.0);
-      for (int32_t k = 0; k < s.signal_count; ++k) {
-        EXPECT_EQ(s.newest(k), s.last_seen[size_t(k)]) << "signal " << k + 1;
+      EXPECT_NEAR(double(s.recorder.run_samples), double(n) / r, 1.0);
+      for (int32_t k = 0; k < s.table.count; ++k) {
+        EXPECT_EQ(s.recorder.newest(k), s.last_seen[size_t(k)]) << "signal " << k + 1;
         // The first sample of a run also counts when it differs from the
         // sample before the run.
-        EXPECT_GE(s.changes(k), s.changes_seen[size_t(k)]) << "signal " << k + 1;
-        EXPECT_LE(s.changes(k), s.changes_seen[size_t(k)] + 1) << "signal " << k + 1;
+        EXPECT_GE(s.recorder.changes(k), s.changes_seen[size_t(k)]) << "signal " << k + 1;
+        EXPECT_LE(s.recorder.changes(k), s.changes_seen[size_t(k)] + 1) << "signal " << k + 1;
         s.changes_seen[size_t(k)] = 0;
       }
     }
     // RB0 toggles with every count, the delay counter in every pass, the
     // eeprom and Vpos never.
-    EXPECT_GT(s.changes(0), 10u);
-    EXPECT_GT(s.changes(7), 1000u);
-    EXPECT_EQ(s.changes(3), 0u);
-    EXPECT_EQ(s.changes(8), 0u);
+    EXPECT_GT(s.recorder.changes(0), 10u);
+    EXPECT_GT(s.recorder.changes(7), 1000u);
+    EXPECT_EQ(s.recorder.changes(3), 0u);
+    EXPECT_EQ(s.recorder.changes(8), 0u);
   }
 }
 
 // One processor's signals over a run long enough for its program counter to
 // change many more times than a ring holds: each ring ends with the last
-// samples as read, whether the rings were read during the run or not.
+// samples as read, whether the rings were read during the run or not, and
+// while the run processes events the samples read from the logs (where
+// the rings are yet to be filled, as the live drawing reads them) are
+// those read.
 TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
   struct Tcase {
     const char* name;
@@ -135,24 +144,40 @@ TEST_F(Scope_sampling, TheRingsHoldTheLastSamplesOfALongRun) {
     s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
     s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
     s.add_signal(1, 0x20, signal_kind_mcu, 0, 8, "");  // the delay counter
-    int polls = 0;
+    int polls = 0, log_mismatches = 0;
     host_.on_process_events = [&](int) {
-      if (++polls == c.read_at_poll || c.read_at_poll < 0) (void)s.history(0);
+      // Oldest first, as the drawing reads them, and newest first.
+      auto index_of = [&](size_t ago) {
+        return int32_t((size_t(s.recorder.write_index) + size_t(scope_history) - ago) % size_t(scope_history));
+      };
+      for (int32_t n = 0; n < s.table.count; ++n) {
+        const std::vector<int32_t>& seen = s.recorded[size_t(n)];
+        const size_t count = std::min(seen.size(), size_t(scope_history));
+        size_t forward = 0, backward = 0;
+        for (size_t i = 0; i < count; ++i) {
+          const size_t ago = count - 1 - i;
+          if (s.recorder.sample_at(n, index_of(ago), forward) != seen[seen.size() - 1 - ago]) ++log_mismatches;
+          if (s.recorder.sample_at(n, index_of(i), backward) != seen[seen.size() - 1 - i]) ++log_mismatches;
+        }
+      }
+      if (++polls == c.read_at_poll || c.read_at_poll < 0) (void)s.recorder.history(0);
     };
     run(s, 150000);
     host_.on_process_events = nullptr;
-    EXPECT_GT(s.changes(3), 90000u);
-    for (int32_t n = 0; n < s.signal_count; ++n) {
+    EXPECT_EQ(polls, 15);
+    EXPECT_EQ(log_mismatches, 0);
+    EXPECT_GT(s.recorder.changes(3), 90000u);
+    for (int32_t n = 0; n < s.table.count; ++n) {
       const std::vector<int32_t>& seen = s.recorded[size_t(n)];
       ASSERT_GE(seen.size(), size_t(scope_history));
-      const std::vector<int32_t>& ring = s.history(n);
+      const std::vector<int32_t>& ring = s.recorder.history(n);
       int mismatches = 0;
       for (size_t i = 0; i < size_t(scope_history); ++i)
-        if (ring[(size_t(s.write_index) + 1 + i) % size_t(scope_history)] !=
+        if (ring[(size_t(s.recorder.write_index) + 1 + i) % size_t(scope_history)] !=
             seen[seen.size() - size_t(scope_history) + i])
           ++mismatches;
       EXPECT_EQ(mismatches, 0) << "signal " << n + 1;
-      EXPECT_EQ(s.newest(n), seen.back()) << "signal " << n + 1;
+      EXPECT_EQ(s.recorder.newest(n), seen.back()) << "signal " << n + 1;
     }
   }
 }
@@ -174,21 +199,21 @@ TEST_F(Scope_sampling, PassedTicksCountAsSampledTicks) {
       auto s = std::make_unique<Tchecked_scope>(circuit());
       s->every_tick = every_tick;
       s->set_sample_reduction_position(c.reduction_position);
-      s->edit_compression_sampling = c.compression;
-      s->write_index = 19990;
-      s->live_row = 150;
+      s->table.edit_compression_sampling = c.compression;
+      s->recorder.write_index = 19990;
+      s->view.live.live_row = 150;
       for (uint64_t part : {c.ticks / 3, c.ticks - c.ticks / 3}) run(*s, part);
       return s;
     };
     const auto passed = run_with(false);
     const auto each = run_with(true);
     EXPECT_LT(passed->sample_calls, each->sample_calls / 2 + 2);
-    EXPECT_EQ(passed->write_index, each->write_index);
-    EXPECT_EQ(passed->live_row, each->live_row);
-    EXPECT_EQ(passed->rows_drawn, each->rows_drawn);
-    EXPECT_EQ(passed->row_sample, each->row_sample);
-    EXPECT_EQ(passed->reduction_countdown, each->reduction_countdown);
-    EXPECT_EQ(passed->run_samples, each->run_samples);
+    EXPECT_EQ(passed->recorder.write_index, each->recorder.write_index);
+    EXPECT_EQ(passed->view.live.live_row, each->view.live.live_row);
+    EXPECT_EQ(passed->view.live.rows_drawn, each->view.live.rows_drawn);
+    EXPECT_EQ(passed->view.live.row_sample, each->view.live.row_sample);
+    EXPECT_EQ(passed->recorder.reduction_countdown, each->recorder.reduction_countdown);
+    EXPECT_EQ(passed->recorder.run_samples, each->recorder.run_samples);
   }
 }
 
@@ -199,7 +224,7 @@ TEST_F(Scope_sampling, ASignalAddedDuringARunIsSampledFromThen) {
     if (calls == 3) s.add_signal(1, 8, signal_kind_pin, 0, 1, "");
   };
   run(s, 100000);
-  ASSERT_EQ(s.signal_count, 1);
+  ASSERT_EQ(s.table.count, 1);
   EXPECT_EQ(s.mismatches, 0u);
   EXPECT_GT(s.checked, 60000u);
 }

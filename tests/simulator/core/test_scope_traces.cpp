@@ -8,6 +8,7 @@
 // the marker lines.
 #include "scope_test_fixture.h"
 #include "devices/dev_dipswitch.h"
+#include "devices/dev_keymatrix.h"
 #include "random_program.h"
 
 #include <cstdlib>
@@ -60,24 +61,25 @@ protected:
   }
   static void summary(std::ostream& out, Tscope& s, const std::string& title) {
     out << "== " << title << "\n";
-    out << "write_index=" << s.write_index << " samples=" << s.run_samples << " rows=" << s.rows_drawn
-        << " live_row=" << s.live_row << " triggered=" << scope_triggered << " break=" << scope_break_number
-        << " status=" << s.status_break << "\n";
+    out << "write_index=" << s.recorder.write_index << " samples=" << s.recorder.run_samples
+        << " rows=" << s.view.live.rows_drawn << " live_row=" << s.view.live.live_row
+        << " triggered=" << scope_triggered << " break=" << scope_break_number << " status=" << s.view.status_break
+        << "\n";
     uint64_t rows_hash = 14695981039346656037ull;
-    for (int32_t v : s.row_sample) rows_hash = (rows_hash ^ uint32_t(v)) * 1099511628211ull;
+    for (int32_t v : s.view.live.row_sample) rows_hash = (rows_hash ^ uint32_t(v)) * 1099511628211ull;
     out << "row_samples=" << rows_hash << "\n";
-    for (int32_t n = 0; n < s.signal_count; ++n) {
-      const std::vector<int32_t>& h = s.history(n);
+    for (int32_t n = 0; n < s.table.count; ++n) {
+      const std::vector<int32_t>& h = s.recorder.history(n);
       std::vector<std::pair<int32_t, int32_t>> runs;  // value, length
       uint64_t hash = 14695981039346656037ull;
       for (int32_t i = 1; i <= scope_history; ++i) {
-        const int32_t v = h[size_t((s.write_index + i) % scope_history)];
+        const int32_t v = h[size_t((s.recorder.write_index + i) % scope_history)];
         hash = (hash ^ uint32_t(v)) * 1099511628211ull;
         if (!runs.empty() && runs.back().first == v) ++runs.back().second;
         else runs.emplace_back(v, 1);
       }
-      out << s.section_text(n + 1) << " changes=" << s.changes(n) << " last=" << s.newest(n) << " hash=" << hash
-          << " runs=" << runs.size() << " :";
+      out << s.table.section_text(n + 1) << " changes=" << s.recorder.changes(n) << " last=" << s.recorder.newest(n)
+          << " hash=" << hash << " runs=" << runs.size() << " :";
       for (size_t i = 0; i < runs.size(); ++i) {
         if (i == 6 && runs.size() > 12) {
           out << " ...";
@@ -87,7 +89,7 @@ protected:
       }
       out << "\n";
     }
-    out << "left=" << s.label_left << "|\nright=" << s.label_right << "|\n";
+    out << "left=" << s.view.label_left << "|\nright=" << s.view.label_right << "|\n";
   }
 };
 
@@ -95,22 +97,22 @@ TEST_F(Scope_traces, StayAsRecorded) {
   std::ostringstream out;
   Tscope s(circuit());
   add_signals(s);
-  s.edit_compression_sampling = "1003";
+  s.table.edit_compression_sampling = "1003";
   run(s, 30011);
   summary(out, s, "reduction 1, 30011 ticks");
 
   s.set_sample_reduction_position(2);  // 5
-  s.edit_compression_sampling = "7";
+  s.table.edit_compression_sampling = "7";
   run(s, 12345);
   summary(out, s, "reduction 5, 12345 ticks");
 
   // Between runs: one more signal, the first moved to the end (histories
   // move along), the power supply's signal removed (no question).
   s.add_signal(1, 9, signal_kind_pin, 0, 1, "");  // RB1
-  s.move_signal(1, s.signal_count);
+  s.move_signal(1, s.table.count);
   s.delete_signal(12);
   s.set_sample_reduction_position(0);
-  s.edit_compression_sampling = "1";
+  s.table.edit_compression_sampling = "1";
   run(s, 7001);
   summary(out, s, "after changes, reduction 1, 7001 ticks");
 
@@ -126,18 +128,18 @@ TEST_F(Scope_traces, StayAsRecorded) {
 
   // A break when PORTB reaches 0x05 in its low bits, ten samples after.
   s.add_break_set();
-  for (int32_t n = 1; n <= s.signal_count; ++n)
-    if (s.section_text(n) == "1-PORTB") s.table[size_t(n - 1)].break_conditions[0] = "0101";
-  s.set_enabled(1, true);
-  s.edit_posttrigger = "10";
+  for (int32_t n = 1; n <= s.table.count; ++n)
+    if (s.table.section_text(n) == "1-PORTB") s.table.records[size_t(n - 1)].break_conditions[0] = "0101";
+  s.table.set_enabled(1, true);
+  s.table.edit_posttrigger = "10";
   s.commit_posttrigger();
-  s.parse_break_conditions();
+  s.table.parse_break_conditions();
   s.set_sample_reduction_position(0);
   run(s, 200000);
   summary(out, s, "break on PORTB");
 
   // Loop: posttrigger count + 1 samples.
-  s.set_enabled(1, false);
+  s.table.set_enabled(1, false);
   run(s, 200000, true);
   summary(out, s, "loop");
 
@@ -210,7 +212,7 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     run(s, 30011);
     summary(out, s, "reduction 1");
     s.set_sample_reduction_position(2);
-    s.edit_compression_sampling = "7";
+    s.table.edit_compression_sampling = "7";
     // A window writes a register that the program does not touch.
     int polls = 0;
     host_.on_process_events = [&](int) {
@@ -222,11 +224,11 @@ TEST_F(Scope_traces, AProcessorsSignalsAreSampledWhenItRunsACycle) {
     summary(out, s, "reduction 5, a register written between ticks");
     s.set_sample_reduction_position(0);
     s.add_break_set();
-    s.table[2].break_conditions[0] = "11";  // PORTB's low bits
-    s.set_enabled(1, true);
-    s.edit_posttrigger = "25";
+    s.table.records[2].break_conditions[0] = "11";  // PORTB's low bits
+    s.table.set_enabled(1, true);
+    s.table.edit_posttrigger = "25";
     s.commit_posttrigger();
-    s.parse_break_conditions();
+    s.table.parse_break_conditions();
     run(s, 400000);
     summary(out, s, "break");
     EXPECT_TRUE(scope_triggered) << out.str();
@@ -300,7 +302,7 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
     run(s, 30011);
     summary(out, s, "reduction 1");
     s.set_sample_reduction_position(2);
-    s.edit_compression_sampling = "7";
+    s.table.edit_compression_sampling = "7";
     run(s, 12345);
     summary(out, s, "reduction 5");
     int polls = 0;
@@ -352,7 +354,7 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
   EXPECT_EQ(got, scenario(every));
   // The logs' base moving on twice during the run changes nothing.
   Tcounting_scope moved(circuit());
-  moved.log_base_span = 25000;
+  moved.recorder.log_base_span = 25000;
   EXPECT_EQ(got, scenario(moved));
 }
 
@@ -417,6 +419,141 @@ TEST_F(Scope_traces, RandomProgramsSampleAsInEveryTick) {
   EXPECT_LT(calls, ticks / 2);
 }
 
+// Random programs on a 16F628 among devices that change at their own
+// rates: an LED bar and a seven-segment display on PORTB (they step on
+// their wake and every 100 microseconds), the display's commons on the
+// power supply, DIP switches on its inputs, pulled up by RB0 and turned
+// while the run processes events, and a key matrix on RB1 and the ground whose keys, clicked
+// meanwhile, join its rows to them (both step every millisecond). Signals on the pins
+// of all of them and on the chip's registers sample as in every tick,
+// through sample reductions and back: with the chip the only device that
+// steps in every tick, where it records them itself; beside a faster chip,
+// where it runs a cycle in one tick of 25 and a reduction may put off the
+// sample of a tick in which the other devices acted; and beside a
+// generator on RB7 that steps in every tick.
+TEST_F(Scope_traces, SignalsOnOtherDevicesPinsSampleAsInEveryTick) {
+  enum class Tbeside { nothing, faster_chip, generator } beside = Tbeside::nothing;
+  uint64_t first_calls = 0;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    std::mt19937 rng(seed);
+    const std::vector<uint16_t> words = random_program(rng);
+    auto scenario = [&](Tscope& s) {
+      circuit().free_devices();
+      restart_clock();
+      auto& pic = add_pic({}, "4000000", 2);
+      for (size_t i = 0; i < words.size(); ++i) pic.program[i] = words[i];
+      pic.predecode();
+      EXPECT_TRUE(create_device(circuit(), 6));   // 2: LED bar
+      EXPECT_TRUE(create_device(circuit(), 28));  // 3: seven-segment display
+      EXPECT_TRUE(create_device(circuit(), 9));   // 4: DIP switches
+      EXPECT_TRUE(create_device(circuit(), 7));   // 5: key matrix
+      Tdevice& bar = *circuit().devices[2];
+      Tdevice& digits = *circuit().devices[3];
+      auto& dip = dynamic_cast<Tdevice_DIPswitch&>(*circuit().devices[4]);
+      for (int32_t k = 0; k < 8; ++k) {
+        bar.update_connection(k, 1, 8 + k);
+        digits.update_connection(k, 1, 8 + k);
+      }
+      for (int32_t k = 8; k < 12; ++k) digits.update_connection(k, 0, 1);
+      dip.set_switch_count(6);
+      dip.update_connection(0, 1, 8);  // its pull-up from RB0
+      const int32_t inputs[6] = {0, 1, 2, 3, 4, 12};
+      for (int32_t k = 0; k < 6; ++k) pic.update_connection(inputs[k], 4, 2 + k);
+      auto& keys = dynamic_cast<Tdevice_Keymatrix&>(*circuit().devices[5]);
+      keys.set_layout(2, 2);
+      keys.duration = 2;
+      keys.update_connection(2, 1, 9);
+      keys.update_connection(3, 0, 0);
+      if (beside == Tbeside::generator) {
+        EXPECT_TRUE(create_device(circuit(), 4));  // 6
+        circuit().devices[6]->presets_from_file({"0", "0", "7000", "S1U"});
+        pic.update_connection(15, 6, 0);
+      } else if (beside == Tbeside::faster_chip) {
+        add_pic(counting, "100000000");
+      }
+      int polls = 0;
+      host_.on_process_events = [&dip, &keys, &polls](int) {
+        ++polls;
+        for (int32_t k = 0; k < 6; ++k) dip.set_down(k, (polls * (k + 1)) % 5 < 2);
+        keys.click(polls % 4);
+      };
+      for (int32_t r : {0x20, 0x21, 0x70, 0x04, 0x0B}) s.add_signal(1, r, signal_kind_register, 0, 8, "");
+      for (int32_t p : {8, 9, 12, 13}) s.add_signal(1, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {0, 1, 7}) s.add_signal(2, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {0, 5, 9}) s.add_signal(3, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {2, 3, 7}) s.add_signal(4, p, signal_kind_pin, 0, 1, "");
+      for (int32_t p : {0, 1}) s.add_signal(5, p, signal_kind_pin, 0, 1, "");
+      s.add_signal(4, 2, signal_kind_analog, 0, 8, "");
+      s.add_signal(2, 0, signal_kind_analog, 0, 8, "");
+      if (beside == Tbeside::generator) s.add_signal(6, 0, signal_kind_pin, 0, 1, "");
+      s.add_signal(1, 0, signal_kind_stack, 0, 4, "");
+      s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+      std::ostringstream out;
+      run(s, 40010);
+      if (auto* counting = dynamic_cast<Tcounting_scope*>(&s)) first_calls = counting->calls;
+      summary(out, s, "seed " + std::to_string(seed));
+      for (int32_t q : {1, 2}) {
+        s.set_sample_reduction_position(q);
+        run(s, 30011);
+        summary(out, s, "reduction position " + std::to_string(q));
+      }
+      s.set_sample_reduction_position(0);
+      run(s, 20011);
+      host_.on_process_events = nullptr;
+      summary(out, s, "reduction 1 again");
+      return out.str();
+    };
+    for (Tbeside way : {Tbeside::nothing, Tbeside::faster_chip, Tbeside::generator}) {
+      beside = way;
+      Tcounting_scope fast(circuit());
+      const std::string got = scenario(fast);
+      // The first run, at reduction 1.
+      if (way == Tbeside::nothing) {
+        EXPECT_LT(first_calls, 40010u / 4) << "seed " << seed;
+      }
+      Tevery_tick_scope every(circuit());
+      ASSERT_EQ(got, scenario(every)) << "seed " << seed << " way " << int(way);
+    }
+  }
+}
+
+// DIP switches pulled up by a fast chip's RB0 change their outputs in the
+// millisecond ticks; a slow chip beside it, whose register is on the scope
+// too, runs a cycle in about one tick of 33, out of step with the
+// milliseconds. At a sample reduction of 5 the millisecond tick's own
+// sample is put off, and the ticks up to the slow chip's next cycle still
+// sample the switches' new outputs.
+TEST_F(Scope_traces, AFullTicksChangeIsSampledWhenTheReductionPutsItsSampleOff) {
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    restart_clock();
+    add_pic({op::go_to(0)}, "3002000");
+    // TRISB := 0; loop: incf PORTB,f; goto loop
+    add_pic({0x1683, 0x0186, 0x1283, 0x0A86, 0x2803}, "100000000");
+    EXPECT_TRUE(create_device(circuit(), 9));
+    circuit().devices[3]->update_connection(0, 2, 8);
+    s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+    s.add_signal(3, 2, signal_kind_pin, 0, 1, "");
+    // The samples from tick 2 on, five ticks apart: never in a millisecond
+    // tick.
+    run(s, 2);
+    s.set_sample_reduction_position(2);
+    std::ostringstream out;
+    for (int k = 0; k < 4; ++k) {
+      run(s, 250001);
+      summary(out, s, "run " + std::to_string(k));
+    }
+    return out.str();
+  };
+  Tcounting_scope gated(circuit());
+  const std::string got = scenario(gated);
+  EXPECT_LT(gated.calls, tick_count / 2);
+  // The switches' outputs changed in most millisecond ticks.
+  EXPECT_EQ(got.find("3-Switch1 changes=0"), std::string::npos) << got;
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
+}
+
 // Every register reads in the scope as the model reads it, on both chip
 // families (most of them straight from the register file).
 TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
@@ -439,10 +576,48 @@ TEST_F(Scope_traces, RegistersReadAsTheModelReadsThem) {
       for (int32_t n = 0; n < count; ++n) {
         const int32_t loc = first + n;
         if (loc % 128 == 0) continue;
-        EXPECT_EQ(s.newest(n), pic->peek_register(loc / 128, loc % 128)) << "device " << d << " location " << loc;
+        EXPECT_EQ(s.recorder.newest(n), pic->peek_register(loc / 128, loc % 128))
+            << "device " << d << " location " << loc;
       }
     }
   }
+}
+
+// A sleeping chip stands still on the scope: its program counter stays on
+// the instruction after SLEEP and TMR0 on the instruction clock stops, on
+// the chip's own sampling path as in every tick.
+TEST_F(Scope_traces, ASleepingChipStandsStill) {
+  // OPTION := 0 (TMR0 on the instruction clock, 1:2); TMR0 := 0; count 0x20
+  // up 256 times; sleep; then count 0x20 on for ever.
+  const std::initializer_list<uint16_t> sleeps = {0x1683, 0x0181, 0x1283, 0x0181, 0x0AA0,
+                                                  0x0BA1, 0x2804, 0x0063, 0x0AA0, 0x2808};
+  auto scenario = [&](Tscope& s) {
+    circuit().free_devices();
+    restart_clock();
+    add_pic(sleeps);
+    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+    s.add_signal(1, 1, signal_kind_register, 0, 8, "");  // TMR0
+    s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+    run(s, 6000);
+    std::ostringstream out;
+    summary(out, s, "sleeps");
+    return out.str();
+  };
+  Tscope fast(circuit());
+  const std::string got = scenario(fast);
+  Tevery_tick_scope every(circuit());
+  EXPECT_EQ(got, scenario(every));
+  // The counting loop takes some 1,300 cycles; the newest 4,000 samples are
+  // the sleep's.
+  const int32_t newest = fast.recorder.write_index;
+  for (int32_t n = 0; n < 3; ++n) {
+    const std::vector<int32_t>& h = fast.recorder.history(n);
+    for (int32_t back = 0; back < 4000; ++back)
+      ASSERT_EQ(h[size_t((newest - back + scope_history) % scope_history)], fast.recorder.newest(n))
+          << "signal " << n << ", " << back << " samples back";
+  }
+  EXPECT_EQ(fast.recorder.newest(0), 8);
+  EXPECT_GT(fast.recorder.changes(1), 100u);
 }
 
 }  // namespace

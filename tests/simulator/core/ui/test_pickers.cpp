@@ -324,13 +324,13 @@ TEST_F(Pickers, ScopeSignalGoesIntoTheTable) {
   Tscope scope(circuit());
   TForm_output_list::on_show = press({"Kinds (1)", "aout (5)"}, "knop_select");
   select_scope_signal(scope);
-  ASSERT_EQ(scope.signal_count, 1);
-  EXPECT_EQ(scope.table[0].d, 1);
-  EXPECT_EQ(scope.table[0].p, 4);
-  EXPECT_EQ(scope.table[0].k, 4);
+  ASSERT_EQ(scope.table.count, 1);
+  EXPECT_EQ(scope.table.records[0].d, 1);
+  EXPECT_EQ(scope.table.records[0].p, 4);
+  EXPECT_EQ(scope.table.records[0].k, 4);
   TForm_output_list::on_show = press({}, "knop_cancel");
   select_scope_signal(scope);
-  EXPECT_EQ(scope.signal_count, 1);
+  EXPECT_EQ(scope.table.count, 1);
 }
 
 TEST_F(Pickers, VariablePickerListsRegistersAndVariables) {
