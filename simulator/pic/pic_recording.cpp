@@ -15,9 +15,16 @@ const uint8_t* Tview::plain_register(int32_t bank, int32_t address) const {
 int32_t Tview::peek(int32_t bank, int32_t address) { return chip_.peek_register(bank, address); }
 
 bool Tview::counts_unseen(int32_t bank, int32_t address) const {
-  // INDF, TMR0, TMR1L, TMR1H and TMR2.
-  return address == 0 || (address == 1 && !(bank & 1)) ||
-         (bank == 0 && (address == 0x0E || address == 0x0F || address == 0x11));
+  // Registers whose value moves without a write the chip could note: the
+  // timers count, INDF follows FSR.
+  switch (chip_.registers.slot(uint32_t(bank * 128 + address)).kind) {
+    case Tsfr::indf:
+    case Tsfr::tmr0:
+    case Tsfr::tmr1l:
+    case Tsfr::tmr1h:
+    case Tsfr::tmr2: return true;
+    default: return false;
+  }
 }
 
 const uint16_t& Tview::program_counter() const { return chip_.pc; }
