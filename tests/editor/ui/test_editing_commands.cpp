@@ -49,12 +49,13 @@ protected:
   TSynEdit& editor(const std::shared_ptr<TEditor>& d) { return *d->Form()->SynEditor; }
   QString text_of(const std::shared_ptr<TEditor>& d) { return editor(d).text(); }
   // Replace from the top, answered "Yes to all".
-  static void replace_all(TEditor& d, const QString& from, const QString& to) {
+  static void replace_all(TEditor& d, const QString& from, const QString& to, bool backwards = false) {
     queue_dialog_handler([=](QDialog& dialog) {
       auto& r = static_cast<TTextReplaceDialog&>(dialog);
       r.SetSearchText(from);
       r.SetReplaceText(to);
       r.SetSearchFromCursor(false);
+      r.SetSearchBackwards(backwards);
       return int(QDialog::Accepted);
     });
     queue_dialog_handler([](QDialog&) { return int(TConfirmReplaceDialog::YesToAll); });
@@ -249,8 +250,8 @@ TEST_F(Tediting_test, YesToAllLeavesWhatChangesInPlaceLeaveAlsoThroughUndoAndRed
   struct Tcase {
     const char* name;
     int lines, every;  // an occurrence on every line whose number divides by `every`
-    bool whole;
-  } cases[] = {{"many", 600, 1, true}, {"few", 3000, 1500, false}};
+    bool whole, backwards;
+  } cases[] = {{"many", 600, 1, true, false}, {"few", 3000, 1500, false, false}, {"backwards", 600, 1, true, true}};
   for (const Tcase& c : cases) {
     SCOPED_TRACE(c.name);
     QByteArray text;
@@ -292,19 +293,20 @@ TEST_F(Tediting_test, YesToAllLeavesWhatChangesInPlaceLeaveAlsoThroughUndoAndRed
       s.shown = e.grab().toImage();
       return s;
     };
-    // By hand: the first occurrence selected, as the run asks about it, then each in its place,
-    // the last one selected and shown.
+    // By hand: the occurrence the run asks about selected, then each in its place, the last one
+    // replaced selected and shown (backwards: the top one, which moves the view).
     std::vector<long> hits;
     for (int at = 0; (at = text.toLower().indexOf("cat", at)) >= 0; at += 3) hits.push_back(at);
     prepare();
-    e.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(hits[0]), hits[0] + 3);
+    const long asked = c.backwards ? hits.back() : hits.front();
+    e.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(asked), asked + 3);
     e.beginUndoAction();
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
       e.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(*it), *it + 3);
       e.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, 4UL, "bird");
     }
     e.endUndoAction();
-    const long last = hits.back() + long(hits.size() - 1);
+    const long last = c.backwards ? hits.front() : hits.back() + long(hits.size() - 1);
     e.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(last), last + 4);
     e.ensureCursorVisible();
     std::vector<Treplace_state> expected;
@@ -330,7 +332,7 @@ TEST_F(Tediting_test, YesToAllLeavesWhatChangesInPlaceLeaveAlsoThroughUndoAndRed
                        if (type & QsciScintillaBase::SC_MOD_CONTAINER) ++marks;
                      });
     prepare();
-    replace_all(*d, "cat", "bird");
+    replace_all(*d, "cat", "bird", c.backwards);
     EXPECT_EQ(state(), expected[0]);
     EXPECT_EQ(state().bookmarks, marked);
     e.undo();
