@@ -1,7 +1,8 @@
 #pragma once
 // Search and replace over a document's text, with the options of the search
 // dialogs. Positions are QChar indices into the text. The caller mirrors
-// each replacement into its editing control through the target.
+// each replacement into its editing control through the target, which is
+// told of a replacement before the text changes.
 
 #include <QList>
 #include <QString>

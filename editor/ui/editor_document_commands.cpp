@@ -12,6 +12,7 @@
 #include "print_component.h"
 #include "print_preview.h"
 #include "print_request.h"
+#include "replace_spans.h"
 #include "search_dialogs.h"
 
 #include "logic/edit_rules.h"
@@ -82,15 +83,16 @@ void replace_selection(QsciScintilla& e, const QString& text) {
   e.endUndoAction();
 }
 
-// The document as the search sees it, mirrored into the control.
+// The document as the search sees it (the search's own text, which it keeps in step with the
+// replacements), mirrored into the control.
 class Teditor_target : public ISearchTarget {
 public:
-  Teditor_target(TfrmEditor& form, const QString& text) : form_(form), e_(*form.SynEditor), mirror_(text) {}
+  Teditor_target(TfrmEditor& form, const QString& text) : form_(form), e_(*form.SynEditor), text_(text) {}
   // The control counts UTF-8 bytes. A run walks the text in one direction, so
   // each position is counted on from the one asked before, not from the top:
   // a replace-all stays linear in the text's length.
   long byte_pos(int index) {
-    const QStringView text(mirror_);
+    const QStringView text(text_);
     if (index >= known_index_) known_byte_ += long(utf8_length(text.mid(known_index_, index - known_index_)));
     else known_byte_ -= long(utf8_length(text.mid(index, known_index_ - index)));
     known_index_ = index;
@@ -103,8 +105,7 @@ public:
     e_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(a));
     e_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(b));
     e_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    mirror_.replace(start, length, text);
-    // Only the text before start is as it was.
+    // Only the text before start stays as it was.
     known_index_ = start;
     known_byte_ = a;
   }
@@ -117,11 +118,10 @@ public:
       spans.emplace_back(a, byte_pos(start + length));
     }
     const QByteArray bytes = text.toUtf8();
-    replace_quietly(spans, bytes);
+    e_.Replacer->replace(spans, bytes);
     // Counted on from the last one replaced, where the selection goes next.
     long shift = 0;
     for (auto it = spans.cbegin(); it + 1 != spans.cend(); ++it) shift += long(bytes.size()) - (it->second - it->first);
-    mirror_ = replaced_text(mirror_, starts, length, text);
     known_index_ = starts.back() + int(starts.size() - 1) * int(text.size() - length);
     known_byte_ = spans.back().first + shift;
   }
@@ -136,7 +136,7 @@ public:
     const int h = int(e_.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
     const QPoint top = e_.viewport()->mapToGlobal(QPoint(x, y));
     const QRect rect(form_.mapToGlobal(QPoint(0, 0)), form_.size());
-    confirm_dialog->PrepareShow(rect, top.x(), top.y(), top.y() + h, mirror_.mid(start, length));
+    confirm_dialog->PrepareShow(rect, top.x(), top.y(), top.y() + h, text_.mid(start, length));
     switch (exec_dialog(*confirm_dialog)) {
       case TConfirmReplaceDialog::Yes: return TReplaceAnswer::Yes;
       case TConfirmReplaceDialog::No: return TReplaceAnswer::No;
@@ -146,38 +146,9 @@ public:
   }
 
 private:
-  // Each span by the same bytes, the last first, so that the positions before it stay as they
-  // were. The control tells of every change; its listeners hear of the run once, at its end.
-  // Undo, markers and styling are the control's own and follow each replacement.
-  void replace_quietly(const std::vector<std::pair<long, long>>& spans, const QByteArray& bytes) {
-    const int lines_before = e_.lines();
-    const long mask = e_.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-    e_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
-      e_.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(it->first), it->second);
-      e_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                       bytes.constData());
-    }
-    e_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
-    emit e_.textChanged();
-    if (e_.lines() != lines_before) emit e_.linesChanged();
-  }
-  static QString replaced_text(const QString& old, const QList<int>& starts, int length, const QString& text) {
-    QString out;
-    out.reserve(old.size() + starts.size() * (text.size() - length));
-    int copied = 0;
-    for (const int start : starts) {
-      out.append(QStringView(old).mid(copied, start - copied));
-      out.append(text);
-      copied = start + length;
-    }
-    out.append(QStringView(old).mid(copied));
-    return out;
-  }
-
   TfrmEditor& form_;
-  QsciScintilla& e_;
-  QString mirror_;
+  TSynEdit& e_;
+  const QString& text_;
   int known_index_ = 0;
   long known_byte_ = 0;
 };

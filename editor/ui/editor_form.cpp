@@ -4,6 +4,7 @@
 #include "editor_document.h"
 #include "editor_keys.h"
 #include "editor_tab_sheet.h"
+#include "replace_spans.h"
 
 #include "commands_module.h"
 #include "document_options.h"
@@ -34,7 +35,10 @@ QWidget* FindMainWindow() {
   return nullptr;
 }
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent), Keys(new TEditorKeys(*this)) { setAcceptDrops(true); }
+TSynEdit::TSynEdit(QWidget* parent)
+    : QsciScintilla(parent), Keys(new TEditorKeys(*this)), Replacer(new Treplace_spans(*this)) {
+  setAcceptDrops(true);
+}
 
 void TSynEdit::keyPressEvent(QKeyEvent* e) {
   if (Keys->key_pressed(*e)) {

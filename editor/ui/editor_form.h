@@ -13,6 +13,7 @@
 class TEditor;
 class TEditorKeys;
 class TEditorTabSheet;
+class Treplace_spans;
 class TTypingAids;
 class TSynEditPrint;
 
@@ -22,7 +23,8 @@ class TSynEdit : public QsciScintilla {
 public:
   explicit TSynEdit(QWidget* parent);
 
-  TEditorKeys* Keys;  // bookmarks, selection modes, bracket, block indent
+  TEditorKeys* Keys;         // bookmarks, selection modes, bracket, block indent
+  Treplace_spans* Replacer;  // "Yes to all"
 
 signals:
   void FocusEntered();

@@ -95,6 +95,22 @@ int TEditorKeys::bookmark_line(int n) const {
   return int(editor_.SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE, handles_[size_t(n)]));
 }
 
+std::array<int, TEditorKeys::bookmark_count> TEditorKeys::bookmark_lines() const {
+  std::array<int, bookmark_count> lines;
+  for (int n = 0; n < bookmark_count; ++n) lines[size_t(n)] = bookmark_line(n);
+  return lines;
+}
+
+void TEditorKeys::restore_bookmarks(const std::array<int, bookmark_count>& lines) {
+  for (int n = 0; n < bookmark_count; ++n) {
+    const int line = lines[size_t(n)];
+    if (line < 0 || bookmark_line(n) == line) continue;
+    if (handles_[size_t(n)] >= 0) editor_.markerDeleteHandle(handles_[size_t(n)]);
+    // Its picture was defined when it was first set.
+    handles_[size_t(n)] = editor_.markerAdd(line, n);
+  }
+}
+
 void TEditorKeys::toggle_bookmark(int n) {
   if (n < 0 || n >= bookmark_count) return;
   int line = 0, column = 0;

@@ -30,6 +30,10 @@ public:
   void goto_bookmark(int n);
   // Line (0-based) that bookmark n is on now; -1 when it is not set.
   int bookmark_line(int n) const;
+  // Every bookmark's line (-1: not set), and the bookmarks set again on such lines where the
+  // control lost their markers with a text put in whole.
+  std::array<int, bookmark_count> bookmark_lines() const;
+  void restore_bookmarks(const std::array<int, bookmark_count>& lines);
   void match_bracket();
   void block_indent(bool in);
   // False when no line above gives a stop; the control's own Tab then runs.

@@ -105,7 +105,7 @@ TEST(text_search, finds_what_a_comparison_at_every_position_finds) {
   };
   int found = 0;
   for (int round = 0; round < 2000; ++round) {
-    const QString text = pick(int(random() % 30));
+    const QString text = pick(int(random() % 60));
     // Half the time a piece of the text, cut anywhere, in other cases of its letters.
     QString pattern = pick(1 + int(random() % 2));
     if (text.size() > 2 && random() % 2) {
@@ -144,6 +144,22 @@ TEST(text_search, counts_characters_as_qt_converts) {
   lone += QLatin1Char('z');
   for (int i = 0; i <= lone.size(); ++i)
     EXPECT_EQ(utf8_length(QStringView(lone).left(i)), lone.left(i).toUtf8().size());
+  // Long texts too, counted eight units at a time: pairs and lone halves anywhere in a block.
+  const QString pieces[] = {"a",
+                            "\u00fc",
+                            "\u07ff",
+                            "\u0800",
+                            "\u20ac",
+                            "\uffff",
+                            "\U0001F600",
+                            QString(QChar(0xD800)),
+                            QString(QChar(0xDFFF))};
+  std::mt19937 random(8);
+  for (int round = 0; round < 500; ++round) {
+    QString text;
+    for (int i = int(random() % 80); i > 0; --i) text += pieces[random() % std::size(pieces)];
+    EXPECT_EQ(utf8_length(text), text.toUtf8().size()) << round;
+  }
 }
 
 TEST(text_search, search_from_caret_or_from_the_top) {

@@ -24,6 +24,9 @@
 #include <QRegularExpression>
 #include <QPainter>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 class Tediting_test : public Teditor_test {
@@ -45,6 +48,19 @@ protected:
   }
   TSynEdit& editor(const std::shared_ptr<TEditor>& d) { return *d->Form()->SynEditor; }
   QString text_of(const std::shared_ptr<TEditor>& d) { return editor(d).text(); }
+  // Replace from the top, answered "Yes to all".
+  static void replace_all(TEditor& d, const QString& from, const QString& to, bool backwards = false) {
+    queue_dialog_handler([=](QDialog& dialog) {
+      auto& r = static_cast<TTextReplaceDialog&>(dialog);
+      r.SetSearchText(from);
+      r.SetReplaceText(to);
+      r.SetSearchFromCursor(false);
+      r.SetSearchBackwards(backwards);
+      return int(QDialog::Accepted);
+    });
+    queue_dialog_handler([](QDialog&) { return int(TConfirmReplaceDialog::YesToAll); });
+    d.Replace();
+  }
 };
 
 TEST_F(Tediting_test, CommentAndUncommentLinesAndSelections) {
@@ -172,14 +188,7 @@ TEST_F(Tediting_test, ReplaceAsksForEachOccurrenceButNotForItself) {
   EXPECT_EQ(text_of(d), "cat cat cat\n");
 
   // Yes to all, then undo takes the whole run back.
-  queue_dialog_handler([](QDialog& dialog) {
-    auto& r = static_cast<TTextReplaceDialog&>(dialog);
-    r.SetSearchText("cat");
-    r.SetReplaceText("dog");
-    return int(QDialog::Accepted);
-  });
-  queue_dialog_handler([](QDialog&) { return int(TConfirmReplaceDialog::YesToAll); });
-  d->Replace();
+  replace_all(*d, "cat", "dog");
   EXPECT_EQ(text_of(d), "dog dog dog\n");
   EXPECT_EQ(gSearchSettings.ReplaceHistory, "dog\r\ncat");
   editor(d).undo();
@@ -197,17 +206,7 @@ TEST_F(Tediting_test, YesToAllKeepsBookmarksAndTellsTheDocument) {
   e.setCursorPosition(4, 0);
   e.Keys->toggle_bookmark(3);
   e.setCursorPosition(0, 0);
-  const auto replace_all = [&](const char* from, const char* to) {
-    queue_dialog_handler([=](QDialog& dialog) {
-      auto& r = static_cast<TTextReplaceDialog&>(dialog);
-      r.SetSearchText(from);
-      r.SetReplaceText(to);
-      return int(QDialog::Accepted);
-    });
-    queue_dialog_handler([](QDialog&) { return int(TConfirmReplaceDialog::YesToAll); });
-    d->Replace();
-  };
-  replace_all("cat", "horse");
+  replace_all(*d, "cat", "horse");
   EXPECT_EQ(text_of(d), "horse\nx horse\nhorse horse\ny\nhorse\n");
   EXPECT_EQ(e.Keys->bookmark_line(1), 0);
   EXPECT_EQ(e.Keys->bookmark_line(2), 2);
@@ -223,9 +222,143 @@ TEST_F(Tediting_test, YesToAllKeepsBookmarksAndTellsTheDocument) {
 
   e.setText("ab\n\nab\n");
   EXPECT_TRUE(d->CanFind());
-  replace_all("ab", "");
+  replace_all(*d, "ab", "");
   EXPECT_EQ(text_of(d), "\n\n\n");
   EXPECT_FALSE(d->CanFind());  // nothing left to search in
+}
+
+// Yes to all on a document with many occurrences puts the whole text in at once, on one with few
+// it changes each in its place; either way the text, the bookmarks, the selection and the view
+// after the run, its undo and its redo are what changing each occurrence in its place by hand
+// gives. The undo meets the marks of a text put in whole only where it was.
+struct Treplace_state {
+  QByteArray bytes;
+  std::array<int, 4> bookmarks;
+  long anchor, caret, first_line, x_offset;
+  bool modified;
+  QImage shown;
+  bool operator==(const Treplace_state&) const = default;
+};
+
+void PrintTo(const Treplace_state& s, std::ostream* out) {
+  *out << "bookmarks " << s.bookmarks[0] << " " << s.bookmarks[1] << " " << s.bookmarks[2] << " " << s.bookmarks[3]
+       << ", selection " << s.anchor << "-" << s.caret << ", first line " << s.first_line << ", x " << s.x_offset
+       << (s.modified ? ", modified, " : ", unmodified, ") << s.bytes.size() << " bytes";
+}
+
+TEST_F(Tediting_test, YesToAllLeavesWhatChangesInPlaceLeaveAlsoThroughUndoAndRedo) {
+  struct Tcase {
+    const char* name;
+    int lines, every;  // an occurrence on every line whose number divides by `every`
+    bool whole, backwards;
+  } cases[] = {{"many", 600, 1, true, false}, {"few", 3000, 1500, false, false}, {"backwards", 600, 1, true, true}};
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray text;
+    // A block comment opened above the view: its lines are styled from the line state before them.
+    for (int i = 0; i < c.lines; ++i)
+      text += i == c.lines - 5   ? "/* cat\n"
+              : i == c.lines - 2 ? "cat */ x = cat\n"
+              : i % c.every == 0 ? (i % 3 ? "var Cat \xc3\xbc x = cat\n" : "\xe2\x82\xac cAt;\n")
+                                 : "x = 1 \xc3\xbc\n";
+    auto d = open_text(text);
+    TSynEdit& e = editor(d);
+    TGutterOptions numbered = d->Form()->ViewOptions.Gutter;
+    numbered.ZeroStart = true;
+    TEditorViewOptions options = d->Form()->ViewOptions;
+    options.Gutter = numbered;
+    d->Form()->SetViewOptions(options);
+    const std::array<int, 4> marked = {0, 1, 299, c.lines - 1};
+    for (size_t n = 0; n < marked.size(); ++n) {
+      e.setCursorPosition(marked[n], 0);
+      e.Keys->toggle_bookmark(int(n));
+    }
+    // The view at the end: the last occurrence is in it, and nothing needs to move.
+    const auto prepare = [&] {
+      e.setCursorPosition(c.lines - 2, 2);
+      e.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(c.lines - 3));
+      e.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 12UL);
+    };
+    const auto state = [&] {
+      const auto* bytes = reinterpret_cast<const char*>(e.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+      Treplace_state s{QByteArray(bytes, e.length()),
+                       {},
+                       e.SendScintilla(QsciScintillaBase::SCI_GETANCHOR),
+                       e.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+                       e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE),
+                       e.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET),
+                       e.isModified(),
+                       {}};
+      for (int n = 0; n < 4; ++n) s.bookmarks[size_t(n)] = e.Keys->bookmark_line(n);
+      s.shown = e.grab().toImage();
+      return s;
+    };
+    // By hand: the occurrence the run asks about selected, then each in its place, the last one
+    // replaced selected and shown (backwards: the top one, which moves the view).
+    std::vector<long> hits;
+    for (int at = 0; (at = text.toLower().indexOf("cat", at)) >= 0; at += 3) hits.push_back(at);
+    prepare();
+    const long asked = c.backwards ? hits.back() : hits.front();
+    e.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(asked), asked + 3);
+    e.beginUndoAction();
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+      e.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(*it), *it + 3);
+      e.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, 4UL, "bird");
+    }
+    e.endUndoAction();
+    const long last = c.backwards ? hits.front() : hits.back() + long(hits.size() - 1);
+    e.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(last), last + 4);
+    e.ensureCursorVisible();
+    std::vector<Treplace_state> expected;
+    expected.push_back(state());
+    e.undo();
+    expected.push_back(state());
+    e.redo();
+    expected.push_back(state());
+    e.undo();
+    ASSERT_EQ(state().bytes, text);
+    ASSERT_FALSE(expected[1].modified);
+    QByteArray replaced;
+    long copied = 0;
+    for (const long at : hits) {
+      replaced += text.mid(copied, at - copied) + "bird";
+      copied = at + 3;
+    }
+    ASSERT_EQ(expected[0].bytes, replaced + text.mid(copied));
+
+    int marks = 0;
+    QObject::connect(&e, &QsciScintillaBase::SCN_MODIFIED, &e,
+                     [&](int, int type, const char*, int, int, int, int, int, int, int) {
+                       if (type & QsciScintillaBase::SC_MOD_CONTAINER) ++marks;
+                     });
+    prepare();
+    replace_all(*d, "cat", "bird", c.backwards);
+    EXPECT_EQ(state(), expected[0]);
+    EXPECT_EQ(state().bookmarks, marked);
+    e.undo();
+    EXPECT_EQ(state(), expected[1]);
+    EXPECT_EQ(state().bytes, text);
+    EXPECT_EQ(state().bookmarks, marked);
+    EXPECT_FALSE(e.isUndoAvailable());
+    e.redo();
+    EXPECT_EQ(state(), expected[2]);
+    EXPECT_EQ(marks > 0, c.whole);
+    e.setModified(false);
+  }
+}
+
+// A read-only document offers no replace; asked anyway, it keeps its text and its undo record.
+TEST_F(Tediting_test, ReplaceLeavesAReadOnlyDocumentAlone) {
+  QByteArray text;
+  for (int i = 0; i < 600; ++i) text += "cat cat\n";
+  auto d = open_text(text);
+  TSynEdit& e = editor(d);
+  e.setReadOnly(true);
+  EXPECT_FALSE(d->CanReplace());
+  replace_all(*d, "cat", "bird");
+  EXPECT_EQ(e.text().toUtf8(), text);
+  EXPECT_FALSE(e.isModified());
+  EXPECT_FALSE(e.isUndoAvailable());
 }
 
 // The control counts bytes, the search characters: replacements of other
