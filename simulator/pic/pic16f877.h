@@ -55,6 +55,7 @@ public:
   }
   void complete_write() override;
   void rebuild_connected_masks() override;
+  void forget_last_sample() override { sampled_tris_ = sampled_read_tris_ = UINT64_MAX; }
 
 protected:
   void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) override;

@@ -541,8 +541,9 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
 // peripheral step do.
 TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
   // The first few hundred, and seeds that once differed (a byte of 9 bits
-  // ending low, the TX pin under a port drive, SPI switched on).
-  std::vector<uint32_t> seeds{1145, 1311, 6323};
+  // ending low, the TX pin under a port drive, SPI switched on, SPEN cleared
+  // while the TX line was low).
+  std::vector<uint32_t> seeds{1145, 1311, 2844, 6323};
   for (uint32_t seed = 1; seed <= 250; ++seed) seeds.push_back(seed);
   for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own, Twiring::rx})
     for (int32_t type : {2, 27})
