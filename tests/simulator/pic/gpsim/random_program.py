@@ -405,10 +405,12 @@ def program(seed, chip, length, gpsim):
             for a in reads:
                 for pc in range(a + 1, a + 4):
                     plan.pc_masks.setdefault(pc, set()).update({"w", "status"})
-        # a flag rising in the cycle of an INTCON write: the chip raises it
-        # at the cycle's start, so the write decides; gpsim raises it after
-        # the instruction (interrupt_latency.asm): a handler may count it in gpsim only
-        plan.near[COUNTS["t0"]] = (-1, 0)
+        # a flag rising in the cycle of an INTCON access: the chip raises it
+        # at the cycle's start, so the write decides and the read sees it;
+        # gpsim raises it after the instruction (interrupt_latency.asm): a
+        # handler may count it in gpsim only (cleared by a write in its
+        # cycle) or in the chip only (its BTFSC INTCON,T0IF in that cycle)
+        plan.near[COUNTS["t0"]] = (-1, 1)
         # gpsim raises TMR2IF at the match, the chip with the reset to 0 one
         # count later (timer2_writes.asm): a window may see it in one only
         plan.near[COUNTS["t2"]] = (-1, 1)
