@@ -261,6 +261,13 @@ public:
       regs[a.write2] = value;
       return;
     }
+    // A plain location a record watches (never INDF): the write and its mark.
+    if (a.write1 & map_watched) {
+      plain_due.memory = true;
+      regs[a.write1 & map_loc] = value;
+      regs[a.write2 & map_loc] = value;
+      return;
+    }
     file_write_slow(a, f, value);
   }
   [[gnu::noinline]] uint8_t file_read_slow(uint8_t f, uint16_t m);
