@@ -210,6 +210,9 @@ public:
     if (pin_log) [[unlikely]]
       reads_maybe_changed();
   }
+  // The USART took its pins or gave them back (SPEN, SYNC): the images of
+  // the last sample no longer hold, and the next fetch samples anew.
+  virtual void forget_last_sample() {}
   // Before the chip writes its pins in the drive of the current cycle.
   void pins_change() {
     if (pin_log) [[unlikely]]
@@ -333,9 +336,6 @@ protected:
   void set_pin_defs(const Tpic_pin_def* defs, int32_t count);
   // The model's register table, and the instruction fast path made from it.
   void set_registers(std::initializer_list<std::span<const Tsfr_def>> sfrs, std::span<const Tram_def> ram);
-  // The USART took its pins or gave them back (SPEN, SYNC): the images of
-  // the last sample no longer hold, and the next fetch samples anew.
-  virtual void forget_last_sample() {}
   // A register of the model's own kinds was written (TRIS, VRCON, ADCON1,
   // EECON1); the register already holds the new value.
   virtual void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) {

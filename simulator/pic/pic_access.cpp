@@ -162,15 +162,13 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
     case Tsfr::rcsta:
       r = v;
       usart.rcsta_written(old);
-      if ((r ^ old) & 0x80) forget_last_sample();
       reads_written();
       return;
     case Tsfr::txsta:
       // TRMT is the transmitter's.
       r = uint8_t((v & ~0x02) | (old & 0x02));
-      usart.txsta_written();
+      usart.txsta_written(old);
       if (v & 0x20) set_marker_colour(usart.tx_pin, 255);
-      if ((r ^ old) & 0x10) forget_last_sample();
       reads_written();
       return;
     case Tsfr::spbrg:

@@ -29,7 +29,7 @@ public:
   int32_t rx_fifo_count = 0;
 
   // Register hooks (the register already holds the new value).
-  void txsta_written();
+  void txsta_written(uint8_t old_value);
   void spbrg_written();
   void rcsta_written(uint8_t old_value);
   void txreg_written();

@@ -52,7 +52,9 @@ void Tpic_usart::show_lines() {
 
 void Tpic_usart::schedule_transmit(uint64_t cycle) { chip_.events.set(Tevent::usart_transmit, cycle); }
 
-void Tpic_usart::txsta_written() {
+void Tpic_usart::txsta_written(uint8_t old_value) {
+  // SYNC moves the pins between the two modes' lines.
+  if ((chip_.regs[loc_TXSTA] ^ old_value) & sync_mode) chip_.forget_last_sample();
   if (chip_.regs[loc_TXSTA] & txen) {
     chip_.regs[loc_PIR1] |= txif;
   } else {
@@ -89,6 +91,8 @@ void Tpic_usart::rcsta_written(uint8_t old_value) {
   }
   if (value & spen) schedule_transmit(chip_.cycle_count);
   else chip_.events.clear(Tevent::usart_transmit);
+  // The pins change hands: port images of the last sample no longer hold.
+  if ((value ^ old_value) & spen) chip_.forget_last_sample();
   update_polling();
 }
 
