@@ -269,11 +269,37 @@ void tPIC_14_coreform::set_pin_defs(const Tpic_pin_def* defs, int32_t count) {
   }
 }
 
+namespace {
+
+// Writes that leave the pins and the samples alone but may move the timers'
+// and the transmitter's events.
+bool moves_events(Tsfr kind) {
+  switch (kind) {
+    case Tsfr::tmr0:
+    case Tsfr::option:
+    case Tsfr::intcon:
+    case Tsfr::pir:
+    case Tsfr::pie:
+    case Tsfr::tmr1l:
+    case Tsfr::tmr1h:
+    case Tsfr::t1con:
+    case Tsfr::tmr2:
+    case Tsfr::t2con:
+    case Tsfr::pr2:
+    case Tsfr::spbrg:
+    case Tsfr::txreg: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   // PCL, PCLATH, PCON, a missing register, INDF through itself, a STATUS
   // write and a timer's read change nothing the run depends on: a timer
   // computes its count when it is read.
-  const Tsfr kind = registers.slot(uint32_t(bank * 128 + address)).kind;
+  const Tslot& slot = registers.slot(uint32_t(bank * 128 + address));
+  const Tsfr kind = slot.kind;
   if (kind == Tsfr::pcl || kind == Tsfr::pclath || kind == Tsfr::pcon || kind == Tsfr::missing || kind == Tsfr::indf ||
       (write && kind == Tsfr::status))
     return;
@@ -289,41 +315,20 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     if (!quiet_exact_pins_) {
       // The run's last drive drives it; what the latch held before, for a
       // run that ends before the drive outside it would have come.
-      const uint16_t home = registers.slot(uint32_t(bank * 128 + address)).home;
       quiet_ports_stale_ = true;
       quiet_latch_written_at_ = cycle_count;
-      quiet_latch_ = {home, regs[home]};
+      quiet_latch_ = {slot.home, regs[slot.home]};
     }
     return;
-  }
-  if (write) {
-    switch (kind) {
-      case Tsfr::tmr0:
-      case Tsfr::option:
-      case Tsfr::intcon:
-      case Tsfr::pir:
-      case Tsfr::pie:
-      case Tsfr::tmr1l:
-      case Tsfr::tmr1h:
-      case Tsfr::t1con:
-      case Tsfr::tmr2:
-      case Tsfr::t2con:
-      case Tsfr::pr2:
-      case Tsfr::spbrg:
-      case Tsfr::txreg:
-        // The timers and the transmitter move their events; the run looks them up after the cycle.
-        if (quiet_ports_stale_) {
-          quiet_regs_before_ = regs;
-          quiet_write_at_ = cycle_count;
-        }
-        quiet_marks.timing = plain_due.memory = true;
-        return;
-      default: break;
-    }
   }
   if (write && quiet_ports_stale_) {
     quiet_regs_before_ = regs;
     quiet_write_at_ = cycle_count;
+  }
+  // The run looks the events up again after the cycle.
+  if (write && moves_events(kind)) {
+    quiet_marks.timing = plain_due.memory = true;
+    return;
   }
   // This cycle's fetch sampled: the images as a sample leaves them.
   if (quiet_sampled_at_ != cycle_count) {
