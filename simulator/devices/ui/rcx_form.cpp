@@ -147,9 +147,11 @@ Tform_RCX::Tform_RCX(tRCX_device& device, QMdiArea& area)
   set_caption(device.caption());
   device.rcx_window = this;
   for (int32_t pin = 3; pin <= 5; ++pin) set_test_resistance(pin, device.get_test_resistance(pin));
+  // A resizable window: the stored size wins over the fitted one. Taken
+  // first, as the fitting's own resize is stored as it happens.
+  const int32_t width = device.window_width, height = device.window_height;
   finish_create();
-  // A resizable window: the stored size wins over the fitted one.
-  if (device.window_width > 0 && device.window_height > 0) sub_->resize(device.window_width, device.window_height);
+  if (width > 0 && height > 0) sub_->resize(width, height);
 }
 
 Tform_RCX::~Tform_RCX() {

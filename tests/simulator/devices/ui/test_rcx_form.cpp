@@ -183,6 +183,24 @@ TEST_F(RcxForm, SoundListShowsAndDeletes) {
   EXPECT_TRUE(list->item(0)->text().startsWith("6\t0\t"));
 }
 
+// A stored size above what the window needs is the size it opens with, and
+// stays the brick's: the window's own fitting does not replace it.
+TEST_F(RcxForm, OpensWithItsStoredSize) {
+  const QSize least = form->sub_window()->minimumSizeHint();
+  // Shown, as in the main window: a window's resizes then come at once.
+  area.show();
+  ASSERT_TRUE(create_device(circuit(), 12));
+  tRCX_device* other = circuit().rcx_list[1];
+  other->window_width = least.width() + 101;
+  other->window_height = least.height() + 77;
+  auto* opened = dynamic_cast<Tform_RCX*>(make_device_form(*other, area));
+  ASSERT_NE(opened, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened->sub_window()->size(), QSize(least.width() + 101, least.height() + 77));
+  EXPECT_EQ(other->window_width, least.width() + 101);
+  EXPECT_EQ(other->window_height, least.height() + 77);
+}
+
 TEST_F(RcxForm, MarkersFollowConnectionsAndRenumbering) {
   ASSERT_TRUE(create_device(circuit(), 12));
   tRCX_device* other = circuit().rcx_list[1];
