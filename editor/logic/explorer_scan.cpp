@@ -11,6 +11,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view procedure_word = "procedure ", function_word = "function ", const_word = "const ",
@@ -180,20 +184,38 @@ void add_line_entries(unsigned found, const QString& line, Add& add) {
   add_entries(found, line_view::of(lowered), line_view::of(stripped), add);
 }
 
-// An ASCII line's bytes lower-cased, and with blanks also for the control characters 9 to 13, as
-// the scans' own lower-casing and stripping turn these characters.
-constexpr std::array<char, 128> ascii_folding(bool blanks) {
-  std::array<char, 128> fold{};
-  for (int c = 0; c < 128; ++c)
-    fold[size_t(c)] = char((c >= 'A' && c <= 'Z') ? c + 32 : (blanks && c >= 9 && c <= 13) ? ' ' : c);
-  return fold;
-}
-constexpr std::array<char, 128> ascii_lower = ascii_folding(false), ascii_lower_blank = ascii_folding(true);
+using Tbytes = unsigned char __attribute__((vector_size(16)));
 
-std::string_view fold_ascii(std::string_view line, const std::array<char, 128>& fold, std::string& buffer) {
+// An ASCII line's bytes lower-cased into buffer, and with blanks for the control characters 9 to
+// 13, as the scans' own lower-casing and stripping turn these characters; false, with nothing
+// folded, for a line that is not ASCII. Sixteen bytes at a time.
+bool fold_ascii(std::string_view line, bool blanks, std::string& buffer, std::string_view& folded) {
   buffer.resize(line.size());
-  for (size_t i = 0; i < line.size(); ++i) buffer[i] = fold[size_t(line[i])];
-  return buffer;
+  const auto fold = [blanks](Tbytes v) {
+    v += Tbytes((v >= 'A') & (v <= 'Z')) & 0x20;
+    if (blanks) {
+      const Tbytes control = Tbytes((v >= 9) & (v <= 13));
+      v = (v & ~control) | (Tbytes(Tbytes{} + ' ') & control);
+    }
+    return v;
+  };
+  size_t i = 0;
+  for (; i + 16 <= line.size(); i += 16) {
+    Tbytes v;
+    std::memcpy(&v, line.data() + i, 16);
+    uint64_t half[2];
+    std::memcpy(half, &v, 16);
+    if ((half[0] | half[1]) & 0x8080808080808080u) return false;
+    v = fold(v);
+    std::memcpy(buffer.data() + i, &v, 16);
+  }
+  for (; i < line.size(); ++i) {
+    const auto c = (unsigned char)(line[i]);
+    if (c >= 0x80) return false;
+    buffer[i] = char((c >= 'A' && c <= 'Z') ? c + 32 : (blanks && c >= 9 && c <= 13) ? ' ' : c);
+  }
+  folded = buffer;
+  return true;
 }
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
@@ -210,8 +232,37 @@ bool may_start_entry(int w, const char* c, size_t n) {
   return w == erIncludes ? after <= ' ' : after == ' ' || (after >= 9 && after <= 12);
 }
 
+// A block of bytes compared at once, and the mask of its bytes' top bits.
+template <int Width>
+struct Tblock;
+template <>
+struct Tblock<16> {
+  using type = Tbytes;
+  static unsigned mask(const type& v) {
+#ifdef __SSE2__
+    return unsigned(_mm_movemask_epi8(__m128i(v)));
+#else
+    unsigned m = 0;
+    for (int k = 0; k < 16; ++k) m |= unsigned(v[k] >> 7) << k;
+    return m;
+#endif
+  }
+};
+#ifdef __x86_64__
+template <>
+struct Tblock<32> {
+  using type = unsigned char __attribute__((vector_size(32)));
+  // By reference: a 32-byte vector passed by value needs AVX in every caller.
+  [[gnu::target("avx2")]] static unsigned mask(const type& v) { return unsigned(_mm256_movemask_epi8(__m256i(v))); }
+};
+bool has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Finds the next place where the first two letters of a word of the wanted groups stand, in
-// either case, sixteen bytes at a time: most lines hold none of the words and are passed over
+// either case, a block of bytes at a time: most lines hold none of the words and are passed over
 // without looking for their ends.
 class Tword_finder {
 public:
@@ -225,7 +276,7 @@ public:
   // The first such place at or after i; n when there is none.
   size_t next(const char* text, size_t n, size_t i) const {
     // One group's word, as when a group opens, is compared with no loop over the words.
-    i = count_ == 1 ? next_block<1>(text, n, i) : next_block<erCount>(text, n, i);
+    if (count_ == 1 ? blocks<1>(text, n, i) : blocks<erCount>(text, n, i)) return i;
     for (; i + 1 < n; ++i) {
       const auto a = (unsigned char)(unit(text[i]) | 0x20), b = (unsigned char)(unit(text[i + 1]) | 0x20);
       for (int k = 0; k < count_; ++k)
@@ -235,29 +286,38 @@ public:
   }
 
 private:
-  using Tbytes = unsigned char __attribute__((vector_size(16)));
-  // The block loop: a block that holds such a place gives it, else the place from which fewer than
-  // 17 bytes are left.
   template <int Most>
-  size_t next_block(const char* text, size_t n, size_t i) const {
-    for (; i + 17 <= n; i += 16) {
-      Tbytes v, w;
-      std::memcpy(&v, text + i, 16);
-      std::memcpy(&w, text + i + 1, 16);
+  bool blocks(const char* text, size_t n, size_t& i) const {
+#ifdef __x86_64__
+    if (has_avx2() && next_wide<Most>(text, n, i)) return true;
+#endif
+    return next_block<16, Most>(text, n, i);
+  }
+#ifdef __x86_64__
+  template <int Most>
+  [[gnu::target("avx2")]] bool next_wide(const char* text, size_t n, size_t& i) const {
+    return next_block<32, Most>(text, n, i);
+  }
+#endif
+  // The block loop: true with i at the first such place in a block that holds one, else false
+  // with i where fewer than Width + 1 bytes are left.
+  template <int Width, int Most>
+  [[gnu::always_inline]] inline bool next_block(const char* text, size_t n, size_t& i) const {
+    using type = typename Tblock<Width>::type;
+    for (; i + Width + 1 <= n; i += Width) {
+      type v, w;
+      std::memcpy(&v, text + i, Width);
+      std::memcpy(&w, text + i + 1, Width);
       v |= 0x20;
       w |= 0x20;
-      Tbytes hit{};
-      for (int k = 0; k < Most && k < count_; ++k) hit |= Tbytes(v == first_[k]) & Tbytes(w == second_[k]);
-      uint64_t half[2];
-      std::memcpy(half, &hit, 16);
-      for (int h = 0; h < 2; ++h)
-        if (half[h])
-          return i + size_t(8 * h) +
-                 size_t(std::endian::native == std::endian::little ? std::countr_zero(half[h])
-                                                                   : std::countl_zero(half[h])) /
-                     8;
+      type hit{};
+      for (int k = 0; k < Most && k < count_; ++k) hit |= type(v == first_[k]) & type(w == second_[k]);
+      if (const unsigned m = Tblock<Width>::mask(hit)) {
+        i += size_t(std::countr_zero(m));
+        return true;
+      }
     }
-    return i;
+    return false;
   }
   unsigned char first_[erCount]{}, second_[erCount]{};
   int count_ = 0;
@@ -298,15 +358,11 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
     const std::string_view line(text + start, end - start);
     // With one group wanted, its word is all there is to find in the line.
     const unsigned found = std::has_single_bit(want) ? want : words_in(line.data(), line.size()) & want;
-    if (std::any_of(line.begin(), line.end(), [](char c) { return unit(c) >= 0x80; })) {
-      add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
-    } else {
-      const std::string_view low = (found & (1u << erIncludes)) ? fold_ascii(line, ascii_lower, lowered) : "";
-      const std::string_view strip = (found & ~(1u << erIncludes))
-                                         ? line_view::strip_comment(fold_ascii(line, ascii_lower_blank, stripped))
-                                         : "";
-      add_entries(found, low, strip, add);
-    }
+    std::string_view low, strip;
+    if ((!(found & (1u << erIncludes)) || fold_ascii(line, false, lowered, low)) &&
+        (!(found & ~(1u << erIncludes)) || fold_ascii(line, true, stripped, strip)))
+      add_entries(found, low, line_view::strip_comment(strip), add);
+    else add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
     if (wanted != want) {
       if (!wanted) return;
       words = Tword_finder(want = wanted);
@@ -366,17 +422,60 @@ unsigned explorer_groups_present(const char* text, qsizetype length) {
 TExplorerSource::TExplorerSource(QByteArray utf8)
     : text_(std::move(utf8)), present_(explorer_groups_present(text_.constData(), text_.size())) {}
 
-const QStringList& TExplorerSource::Group(TExplorerRoot root) {
-  std::optional<QStringList>& group = groups_[size_t(root)];
+QString TExplorerEntries::at(qsizetype i) const {
+  Q_ASSERT(latin1_.empty());
+  const qsizetype start = i ? ends_[size_t(i - 1)] : 0;
+  return QString(text_.constData() + start, ends_[size_t(i)] - start);
+}
+
+QStringList TExplorerEntries::list() const {
+  QStringList list;
+  list.reserve(size());
+  for (qsizetype i = 0; i < size(); ++i) list.push_back(at(i));
+  return list;
+}
+
+void TExplorerEntries::add(QStringView entry) {
+  flush();
+  text_.append(entry);
+  ends_.push_back(text_.size());
+}
+
+void TExplorerEntries::add(QLatin1StringView entry) {
+  latin1_.append(entry.data(), size_t(entry.size()));
+  ends_.push_back(text_.size() + qsizetype(latin1_.size()));
+}
+
+void TExplorerEntries::flush() {
+  if (latin1_.empty()) return;
+  text_.append(QLatin1StringView(latin1_.data(), qsizetype(latin1_.size())));
+  latin1_ = std::string();
+}
+
+void TExplorerEntries::finish(TExplorerRoot root) {
+  flush();
+  if (root == erProcedures || root == erFunctions) return;
+  QStringList sorted = list();
+  finish_group(root, sorted);
+  *this = TExplorerEntries();
+  for (const QString& entry : sorted) add(QStringView(entry));
+}
+
+const TExplorerEntries& TExplorerSource::Group(TExplorerRoot root) {
+  std::optional<TExplorerEntries>& group = groups_[size_t(root)];
   if (!group) {
-    QStringList list;
+    TExplorerEntries entries;
     if (HasEntries(root)) {
       unsigned wanted = 1u << root;
       scan_utf8(text_.constData(), size_t(text_.size()), wanted,
-                [&list](TExplorerRoot, auto entry) { list.push_back(line_view::text(entry)); });
-      finish_group(root, list);
+                [&entries]<class Char>(TExplorerRoot, Tview<Char> entry) {
+                  if constexpr (std::is_same_v<Char, char>)
+                    entries.add(QLatin1StringView(entry.data(), qsizetype(entry.size())));
+                  else entries.add(QStringView(entry.data(), qsizetype(entry.size())));
+                });
+      entries.finish(root);
     }
-    group = std::move(list);
+    group = std::move(entries);
     if (std::all_of(groups_.begin(), groups_.end(), [](const auto& g) { return g.has_value(); })) text_ = QByteArray();
   }
   return *group;

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 enum TExplorerRoot : int { erIncludes = 0, erProcedures, erFunctions, erConstants, erVariables, erCount };
 
@@ -43,18 +45,41 @@ TExplorerTree scan_explorer_utf8(const char* text, qsizetype length);
 // The groups (bit 1 << root) that have at least one entry; scans only as far as it must.
 unsigned explorer_groups_present(const char* text, qsizetype length);
 
+// A group's entries packed into one text: a group of thousands costs two allocations, not one
+// string each, and an entry becomes a string only when the tree shows it.
+class TExplorerEntries {
+public:
+  qsizetype size() const { return qsizetype(ends_.size()); }
+  bool isEmpty() const { return ends_.empty(); }
+  QString at(qsizetype i) const;
+  QStringList list() const;
+
+  void add(QStringView entry);
+  void add(QLatin1StringView entry);
+  // Ends the adding, with the group sorted as the tree shows it.
+  void finish(TExplorerRoot root);
+
+private:
+  void flush();
+  QString text_;
+  // Latin-1 entries since the last other one, widened at once when the next other one comes.
+  std::string latin1_;
+  // Each entry's end in text_ followed by latin1_.
+  std::vector<qsizetype> ends_;
+};
+
 // The groups of one text, as they were when the source was made, each scanned when first asked
 // for: a big text's groups cost more than showing the text, and a collapsed group shows none.
 class TExplorerSource {
 public:
   explicit TExplorerSource(QByteArray utf8 = {});
   bool HasEntries(TExplorerRoot root) const { return present_ & (1u << root); }
-  const QStringList& Group(TExplorerRoot root);
+  const TExplorerEntries& Group(TExplorerRoot root);
 
 private:
   QByteArray text_;  // until every group is made
   unsigned present_;
-  std::array<std::optional<QStringList>, erCount> groups_;
+  std::array<std::optional<TExplorerEntries>, erCount> groups_;
 };
 
 // Line (0-based) of the last line whose lower-case text contains text in

@@ -19,8 +19,8 @@ constexpr int entry_images[erCount] = {8, 5, 5, 2, 3};
 }  // namespace
 
 // The tree's rows: the five roots, and under each the entries of its group once they are made. A
-// row is no object of its own: the view asks for the rows it shows, and an entry is its group's
-// string, so that a group of thousands costs its list and no more.
+// row is no object of its own: the view asks for the rows it shows, and an entry is a piece of its
+// group's packed text, so that a group of thousands costs that text and no more.
 class Texplorer_model : public QAbstractItemModel {
 public:
   Texplorer_model(const std::vector<QIcon>& images, QObject* parent) : QAbstractItemModel(parent), images_(images) {}
@@ -36,7 +36,7 @@ public:
   int rowCount(const QModelIndex& parent = {}) const override {
     if (!parent.isValid()) return erCount;
     if (parent.internalId() != 0) return 0;
-    const QStringList* entries = entries_[size_t(parent.row())];
+    const TExplorerEntries* entries = entries_[size_t(parent.row())];
     return entries ? int(entries->size()) : 0;
   }
   int columnCount(const QModelIndex& = {}) const override { return 1; }
@@ -83,7 +83,7 @@ public:
     if (made_[size_t(root)]) return;
     made_[size_t(root)] = true;
     if (!source_) return;
-    const QStringList& entries = source_->Group(TExplorerRoot(root));
+    const TExplorerEntries& entries = source_->Group(TExplorerRoot(root));
     if (entries.isEmpty()) return;
     // Told in one step: one by one, the view would be told of every single row.
     beginInsertRows(index(root, 0), 0, int(entries.size()) - 1);
@@ -96,7 +96,7 @@ private:
   std::shared_ptr<TExplorerSource> source_;
   std::array<bool, erCount> made_{};
   // The made groups, held by the source.
-  std::array<const QStringList*, erCount> entries_{};
+  std::array<const TExplorerEntries*, erCount> entries_{};
 };
 
 TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral("Code Explorer"), parent) {
@@ -181,7 +181,7 @@ void TfrmCodeExplorer::MakeEntries(int root) { model_->MakeEntries(root); }
 
 QStringList TfrmCodeExplorer::Entries(TExplorerRoot root) const {
   TExplorerSource* source = model_->Source();
-  return source ? source->Group(root) : QStringList();
+  return source ? source->Group(root).list() : QStringList();
 }
 
 void TfrmCodeExplorer::ClearAll() { SetSource(nullptr); }

@@ -111,7 +111,7 @@ void expect_scans_agree(const QByteArray& utf8) {
     EXPECT_EQ(tree.groups[root], sorted);
   }
   // Wherever the text's bytes fall in the blocks that the scan reads together.
-  for (int shift = 0; shift < 16; ++shift) {
+  for (int shift = 0; shift < 32; ++shift) {
     const QByteArray shifted = QByteArray(shift, '\n') + utf8;
     EXPECT_EQ(scan_explorer_utf8(shifted.constData(), shifted.size()).groups, tree.groups) << shift;
   }
@@ -123,7 +123,7 @@ void expect_scans_agree(const QByteArray& utf8) {
   // Groups asked for in any order.
   for (const int r : {erVariables, erIncludes, erFunctions, erConstants, erProcedures}) {
     EXPECT_EQ(source.HasEntries(TExplorerRoot(r)), bool(present & (1u << r))) << r;
-    EXPECT_EQ(source.Group(TExplorerRoot(r)), tree.groups[size_t(r)]) << r;
+    EXPECT_EQ(source.Group(TExplorerRoot(r)).list(), tree.groups[size_t(r)]) << r;
   }
 }
 
