@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,48 @@ TEST(explorer_scan, whole_text_scans_match_the_line_scans) {
   for (const char* name : {"explorer.jal", "explorer_kinds.jal", "probe.jal"}) {
     SCOPED_TRACE(name);
     expect_scans_agree(fixture_bytes(name));
+  }
+}
+
+// Texts made of the pieces that the scans tell apart, at every length and place in a line: the
+// whole-text scans still find what the line scans find (lines past 16 and 32 bytes, where the
+// folding and the search read whole blocks, with a character beyond ASCII anywhere in them).
+TEST(explorer_scan, random_texts_match_the_line_scans) {
+  const char* pieces[] = {"procedure ",
+                          "PROCEDURE\t",
+                          "function ",
+                          "Function\x0b",
+                          "const ",
+                          "CoNsT\x0c",
+                          "var ",
+                          "VAR\t",
+                          "include ",
+                          "Include\x01",
+                          "x",
+                          "Step(byte in x)",
+                          " is",
+                          " IS ",
+                          "= ",
+                          "-- ",
+                          "; ",
+                          "(",
+                          ")",
+                          "\xc3\xbc",
+                          "\xc4\xb0",
+                          "\xe2\x84\xaa",
+                          "  ",
+                          "\n",
+                          "\r\n",
+                          "\r",
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+  std::mt19937 random(24);
+  for (int round = 0; round < 300; ++round) {
+    QByteArray text;
+    const int count = int(random() % 40);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(text.toStdString());
+    expect_scans_agree(text);
+    if (HasFailure()) break;
   }
 }
 
