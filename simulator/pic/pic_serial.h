@@ -59,6 +59,7 @@ private:
   void set_image_bit(uint8_t bit, bool high);
   void transmit_step();
   void synchronous_step();
+  void load_shift_register(int32_t bits);
   void schedule_transmit(uint64_t cycle);
   void synchronous_receive();
 };

@@ -137,6 +137,19 @@ void Tpic_usart::transmit_due() {
   if (tx_bit_count > 0 && (chip_.regs[loc_TXSTA] & txen)) schedule_transmit(now + uint64_t(std::max(tx_bit_timer, 1)));
 }
 
+// TXREG moves into the shift register, TX9D above a 9-bit frame's data and
+// ones after it: `bits` to shift out (one more with TX9), TXIF up, TRMT down.
+void Tpic_usart::load_shift_register(int32_t bits) {
+  uint8_t& txsta = chip_.regs[loc_TXSTA];
+  const bool nine = txsta & tx9;
+  tx_shift = nine ? chip_.regs[loc_TXREG] + 256 * (txsta & 1) + 0xFE00 : chip_.regs[loc_TXREG] + 0xFF00;
+  tx_bit_count = bits + (nine ? 1 : 0);
+  tx_bit_timer = bit_period;
+  tx_buffer_full = false;
+  chip_.regs[loc_PIR1] |= txif;
+  txsta &= uint8_t(~trmt);
+}
+
 void Tpic_usart::transmit_step() {
   uint8_t& txsta = chip_.regs[loc_TXSTA];
   if (!(txsta & txen)) {
@@ -155,12 +168,7 @@ void Tpic_usart::transmit_step() {
     if (tx_bit_count == 0) {
       if (tx_buffer_full) {
         // 8 or 9 data bits between the start and the stop bit.
-        tx_shift = (txsta & tx9) ? chip_.regs[loc_TXREG] + 256 * (txsta & 1) + 0xFE00 : chip_.regs[loc_TXREG] + 0xFF00;
-        tx_bit_count = (txsta & tx9) ? 11 : 10;
-        tx_bit_timer = bit_period;
-        tx_buffer_full = false;
-        chip_.regs[loc_PIR1] |= txif;
-        txsta &= uint8_t(~trmt);
+        load_shift_register(10);
         tx_line = 0;
       } else {
         txsta |= trmt;
@@ -200,12 +208,7 @@ void Tpic_usart::synchronous_step() {
   if (tx_bit_count == 0) {
     if (transmitting) {
       if (tx_buffer_full) {
-        tx_shift = (txsta & tx9) ? chip_.regs[loc_TXREG] + 256 * (txsta & 1) + 0xFE00 : chip_.regs[loc_TXREG] + 0xFF00;
-        tx_bit_count = (txsta & tx9) ? 9 : 8;
-        tx_bit_timer = bit_period;
-        tx_buffer_full = false;
-        chip_.regs[loc_PIR1] |= txif;
-        txsta &= uint8_t(~trmt);
+        load_shift_register(8);
         dt_line = tx_shift & 1;
         tx_shift >>= 1;
         ck_line = 1;
