@@ -4,14 +4,6 @@
 
 namespace {
 constexpr uint8_t tmr1on = 0x01, tmr1cs = 0x02, t1sync_off = 0x04, t1oscen = 0x08, tmr1if = 0x01;
-
-// `steps` more steps of the 3-bit prescaler `count` at `rate`: the counts
-// it passes on.
-uint64_t prescale(uint8_t& count, uint32_t rate, uint64_t steps) {
-  const uint64_t passed = (count % rate + steps) / rate;
-  count = uint8_t((count + steps) & 7);
-  return passed;
-}
 }  // namespace
 
 uint8_t Tpic_timer1::t1con() const { return chip_.regs[loc_T1CON]; }
@@ -23,15 +15,15 @@ void Tpic_timer1::add_counts(uint64_t counts) {
 void Tpic_timer1::catch_up(uint64_t cycle) {
   if (cycle <= ref_) return;
   // The prescaler counts the instruction clock also while TMR1 is off.
-  if (internal_clock()) add_counts(prescale(prescaler_, rate(), cycle - ref_));
+  if (internal_clock()) add_counts(prescaler_.step(cycle - ref_, rate()));
   ref_ = cycle;
 }
 
 uint16_t Tpic_timer1::read() const {
   const uint64_t now = chip_.cycle_count;
   if (!internal_clock() || !(t1con() & tmr1on) || now <= ref_) return value_;
-  uint8_t p = prescaler_;
-  return uint16_t(value_ + prescale(p, rate(), now - ref_));
+  Tprescaler p = prescaler_;
+  return uint16_t(value_ + p.step(now - ref_, rate()));
 }
 
 void Tpic_timer1::schedule() {
@@ -40,21 +32,21 @@ void Tpic_timer1::schedule() {
     return;
   }
   const uint64_t counts = 0x10000u - value_;
-  chip_.events.set(Tevent::tmr1, ref_ + counts * rate() - prescaler_ % rate());
+  chip_.events.set(Tevent::tmr1, ref_ + prescaler_.steps_to(counts, rate()));
 }
 
 void Tpic_timer1::write_low(uint8_t value) {
   catch_up(chip_.cycle_count);
   value_ = uint16_t((value_ & 0xFF00) | value);
   // A write of either byte clears the prescaler.
-  prescaler_ = 0;
+  prescaler_.count = 0;
   schedule();
 }
 
 void Tpic_timer1::write_high(uint8_t value) {
   catch_up(chip_.cycle_count);
   value_ = uint16_t((value_ & 0x00FF) | value << 8);
-  prescaler_ = 0;
+  prescaler_.count = 0;
   schedule();
 }
 
@@ -78,7 +70,7 @@ bool Tpic_timer1::counts_edge(uint8_t image_was, uint8_t image_now) const {
 }
 
 void Tpic_timer1::count_edge() {
-  if (!prescale(prescaler_, rate(), 1) || !(t1con() & tmr1on)) return;
+  if (!prescaler_.step(1, rate()) || !(t1con() & tmr1on)) return;
   if (++value_ == 0) chip_.regs[loc_PIR1] |= tmr1if;
 }
 
@@ -91,7 +83,7 @@ void Tpic_timer1::sleep(bool asleep) {
 
 void Tpic_timer1::reset(bool power_on) {
   if (power_on) value_ = 0;
-  prescaler_ = 0;
+  prescaler_.count = 0;
   asleep_ = false;
   ref_ = chip_.cycle_count;
   schedule();

@@ -5,12 +5,6 @@
 
 namespace {
 constexpr uint8_t tmr2on = 0x04, tmr2if = 0x02;
-
-uint64_t prescale(uint8_t& count, uint32_t rate, uint64_t steps) {
-  const uint64_t passed = (count % rate + steps) / rate;
-  count = uint8_t((count + steps) & 15);
-  return passed;
-}
 }  // namespace
 
 bool Tpic_timer2::running() const { return (chip_.regs[loc_T2CON] & tmr2on) && !asleep_; }
@@ -47,7 +41,7 @@ void Tpic_timer2::catch_up(uint64_t cycle) {
   if (cycle <= ref_) return;
   if (running()) {
     uint64_t resets;
-    advance(prescale(prescaler_, rate(), cycle - ref_), value_, resets);
+    advance(prescaler_.step(cycle - ref_, rate()), value_, resets);
     postscaler_ = uint8_t((postscaler_ + resets) % postscale());
   }
   ref_ = cycle;
@@ -56,9 +50,10 @@ void Tpic_timer2::catch_up(uint64_t cycle) {
 uint8_t Tpic_timer2::read() const {
   const uint64_t now = chip_.cycle_count;
   if (!running() || now <= ref_) return value_;
-  uint8_t p = prescaler_, value;
+  Tprescaler p = prescaler_;
+  uint8_t value;
   uint64_t resets;
-  advance(prescale(p, rate(), now - ref_), value, resets);
+  advance(p.step(now - ref_, rate()), value, resets);
   return value;
 }
 
@@ -68,21 +63,21 @@ void Tpic_timer2::schedule() {
     return;
   }
   const uint64_t increments = increments_to_reset() + uint64_t(postscale() - 1u - postscaler_) * (pr2_ + 1u);
-  chip_.events.set(Tevent::tmr2, ref_ + increments * rate() - prescaler_ % rate());
+  chip_.events.set(Tevent::tmr2, ref_ + prescaler_.steps_to(increments, rate()));
 }
 
 void Tpic_timer2::write(uint8_t value) {
   catch_up(chip_.cycle_count);
   value_ = value;
   // A write of TMR2 or T2CON clears the prescaler and the postscaler.
-  prescaler_ = postscaler_ = 0;
+  prescaler_.count = postscaler_ = 0;
   schedule();
 }
 
 void Tpic_timer2::sync() { catch_up(chip_.cycle_count); }
 
 void Tpic_timer2::t2con_written() {
-  prescaler_ = postscaler_ = 0;
+  prescaler_.count = postscaler_ = 0;
   schedule();
 }
 
@@ -107,7 +102,7 @@ void Tpic_timer2::reset() {
   // TMR2 and T2CON have been reset with the registers.
   value_ = chip_.regs[loc_TMR2];
   pr2_ = chip_.regs[loc_PR2];
-  prescaler_ = postscaler_ = 0;
+  prescaler_.count = postscaler_ = 0;
   asleep_ = false;
   ref_ = chip_.cycle_count;
   schedule();

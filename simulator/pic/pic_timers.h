@@ -15,8 +15,8 @@ class tPIC_14_coreform;
 // drives its owner (TMR0 counts when the chosen stage wraps).
 struct Tprescaler {
   uint8_t count = 0;
-  // The counts of TMR0 (or time-outs) that `steps` more prescaler steps
-  // pass on at a rate of `rate` (a power of two up to 256).
+  // The counts (of a timer, or the watchdog's time-outs) that `steps` more
+  // prescaler steps pass on at a rate of `rate` (a power of two up to 256).
   uint64_t step(uint64_t steps, uint32_t rate) {
     const uint64_t passed = (count % rate + steps) / rate;
     count = uint8_t(count + steps);
@@ -114,7 +114,7 @@ public:
 private:
   tPIC_14_coreform& chip_;
   uint16_t value_ = 0;
-  uint8_t prescaler_ = 0;  // counts 0..7; the rate chooses its stage
+  Tprescaler prescaler_;  // the rate chooses its stage
   uint64_t ref_ = 0;
   bool asleep_ = false;
   uint8_t t1con() const;
@@ -143,7 +143,7 @@ public:
 private:
   tPIC_14_coreform& chip_;
   uint8_t value_ = 0;
-  uint8_t prescaler_ = 0;   // 0..15
+  Tprescaler prescaler_;
   uint8_t postscaler_ = 0;  // resets counted since the last TMR2IF
   uint8_t pr2_ = 0xFF;      // the PR2 value_ counts against
   uint64_t ref_ = 0;
