@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -400,13 +399,6 @@ TExplorerTree scan_explorer(const QStringList& lines) {
   for (const QString& line : lines)
     if (const unsigned found = words_in(line_view::of(line).data(), size_t(line.size())))
       add_line_entries(found, line, groups);
-  return groups.finish();
-}
-
-TExplorerTree scan_explorer_utf8(const char* text, qsizetype length) {
-  Tgroups groups;
-  unsigned wanted = all_groups;
-  scan_utf8(text, size_t(length), wanted, std::ref(groups));
   return groups.finish();
 }
 

@@ -40,8 +40,6 @@ struct TExplorerTree {
   std::array<QStringList, erCount> groups;
 };
 TExplorerTree scan_explorer(const QStringList& lines);
-// The same from the text itself, in UTF-8, without splitting all of it into lines.
-TExplorerTree scan_explorer_utf8(const char* text, qsizetype length);
 // The groups (bit 1 << root) that have at least one entry; scans only as far as it must.
 unsigned explorer_groups_present(const char* text, qsizetype length);
 

@@ -92,6 +92,14 @@ QString listing(const TExplorerTree& tree) {
   return out;
 }
 
+// The groups as the tree takes them from the text itself, each scanned on its own.
+TExplorerTree source_tree(const QByteArray& utf8) {
+  TExplorerSource source(utf8);
+  TExplorerTree tree;
+  for (int r = 0; r < erCount; ++r) tree.groups[size_t(r)] = source.Group(TExplorerRoot(r)).list();
+  return tree;
+}
+
 // The whole-text scans skip lines that cannot hold a group's word and read ASCII lines by byte;
 // they find exactly what each group's own scan of every line finds, whatever the case, blanks,
 // comments, characters or line ends.
@@ -111,15 +119,16 @@ void expect_scans_agree(const QByteArray& utf8) {
     for (const QString& s : found) add_sorted_unique(sorted, s);
     EXPECT_EQ(tree.groups[root], sorted);
   }
-  // Wherever the text's bytes fall in the blocks that the scan reads together.
-  for (int shift = 0; shift < 32; ++shift) {
-    const QByteArray shifted = QByteArray(shift, '\n') + utf8;
-    EXPECT_EQ(scan_explorer_utf8(shifted.constData(), shifted.size()).groups, tree.groups) << shift;
-  }
   unsigned present = 0;
   for (int r = 0; r < erCount; ++r)
     if (!tree.groups[size_t(r)].isEmpty()) present |= 1u << r;
   EXPECT_EQ(explorer_groups_present(utf8.constData(), utf8.size()), present);
+  // Wherever the text's bytes fall in the blocks that the scan reads together.
+  for (int shift = 0; shift < 32; ++shift) {
+    const QByteArray shifted = QByteArray(shift, '\n') + utf8;
+    EXPECT_EQ(source_tree(shifted).groups, tree.groups) << shift;
+    EXPECT_EQ(explorer_groups_present(shifted.constData(), shifted.size()), present) << shift;
+  }
   TExplorerSource source(utf8);
   // Groups asked for in any order.
   for (const int r : {erVariables, erIncludes, erFunctions, erConstants, erProcedures}) {
@@ -236,7 +245,7 @@ TEST(explorer_scan, groups_present_without_making_them) {
 TEST(explorer_scan, every_declaration_kind_keeps_its_entries) {
   const QByteArray bytes = fixture_bytes("explorer_kinds.jal");
   const QString expected = QString::fromUtf8(fixture_bytes("explorer_kinds.expected"));
-  EXPECT_EQ(listing(scan_explorer_utf8(bytes.constData(), bytes.size())), expected);
+  EXPECT_EQ(listing(source_tree(bytes)), expected);
   EXPECT_EQ(listing(scan_explorer(split_lines(QString::fromUtf8(bytes)))), expected);
 }
 
