@@ -20,32 +20,33 @@ long long clock_ns(clockid_t clock) {
 
 class Tpaint_watch : public QObject {
 public:
-  using QObject::QObject;
+  Tpaint_watch(QWidget& window, std::function<void()> then) : QObject(&window), then_(std::move(then)) {}
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    // The report waits until the whole paint pass has been done.
-    if (event->type() == QEvent::Paint && !reported_) {
-      reported_ = true;
-      QTimer::singleShot(0, [] {
-        std::printf("startup-probe cpu_ns=%lld monotonic_ns=%lld\n", clock_ns(CLOCK_PROCESS_CPUTIME_ID),
-                    clock_ns(CLOCK_MONOTONIC));
-        std::fflush(stdout);
-        std::_Exit(0);
-      });
-    }
+    // Posted: the rest of the paint pass comes first.
+    if (event->type() == QEvent::Paint && then_) QTimer::singleShot(0, parent(), std::exchange(then_, {}));
     return false;
   }
 
 private:
-  bool reported_ = false;
+  std::function<void()> then_;
 };
 
 }  // namespace
 
+void after_first_paint(QWidget& window, std::function<void()> then) {
+  window.installEventFilter(new Tpaint_watch(window, std::move(then)));
+}
+
 void report_startup_at_next_paint(QWidget& window, const char* variable) {
   if (qEnvironmentVariableIsEmpty(variable)) return;
-  window.installEventFilter(new Tpaint_watch(&window));
+  after_first_paint(window, [] {
+    std::printf("startup-probe cpu_ns=%lld monotonic_ns=%lld\n", clock_ns(CLOCK_PROCESS_CPUTIME_ID),
+                clock_ns(CLOCK_MONOTONIC));
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
   window.update();
 }
 

@@ -1,4 +1,5 @@
-// Benchora: the main window, then the six windows that live with it.
+// Benchora: the main window, then, once it shows, the six windows that live
+// with it.
 
 #include "main_window.h"
 #include "msg_glob.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   {
     TForm_Benchora main_window(files);
     pqt::install_crash_report(QFileInfo(main_window.settings_path()).absolutePath() + "/bugreport.txt", "Benchora");
-    Tstartup_windows others = create_startup_windows(main_window);
+    Tstartup_windows others;
+    main_window.make_startup_windows_when_drawn([&] { others = create_startup_windows(main_window); });
     QObject::connect(&stop_signals, &Tsignal_close::requested, &main_window, &QWidget::close);
     main_window.show();
     result = app.exec();

@@ -154,6 +154,7 @@ void Tscope::load_settings(const base::Tini_document& doc) {
   recorder.sample_reduction = sample_reduction_of(table.spin_sample_reduction);
   for (int32_t n = 0; n < table.count; ++n) recorder.take_position(n);
   recorder.attach();
+  settings_read_ = true;
   rebuild_header();
   view.window().settings_loaded();
   table.parse_break_conditions();

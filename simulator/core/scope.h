@@ -75,9 +75,14 @@ public:
   void commit_breakpoint_grid() override;
   void load_settings(const base::Tini_document& doc) override;
   void rebuild_header() override { view.window().header_changed(); }
+  // A circuit file's sections have been read (a window made later takes
+  // their placement and texts).
+  bool settings_read() const { return settings_read_; }
 
 private:
   // Signal i (0-based) out, its position's ring moving with the later
   // ones or (during a run) staying.
   void erase_signal(int32_t i, bool move_history);
+
+  bool settings_read_ = false;
 };

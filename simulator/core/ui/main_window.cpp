@@ -454,6 +454,49 @@ void TForm_Benchora::first_activate() {
                                    std::max(p.height, first_start_height)));
   }
   ProjectOverview1->setChecked(settings_.form_projectmanager);
+  if (settings_.dock_projectmanager == "Panel_left" || settings_.dock_projectmanager == "Panel_right")
+    make_startup_windows();
+  apply_startup_window_settings();
+  startup_settings_applied_ = true;
+  std::string file = settings_.circuit;
+  if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
+  if (!file_name_fits_settings(file)) file.clear();
+  session_.current_file = file;
+  restoring_view_ = true;
+  for (int i = 0; i < 8; ++i) {
+    view_items_[i]->setChecked(!settings_.toolbars[size_t(i)]);
+    view_items_[i]->trigger();
+  }
+  restoring_view_ = false;
+  load_catalogue();
+  if (!file.empty()) session_.load_simulation();
+  else session_.refresh_circuit();
+  place_scope_beside();
+  // BENCHORA_RUN_TICKS=N, for measuring the window's speed: once the window
+  // is up, run N ticks as Run does, print the ticks and the run's
+  // milliseconds (as Edit1 shows them) and the part of them spent on the
+  // windows' events on stdout, and close.
+  if (const qulonglong ticks = qEnvironmentVariable("BENCHORA_RUN_TICKS").toULongLong(); ticks > 0) {
+    QTimer::singleShot(0, this, [this, ticks] {
+      // The windows are made and drawn first, as they are when a user
+      // presses Run.
+      make_startup_windows();
+      QCoreApplication::processEvents();
+      const uint64_t first = tick_count;
+      const qint64 events_before = host_.events_ns();
+      run_.stop_at_tick = tick_count + ticks;
+      sb_startClick();
+      run_.stop_at_tick = UINT64_MAX;
+      std::printf("ticks=%llu\nelapsed_ms=%s\nevents_ms=%.1f\n", static_cast<unsigned long long>(tick_count - first),
+                  Edit1->text().toUtf8().constData(), double(host_.events_ns() - events_before) / 1e6);
+      std::fflush(stdout);
+      close();
+    });
+  }
+  pqt::report_startup_at_next_paint(*this, "BENCHORA_STARTUP_PROBE");
+}
+
+void TForm_Benchora::apply_startup_window_settings() {
   if (preferences_)
     preferences_->set_general(settings_.cb_projectmanager_stay_on_top, settings_.cb_projectmanager_shortnames,
                               settings_.rg_outlook);
@@ -474,51 +517,44 @@ void TForm_Benchora::first_activate() {
     const Tplacement& o = settings_.overview_form;
     pqt::place_window(*memo_, QRect(o.left, o.top, o.width, o.height));
   }
-  std::string file = settings_.circuit;
-  if (!arguments_.isEmpty()) file = base::change_extension(arguments_.front().toStdString(), ".jss");
-  if (!file_name_fits_settings(file)) file.clear();
-  session_.current_file = file;
-  restoring_view_ = true;
-  for (int i = 0; i < 8; ++i) {
-    view_items_[i]->setChecked(!settings_.toolbars[size_t(i)]);
-    view_items_[i]->trigger();
-  }
-  restoring_view_ = false;
-  load_catalogue();
-  if (!file.empty()) session_.load_simulation();
-  else session_.refresh_circuit();
-  // The scope, placed by the circuit file, goes beside this window rather
-  // than over it when the screen has room.
-  if (scope_window_) {
-    const QRect frame = scope_window_->frameGeometry();
-    const QRect moved = pqt::beside(frame, frameGeometry(), pqt::available_area(frameGeometry()));
-    if (moved != frame) scope_window_->move(moved.topLeft());
-  }
-  // BENCHORA_RUN_TICKS=N, for measuring the window's speed: once the window
-  // is up, run N ticks as Run does, print the ticks and the run's
-  // milliseconds (as Edit1 shows them) and the part of them spent on the
-  // windows' events on stdout, and close.
-  if (const qulonglong ticks = qEnvironmentVariable("BENCHORA_RUN_TICKS").toULongLong(); ticks > 0) {
-    QTimer::singleShot(0, this, [this, ticks] {
-      // The windows are drawn first, as they are when a user presses Run.
-      QCoreApplication::processEvents();
-      const uint64_t first = tick_count;
-      const qint64 events_before = host_.events_ns();
-      run_.stop_at_tick = tick_count + ticks;
-      sb_startClick();
-      run_.stop_at_tick = UINT64_MAX;
-      std::printf("ticks=%llu\nelapsed_ms=%s\nevents_ms=%.1f\n", static_cast<unsigned long long>(tick_count - first),
-                  Edit1->text().toUtf8().constData(), double(host_.events_ns() - events_before) / 1e6);
-      std::fflush(stdout);
-      close();
-    });
-  }
-  pqt::report_startup_at_next_paint(*this, "BENCHORA_STARTUP_PROBE");
+}
+
+void TForm_Benchora::place_scope_beside() {
+  // Rather than over this window, when the screen has room.
+  if (!scope_window_) return;
+  const QRect frame = scope_window_->frameGeometry();
+  const QRect moved = pqt::beside(frame, frameGeometry(), pqt::available_area(frameGeometry()));
+  if (moved != frame) scope_window_->move(moved.topLeft());
+}
+
+void TForm_Benchora::make_startup_windows_when_drawn(std::function<void()> make) {
+  make_startup_windows_ = std::move(make);
+  pqt::after_first_paint(*this, [this] { make_startup_windows(); });
+}
+
+void TForm_Benchora::make_startup_windows() {
+  if (!make_startup_windows_ || closing_down) return;
+  guarded(std::exchange(make_startup_windows_, {}));
+}
+
+void TForm_Benchora::startup_windows_made() {
+  // Made before: the first activation gives them their settings.
+  if (!startup_settings_applied_) return;
+  guarded([&] {
+    apply_startup_window_settings();
+    fill_catalogue_tree();
+    fill_execute_tree();
+    place_scope_beside();
+  });
 }
 
 void TForm_Benchora::load_catalogue() {
   catalogue_ = ::load_catalogue(app_directory + "devices.ini");
   if (!catalogue_.problem.empty()) host().show_message(catalogue_.problem);
+  fill_catalogue_tree();
+}
+
+void TForm_Benchora::fill_catalogue_tree() {
   if (!TreeView_available) return;
   TreeView_available->clear();
   auto* root = new QTreeWidgetItem(TreeView_available, QStringList(qs(catalogue_.root.name)));
@@ -840,7 +876,11 @@ void TForm_Benchora::set_calculator(Tform_calculator* form) {
   if (calculator_) calculator_->on_closed = [this] { buttons_["knop_rekenm"]->setChecked(false); };
 }
 
-Tpreferences TForm_Benchora::preferences() const { return preferences_ ? preferences_->values() : Tpreferences{}; }
+Tpreferences TForm_Benchora::preferences() {
+  // What the user stored, also when asked before the window was made.
+  make_startup_windows();
+  return preferences_ ? preferences_->values() : Tpreferences{};
+}
 
 int32_t TForm_Benchora::selected_pic() const {
   for (int k = 1; k <= 5; ++k)

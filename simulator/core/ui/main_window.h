@@ -62,6 +62,18 @@ public:
   // The link log keeps this many of its newest lines.
   static constexpr int link_log_lines = 1000;
 
+  // The windows that live beside this one (project manager, preferences,
+  // scope, overview, register number, calculator): `make` creates them and
+  // hands each over through the setters below, then calls
+  // startup_windows_made(). They are made once this window has been drawn,
+  // so that it shows at once; at its first activation when the project
+  // manager is docked into it, since it is then part of its picture.
+  void make_startup_windows_when_drawn(std::function<void()> make);
+  // Makes them now when they are still to be made.
+  void make_startup_windows();
+  // Those made after the first activation get what it read for them.
+  void startup_windows_made();
+
   // The windows created after this one; each is borrowed. Without the
   // project manager the device trees and the project group are not shown.
   void set_project_manager(Tform_include_tree* form);
@@ -79,7 +91,7 @@ public:
   pqt::TExecFile& exec_file() { return ExecFile1; }
   QPrinter& printer();
   // The preferences as the dialog holds them (defaults without it).
-  Tpreferences preferences() const;
+  Tpreferences preferences();
 
   // The closed project manager unticks "Project Overview".
   void project_overview_closed();
@@ -148,6 +160,10 @@ private:
   void build_panels();
   void build_status_bar();
   void first_activate();
+  // What the first activation read for the windows made beside this one.
+  void apply_startup_window_settings();
+  // The scope window, placed by the circuit file, goes beside this window.
+  void place_scope_beside();
   void activated();
   void apply_view_item(int item);
   void show_panel(QDockWidget* panel, int32_t& width, bool on);
@@ -158,6 +174,7 @@ private:
   void attach_device_windows();
   void file_named(const std::string& file);
   void load_catalogue();
+  void fill_catalogue_tree();
   void save_settings();
   void finish_close();
   void choose_and_open(const QString& name);
@@ -182,6 +199,9 @@ private:
   Tprogram_settings settings_;
   Tdevice_catalogue catalogue_;
   bool first_activation_ = true;
+  std::function<void()> make_startup_windows_;
+  // The first activation has given the windows beside this one what it read.
+  bool startup_settings_applied_ = false;
   bool closed_ = false;
   // The view items are being set to their stored states (first activation).
   bool restoring_view_ = false;

@@ -6,6 +6,7 @@
 #include "pickers.h"
 #include "preferences_form.h"
 #include "project_manager.h"
+#include "qt/startup_probe.h"
 #include "scope_form.h"
 
 Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
@@ -19,9 +20,13 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
   w.windows.emplace_back(preferences);
   main_window.set_preferences(preferences);
 
-  w.windows.emplace_back(create_scope_window(main_window));
-  w.windows.back()->show();
-  main_window.set_scope_window(w.windows.back());
+  TForm_scope* scope = create_scope_window(main_window);
+  w.windows.emplace_back(scope);
+  scope->show();
+  // Made after the circuit file was read: its placement and texts, with the
+  // window framed as when it is made first.
+  if (main_window.scope().settings_read()) scope->settings_loaded();
+  main_window.set_scope_window(scope);
 
   auto* memo = new TForm_memo(&main_window);
   w.windows.emplace_back(memo);
@@ -35,5 +40,8 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
   auto* calculator = new Tform_calculator(settings_folder() + "calculator.txt");
   w.windows.emplace_back(calculator);
   main_window.set_calculator(calculator);
+  main_window.startup_windows_made();
+  // For measuring: the start-up up to these windows drawn too.
+  pqt::report_startup_at_next_paint(*scope, "BENCHORA_STARTUP_PROBE_ALL");
   return w;
 }

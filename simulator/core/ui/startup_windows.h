@@ -2,7 +2,8 @@
 // The six windows created after the main window, in this order: project
 // manager, preferences, scope, circuit overview, register number and
 // calculator. The register-number dialog is still a plain window; all live
-// until the program ends.
+// until the program ends. The program makes them once the main window has
+// been drawn (TForm_Benchora::make_startup_windows_when_drawn).
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,11 @@ class TForm_Benchora;
 struct Tstartup_windows {
   Tstartup_windows() = default;
   Tstartup_windows(Tstartup_windows&&) = default;
+  Tstartup_windows& operator=(Tstartup_windows&& other) noexcept {
+    std::swap(windows, other.windows);
+    std::swap(project_manager, other.project_manager);
+    return *this;
+  }
   ~Tstartup_windows() {
     for (QPointer<QWidget>& w : windows) delete w.data();
   }

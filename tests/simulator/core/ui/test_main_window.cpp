@@ -3,6 +3,8 @@
 #include "circuit.h"
 #include "device_forms.h"
 #include "main_window.h"
+#include "preferences_form.h"
+#include "project_manager.h"
 #include "support/modal_answer.h"
 #include "signal_close.h"
 #include "startup_windows.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -65,12 +68,28 @@ protected:
     if (expect_devices) wait_for([] { return circuit().device_count > 0; }, 2000);
     else wait_for([] { return false; }, 100);
   }
+  // As the program starts: the windows beside the main window are made once
+  // it has been drawn.
+  void start_as_the_program(const QStringList& args) {
+    window = std::make_unique<TForm_Benchora>(args);
+    others = std::make_unique<Tstartup_windows>();
+    window->make_startup_windows_when_drawn([this] { *others = create_startup_windows(*window); });
+    window->show();
+    wait_for([this] { return !others->windows.empty(); }, 2000);
+  }
   static void wait_for(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   QToolButton* button(const char* name) { return window->findChild<QToolButton*>(name); }
+  // A window of the program's, top-level or inside another.
+  template <class T = QWidget>
+  static T* find(const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (T* w = top->objectName() == name ? qobject_cast<T*>(top) : top->findChild<T*>(name)) return w;
+    return nullptr;
+  }
 
   QTemporaryDir home;
   std::unique_ptr<TForm_Benchora> window;
@@ -218,6 +237,66 @@ TEST_F(Main_window, SigtermClosesThroughTheNormalClose) {
   wait_for([&] { return !window->isVisible(); }, 2000);
   EXPECT_FALSE(window->isVisible());
   EXPECT_NE(read(home.filePath("benchora.ini")).find("[Opened Files]\ncircuit=\n"), std::string::npos);
+}
+
+// The windows beside the main window are made after its first picture
+// (at the first activation when the project manager is docked into it) and
+// take what the first activation read: a start and a close write back, byte
+// for byte, what a start with the windows made before the activation writes.
+TEST_F(Main_window, WindowsMadeOnceTheMainWindowShowsTakeTheirSettings) {
+  const auto stop = [this] {
+    ASSERT_TRUE(window->close());
+    others.reset();
+    window.reset();
+    closing_down = false;
+  };
+  for (const char* dock : {"", "Panel_left"}) {
+    SCOPED_TRACE(dock);
+    // Settings and a circuit unlike the defaults.
+    start({home.filePath("blink.jss")});
+    ASSERT_NE(others->project_manager, nullptr);
+    find<Tform_preferences>("form_preferences")->set_general(true, true, 1);
+    find("Form_memo")->setGeometry(120, 130, 300, 200);
+    find("Form_scope")->setGeometry(500, 90, 377, 366);
+    if (*dock) {
+      others->project_manager->setWindowFlags(Qt::Widget);
+      window->findChild<QDockWidget*>(dock)->setWidget(others->project_manager);
+    }
+    stop();
+    const std::string ini = read(home.filePath("benchora.ini"));
+    const std::string jss = read(home.filePath("blink.jss"));
+    ASSERT_NE(ini.find("cb_projectmanager_stay_on_top=1"), std::string::npos) << ini;
+
+    std::string written[2][2];
+    for (const bool made_late : {false, true}) {
+      SCOPED_TRACE(made_late);
+      base::write_file_atomic(home.filePath("benchora.ini").toStdString(), ini);
+      base::write_file_atomic(home.filePath("blink.jss").toStdString(), jss);
+      if (made_late) start_as_the_program({});
+      else start({});
+      // The side panels take their stored widths once the layout has run.
+      wait_for([] { return false; }, 300);
+      ASSERT_NE(others->project_manager, nullptr);
+      Tform_include_tree* manager = window->project_manager();
+      EXPECT_TRUE(manager->isVisible());
+      EXPECT_EQ(manager->parentWidget() == window->findChild<QDockWidget*>("Panel_left"), *dock != '\0');
+      EXPECT_EQ(manager->files(), std::vector<std::string>{"blink.jss"});
+      auto* tree = manager->findChild<QTreeWidget*>("TreeView_execute");
+      EXPECT_EQ(tree->topLevelItem(1)->childCount(), 1);
+      auto* available = manager->findChild<QTreeWidget*>("TreeView_available");
+      ASSERT_EQ(available->topLevelItemCount(), 1);
+      EXPECT_GT(available->topLevelItem(0)->childCount(), 0);
+      EXPECT_TRUE(find<Tform_preferences>("form_preferences")->stay_on_top());
+      EXPECT_EQ(find("Form_memo")->geometry(), QRect(120, 130, 300, 200));
+      EXPECT_EQ(find("Form_scope")->height(), 366);
+      stop();
+      written[made_late][0] = read(home.filePath("benchora.ini"));
+      written[made_late][1] = read(home.filePath("blink.jss"));
+    }
+    EXPECT_EQ(written[1][0], written[0][0]);
+    EXPECT_EQ(written[1][1], written[0][1]);
+    QFile::remove(home.filePath("benchora.ini"));
+  }
 }
 
 TEST_F(Main_window, LastOpenedCircuitComesFromTheSettings) {
