@@ -8,8 +8,24 @@
 #include <string>
 #include <vector>
 
+// What evaluates the expressions: made for the parser's nine variables
+// (A, B, C, D, E, T, X, Y, I in that order); an expression it cannot read
+// throws std::runtime_error with the reason.
+class Iexpression_engine {
+public:
+  virtual ~Iexpression_engine() = default;
+  virtual double evaluate(const std::string& expression) = 0;
+};
+// Makes the engine, or null with the reason in `problem`. The muparser one
+// (expression_muparser.cpp) installs itself where it is linked in; the
+// windowed program installs one that loads it from a module.
+using Texpression_engine_maker = Iexpression_engine* (*)(double* const* variables, std::string* problem);
+void set_expression_engine_maker(Texpression_engine_maker maker);
+Texpression_engine_maker expression_engine_maker();
+
 // Evaluates expressions with the variables A..E, T, X, Y and I; an
-// expression it cannot read throws std::runtime_error with the reason.
+// expression it cannot read, or no engine to read it, throws
+// std::runtime_error with the reason.
 class Texpression_parser {
 public:
   Texpression_parser();
@@ -18,8 +34,8 @@ public:
   double evaluate(const std::string& expression);
 
 private:
-  struct Timpl;
-  std::unique_ptr<Timpl> impl_;
+  // Made at the first evaluation.
+  std::unique_ptr<Iexpression_engine> engine_;
 };
 
 // Shortest decimal form with up to 15 significant digits ("3", "0.1", "1E20").

@@ -2,6 +2,7 @@
 
 #include "guarded.h"
 #include "host.h"
+#include "qt/program_module.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -14,8 +15,28 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+namespace {
+
+// The evaluator from its module beside the program, loaded at the first
+// evaluation.
+Iexpression_engine* engine_from_module(double* const* variables, std::string* problem) {
+  QString why;
+  const auto make = pqt::module_function<Texpression_engine_maker>(EXPRESSION_MODULE, "benchora_expression_engine",
+                                                                   &why);
+  if (!make) {
+    *problem = "The calculator's expression module could not be loaded: " + why.toStdString();
+    return nullptr;
+  }
+  set_expression_engine_maker(make);
+  return make(variables, problem);
+}
+
+}  // namespace
+
 Tform_calculator::Tform_calculator(const QString& file, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), file_(file) {
+  // Where no evaluator is linked in.
+  if (!expression_engine_maker()) set_expression_engine_maker(&engine_from_module);
   setObjectName("form_calculator");
   setWindowTitle("Corvix Calculator");
   auto* layout = new QHBoxLayout(this);

@@ -1,7 +1,6 @@
 #include "rcx_tone_player.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
+#include "qt/program_module.h"
 
 void install_rcx_tone_player() {
   static bool tried = false;
@@ -10,7 +9,6 @@ void install_rcx_tone_player() {
   // Tests and headless runs stay silent.
   if (qEnvironmentVariableIsSet("BENCHORA_NONINTERACTIVE")) return;
   // The player's module lies beside the program; without it the bricks are silent.
-  QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/" RCX_TONE_MODULE));
   using Tmake = Ircx_beeper* (*)();
-  if (const auto make = reinterpret_cast<Tmake>(module.resolve("benchora_rcx_beeper"))) set_rcx_beeper(make());
+  if (const auto make = pqt::module_function<Tmake>(RCX_TONE_MODULE, "benchora_rcx_beeper")) set_rcx_beeper(make());
 }

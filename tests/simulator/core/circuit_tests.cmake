@@ -1,6 +1,6 @@
 add_executable(test_sim_circuit test_circuit_ops.cpp test_sim_file.cpp test_settings_catalogue.cpp
   test_program_link.cpp test_program_parts.cpp)
-target_link_libraries(test_sim_circuit PRIVATE sim_devices sim_calculator GTest::gtest_main)
+target_link_libraries(test_sim_circuit PRIVATE sim_devices sim_expressions GTest::gtest_main)
 gtest_discover_tests(test_sim_circuit)
 
 add_test(NAME benchora_run_example_circuit
