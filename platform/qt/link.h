@@ -17,19 +17,11 @@
 // and the window waiting. An endpoint that stops listening (accept failed for want of
 // descriptors) listens again under its name as soon as it can.
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <vector>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace pqt {
 
@@ -51,65 +43,37 @@ QString link_folder(QString* problem = nullptr);
 // (0xC000 upwards, kept in the folder's table).
 uint32_t register_link_message(const QString& name);
 
-class Tlink_endpoint : public QObject {
-  Q_OBJECT
+// One window's endpoint. The sockets' one is Tlink_endpoint
+// (link_endpoint.h).
+class Ilink_endpoint {
 public:
-  explicit Tlink_endpoint(QObject* parent = nullptr);
-  ~Tlink_endpoint() override;
+  virtual ~Ilink_endpoint() = default;
 
   // This endpoint's window handle (never 0); 0 when it could not listen.
-  uint32_t handle() const { return handle_; }
+  virtual uint32_t handle() const = 0;
   // Why it could not listen ("" when it could).
-  QString problem() const { return problem_; }
+  virtual QString problem() const = 0;
 
   // False when no endpoint has that handle.
-  bool post(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam);
+  virtual bool post(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam) = 0;
   // True when the target handled the message within the timeout.
-  bool send(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 1000);
+  virtual bool send(uint32_t target, uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 1000) = 0;
   // Returns the number of endpoints that handled it in time.
-  int broadcast(uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 500);
+  virtual int broadcast(uint32_t message, uint32_t wparam, int32_t lparam, int timeout_ms = 500) = 0;
 
   // Called on the GUI thread for every message received, in arrival order,
   // from the event loop (never inside a socket's signal). A handler may run a
   // nested loop (a modal window): later messages are handled inside it.
   std::function<void(const Tlink_message&)> on_message;
-
-private:
-  // A partner's connection and how many of its frames wait in the queue.
-  struct Tsource {
-    QPointer<QLocalSocket> socket;
-    int queued = 0;
-  };
-  struct Tincoming {
-    Tlink_message m;
-    QPointer<QLocalSocket> reply_to;  // set when the sender waits
-    std::shared_ptr<Tsource> source;
-  };
-  bool listen();
-  void keep_listening();
-  void accept();
-  // Moves the frames a partner has sent into the queue, up to its share.
-  void take_frames(const std::shared_ptr<Tsource>& source);
-  void read_frames(const std::shared_ptr<Tsource>& source);
-  void post_dispatch();
-  void dispatch();
-  // Lets go of the connections that have gone and whose frames are handled.
-  void retire_sources();
-  void deliver(const Tlink_message& m);
-  QString socket_path(uint32_t handle) const;
-  QLocalSocket* connection_to(uint32_t target);
-  // A connected socket to the endpoint `target`, or null.
-  std::unique_ptr<QLocalSocket> connect_to(uint32_t target, int timeout_ms);
-
-  QString folder_;
-  QString problem_;
-  uint32_t handle_ = 0;
-  QLocalServer* server_ = nullptr;
-  bool listen_lost_ = false;
-  std::map<uint32_t, QLocalSocket*> outgoing_;
-  std::vector<std::shared_ptr<Tsource>> sources_;
-  std::deque<Tincoming> queue_;
-  bool dispatch_posted_ = false;
 };
+
+// A new endpoint: the sockets' one where it is linked into the program
+// (it installs itself), else the one of the link's module beside the
+// program, loaded at the first call, so that a program starts without the
+// network library. When that cannot be loaded either, an endpoint that links
+// with nobody and says why in its problem.
+std::unique_ptr<Ilink_endpoint> make_link_endpoint();
+using Tlink_endpoint_maker = Ilink_endpoint* (*)();
+void set_link_endpoint_maker(Tlink_endpoint_maker maker);
 
 }  // namespace pqt

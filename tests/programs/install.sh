@@ -17,6 +17,7 @@ for f in bin/benchora bin/quillbay bin/benchora-run bin/quillbay-probe \
          share/mime/packages/benchora-quillbay.xml \
          lib/benchora-quillbay/bin/Benchora_help/Benchora.htm \
          lib/benchora-quillbay/bin/libbenchora_expressions.so lib/benchora-quillbay/bin/libbenchora_rcx_tones.so \
+         lib/benchora-quillbay/bin/libbenchora_link.so \
          lib/benchora-quillbay/bin/examples/running_light.jss lib/benchora-quillbay/bin/examples/running_light.jal \
          lib/benchora-quillbay/bin/examples/running_light.hex lib/benchora-quillbay/bin/examples/running_light.asm \
          lib/benchora-quillbay/Documentation/JAL/html/index.html; do
@@ -87,6 +88,7 @@ kill -TERM $pid 2>/dev/null
 for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 1; done
 kill -KILL $pid 2>/dev/null
 [ -s "$user_home/config/benchora/benchora.ini" ] || fail "no settings in the user's folder: $(cat "$user_home/log")"
+grep -q "could not be loaded" "$user_home/log" && fail "the installed copy misses a module: $(cat "$user_home/log")"
 ls "$prefix/lib/benchora-quillbay/bin" | grep -q '\.ini$' && ls "$prefix/lib/benchora-quillbay/bin/benchora.ini" 2>/dev/null &&
   fail "settings were written into the installed program folder"
 chmod -R u+w "$prefix"

@@ -183,12 +183,17 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   Timer1->start();
   build_link();
   resize(687, 426);
+  // What the first picture does not need.
+  pqt::after_first_paint(*this, [this] {
+    link_endpoint();
+    make_startup_windows();
+  });
 }
 
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
   set_peer_link(nullptr);
-  delete link_endpoint_;
+  link_endpoint_.reset();
   delete printer_;
   set_host(nullptr);
 }
@@ -529,7 +534,6 @@ void TForm_Benchora::place_scope_beside() {
 
 void TForm_Benchora::make_startup_windows_when_drawn(std::function<void()> make) {
   make_startup_windows_ = std::move(make);
-  pqt::after_first_paint(*this, [this] { make_startup_windows(); });
 }
 
 void TForm_Benchora::make_startup_windows() {
@@ -788,7 +792,7 @@ void TForm_Benchora::closeEvent(QCloseEvent* event) {
     if (circuit().rcx_count > 0 && link_.peer_linked)
       link_.post_logged(link_.peer_window, link_peer_goodbye, link_.own_window);
     if (circuit().pic_count > 0 && link_.ide_linked && link_endpoint_)
-      link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
+      link_endpoint()->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
     closing_down = true;
     stop_request = true;
     run_.pending_action = action_close;
@@ -890,14 +894,21 @@ int32_t TForm_Benchora::selected_pic() const {
 
 // ---- the link ----
 
-void TForm_Benchora::build_link() {
-  register_inter_program_message();
-  link_endpoint_ = new pqt::Tlink_endpoint;
+pqt::Ilink_endpoint* TForm_Benchora::link_endpoint() {
+  if (link_endpoint_) return link_endpoint_.get();
+  link_endpoint_ = pqt::make_link_endpoint();
   link_.own_window = link_endpoint_->handle();
   if (!link_endpoint_->problem().isEmpty()) Memo1->appendPlainText(link_endpoint_->problem());
   link_endpoint_->on_message = [this](const pqt::Tlink_message& m) { link_message(m); };
+  // Hello to every window of the desktop's programs.
+  link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+  return link_endpoint_.get();
+}
+
+void TForm_Benchora::build_link() {
+  register_inter_program_message();
   link_.post = [this](uint32_t target, int32_t code, uint32_t w) {
-    return link_endpoint_->post(target, InterProgramMessageId, w, code);
+    return link_endpoint()->post(target, InterProgramMessageId, w, code);
   };
   link_.log = [this](const std::string& line) { Memo1->appendPlainText(qs(line)); };
   link_.show_ide_linked = [this](bool down) {
@@ -933,8 +944,6 @@ void TForm_Benchora::build_link() {
   };
   // The bricks' replies reach the partner through it.
   set_peer_link(&link_);
-  // Hello to every window of the desktop's programs.
-  link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
 }
 
 void TForm_Benchora::link_message(const pqt::Tlink_message& m) {
@@ -965,7 +974,7 @@ void TForm_Benchora::sb_CorvixClick() {
     if (link_.ide_linked) {
       const std::string hand_off = base::change_extension(absolute_path(p.Edit_Corvix), ".hfn");
       base::write_file_atomic(hand_off, hex + "\n");
-      link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_hex_written);
+      link_endpoint()->post(link_.ide_window, InterProgramMessageId, 0, link_hex_written);
       return;
     }
     // The hex file is one argument, whatever it holds (a quote in it is
@@ -981,18 +990,18 @@ void TForm_Benchora::sb_Corvix_connectedClick() {
     QToolButton* button = buttons_["sb_Corvix_connected"];
     if (button->isChecked()) {
       if (link_.ide_linked) return;
-      link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+      link_endpoint()->broadcast(InterProgramMessageId, link_.own_window, link_hello);
       wait_processing_events(1000, [this] { return link_.ide_linked; });
       if (link_.ide_linked) return;
       sb_CorvixClick();
       wait_processing_events(1000, [this] { return link_.ide_linked; });
-      link_endpoint_->broadcast(InterProgramMessageId, link_.own_window, link_hello);
+      link_endpoint()->broadcast(InterProgramMessageId, link_.own_window, link_hello);
       // The button shows the link: nobody answered (yet), so it is up; a
       // late answer presses it again.
       if (!link_.ide_linked) link_.show_ide_linked(false);
     } else if (link_.ide_linked) {
       // The button follows the partner's answer (1202).
-      link_endpoint_->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
+      link_endpoint()->post(link_.ide_window, InterProgramMessageId, 0, link_goodbye);
     }
   });
 }

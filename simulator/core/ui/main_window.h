@@ -27,7 +27,7 @@ class Tform_calculator;
 class Tform_include_tree;
 class Tform_preferences;
 namespace pqt {
-class Tlink_endpoint;
+class Ilink_endpoint;
 struct Tlink_message;
 }  // namespace pqt
 class QDockWidget;
@@ -84,9 +84,11 @@ public:
   void set_scope_window(QWidget* form) { scope_window_ = form; }
   Tform_include_tree* project_manager() const { return project_manager_; }
 
-  // The link to the partner programs and its endpoint.
+  // The link to the partner programs and its endpoint. The endpoint is made
+  // (and greets every window of the desktop's programs) once this window has
+  // been drawn, or when it is first needed before.
   Tprogram_link& link() { return link_; }
-  pqt::Tlink_endpoint* link_endpoint() const { return link_endpoint_; }
+  pqt::Ilink_endpoint* link_endpoint();
   // The launcher the link commands use.
   pqt::TExecFile& exec_file() { return ExecFile1; }
   QPrinter& printer();
@@ -219,7 +221,7 @@ private:
   Tform_calculator* calculator_ = nullptr;
   QWidget* scope_window_ = nullptr;
   Tprogram_link link_{circuit()};
-  pqt::Tlink_endpoint* link_endpoint_ = nullptr;
+  std::unique_ptr<pqt::Ilink_endpoint> link_endpoint_;
   pqt::TExecFile ExecFile1;
   QPrinter* printer_ = nullptr;
   QAction* ProjectOverview1 = nullptr;

@@ -4,7 +4,7 @@
 // link every 200 ms and times each answer.
 // Usage: link_flooder TARGET SECONDS CODE WORD PING_CODE PING_WORD
 // Prints "frames=N pings=P answered=A max_ms=M".
-#include "qt/link.h"
+#include "qt/link_endpoint.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

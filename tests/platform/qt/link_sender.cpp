@@ -2,7 +2,7 @@
 // tool does: its connection is gone by the time the frames are handled.
 // Usage: link_sender TARGET CODE WORD [CODE WORD ...]  (the link message,
 // in the folder of BENCHORA_LINK_DIR).
-#include "qt/link.h"
+#include "qt/link_endpoint.h"
 
 #include <QCoreApplication>
 

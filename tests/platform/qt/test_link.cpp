@@ -1,4 +1,4 @@
-#include "qt/link.h"
+#include "qt/link_endpoint.h"
 
 #include "support/test_dir.h"
 

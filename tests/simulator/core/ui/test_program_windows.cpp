@@ -12,7 +12,7 @@
 #include "pic14_core.h"
 #include "preferences_form.h"
 #include "project_manager.h"
-#include "qt/link.h"
+#include "qt/link_endpoint.h"
 #include "qt/message_box.h"
 #include "startup_windows.h"
 #include "support/modal_answer.h"
