@@ -1,5 +1,7 @@
 #include "circuit_memo.h"
 
+#include "printer.h"
+
 #include "guarded.h"
 #include "host.h"
 #include "qt_host.h"
@@ -9,12 +11,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-bool print_plain_text(QPrinter& printer, const QStringList& lines) {
+bool print_plain_text(QPagedPaintDevice& printer, const QStringList& lines) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -71,7 +73,8 @@ QStringList TForm_memo::lines() const { return Memo1->toPlainText().split('\n');
 
 void TForm_memo::knop_printClick() {
   if (!printer_) return;
-  if (!print_plain_text(printer_(), lines())) host().show_message("The printer could not be opened");
+  Iprinter* printer = printer_();
+  if (!printer || !print_plain_text(printer->device(), lines())) host().show_message("The printer could not be opened");
 }
 
 void TForm_memo::show_modal() {

@@ -11,13 +11,14 @@
 #include <vector>
 
 class QPlainTextEdit;
-class QPrinter;
+class Iprinter;
+class QPagedPaintDevice;
 class QStatusBar;
 
 // Prints the lines as plain text, each after seven blanks, in a fixed-pitch
 // font, page after page. False (nothing printed) when the printer cannot
 // be opened.
-bool print_plain_text(QPrinter& printer, const QStringList& lines);
+bool print_plain_text(QPagedPaintDevice& printer, const QStringList& lines);
 
 class TForm_memo : public QDialog {
   Q_OBJECT
@@ -26,8 +27,9 @@ public:
 
   void set_lines(const std::vector<std::string>& lines);
   QStringList lines() const;
-  // The printer that "Print" uses (the main window's, made when first asked for).
-  void set_printer(std::function<QPrinter&()> printer) { printer_ = std::move(printer); }
+  // The printer that "Print" uses (the main window's, made when first asked
+  // for; null when there is none).
+  void set_printer(std::function<Iprinter*()> printer) { printer_ = std::move(printer); }
   // Prints the window's current text, the user's edits included.
   void knop_printClick();
   // Shows the window modally (without blocking when nobody can answer).
@@ -36,5 +38,5 @@ public:
 private:
   QPlainTextEdit* Memo1 = nullptr;
   QStatusBar* status_ = nullptr;
-  std::function<QPrinter&()> printer_;
+  std::function<Iprinter*()> printer_;
 };

@@ -20,6 +20,7 @@
 #include "nested_wait.h"
 #include "pickers.h"
 #include "pin_levels.h"
+#include "printer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +28,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -194,7 +193,6 @@ TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
   set_peer_link(nullptr);
   link_endpoint_.reset();
-  delete printer_;
   set_host(nullptr);
 }
 
@@ -872,7 +870,7 @@ void TForm_Benchora::save_settings() {
 
 void TForm_Benchora::set_circuit_memo(TForm_memo* form) {
   memo_ = form;
-  if (memo_) memo_->set_printer([this]() -> QPrinter& { return printer(); });
+  if (memo_) memo_->set_printer([this] { return printer(); });
 }
 
 void TForm_Benchora::set_calculator(Tform_calculator* form) {
@@ -1037,17 +1035,20 @@ void TForm_Benchora::SettingsGeneral1Click() {
 }
 
 // Made at its first use: finding the printers loads the print system, which start-up need not wait for.
-QPrinter& TForm_Benchora::printer() {
-  if (!printer_) printer_ = new QPrinter(QPrinter::HighResolution);
-  return *printer_;
+Iprinter* TForm_Benchora::printer() {
+  if (!printer_tried_) {
+    printer_tried_ = true;
+    QString problem;
+    printer_ = make_printer(true, &problem);
+    if (!printer_) host().show_message(problem.toStdString());
+  }
+  return printer_.get();
 }
 
 void TForm_Benchora::PrinterSetup1Click() {
   guarded([&] {
     if (Tqt_host::noninteractive()) return;
-    QPrintDialog dialog(&printer(), this);
-    dialog.setObjectName("PrinterSetupDialog1");
-    dialog.exec();
+    if (Iprinter* p = printer()) p->choose(this, "PrinterSetupDialog1");
   });
 }
 

@@ -21,7 +21,7 @@
 #include <map>
 
 class QAction;
-class QPrinter;
+class Iprinter;
 class TForm_memo;
 class Tform_calculator;
 class Tform_include_tree;
@@ -91,7 +91,9 @@ public:
   pqt::Ilink_endpoint* link_endpoint();
   // The launcher the link commands use.
   pqt::TExecFile& exec_file() { return ExecFile1; }
-  QPrinter& printer();
+  // The printer of the print commands, made at its first use; null when the
+  // print module cannot be loaded (said once).
+  Iprinter* printer();
   // The preferences as the dialog holds them (defaults without it).
   Tpreferences preferences();
 
@@ -223,7 +225,8 @@ private:
   Tprogram_link link_{circuit()};
   std::unique_ptr<pqt::Ilink_endpoint> link_endpoint_;
   pqt::TExecFile ExecFile1;
-  QPrinter* printer_ = nullptr;
+  std::unique_ptr<Iprinter> printer_;
+  bool printer_tried_ = false;
   QAction* ProjectOverview1 = nullptr;
   QAction* ShowTemplates1 = nullptr;
   QAction* LaunchBricxcc1 = nullptr;

@@ -11,6 +11,7 @@
 #include "nested_wait.h"
 #include "pic_text.h"
 #include "pin_levels.h"
+#include "printer.h"
 #include "shapemore.h"
 
 #include <QApplication>
@@ -34,8 +35,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -947,12 +946,16 @@ void Tform_PIC14::Print1Click() {
       const uint16_t word = i < int32_t(device_->program.size()) ? device_->program[size_t(i)] : 0;
       text += line.left(6) + qs(hex_digits(word, 4)) + "\t" + line.mid(6) + "\n";
     }
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    QString problem;
+    const std::unique_ptr<Iprinter> printer = make_printer(false, &problem);
+    if (!printer) {
+      host().show_message(problem.toStdString());
+      return;
+    }
+    if (!printer->choose(this, QString())) return;
     QTextDocument doc;
     doc.setPlainText(text);
-    doc.print(&printer);
+    doc.print(&printer->device());
   });
 }
 

@@ -11,6 +11,7 @@
 #include "msg_glob.h"
 #include "pic14_core.h"
 #include "preferences_form.h"
+#include "printer.h"
 #include "project_manager.h"
 #include "qt/link_endpoint.h"
 #include "qt/message_box.h"
@@ -331,7 +332,7 @@ long resident_kb() {
 // a measurement).
 TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering) {
   start({home.filePath("blink.jss")});
-  const uint32_t own = window->link().own_window;
+  const uint32_t own = window->link_endpoint()->handle();
   auto* log = window->findChild<QPlainTextEdit*>("Memo1");
   const long before = resident_kb();
   QProcess flooder;
@@ -609,8 +610,11 @@ TEST_F(Program_windows, OverviewShowsTheCircuitAndPrintsItToTheChosenPrinter) {
   EXPECT_TRUE(lines.contains("Settings"));
   EXPECT_TRUE(memo->isVisible());
   const QString pdf = home.filePath("overview.pdf");
-  window->printer().setOutputFormat(QPrinter::PdfFormat);
-  window->printer().setOutputFileName(pdf);
+  ASSERT_NE(window->printer(), nullptr);
+  auto* printer = dynamic_cast<QPrinter*>(&window->printer()->device());
+  ASSERT_NE(printer, nullptr);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pdf);
   window->PrintBtnClick();
   const QString printed = read_text(pdf);
   EXPECT_TRUE(printed.startsWith("%PDF"));
