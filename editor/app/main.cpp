@@ -8,6 +8,7 @@
 #include "logic/main_window_rules.h"
 #include "logic/program_folder.h"
 #include "logic/program_version.h"
+#include "qt/deferred_icons.h"
 #include "qt/guarded_application.h"
 #include "qt/single_instance.h"
 #include "qt/startup_probe.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
   // Answered before Qt looks for a display, so that it works anywhere.
   if (auto answered = base::answer_help_or_version({argv + 1, argv + argc}, program, std::cout)) return *answered;
   pqt::Tguarded_application app(argc, argv, application_title());
+  pqt::defer_standard_icons();
   // Qt hands the user's locale to the C library; files and the engine write
   // and read numbers with a decimal point whatever the desktop's language.
   std::setlocale(LC_NUMERIC, "C");

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "msg_glob.h"
 #include "qt/crash_report.h"
+#include "qt/deferred_icons.h"
 #include "signal_close.h"
 #include "startup_windows.h"
 #include "base/command_line.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   // Answered before Qt looks for a display, so that it works anywhere.
   if (auto answered = base::answer_help_or_version({argv + 1, argv + argc}, program, std::cout)) return *answered;
   QApplication app(argc, argv);
+  pqt::defer_standard_icons();
   // Qt has taken its own options (-platform ...) out of the list by now.
   const std::vector<std::string> arguments = to_strings(app.arguments().mid(1));
   if (auto answered = base::answer_standard_options(arguments, program, std::cout, std::cerr)) return *answered;

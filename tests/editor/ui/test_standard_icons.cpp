@@ -1,8 +1,11 @@
 #include "standard_icons.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,8 @@ const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon,
                                            QStyle::SP_ArrowForward,
                                            QStyle::SP_MediaPlay,
                                            QStyle::SP_MediaSeekForward,
+                                           QStyle::SP_ToolBarHorizontalExtensionButton,
+                                           QStyle::SP_ToolBarVerticalExtensionButton,
                                            QStyle::SP_ComputerIcon,
                                            QStyle::SP_DesktopIcon,
                                            QStyle::SP_DriveHDIcon,
@@ -88,6 +93,38 @@ TEST(standard_icons, are_the_styles_pictures) {
   QIcon::setThemeName(QStringLiteral("hicolor"));
   expect_the_styles_pictures();
   QIcon::setThemeName(theme);
+}
+
+// A desktop's icon theme with the common names of these pictures: where it has one, the style
+// takes the theme's.
+TEST(standard_icons, are_the_themes_where_it_has_them) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir themes(folder.path());
+  ASSERT_TRUE(themes.mkpath("desk/16x16/places") && themes.mkpath("desk/32x32/places"));
+  QFile index(themes.filePath("desk/index.theme"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write(
+      "[Icon Theme]\nName=desk\nDirectories=16x16/places,32x32/places\n"
+      "[16x16/places]\nSize=16\n[32x32/places]\nSize=32\n");
+  index.close();
+  const char* names[] = {"text-x-generic",       "folder",      "folder-open",  "document-save",
+                         "window-close",         "edit-delete", "go-down",      "go-next",
+                         "media-playback-start", "computer",    "user-desktop", "drive-harddisk",
+                         "dialog-information"};
+  for (const int size : {16, 32}) {
+    QImage square(size, size, QImage::Format_ARGB32);
+    square.fill(Qt::red);
+    for (const char* name : names)
+      ASSERT_TRUE(square.save(themes.filePath(QString("desk/%1x%1/places/%2.png").arg(size).arg(name))));
+  }
+  const QStringList paths = QIcon::themeSearchPaths();
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeSearchPaths({folder.path()});
+  QIcon::setThemeName(QStringLiteral("desk"));
+  expect_the_styles_pictures();
+  QIcon::setThemeName(theme);
+  QIcon::setThemeSearchPaths(paths);
 }
 
 TEST(standard_icons, each_is_made_once) {

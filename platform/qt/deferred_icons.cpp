@@ -1,0 +1,91 @@
+#include "qt/deferred_icons.h"
+
+#include "qt/style_pictures.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+namespace pqt {
+
+namespace {
+
+// The style's picture, asked for when it is first needed, with the option
+// and widget it was asked for with.
+class Tdeferred_icon : public QIconEngine {
+public:
+  Tdeferred_icon(const QStyle* style, QStyle::StandardPixmap picture, const QStyleOption* option, const QWidget* widget)
+      : style_(style), picture_(picture), has_option_(option), widget_(const_cast<QWidget*>(widget)) {
+    if (option) option_ = *option;
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, 1.0, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return icon().pixmap(size, scale, mode, state);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  // The styles this is used with always have these pictures.
+  bool isNull() override { return made_ && icon_.isNull(); }
+  QIconEngine* clone() const override { return new Tdeferred_icon(*this); }
+
+private:
+  const QIcon& icon() {
+    if (!made_) {
+      made_ = true;
+      icon_ = style_->standardIcon(picture_, has_option_ ? &option_ : nullptr, widget_.data());
+    }
+    return icon_;
+  }
+
+  const QStyle* style_;
+  QStyle::StandardPixmap picture_;
+  bool has_option_;
+  QStyleOption option_;
+  QPointer<QWidget> widget_;
+  bool made_ = false;
+  QIcon icon_;
+};
+
+class Tdeferring_style : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+
+  QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
+    switch (picture) {
+      case SP_ToolBarHorizontalExtensionButton:
+      case SP_ToolBarVerticalExtensionButton:
+        // Only the file at the size drawn is read.
+        if (QIcon files = picture_read_when_drawn(picture); !files.isNull()) return files;
+        [[fallthrough]];
+      case SP_TitleBarNormalButton:
+      case SP_TitleBarCloseButton: return QIcon(new Tdeferred_icon(baseStyle(), picture, option, widget));
+      default: return QProxyStyle::standardIcon(picture, option, widget);
+    }
+  }
+};
+
+}  // namespace
+
+void defer_standard_icons() {
+  QStyle* style = QApplication::style();
+  // Qt's own styles, whose pictures of these come from Qt's own files.
+  const QString name = style ? style->name() : QString();
+  if (name.compare("fusion", Qt::CaseInsensitive) != 0 && name.compare("windows", Qt::CaseInsensitive) != 0) return;
+  QApplication::setStyle(new Tdeferring_style(name));
+}
+
+}  // namespace pqt

@@ -1,0 +1,15 @@
+#pragma once
+// Qt's own styles make the pictures of a tool bar's extension button and of
+// a dock window's title buttons when the widget is made, decoding image
+// files at several sizes, although most of these buttons are never shown.
+// Under such a style, these pictures are made when first drawn or measured
+// instead; pixels and sizes stay the style's own. Other styles are left as
+// they are.
+
+namespace pqt {
+
+// Puts the application's style behind one that does so (before the windows
+// are made).
+void defer_standard_icons();
+
+}  // namespace pqt
