@@ -141,13 +141,38 @@ char16_t unit(Char c) {
   return char16_t(std::make_unsigned_t<Char>(c));
 }
 
+// The letters of a group's word after the first as eight little-endian bytes, and the mask of
+// those that are letters of the word.
+struct Tword_rest {
+  uint64_t letters = 0, mask = 0;
+};
+constexpr std::array<Tword_rest, erCount> word_rests() {
+  std::array<Tword_rest, erCount> rests{};
+  for (int w = 0; w < erCount; ++w)
+    for (size_t k = 1; k < explorer_words[w].size(); ++k) {
+      rests[size_t(w)].letters |= uint64_t((unsigned char)(explorer_words[w][k])) << (8 * (k - 1));
+      rests[size_t(w)].mask |= uint64_t(0xff) << (8 * (k - 1));
+    }
+  return rests;
+}
+constexpr std::array<Tword_rest, erCount> word_rest = word_rests();
+
 // Whether the group's word, without regard to ASCII case, stands at c (n units left). Only a
 // letter's ASCII case is folded: no other character lower-cases to a letter of these words (the
 // Turkish capital I with dot gives an i followed by a combining dot).
 template <class Char>
-bool word_at(const Char* c, size_t n, int w) {
+[[gnu::always_inline]] inline bool word_at(const Char* c, size_t n, int w) {
   const std::string_view word = explorer_words[w];
   if (n < word.size()) return false;
+  if constexpr (std::is_same_v<Char, char> && std::endian::native == std::endian::little) {
+    // The letters after the first in one compare where eight bytes can be read.
+    if (n > 8) {
+      uint64_t got;
+      std::memcpy(&got, c + 1, 8);
+      const Tword_rest& rest = word_rest[size_t(w)];
+      return ((got | 0x2020202020202020u) & rest.mask) == rest.letters;
+    }
+  }
   for (size_t k = 1; k < word.size(); ++k)
     if ((unit(c[k]) | 0x20) != char16_t(word[k])) return false;
   return true;
@@ -198,8 +223,7 @@ bool fold_ascii(std::string_view line, bool blanks, std::string& buffer, std::st
     }
     return v;
   };
-  size_t i = 0;
-  for (; i + 16 <= line.size(); i += 16) {
+  const auto fold_block = [&](size_t i) {
     Tbytes v;
     std::memcpy(&v, line.data() + i, 16);
     uint64_t half[2];
@@ -207,6 +231,16 @@ bool fold_ascii(std::string_view line, bool blanks, std::string& buffer, std::st
     if ((half[0] | half[1]) & 0x8080808080808080u) return false;
     v = fold(v);
     std::memcpy(buffer.data() + i, &v, 16);
+    return true;
+  };
+  size_t i = 0;
+  for (; i + 16 <= line.size(); i += 16)
+    if (!fold_block(i)) return false;
+  // The last bytes of a long line as one more block over the end of the last: folding a folded
+  // byte again leaves it as it is.
+  if (i < line.size() && line.size() >= 16) {
+    if (!fold_block(line.size() - 16)) return false;
+    i = line.size();
   }
   for (; i < line.size(); ++i) {
     const auto c = (unsigned char)(line[i]);
@@ -359,9 +393,16 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
     const unsigned found = std::has_single_bit(want) ? want : words_in(line.data(), line.size()) & want;
     std::string_view low, strip;
     if ((!(found & (1u << erIncludes)) || fold_ascii(line, false, lowered, low)) &&
-        (!(found & ~(1u << erIncludes)) || fold_ascii(line, true, stripped, strip)))
-      add_entries(found, low, line_view::strip_comment(strip), add);
-    else add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
+        (!(found & ~(1u << erIncludes)) || fold_ascii(line, true, stripped, strip))) {
+      strip = line_view::strip_comment(strip);
+      // With one group wanted other than includes, the word at i is the first of the line with
+      // white space after it: its entry is looked for from there, not from the line's start.
+      if (found == want && w != erIncludes && std::has_single_bit(want)) {
+        const size_t at = (i - start) - size_t(strip.data() - stripped.data());
+        strip = at <= strip.size() ? strip.substr(at) : std::string_view();
+      }
+      add_entries(found, low, strip, add);
+    } else add_line_entries(found, QString::fromUtf8(line.data(), qsizetype(line.size())), add);
     if (wanted != want) {
       if (!wanted) return;
       words = Tword_finder(want = wanted);

@@ -33,12 +33,14 @@ private:
 
 template <class Char>
 size_t find(Tview<Char> s, std::string_view word) {
-  return s.find(Tword<Char>(word));
+  if constexpr (std::is_same_v<Char, char>) return s.find(word);
+  else return s.find(Tword<Char>(word));
 }
 
 template <class Char>
 size_t rfind(Tview<Char> s, std::string_view word) {
-  return s.rfind(Tword<Char>(word));
+  if constexpr (std::is_same_v<Char, char>) return s.rfind(word);
+  else return s.rfind(Tword<Char>(word));
 }
 
 // The part before the first word, or all of it.

@@ -144,10 +144,19 @@ TTextFile read_text_file(const QString& path) { return decode_text(read_bytes(pa
 TTextDocument read_text_document(const QString& path) { return decode_document(read_bytes(path)); }
 
 QString document_problem(const QString& path) {
+  std::optional<QByteArray> bytes;
+  return document_problem(path, bytes);
+}
+
+QString document_problem(const QString& path, std::optional<QByteArray>& bytes) {
+  bytes.reset();
   if (!QFileInfo::exists(path)) return {};
   try {
-    return long_lines_problem(path, read_bytes(path));
+    QString problem = long_lines_problem(path, bytes.emplace(read_bytes(path)));
+    if (!problem.isEmpty()) bytes.reset();
+    return problem;
   } catch (const Ttext_file_error& e) {
+    bytes.reset();
     return QString::fromStdString(e.what());
   }
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 enum class TLineEnd { CRLF, LF, CR };
@@ -54,6 +55,9 @@ inline constexpr qsizetype max_long_lines_bytes = qsizetype(2) << 20;
 // source_file_problem, a failed read, long lines beyond the limit; empty
 // when it can (also when it does not exist).
 QString document_problem(const QString& path);
+// The same, with the bytes of the file it read for an open that need not
+// read them again (none when the path does not exist or cannot be opened).
+QString document_problem(const QString& path, std::optional<QByteArray>& bytes);
 
 // Throws Ttext_file_error when the file cannot be read, also for the
 // reasons of source_file_problem.

@@ -3,15 +3,20 @@
 #include "standard_icons.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <array>
+#include <cstring>
 
 namespace {
 constexpr int root_images[erCount] = {0, 7, 7, 2, 3};
@@ -99,6 +104,81 @@ private:
   std::array<const TExplorerEntries*, erCount> entries_{};
 };
 
+// Draws each row as the style does, with its text shaped once. The common style shapes a row's
+// text six times: three times for the row's rectangles, to elide it, to lay it out and to draw it;
+// a screen of rows cost more than finding a group's entries. Here the style draws the row without
+// its text (the text's rectangle is the rest of the row with or without it, as a tree's rows are
+// selected whole), and the text is drawn as the common style draws a text that fits. Rows of other
+// styles, and selected, focused, elided, wrapped or checkable rows, the style draws whole.
+class Texplorer_delegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!PlainRow(opt, *style) || !DrawPlainRow(painter, opt, *style))
+      style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+  }
+
+private:
+  static bool PlainRow(const QStyleOptionViewItem& opt, const QStyle& style) {
+    // Only these draw a row with the common style's code (a style sheet's or a proxy's style has
+    // another class).
+    const char* name = style.metaObject()->className();
+    if (std::strcmp(name, "QFusionStyle") != 0 && std::strcmp(name, "QWindowsStyle") != 0) return false;
+    const auto features = opt.features;
+    return !opt.text.isEmpty() && (features & QStyleOptionViewItem::HasDisplay) &&
+           !(features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator)) &&
+           opt.showDecorationSelected && opt.decorationPosition == QStyleOptionViewItem::Left &&
+           opt.direction == Qt::LeftToRight &&
+           !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing));
+  }
+
+  // False, with nothing drawn, for a text that does not fit on one line.
+  static bool DrawPlainRow(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle& style) {
+    const QWidget* widget = opt.widget;
+    QStyleOptionViewItem bare = opt;
+    bare.text.clear();
+    bare.features &= ~QStyleOptionViewItem::HasDisplay;
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text_rect = style.subElementRect(QStyle::SE_ItemViewItemText, &bare, widget)
+                                .adjusted(margin, 0, -margin, 0);
+    QTextOption text_option;
+    text_option.setWrapMode(QTextOption::ManualWrap);
+    text_option.setTextDirection(opt.direction);
+    text_option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(text_option);
+    // Kept for the drawing, which would otherwise shape the text again.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool one_line = line.isValid();
+    if (one_line) {
+      line.setLineWidth(text_rect.width());
+      line.setPosition(QPointF(0, 0));
+      one_line = !layout.createLine().isValid();
+    }
+    layout.endLayout();
+    if (!one_line || line.naturalTextWidth() > text_rect.width()) return false;
+
+    style.drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    painter->save();
+    painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & opt.rect : QRegion(opt.rect));
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+    painter->setPen(opt.palette.color(group, QPalette::Text));
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                             layout.boundingRect().size().toSize(), text_rect);
+    layout.draw(painter, QPointF(text_rect.x(), placed.top()));
+    painter->restore();
+    return true;
+  }
+};
+
 TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral("Code Explorer"), parent) {
   setObjectName(QStringLiteral("frmCodeExplorer"));
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -146,6 +226,7 @@ TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral
   tvCodeExplorer->setUniformRowHeights(true);
   model_ = new Texplorer_model(images_, this);
   tvCodeExplorer->setModel(model_);
+  tvCodeExplorer->setItemDelegate(new Texplorer_delegate(tvCodeExplorer));
   tvCodeExplorer->header()->setSectionsClickable(false);
   layout->addWidget(tvCodeExplorer, 1);
   setWidget(body);

@@ -219,16 +219,18 @@ void TEditor::SetSelectionMode(int mode) {
   fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, modes[mode]);
 }
 
-void TEditor::OpenFile(const QString& file_name) {
+void TEditor::OpenFile(const QString& file_name) { OpenFile(file_name, std::nullopt); }
+
+void TEditor::OpenFile(const QString& file_name, std::optional<QByteArray> bytes) {
   fFileName = file_name;
   if (!fForm) return;
   TSynEdit* e = fForm->SynEditor;
   QByteArray text;
   fFormat = TTextFormat{};
   fSource.reset();
-  if (!file_name.isEmpty() && QFileInfo::exists(file_name)) {
+  if (bytes || (!file_name.isEmpty() && QFileInfo::exists(file_name))) {
     try {
-      TTextDocument file = read_text_document(file_name);
+      TTextDocument file = bytes ? decode_document(*bytes) : read_text_document(file_name);
       text = std::move(file.utf8);
       fFormat = file.format;
       fSource = std::move(file.source);

@@ -544,11 +544,13 @@ void TfrmSecMain::CreateDocumentTab() { EditorCollection->CreateTabSheet(pctrlMa
 
 void TfrmSecMain::DoOpenFile(const QString& file_name) {
   QString name = file_name;
+  std::optional<QByteArray> bytes;
   if (!name.isEmpty()) {
     name = QFileInfo(name).absoluteFilePath();
     // A device, a folder or a huge file would read without end or fill the memory, and lines the
-    // control cannot lay out in a few seconds would keep it busy at every change.
-    if (const QString problem = document_problem(name); !problem.isEmpty()) {
+    // control cannot lay out in a few seconds would keep it busy at every change. The bytes read
+    // for the check are the ones the document opens with.
+    if (const QString problem = document_problem(name, bytes); !problem.isEmpty()) {
       pqt::show_error(this, application_title(), problem);
       return;
     }
@@ -570,7 +572,7 @@ void TfrmSecMain::DoOpenFile(const QString& file_name) {
   const int before = EditorCollection->GetEditorCount();
   const auto doc = EditorCollection->CreateTabSheet(pctrlMain);
   if (!doc || EditorCollection->GetEditorCount() == before) return;
-  doc->OpenFile(name);
+  doc->OpenFile(name, std::move(bytes));
   doc->UpdateHighlighter();
   UpdateSetAsMainEnabled();
   RefreshCodeExplorer();

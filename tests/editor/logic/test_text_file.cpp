@@ -75,6 +75,36 @@ TEST(text_file, failures_are_reported_and_leave_the_old_file) {
   EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), QStringList());
 }
 
+// The check before an open hands back the bytes it read only for a file that can be opened, and
+// gives the same answer as without them.
+TEST(text_file, document_check_hands_back_the_bytes_of_a_file_it_passes) {
+  Ttemp_folder t;
+  const QByteArray long_lines = QByteArray(1500000, 'a') + "\n" + QByteArray(1500000, 'b');
+  // Beyond the limit of all long lines together, in short lines.
+  const QByteArray big = QByteArray("var byte x\n").repeated(300000);
+  const struct {
+    QString path;
+    bool problem;
+    std::optional<QByteArray> bytes;
+  } cases[] = {
+      {t.write("ok.jal", "\xef\xbb\xbfvar byte x\r\n"), false, QByteArray("\xef\xbb\xbfvar byte x\r\n")},
+      {t.write("empty.jal", ""), false, QByteArray()},
+      {t.write("big.jal", big), false, big},
+      {t.path("missing.jal"), false, std::nullopt},
+      {t.write("long.jal", long_lines), true, std::nullopt},
+      {t.dir.path(), true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    std::optional<QByteArray> bytes = QByteArray("left from before");
+    const QString problem = document_problem(c.path, bytes);
+    EXPECT_EQ(problem, document_problem(c.path));
+    EXPECT_EQ(!problem.isEmpty(), c.problem);
+    ASSERT_EQ(bytes.has_value(), c.bytes.has_value());
+    if (bytes) EXPECT_EQ(*bytes, *c.bytes);
+  }
+}
+
 TEST(text_file, new_files_default_to_utf8_with_lf) {
   Ttemp_folder t;
   write_text_file(t.path("n.jal"), QString::fromUtf8("a\r\n\xc3\xa9"), {});

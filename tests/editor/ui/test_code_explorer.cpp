@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QImage>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -120,49 +121,93 @@ TEST_F(Teditor_test, ExplorerTreeHoldsTheGroupsOfTheLineScans) {
   }
 }
 
-// The tree is drawn as the one that held an item per row drew it: the same pictures, texts, marks
-// and indentation, a current row, a head cut at the tree's edge.
-TEST_F(Teditor_test, ExplorerTreeLooksAsTheItemTreeDid) {
-  start({write("big.jal", big_source(40))});
-  TfrmCodeExplorer& e = *window->frmCodeExplorer;
-  QTreeView* tree = e.tvCodeExplorer;
-  const QAbstractItemModel& m = *tree->model();
-  tree->expand(m.index(erIncludes, 0));
-  tree->expand(m.index(erProcedures, 0));
-  tree->setCurrentIndex(m.index(2, 0, m.index(erProcedures, 0)));
-  QCoreApplication::processEvents();
+namespace {
 
-  // The pictures as the explorer always chose them.
-  const QStyle::StandardPixmap root_pictures[erCount] = {QStyle::SP_DirIcon, QStyle::SP_DirOpenIcon,
-                                                         QStyle::SP_DirOpenIcon, QStyle::SP_FileDialogInfoView,
-                                                         QStyle::SP_FileDialogDetailedView};
-  const QStyle::StandardPixmap entry_pictures[erCount] = {QStyle::SP_FileIcon, QStyle::SP_MediaPlay,
-                                                          QStyle::SP_MediaPlay, QStyle::SP_FileDialogInfoView,
-                                                          QStyle::SP_FileDialogDetailedView};
-  // In the same window, so that both are drawn as active or inactive alike.
-  QTreeWidget items(window.get());
-  items.setHeaderHidden(true);
-  items.setIndentation(19);
-  items.setEditTriggers(QAbstractItemView::NoEditTriggers);
-  items.setUniformRowHeights(true);
-  for (int r = 0; r < erCount; ++r) {
-    auto* root = new QTreeWidgetItem(&items, QStringList{explorer_root_names()[size_t(r)]});
-    root->setIcon(0, standard_icon(root_pictures[r]));
-    if (m.hasChildren(m.index(r, 0))) root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    for (const QString& entry : children(tree, m.index(r, 0))) {
-      auto* item = new QTreeWidgetItem(root, QStringList{entry});
-      item->setIcon(0, standard_icon(entry_pictures[r]));
+// Heads whose texts the shaping changes (kerning, ligatures), beyond ASCII, right to left, and
+// of every length around the tree's width, so that some just fit and the next are cut.
+QByteArray shaped_source() {
+  QByteArray text =
+      "procedure AVATAR_To_Wave(byte in x) is\nprocedure office_affine_ffi is\n"
+      "procedure \xc3\x9c"
+      "ber_gr\xc3\xb6\xc3\x9f"
+      "e_\xc3\xa9t\xc3\xa9 is\nprocedure \xe5\x90\x8d\xe5\x89\x8d_x is\n"
+      "procedure \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d_abc is\nprocedure tab\there is\n";
+  for (int k = 8; k < 48; ++k) text += "procedure m" + QByteArray(k, 'm') + "(byte in x) is\n";
+  return text;
+}
+
+}  // namespace
+
+// The tree is drawn as the one that held an item per row drew it: the same pictures, texts, marks
+// and indentation, a current row with and without the focus, heads cut at the tree's edge; in the
+// program's style and in the other one of the common style's code.
+TEST_F(Teditor_test, ExplorerTreeLooksAsTheItemTreeDid) {
+  for (const auto& [name, bytes] : {std::pair{"big.jal", big_source(40)}, std::pair{"shaped.jal", shaped_source()}})
+    for (const char* style_name : {"", "Windows"}) {
+      SCOPED_TRACE(std::string(name) + " " + style_name);
+      start({write(name, bytes)});
+      TfrmCodeExplorer& e = *window->frmCodeExplorer;
+      QTreeView* tree = e.tvCodeExplorer;
+      const std::unique_ptr<QStyle> style(*style_name ? QStyleFactory::create(style_name) : nullptr);
+      if (*style_name) {
+        ASSERT_TRUE(style);
+        tree->setStyle(style.get());
+      }
+      const QAbstractItemModel& m = *tree->model();
+      tree->expand(m.index(erIncludes, 0));
+      tree->expand(m.index(erProcedures, 0));
+      tree->setCurrentIndex(m.index(2, 0, m.index(erProcedures, 0)));
+      QCoreApplication::processEvents();
+
+      // The pictures as the explorer always chose them.
+      const QStyle::StandardPixmap root_pictures[erCount] = {QStyle::SP_DirIcon, QStyle::SP_DirOpenIcon,
+                                                             QStyle::SP_DirOpenIcon, QStyle::SP_FileDialogInfoView,
+                                                             QStyle::SP_FileDialogDetailedView};
+      const QStyle::StandardPixmap entry_pictures[erCount] = {QStyle::SP_FileIcon, QStyle::SP_MediaPlay,
+                                                              QStyle::SP_MediaPlay, QStyle::SP_FileDialogInfoView,
+                                                              QStyle::SP_FileDialogDetailedView};
+      // In the same window, so that both are drawn as active or inactive alike.
+      QTreeWidget items(window.get());
+      if (style) items.setStyle(style.get());
+      items.setHeaderHidden(true);
+      items.setIndentation(19);
+      items.setEditTriggers(QAbstractItemView::NoEditTriggers);
+      items.setUniformRowHeights(true);
+      for (int r = 0; r < erCount; ++r) {
+        auto* root = new QTreeWidgetItem(&items, QStringList{explorer_root_names()[size_t(r)]});
+        root->setIcon(0, standard_icon(root_pictures[r]));
+        if (m.hasChildren(m.index(r, 0))) root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        for (const QString& entry : children(tree, m.index(r, 0))) {
+          auto* item = new QTreeWidgetItem(root, QStringList{entry});
+          item->setIcon(0, standard_icon(entry_pictures[r]));
+        }
+        root->setExpanded(tree->isExpanded(m.index(r, 0)));
+      }
+      items.setCurrentItem(items.topLevelItem(erProcedures)->child(2));
+      items.setGeometry(QRect(QPoint(0, 0), tree->size()));
+      items.show();
+      QCoreApplication::processEvents();
+      ASSERT_EQ(items.viewport()->size(), tree->viewport()->size());
+      const auto same_pixels = [&] {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(items.viewport()->grab().toImage(), tree->viewport()->grab().toImage());
+      };
+      same_pixels();
+      for (const int top : {6, 60}) {
+        tree->verticalScrollBar()->setValue(top);
+        items.verticalScrollBar()->setValue(top);
+        same_pixels();
+      }
+      // The current row as it shows with the focus.
+      tree->verticalScrollBar()->setValue(0);
+      items.verticalScrollBar()->setValue(0);
+      QCoreApplication::processEvents();
+      const QImage unfocused = tree->viewport()->grab().toImage();
+      tree->setFocus();
+      const QImage focused = tree->viewport()->grab().toImage();
+      EXPECT_NE(focused, unfocused);
+      items.setFocus();
+      EXPECT_EQ(items.viewport()->grab().toImage(), focused);
+      tree->setStyle(nullptr);
     }
-    root->setExpanded(tree->isExpanded(m.index(r, 0)));
-  }
-  items.setCurrentItem(items.topLevelItem(erProcedures)->child(2));
-  items.setGeometry(QRect(QPoint(0, 0), tree->size()));
-  items.show();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(items.viewport()->size(), tree->viewport()->size());
-  EXPECT_EQ(items.viewport()->grab().toImage(), tree->viewport()->grab().toImage());
-  tree->verticalScrollBar()->setValue(60);
-  items.verticalScrollBar()->setValue(60);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(items.viewport()->grab().toImage(), tree->viewport()->grab().toImage());
 }
