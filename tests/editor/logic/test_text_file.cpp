@@ -101,7 +101,9 @@ TEST(text_file, document_check_hands_back_the_bytes_of_a_file_it_passes) {
     EXPECT_EQ(problem, document_problem(c.path));
     EXPECT_EQ(!problem.isEmpty(), c.problem);
     ASSERT_EQ(bytes.has_value(), c.bytes.has_value());
-    if (bytes) EXPECT_EQ(*bytes, *c.bytes);
+    if (bytes) {
+      EXPECT_EQ(*bytes, *c.bytes);
+    }
   }
 }
 
