@@ -98,7 +98,8 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Iexpression_engine* benchora_expression_engine(double* const* variables, std::string*) {
+extern "C" __attribute__((visibility("default"))) Iexpression_engine* benchora_expression_engine(
+    double* const* variables, std::string*) {
   return new Tmuparser_engine(variables);
 }
 
