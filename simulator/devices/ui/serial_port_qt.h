@@ -1,16 +1,19 @@
 #pragma once
-// The RS232 terminal's real-port bridge over QSerialPort. Ports COM1..COM8
-// are the system's /dev/ttyS0../dev/ttyS7 unless a name is set for them.
-// Received bytes arrive on the GUI thread through `on_received`.
+// The RS232 terminal's real-port bridge. Ports COM1..COM8 are the system's
+// /dev/ttyS0../dev/ttyS7 unless a name is set for them. Received bytes
+// arrive on the GUI thread through `on_received`. The port itself is a line
+// of serial_line.h, made when a port is first tested, selected or opened;
+// when none can be made, the bridge says why once and has no ports.
 
+#include "serial_line.h"
 #include "serial_port.h"
 
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class Tserial_port_qt : public QObject, public Iserial_port {
   Q_OBJECT
@@ -30,13 +33,15 @@ public:
   void set_baud_rate(int32_t baud) override;
   bool open() override;
   void close() override;
-  bool is_open() const override { return port_.isOpen(); }
+  bool is_open() const override { return line_ && line_->is_open(); }
   void send(uint8_t byte) override;
 
 private:
-  void read_pending();
+  // Made at the first call; null when no line can be made.
+  Iserial_line* line();
 
-  QSerialPort port_;
+  std::unique_ptr<Iserial_line> line_;
+  bool line_tried_ = false;
   std::array<QString, 8> names_;
   int32_t baud_ = 19200;
 };

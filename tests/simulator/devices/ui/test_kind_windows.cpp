@@ -1,7 +1,9 @@
 // Every kind of the device table gets its window from the window files of
 // this folder, which register themselves: a window file left out of the
-// build would leave its kind without one. The PIC window is tested with the
-// PIC (pic/ui); a full plug-in's window is its library's.
+// build would leave its kind without one. test_sim_device_modules runs it
+// with the Tolvern windows made from their module, as Benchora makes them.
+// The PIC window is tested with the PIC (pic/ui); a full plug-in's window is
+// its library's.
 #include "form_fixture.h"
 
 #include <string>

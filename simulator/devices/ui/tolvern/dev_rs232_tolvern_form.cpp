@@ -517,13 +517,11 @@ void Tform_tolvern::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-namespace {
 // A top-level window of its own, outside the main window's area.
-const Tdevice_form_registration registration([](Tdevice& device, QMdiArea& area) -> QWidget* {
+extern "C" __attribute__((visibility("default"))) QWidget* benchora_tolvern_form(Tdevice& device, QMdiArea& area) {
   auto* d = dynamic_cast<Tdevice_RS232_tolvern*>(&device);
   if (!d) return nullptr;
   auto* form = new Tform_tolvern(*d, qobject_cast<TForm_Benchora*>(area.window()));
   form->show();
   return form;
-});
-}  // namespace
+}

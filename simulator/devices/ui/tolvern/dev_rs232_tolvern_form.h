@@ -13,6 +13,7 @@
 #include <array>
 
 class QLabel;
+class QMdiArea;
 class QPlainTextEdit;
 class QsciScintilla;
 class QSplitter;
@@ -113,3 +114,10 @@ private:
   TShapemore* Shape_IO1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
 };
+
+// The window of a Tolvern device, or null for another device (a maker of
+// device_forms.h). Benchora loads it from the module that holds these
+// windows when it makes the first one (tolvern_form_loader.cpp), so that
+// its start does not load QScintilla; where the windows are linked in,
+// tolvern_form_linked.cpp registers it.
+extern "C" QWidget* benchora_tolvern_form(Tdevice& device, QMdiArea& area);
