@@ -1,6 +1,7 @@
 #!/bin/sh
-# Benchora starts without Qt Serial Port and QScintilla, and loads them with
-# their modules when a circuit needs them: an RS232 terminal (the serial
+# Benchora starts without Qt Serial Port, QScintilla, Qt Network, Qt Print
+# Support and muparser (each in a module loaded at its first use), and loads
+# the first two with their modules when a circuit needs them: an RS232 terminal (the serial
 # ports) and a Tolvern device (its window, which calls back into the program,
 # so the program must export all that the module uses).
 # Usage: modules.sh BIN_FOLDER
@@ -9,7 +10,7 @@ bin="$1"
 . "$(dirname "$0")/common.sh"
 
 ldd "$bin/benchora" >"$scratch/ldd" 2>&1 || fail "ldd benchora: $(cat "$scratch/ldd")"
-for library in libQt6SerialPort libqscintilla2; do
+for library in libQt6SerialPort libqscintilla2 libQt6Network libQt6PrintSupport libmuparser; do
   grep -q "$library" "$scratch/ldd" && fail "benchora loads $library at its start"
 done
 
