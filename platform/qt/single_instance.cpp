@@ -3,13 +3,13 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
+#include <QtEndian>
 
-#include <sys/socket.h>
-#include <sys/types.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pqt {
@@ -18,19 +18,52 @@ namespace {
 
 constexpr quint32 hand_over_magic = 0x51424931;  // "QBI1"
 constexpr char ack_byte = '\x06';
-
-bool peer_is_same_user(QLocalSocket* socket) {
-  ucred cred{};
-  socklen_t len = sizeof cred;
-  const int fd = int(socket->socketDescriptor());
-  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-  return cred.uid == getuid();
-}
+// Read from one connection before the event loop gets its turn again.
+constexpr int chunks_per_turn = 64;
 
 QString runtime_folder() {
   const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
   if (!xdg.isEmpty() && QDir(QString::fromLocal8Bit(xdg)).exists()) return QString::fromLocal8Bit(xdg);
   return QDir::tempPath();
+}
+
+std::string local_path(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// A hand-over is a QByteArray as QDataStream writes it (its length as 32
+// bits, big-endian, then its bytes), holding the magic and the arguments.
+QByteArray frame(const QStringList& args) {
+  QByteArray block;
+  {
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out << hand_over_magic << args;
+  }
+  QByteArray framed;
+  {
+    QDataStream out(&framed, QIODevice::WriteOnly);
+    out << block;
+  }
+  return framed;
+}
+
+enum class Tframe { incomplete, bad, whole };
+
+// Takes the first frame off `received` once all of it has come.
+Tframe take_frame(QByteArray& received, QStringList& args) {
+  if (received.size() < 4) return Tframe::incomplete;
+  const quint32 length = qFromBigEndian<quint32>(received.constData());
+  if (length == 0xFFFFFFFF) return Tframe::bad;  // a null array
+  if (quint64(received.size()) - 4 < length) return Tframe::incomplete;
+  const QByteArray block = received.mid(4, qsizetype(length));
+  received.remove(0, 4 + qsizetype(length));
+  // QDataStream makes room for as many strings as the list's count says
+  // before it reads one; each takes at least its 4-byte length.
+  if (block.size() >= 8 && qFromBigEndian<quint32>(block.constData() + 4) > quint64(block.size() - 8) / 4) {
+    return Tframe::bad;
+  }
+  QDataStream in(block);
+  quint32 magic = 0;
+  in >> magic >> args;
+  return magic == hand_over_magic && in.status() == QDataStream::Ok ? Tframe::whole : Tframe::bad;
 }
 
 }  // namespace
@@ -47,14 +80,43 @@ QString Tsingle_instance::server_name_for(const QString& app, const QString& pro
   return runtime_folder() + "/" + name + ".sock";
 }
 
+// An accepted connection of this user and what it has sent so far.
+class Tsingle_instance::Tconnection : public QObject {
+public:
+  Tconnection(Tunix_fd socket, QObject* parent)
+      : QObject(parent), fd(std::move(socket)), notifier(fd.get(), QSocketNotifier::Read) {}
+  // Another turn of the event loop may still be under way: the object goes
+  // later, the socket now.
+  void close() {
+    notifier.setEnabled(false);
+    fd.reset();
+    deleteLater();
+  }
+
+  Tunix_fd fd;
+  QSocketNotifier notifier;  // goes before the socket it watches
+  QByteArray received;
+};
+
 Tsingle_instance::Tsingle_instance(const QString& app, const QString& program_folder, QObject* parent)
     : QObject(parent), server_name_(server_name_for(app, program_folder)) {}
 
 Tsingle_instance::~Tsingle_instance() {
-  if (server_) server_->close();
+  if (!listener_) return;
+  delete listening_;
+  listener_.reset();
+  // What a later instance put there in place of ours stays.
+  const std::string path = local_path(server_name_);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && st.st_dev == socket_device_ && st.st_ino == socket_inode_) {
+    ::unlink(path.c_str());
+  }
 }
 
 bool Tsingle_instance::start(const QStringList& args, int timeout_ms) {
+  // A socket address cuts a longer name short, which would be another
+  // socket: such an instance runs alone, as one whose socket cannot be made.
+  if (!unix_path_fits(local_path(server_name_))) return true;
   // The lock keeps two simultaneous starts from both deciding to be first.
   QLockFile lock(server_name_ + ".lock");
   lock.setStaleLockTime(timeout_ms * 2);
@@ -64,70 +126,78 @@ bool Tsingle_instance::start(const QStringList& args, int timeout_ms) {
 }
 
 bool Tsingle_instance::hand_over(const QStringList& args, int timeout_ms) {
-  QLocalSocket socket;
-  socket.connectToServer(server_name_);
-  if (!socket.waitForConnected(timeout_ms)) return false;
+  // One deadline for the whole hand-over: a hung instance holds the start
+  // no longer than the timeout.
+  const Tdeadline deadline = timeout_ms < 0 ? Tdeadline::max()
+                                            : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const Tunix_fd socket = connect_until(local_path(server_name_), deadline);
+  if (!socket) return false;
   // A socket of that name owned by someone else gets no file names.
-  if (!peer_is_same_user(&socket)) return false;
-  QByteArray block;
-  {
-    QDataStream out(&block, QIODevice::WriteOnly);
-    out << hand_over_magic << args;
-  }
-  QByteArray framed;
-  {
-    QDataStream out(&framed, QIODevice::WriteOnly);
-    out << block;
-  }
-  socket.write(framed);
-  socket.waitForBytesWritten(timeout_ms);
+  if (!peer_is_same_user(socket.get())) return false;
+  const QByteArray framed = frame(args);
   // A running instance that accepted but did not answer is hung; ending is
   // still right, since a second editor on the same files would be worse.
-  socket.waitForReadyRead(timeout_ms);
-  socket.disconnectFromServer();
+  if (send_until(socket.get(), framed.constData(), std::size_t(framed.size()), deadline) &&
+      wait_readable(socket.get(), deadline)) {
+    char ack = 0;
+    receive_now(socket.get(), &ack, 1);
+  }
   return true;
 }
 
 bool Tsingle_instance::listen() {
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(server_name_)) {
-    // Left behind by a crashed instance: nobody answered, so take it over.
-    QLocalServer::removeServer(server_name_);
-    if (!server_->listen(server_name_)) return true;  // run alone, unreachable
+  // A socket left behind by a crashed instance (nobody answered) is
+  // replaced by the new one.
+  const std::string path = local_path(server_name_);
+  listener_ = listen_privately(path);
+  if (!listener_) return true;  // run alone, unreachable
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    socket_device_ = st.st_dev;
+    socket_inode_ = st.st_ino;
   }
-  connect(server_, &QLocalServer::newConnection, this, &Tsingle_instance::accept_connections);
+  listening_ = new QSocketNotifier(listener_.get(), QSocketNotifier::Read, this);
+  connect(listening_, &QSocketNotifier::activated, this, &Tsingle_instance::accept_connections);
   return true;
 }
 
 void Tsingle_instance::accept_connections() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!peer_is_same_user(socket)) {
-      socket->abort();
-      continue;
-    }
-    auto stream = std::make_shared<QDataStream>(socket);
-    const auto read_hand_over = [this, socket, stream] {
-      stream->startTransaction();
-      QByteArray block;
-      *stream >> block;
-      if (!stream->commitTransaction()) return;  // wait for the rest
-      QDataStream in(block);
-      quint32 magic = 0;
-      QStringList args;
-      in >> magic >> args;
-      if (magic != hand_over_magic || in.status() != QDataStream::Ok) {
-        socket->abort();
-        return;
-      }
-      socket->write(&ack_byte, 1);
-      socket->flush();
-      emit arguments_received(args);
-    };
-    connect(socket, &QLocalSocket::readyRead, this, read_hand_over);
-    if (socket->bytesAvailable() > 0) read_hand_over();
+  while (Tunix_fd socket = accept_waiting(listener_.get())) {
+    if (!peer_is_same_user(socket.get())) continue;  // dropped unanswered
+    auto* connection = new Tconnection(std::move(socket), this);
+    connect(&connection->notifier, &QSocketNotifier::activated, this, [this, connection] { read_from(connection); });
   }
+}
+
+void Tsingle_instance::read_from(Tconnection* connection) {
+  bool open = true;
+  for (int i = 0; i < chunks_per_turn; ++i) {
+    char chunk[16384];
+    const ssize_t n = receive_now(connection->fd.get(), chunk, sizeof chunk);
+    if (n == 0) break;  // the rest has not come yet
+    if (n < 0) {
+      open = false;
+      break;
+    }
+    connection->received.append(chunk, qsizetype(n));
+  }
+  QList<QStringList> handed;
+  for (;;) {
+    QStringList args;
+    const Tframe f = take_frame(connection->received, args);
+    if (f == Tframe::incomplete) break;
+    if (f == Tframe::bad) {
+      open = false;
+      break;
+    }
+    // A client that has already gone misses its answer, nothing more.
+    send_now(connection->fd.get(), &ack_byte, 1);
+    handed << args;
+  }
+  if (!open) connection->close();
+  // Last: a receiver may run the event loop, which may read this connection
+  // again.
+  for (const QStringList& args : handed) emit arguments_received(args);
 }
 
 }  // namespace pqt

@@ -2,12 +2,17 @@
 // One running instance per user and program folder: the first start listens
 // on a local socket, a later start of the same program folder hands its
 // arguments to it and ends, so that two installs never meet. The socket is
-// private to the user and the peer's uid is checked.
+// private to the user and the peer's uid is checked. Plain local sockets
+// and Qt Core, so that the editor starts without Qt Network.
+
+#include "qt/unix_socket.h"
 
 #include <QObject>
 #include <QStringList>
 
-class QLocalServer;
+#include <sys/types.h>
+
+class QSocketNotifier;
 
 namespace pqt {
 
@@ -30,12 +35,18 @@ signals:
   void arguments_received(const QStringList& args);
 
 private:
+  class Tconnection;
   bool hand_over(const QStringList& args, int timeout_ms);
   bool listen();
   void accept_connections();
+  void read_from(Tconnection* connection);
 
   QString server_name_;
-  QLocalServer* server_ = nullptr;
+  Tunix_fd listener_;
+  QSocketNotifier* listening_ = nullptr;
+  // The socket file made, removed at the end only while it is still this one.
+  dev_t socket_device_ = 0;
+  ino_t socket_inode_ = 0;
 };
 
 }  // namespace pqt
