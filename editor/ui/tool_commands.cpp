@@ -4,10 +4,26 @@
 #include "dialog_exec.h"
 #include "editor_prefs_dialog.h"
 #include "str_to_jal_form.h"
-#include "terminal_form.h"
+
+#include "logic/main_window_rules.h"
+#include "qt/message_box.h"
+#include "qt/program_module.h"
 
 #include <QAction>
 #include <QMainWindow>
+
+bool RunTerminal(const QString& file, QWidget* owner) {
+  // Looked up at every command, so that each one that finds no module says why.
+  QString why;
+  const auto run = pqt::module_function<void (*)(QWidget*)>(file, "quillbay_terminal", &why);
+  if (!run) {
+    pqt::show_error(owner, application_title(),
+                    QStringLiteral("The Mini Terminal's module could not be loaded: ") + why);
+    return false;
+  }
+  run(owner);
+  return true;
+}
 
 void ConnectToolCommands(QMainWindow& main) {
   const auto wire = [&](const char* name, auto run) {
@@ -32,8 +48,5 @@ void ConnectToolCommands(QMainWindow& main) {
     TfrmStrToJAL dialog(owner);
     exec_dialog(dialog);
   });
-  wire("acnTerminal", [owner] {
-    TfrmTerminal terminal(owner);
-    exec_dialog(terminal);
-  });
+  wire("acnTerminal", [owner] { RunTerminal(QStringLiteral(TERMINAL_MODULE), owner); });
 }

@@ -19,6 +19,7 @@ for f in bin/benchora bin/quillbay bin/benchora-run bin/quillbay-probe \
          lib/benchora-quillbay/bin/libbenchora_expressions.so lib/benchora-quillbay/bin/libbenchora_rcx_tones.so \
          lib/benchora-quillbay/bin/libbenchora_link.so lib/benchora-quillbay/bin/libbenchora_print.so \
          lib/benchora-quillbay/bin/libbenchora_serial.so lib/benchora-quillbay/bin/libbenchora_terminal.so \
+         lib/benchora-quillbay/bin/libquillbay_terminal.so \
          lib/benchora-quillbay/bin/examples/running_light.jss lib/benchora-quillbay/bin/examples/running_light.jal \
          lib/benchora-quillbay/bin/examples/running_light.hex lib/benchora-quillbay/bin/examples/running_light.asm \
          lib/benchora-quillbay/Documentation/JAL/html/index.html; do

@@ -3,7 +3,9 @@
 # Support and muparser (each in a module loaded at its first use), and loads
 # the first two with their modules when a circuit needs them: an RS232 terminal (the serial
 # ports) and a Tolvern device (its window, which calls back into the program,
-# so the program must export all that the module uses).
+# so the program must export all that the module uses). Quillbay starts
+# without Qt Serial Port too: its Mini Terminal is a module that calls back
+# into the program in the same way.
 # Usage: modules.sh BIN_FOLDER
 set -u
 bin="$1"
@@ -27,4 +29,11 @@ grep -q '^MESSAGE: ' "$scratch/err" && fail "benchora on the terminals' circuit 
 # The Tolvern window keeps its settings beside the simulator's when it closes.
 [ -e "$home/benchora_tolvern_2.ini" ] || fail "the Tolvern device had no window: $(cat "$scratch/err")"
 
-finish "modules: benchora starts without the terminals' libraries and loads them with their modules"
+ldd "$bin/quillbay" >"$scratch/ldd" 2>&1 || fail "ldd quillbay: $(cat "$scratch/ldd")"
+grep -q libQt6SerialPort "$scratch/ldd" && fail "quillbay loads libQt6SerialPort at its start"
+# The terminal's module loaded with the program and every symbol bound at the
+# start: a symbol that the module needs and the program lacks ends the run.
+LD_BIND_NOW=1 LD_PRELOAD="$bin/libquillbay_terminal.so" "$bin/quillbay" --version >"$scratch/out" 2>&1 ||
+  fail "quillbay with its terminal's module: $(cat "$scratch/out")"
+
+finish "modules: benchora and quillbay start without the terminals' libraries, which come with their modules"

@@ -594,3 +594,8 @@ void TfrmTerminal::done(int r) {
   SavePlacement();
   QDialog::done(r);
 }
+
+extern "C" __attribute__((visibility("default"))) void quillbay_terminal(QWidget* owner) {
+  TfrmTerminal terminal(owner);
+  exec_dialog(terminal);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The "Quillbay Mini Terminal": one serial port, a terminal screen that
 // shows what arrives (control characters in the chosen mode) and sends what
-// is typed, the line lamps, and saving the screen to a file.
+// is typed, the line lamps, and saving the screen to a file. It lives in a
+// module beside the program with Qt Serial Port (ui/CMakeLists.txt).
 
 #include "logic/terminal_rules.h"
 
@@ -124,3 +125,7 @@ private:
   QTimer* lines_timer_;
   bool opened_ = false;
 };
+
+// The module's one entry point (the program loads it for the Terminal
+// command): runs the terminal as a modal dialog of `owner`.
+extern "C" void quillbay_terminal(QWidget* owner);
