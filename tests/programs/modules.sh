@@ -30,7 +30,9 @@ grep -q '^MESSAGE: ' "$scratch/err" && fail "benchora on the terminals' circuit 
 [ -e "$home/benchora_tolvern_2.ini" ] || fail "the Tolvern device had no window: $(cat "$scratch/err")"
 
 ldd "$bin/quillbay" >"$scratch/ldd" 2>&1 || fail "ldd quillbay: $(cat "$scratch/ldd")"
-grep -q libQt6SerialPort "$scratch/ldd" && fail "quillbay loads libQt6SerialPort at its start"
+for library in libQt6SerialPort libQt6Network; do
+  grep -q "$library" "$scratch/ldd" && fail "quillbay loads $library at its start"
+done
 # The terminal's module loaded with the program and every symbol bound at the
 # start: a symbol that the module needs and the program lacks ends the run.
 LD_BIND_NOW=1 LD_PRELOAD="$bin/libquillbay_terminal.so" "$bin/quillbay" --version >"$scratch/out" 2>&1 ||
