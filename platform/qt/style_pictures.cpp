@@ -20,15 +20,13 @@ constexpr QSize side(int a) { return a ? QSize(a, a) : QSize(); }
 constexpr Tsizes square(int a, int b, int c = 0) { return {side(a), side(b), side(c)}; }
 
 // The image files from which the common style builds a picture when no icon theme offers one
-// under the style's theme names. Only pictures whose files hold exactly the sizes the style gives
-// them, or that the style adds without a size (the "apply" button's small file is not square,
-// and the style learns its size only when it draws it).
+// under the style's theme names, and the sizes it gives them, which are what they hold but for
+// the "apply" button's files (15 by 16 pixels and so on).
 struct Tpicture_files {
   QStyle::StandardPixmap picture;
   const char* file;  // the files' names before "-<width>.png"
   Tsizes sizes;
   std::array<const char*, 2> theme_names;
-  bool sized = true;  // the style says the size when it adds a file
 };
 
 constexpr Tpicture_files picture_files[] = {
@@ -37,6 +35,7 @@ constexpr Tpicture_files picture_files[] = {
     {QStyle::SP_DialogOpenButton, "standardbutton-open", square(16, 32, 128), {"folder-open"}},
     {QStyle::SP_DialogSaveButton, "standardbutton-save", square(16, 32, 128), {"document-save"}},
     {QStyle::SP_DialogCloseButton, "standardbutton-close", square(16, 32, 128), {"window-close"}},
+    {QStyle::SP_DialogApplyButton, "standardbutton-apply", square(16, 32, 128), {"dialog-ok-apply"}},
     {QStyle::SP_DialogDiscardButton, "standardbutton-delete", square(16, 32, 128), {"edit-delete"}},
     {QStyle::SP_DialogResetButton, "standardbutton-clear", square(16, 32, 128), {"edit-clear"}},
     {QStyle::SP_DialogHelpButton, "standardbutton-help", square(16, 32, 128), {"help-contents"}},
@@ -58,44 +57,58 @@ constexpr Tpicture_files picture_files[] = {
     {QStyle::SP_ComputerIcon, "computer", square(16, 0), {"system", "computer"}},
     {QStyle::SP_DriveHDIcon, "harddrive", square(16, 0), {"drive-harddisk", "hdd_unmount"}},
     {QStyle::SP_DirOpenIcon, "diropen", square(16, 0), {"folder-open"}},
-    {QStyle::SP_ToolBarHorizontalExtensionButton,
-     "toolbar-ext-h",
-     {QSize(8, 5), QSize(16, 10), QSize(32, 20)},
-     {},
-     false},
-    {QStyle::SP_ToolBarVerticalExtensionButton,
-     "toolbar-ext-v",
-     {QSize(5, 8), QSize(10, 16), QSize(20, 32)},
-     {},
-     false},
+    {QStyle::SP_ToolBarHorizontalExtensionButton, "toolbar-ext-h", {QSize(8, 5), QSize(16, 10), QSize(32, 20)}, {}},
+    {QStyle::SP_ToolBarVerticalExtensionButton, "toolbar-ext-v", {QSize(5, 8), QSize(10, 16), QSize(20, 32)}, {}},
 };
 
 struct Tentry {
   QString file;
-  QSize size;   // what the file holds
-  QSize given;  // what the style says when it adds the file (none: the file tells)
+  QSize size;  // what the style says the file holds; once read, what it holds
   QIcon::State state;
+  QPixmap pixmap;  // once read
 };
 
 QString picture_file(const char* name, int width) {
   return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(name)).arg(width);
 }
 
-// A picture of image files at several sizes, each read when a size first asked for needs it.
+qint64 area(const QSize& s) { return qint64(s.width()) * s.height(); }
+
+// A picture of image files at several sizes, each read when a size first asked for needs it, that
+// answers as the style's icon of those files does: the style's icon reads a file at once where
+// it holds the size the style gives it, and when it is first drawn where not; it takes a file's
+// own size once it has read it.
 class Tread_when_drawn : public QIconEngine {
 public:
-  explicit Tread_when_drawn(QList<Tentry> entries) : entries_(std::move(entries)), read_(entries_.size(), false) {}
+  explicit Tread_when_drawn(QList<Tentry> entries) : entries_(std::move(entries)) {}
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return read_for(size).pixmap(size, 1.0, mode, state);
+    for (;;) {
+      Tentry* e = chosen(size, state);
+      if (!e) return {};
+      if (e->pixmap.isNull()) {
+        e->pixmap = read(e->file);
+        if (!e->pixmap.isNull()) e->size = e->pixmap.size();
+      }
+      // The style's icon gives up a file it cannot read and chooses again.
+      if (e->pixmap.isNull()) {
+        entries_.removeAt(e - entries_.data());
+        continue;
+      }
+      // Scaled and made disabled, active or selected as the style's icon of that one file does.
+      return QIcon(e->pixmap).pixmap(size, mode, state);
+    }
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const QPaintDevice* device = painter->device();
-    read_for(rect.size() * (device ? device->devicePixelRatio() : qApp->devicePixelRatio()))
-        .paint(painter, rect, Qt::AlignCenter, mode, state);
+    const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
   }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return read_for(size).actualSize(size, mode, state);
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State state) override {
+    const Tentry* e = chosen(size, state);
+    QSize actual = e ? e->size : QSize();
+    if (actual.width() > size.width() || actual.height() > size.height()) actual.scale(size, Qt::KeepAspectRatio);
+    return actual;
   }
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
     QList<QSize> sizes;
@@ -108,46 +121,29 @@ public:
   QIconEngine* clone() const override { return new Tread_when_drawn(*this); }
 
 private:
-  // The picture with the file read that the style's choice for `size` falls on: it takes the
-  // smallest picture at least as big, else the biggest; so of each state's files the first one at
-  // least as big, else the last. No other file read before can be taken in its place: one at
-  // least as big is bigger, a smaller one is not taken while that one is there.
-  const QIcon& read_for(const QSize& size) {
-    const qint64 area = qint64(size.width()) * size.height();
-    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
-      qsizetype chosen = -1;
-      for (qsizetype i = 0; i < entries_.size(); ++i) {
-        const Tentry& e = entries_[i];
-        if (e.state != state) continue;
-        chosen = i;
-        if (qint64(e.size.width()) * e.size.height() >= area) break;
-      }
-      if (chosen >= 0) read_[chosen] = true;
+  // The style's choice for `size`: of the state's pictures (of the other state's where it has
+  // none), the smallest at least as big, else the biggest; the sizes grow from file to file.
+  Tentry* chosen(const QSize& size, QIcon::State state) {
+    const bool has_state = std::any_of(entries_.begin(), entries_.end(),
+                                       [state](const Tentry& e) { return e.state == state; });
+    Tentry* best = nullptr;
+    for (Tentry& e : entries_) {
+      if (has_state && e.state != state) continue;
+      best = &e;
+      if (area(e.size) >= area(size)) break;
     }
-    // Added in the style's order.
-    for (qsizetype i = 0; i < entries_.size(); ++i)
-      if (read_[i] && !added_.contains(i)) {
-        add(entries_[i]);
-        added_.push_back(i);
-      }
-    return icon_;
+    return best;
   }
 
-  // As the style's icon adds the file, with Qt's own reader of the files' format: asking the
-  // image plugins first, as the icon does, loads every one of them.
-  void add(const Tentry& e) {
-    QImageReader reader(e.file, "png");
+  // With Qt's own reader of the files' format: asking the image plugins first, as the style's
+  // icon does, loads every one of them.
+  static QPixmap read(const QString& file) {
+    QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (!image.isNull() && (e.given.isEmpty() || image.size() == e.given))
-      icon_.addPixmap(QPixmap::fromImage(image), QIcon::Normal, e.state);
-    else icon_.addFile(e.file, e.given, QIcon::Normal, e.state);
+    return QPixmap::fromImage(reader.read());
   }
 
   QList<Tentry> entries_;
-  QList<bool> read_;
-  QList<qsizetype> added_;
-  QIcon icon_;
 };
 
 // As the style asks: the theme's picture under the name, or under the name cut short at a dash.
@@ -161,8 +157,8 @@ QList<Tentry> files_of(QStyle::StandardPixmap picture) {
     QList<Tentry> entries;
     for (const int size : {16, 32, 128})
       for (const QIcon::State state : {QIcon::Off, QIcon::On})
-        entries.push_back({picture_file(state == QIcon::Off ? "dirclosed" : "diropen", size), QSize(size, size),
-                           size == 16 ? QSize() : QSize(size, size), state});
+        entries.push_back(
+            {picture_file(state == QIcon::Off ? "dirclosed" : "diropen", size), QSize(size, size), state, {}});
     return entries;
   }
   for (const Tpicture_files& p : picture_files) {
@@ -171,8 +167,7 @@ QList<Tentry> files_of(QStyle::StandardPixmap picture) {
       if (name && themed && in_theme(name)) return {};
     QList<Tentry> entries;
     for (const QSize& size : p.sizes)
-      if (!size.isEmpty())
-        entries.push_back({picture_file(p.file, size.width()), size, p.sized ? size : QSize(), QIcon::Off});
+      if (!size.isEmpty()) entries.push_back({picture_file(p.file, size.width()), size, QIcon::Off, {}});
     return entries;
   }
   return {};

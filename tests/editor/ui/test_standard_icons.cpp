@@ -108,10 +108,10 @@ TEST(standard_icons, are_the_themes_where_it_has_them) {
       "[Icon Theme]\nName=desk\nDirectories=16x16/places,32x32/places\n"
       "[16x16/places]\nSize=16\n[32x32/places]\nSize=32\n");
   index.close();
-  const char* names[] = {"text-x-generic",       "folder",      "folder-open",  "document-save",
-                         "window-close",         "edit-delete", "go-down",      "go-next",
-                         "media-playback-start", "computer",    "user-desktop", "drive-harddisk",
-                         "dialog-information"};
+  const char* names[] = {"text-x-generic",       "folder",         "folder-open",  "document-save",
+                         "window-close",         "edit-delete",    "go-down",      "go-next",
+                         "media-playback-start", "computer",       "user-desktop", "drive-harddisk",
+                         "dialog-information",   "dialog-ok-apply"};
   for (const int size : {16, 32}) {
     QImage square(size, size, QImage::Format_ARGB32);
     square.fill(Qt::red);
