@@ -217,13 +217,23 @@ void Trun_control::run_simulation() {
         ++tick_count;
         continue;
       }
+      // Whether a device that does not step in every tick acted: only then
+      // may a value that the scope looks at only in full ticks have changed.
+      bool full = false;
       for (const Tneeds_entry& e : needs_)
-        if (phase_due(e.needs.phase1, *e.device)) e.device->execute1();
+        if (phase_due(e.needs.phase1, *e.device)) {
+          e.device->execute1();
+          full |= e.needs.phase1 != Tticks::every;
+        }
       for (const Tneeds_entry& e : needs_)
-        if (phase_due(e.needs.phase2, *e.device)) e.device->execute2();
+        if (phase_due(e.needs.phase2, *e.device)) {
+          e.device->execute2();
+          full |= e.needs.phase2 != Tticks::every;
+        }
       if (sampler) {
         if (!sample_each_tick) sampler->pass_ticks(tick_count - passed_from);
-        sampler->sample_full_tick();
+        if (full) sampler->sample_full_tick();
+        else sampler->sample_tick();
       }
       if (uint32_t(tick_count) % 10000u == 0) {
         host().process_events();

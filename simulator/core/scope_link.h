@@ -145,8 +145,8 @@ public:
   virtual void set_running(bool running) { (void)running; }
   virtual void sample_tick() {}
   // sample_tick of a tick in which the loop called every device that was
-  // due (its full ticks); in the others only the devices that step in
-  // every tick act.
+  // due and one of them does not step in every tick (its full ticks); in
+  // the others only the devices that step in every tick act.
   virtual void sample_full_tick() { sample_tick(); }
   // False while a tick's sample would only move the scope's counters (no
   // signals, no enabled break set, no trigger): the tick loop then calls

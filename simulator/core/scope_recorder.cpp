@@ -42,7 +42,8 @@ void Tscope_recorder::Tchange_log::make_room(size_t n) {
   // Only while the log is written straight on: end_ is its size.
   while (end_ + n > grow_at_) {
     const size_t grown = std::min(capacity, std::max<size_t>(64, grow_at_ * 2));
-    auto bigger = std::make_unique<Tchange[]>(grown);
+    // No zeroing: an entry is read only after it is written.
+    auto bigger = std::make_unique_for_overwrite<Tchange[]>(grown);
     std::copy_n(all_.get(), end_, bigger.get());
     all_ = std::move(bigger);
     // Full size: from now on the log is a ring.

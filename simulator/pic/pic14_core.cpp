@@ -459,7 +459,7 @@ void tPIC_14_core::file_write_slow(const Taccess& entry, uint8_t f, uint8_t valu
   int32_t bank = current_bank, address = f;
   const Taccess* a = f == 0 ? indirect_access(bank, address) : &entry;
   if (a && (a->write1 < map_slow || (a->write1 & map_watched))) {
-    if (a->write1 & map_watched) plain_due.memory = true;
+    if (a->write1 & map_watched) plain_due |= due_memory;
     regs[a->write1 & map_loc] = value;
     regs[a->write2 & map_loc] = value;
     return;
@@ -559,7 +559,7 @@ void tPIC_14_core::watch_plain_writes(Tplain_record& r, bool on) {
 }
 
 void tPIC_14_core::push(uint16_t address) {
-  plain_due.memory = true;
+  plain_due |= due_memory;
   if (++stack_depth > stack_levels) {
     host().show_message("Stack Overflow, simulation will be stopped");
     stack_depth = 0;
@@ -570,7 +570,7 @@ void tPIC_14_core::push(uint16_t address) {
 }
 
 void tPIC_14_core::pop() {
-  plain_due.memory = true;
+  plain_due |= due_memory;
   pc = stack[size_t((stack_depth + 7) & 7)];
   stack_depth = stack_depth > 0 ? stack_depth - 1 : stack_levels - 1;
   second_cycle = true;

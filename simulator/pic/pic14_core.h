@@ -145,19 +145,17 @@ public:
   std::array<Taccess, 512> access{};
   uint32_t access_version = 0;  // counts the rebuilds of `access`
   // While a record's memory words are watched, the plain writes of their
-  // locations raise plain_due.memory; so do stack changes, what raises a
-  // flag in a quiet run, and what ends the run or makes a drive due. A
-  // latch write raises plain_due.latches where the record holds the
+  // locations raise due_memory in plain_due; so do stack changes, what
+  // raises a flag in a quiet run, and what ends the run or makes a drive
+  // due. A latch write raises due_latches where the record holds the
   // latches. The record compares its words only then.
   void watch_plain_writes(Tplain_record& record, bool on);
-  struct Tplain_due {
-    bool memory = false, latches = false;
-  } plain_due;
-  bool plain_due_any() const {
-    uint16_t v;
-    std::memcpy(&v, &plain_due, sizeof v);
-    return v;
-  }
+  // The marks are bits of one byte, so that the test after an instruction
+  // that raised one reads what the store wrote: a wider read of a byte
+  // just written waits until the store has reached the cache.
+  static constexpr uint8_t due_memory = 1, due_latches = 2;
+  uint8_t plain_due = 0;
+  bool plain_due_any() const { return plain_due; }
 
   // Two neighbouring locations as one number (the snapshots that tell a
   // step whether anything it depends on changed read them in pairs).
@@ -263,7 +261,7 @@ public:
     }
     // A plain location a record watches (never INDF): the write and its mark.
     if (a.write1 & map_watched) {
-      plain_due.memory = true;
+      plain_due |= due_memory;
       regs[a.write1 & map_loc] = value;
       regs[a.write2 & map_loc] = value;
       return;
@@ -306,7 +304,10 @@ public:
   }
   // Ends the run after this cycle. The mark also wakes a plain record's
   // loop, which looks at plain_due alone.
-  void end_quiet_run() { quiet_marks.stop = plain_due.memory = true; }
+  void end_quiet_run() {
+    quiet_marks.stop = true;
+    plain_due |= due_memory;
+  }
   virtual void quiet_access(bool write, int32_t bank, int32_t address) {
     (void)write;
     (void)bank;

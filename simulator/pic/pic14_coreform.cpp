@@ -310,8 +310,8 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     // cycle where their pins are looked at during the run.
     quiet_resample_ = true;
     quiet_marks.drive_due = quiet_exact_pins_;
-    plain_due.memory |= quiet_exact_pins_;
-    if (quiet_latched_) plain_due.latches = true;
+    if (quiet_exact_pins_) plain_due |= due_memory;
+    if (quiet_latched_) plain_due |= due_latches;
     if (!quiet_exact_pins_) {
       // The run's last drive drives it; what the latch held before, for a
       // run that ends before the drive outside it would have come.
@@ -327,7 +327,8 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   }
   // The run looks the events up again after the cycle.
   if (write && moves_events(kind)) {
-    quiet_marks.timing = plain_due.memory = true;
+    quiet_marks.timing = true;
+    plain_due |= due_memory;
     return;
   }
   // This cycle's fetch sampled: the images as a sample leaves them.

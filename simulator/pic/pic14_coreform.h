@@ -329,7 +329,7 @@ public:
   void sample_inputs_watched() {
     const uint8_t intcon = regs[loc_INTCON];
     static_cast<Model&>(*this).sample_inputs();
-    if (regs[loc_INTCON] != intcon) plain_due.memory = true;
+    if (regs[loc_INTCON] != intcon) plain_due |= due_memory;
   }
 
 protected:
@@ -414,14 +414,16 @@ protected:
       note_plain(r, t, driven);
   }
   [[gnu::always_inline]] void note_plain(Tplain_record& r, uint32_t t, bool driven) {
-    if (plain_due.memory) r.note(t, r.first_word, r.first_tail);
+    // A local: the notes' stores could reach any byte, for all the compiler knows.
+    uint8_t due = plain_due;
+    if (due & due_memory) r.note(t, r.first_word, r.first_tail);
     // Latches show in a cycle that does not leave a second cycle due.
-    if (quiet_latched_ ? plain_due.latches && !second_cycle : driven) {
+    if (quiet_latched_ ? (due & due_latches) && !second_cycle : driven) {
       r.note(t, r.first_tail, r.end_word);
-      plain_due.latches = false;
+      due &= uint8_t(~due_latches);
     }
     // A drive that waits out a second cycle keeps the mark up.
-    plain_due.memory = quiet_marks.drive_due;
+    plain_due = uint8_t((due & due_latches) | (quiet_marks.drive_due ? due_memory : 0));
   }
   template <class Model>
   [[gnu::always_inline]] void quiet_drive_if_due();

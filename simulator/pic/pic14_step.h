@@ -252,8 +252,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // The record compares its memory words where a watched write, a stack
   // change or a flag says they may have changed, its latches after a write.
   if (plain) watch_plain_writes(*plain, true);
-  quiet_latched_ = plain_due.latches = latched;
-  plain_due.memory = true;
+  quiet_latched_ = latched;
+  plain_due = uint8_t(due_memory | (latched ? due_latches : 0));
   struct Tend {
     tPIC_14_coreform& chip;
     Tplain_record* plain;
@@ -269,13 +269,12 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if constexpr (sampled) {
       ticked = cycle_count;
       sampler->end_tick();
-      plain_due.latches = latched;
-      plain_due.memory = true;
+      plain_due = uint8_t(due_memory | (latched ? due_latches : 0));
       if (stop_request | step_request | (unready && plain->ready)) end_quiet_run();
     }
   };
   // `driven`: the pins may have moved. A record armed here compares its
-  // memory words: plain_due.memory is set at the start and after a full
+  // memory words: due_memory is raised at the start and after a full
   // sample.
   auto plain_tick = [&](bool driven) __attribute__((always_inline)) {
     if constexpr (sampled) {
@@ -355,7 +354,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     event = events.next();
     retime();
     if (quiet_marks.stop) break;
-    plain_due.memory = true;
+    plain_due |= due_memory;
     plain_tick(true);
   }
   quiet_finish();
@@ -385,7 +384,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     // Unbroken, the run's last tick is a plain one, driven as the others;
     // it may have been an event's, whose flags the memory words show.
     if (!quiet_marks.stop) {
-      plain_due.memory = true;
+      plain_due |= due_memory;
       plain_tick(true);
     } else {
       end_tick();
