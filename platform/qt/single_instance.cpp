@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtEndian>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace pqt {
 
@@ -20,14 +23,17 @@ constexpr quint32 hand_over_magic = 0x51424931;  // "QBI1"
 constexpr char ack_byte = '\x06';
 // Read from one connection before the event loop gets its turn again.
 constexpr int chunks_per_turn = 64;
+// Far more than a command line can hold: a longer frame is no hand-over, and
+// would only make this instance wait for, and keep, what its peer claims.
+constexpr quint32 max_frame = 64u << 20;
+// How soon accepting is tried again when no descriptor was left for it.
+constexpr int accept_retry_ms = 500;
 
 QString runtime_folder() {
   const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
   if (!xdg.isEmpty() && QDir(QString::fromLocal8Bit(xdg)).exists()) return QString::fromLocal8Bit(xdg);
   return QDir::tempPath();
 }
-
-std::string local_path(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 // A hand-over is a QByteArray as QDataStream writes it (its length as 32
 // bits, big-endian, then its bytes), holding the magic and the arguments.
@@ -51,7 +57,7 @@ enum class Tframe { incomplete, bad, whole };
 Tframe take_frame(QByteArray& received, QStringList& args) {
   if (received.size() < 4) return Tframe::incomplete;
   const quint32 length = qFromBigEndian<quint32>(received.constData());
-  if (length == 0xFFFFFFFF) return Tframe::bad;  // a null array
+  if (length == 0xFFFFFFFF || length > max_frame) return Tframe::bad;  // a null array, or no hand-over
   if (quint64(received.size()) - 4 < length) return Tframe::incomplete;
   const QByteArray block = received.mid(4, qsizetype(length));
   received.remove(0, 4 + qsizetype(length));
@@ -99,24 +105,25 @@ public:
 };
 
 Tsingle_instance::Tsingle_instance(const QString& app, const QString& program_folder, QObject* parent)
-    : QObject(parent), server_name_(server_name_for(app, program_folder)) {}
+    : QObject(parent),
+      server_name_(server_name_for(app, program_folder)),
+      socket_path_(QFile::encodeName(server_name_).toStdString()) {}
 
 Tsingle_instance::~Tsingle_instance() {
   if (!listener_) return;
   delete listening_;
   listener_.reset();
   // What a later instance put there in place of ours stays.
-  const std::string path = local_path(server_name_);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && st.st_dev == socket_device_ && st.st_ino == socket_inode_) {
-    ::unlink(path.c_str());
+  if (::lstat(socket_path_.c_str(), &st) == 0 && st.st_dev == socket_device_ && st.st_ino == socket_inode_) {
+    ::unlink(socket_path_.c_str());
   }
 }
 
 bool Tsingle_instance::start(const QStringList& args, int timeout_ms) {
-  // A socket address cuts a longer name short, which would be another
-  // socket: such an instance runs alone, as one whose socket cannot be made.
-  if (!unix_path_fits(local_path(server_name_))) return true;
+  // A name too long for a socket address can be neither reached nor made:
+  // such an instance runs alone at once, without waiting for the lock.
+  if (!unix_path_fits(socket_path_)) return true;
   // The lock keeps two simultaneous starts from both deciding to be first.
   QLockFile lock(server_name_ + ".lock");
   lock.setStaleLockTime(timeout_ms * 2);
@@ -130,7 +137,7 @@ bool Tsingle_instance::hand_over(const QStringList& args, int timeout_ms) {
   // no longer than the timeout.
   const Tdeadline deadline = timeout_ms < 0 ? Tdeadline::max()
                                             : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  const Tunix_fd socket = connect_until(local_path(server_name_), deadline);
+  const Tunix_fd socket = connect_until(socket_path_, deadline);
   if (!socket) return false;
   // A socket of that name owned by someone else gets no file names.
   if (!peer_is_same_user(socket.get())) return false;
@@ -148,11 +155,10 @@ bool Tsingle_instance::hand_over(const QStringList& args, int timeout_ms) {
 bool Tsingle_instance::listen() {
   // A socket left behind by a crashed instance (nobody answered) is
   // replaced by the new one.
-  const std::string path = local_path(server_name_);
-  listener_ = listen_privately(path);
+  listener_ = listen_privately(socket_path_);
   if (!listener_) return true;  // run alone, unreachable
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
+  if (::lstat(socket_path_.c_str(), &st) == 0) {
     socket_device_ = st.st_dev;
     socket_inode_ = st.st_ino;
   }
@@ -166,6 +172,12 @@ void Tsingle_instance::accept_connections() {
     if (!peer_is_same_user(socket.get())) continue;  // dropped unanswered
     auto* connection = new Tconnection(std::move(socket), this);
     connect(&connection->notifier, &QSocketNotifier::activated, this, [this, connection] { read_from(connection); });
+  }
+  // With no descriptor left the connection stays queued and the listener
+  // readable, which would wake the notifier again at once: a pause instead.
+  if (errno == EMFILE || errno == ENFILE) {
+    listening_->setEnabled(false);
+    QTimer::singleShot(accept_retry_ms, listening_, [n = listening_] { n->setEnabled(true); });
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 class QSocketNotifier;
 
 namespace pqt {
@@ -42,6 +44,7 @@ private:
   void read_from(Tconnection* connection);
 
   QString server_name_;
+  std::string socket_path_;  // server_name_ as the system names files
   Tunix_fd listener_;
   QSocketNotifier* listening_ = nullptr;
   // The socket file made, removed at the end only while it is still this one.

@@ -102,19 +102,10 @@ Tunix_fd connect_until(const std::string& path, Tdeadline deadline) {
   for (;;) {
     Tunix_fd fd = new_socket();
     if (!fd) return {};
+    // A local connect does not go on in the background: it is made at once,
+    // or Linux answers EAGAIN while the listener's queue is full (a busy or
+    // hung listener, tried again until the deadline).
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), length) == 0) return fd;
-    if (errno == EINPROGRESS || errno == EINTR) {
-      // Finishing on its own: its outcome is the socket's error.
-      int error = 0;
-      socklen_t size = sizeof error;
-      if (!wait_for(fd.get(), POLLOUT, deadline) || ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 ||
-          error != 0) {
-        return {};
-      }
-      return fd;
-    }
-    // Linux answers EAGAIN while the listener's queue is full: a busy or
-    // hung listener, tried again until the deadline.
     if (errno != EAGAIN) return {};  // nobody listens there
     const int left = milliseconds_left(deadline);
     if (left == 0) return {};

@@ -46,7 +46,8 @@ bool unix_path_fits(const std::string& path);
 // mode and a socket file left there is replaced. Empty on failure.
 Tunix_fd listen_privately(const std::string& path);
 
-// The next waiting connection of a listening socket, or empty.
+// The next waiting connection of a listening socket, or empty with errno
+// saying why (EAGAIN: none waiting).
 Tunix_fd accept_waiting(int listener);
 
 // A connection to the socket at `path`; empty when nobody listens there or

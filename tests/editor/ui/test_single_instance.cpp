@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <time.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -247,6 +249,7 @@ TEST(Tsingle_instance, ServesFramesInPiecesAndDropsBadOnes) {
         {"no room for the magic", frame_of("QB")},
         {"a string of an odd length", frame_of(odd_string)},
         {"a list longer than its frame", frame_of(endless_list)},
+        {"a frame longer than any command line", QByteArray::fromHex("7fffffff") + "QBI1"},
     };
     for (const auto& c : bad) {
       SCOPED_TRACE(c.name);
@@ -301,6 +304,41 @@ TEST(Tsingle_instance, ServesFramesInPiecesAndDropsBadOnes) {
   }
   EXPECT_FALSE(QFileInfo::exists(socket));
   EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+// With no descriptor left to take a connection, the instance neither spins on its waiting peer
+// nor forgets it: once descriptors are free again, the peer is served.
+TEST(Tsingle_instance, WaitsForAFreeDescriptorWithoutSpinning) {
+  QTemporaryDir home;
+  const QString socket = pqt::Tsingle_instance::server_name_for("quillbay", home.path());
+  pqt::Tsingle_instance first("quillbay", home.path());
+  ASSERT_TRUE(first.start({}));
+  QSignalSpy received(&first, &pqt::Tsingle_instance::arguments_received);
+  Traw_socket peer;  // made before the descriptors run out
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit none_left = limit;
+  // A new descriptor takes the lowest free number, and none at or above the limit is given.
+  const int lowest_free = ::dup(0);
+  ASSERT_GE(lowest_free, 0);
+  ::close(lowest_free);
+  none_left.rlim_cur = rlim_t(lowest_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none_left), 0);
+  const auto thread_cpu_ms = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+  };
+  ASSERT_TRUE(peer.connect_to(socket));
+  peer.send(frame_of(block_of(hand_over_magic, {"/tmp/later.jal"})));
+  const double before = thread_cpu_ms();
+  QTest::qWait(300);
+  const double spent = thread_cpu_ms() - before;
+  EXPECT_TRUE(received.isEmpty());
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_LT(spent, 100.0) << "the event loop spun on the waiting connection";
+  ASSERT_TRUE(received.wait(5000));
+  EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/later.jal"});
 }
 
 // What is at the socket's name when a start comes: a running instance that never answers ends
