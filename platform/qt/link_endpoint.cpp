@@ -1,5 +1,7 @@
 #include "qt/link_endpoint.h"
 
+#include "qt/unix_socket.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,14 +39,6 @@ static_assert(sizeof(Tframe) == frame_size);
 std::map<uint32_t, Tlink_endpoint*>& local_endpoints() {
   static std::map<uint32_t, Tlink_endpoint*> m;
   return m;
-}
-
-bool peer_is_same_user(QLocalSocket* socket) {
-  ucred cred{};
-  socklen_t len = sizeof cred;
-  const int fd = int(socket->socketDescriptor());
-  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-  return cred.uid == getuid();
 }
 
 QByteArray encode(const Tlink_message& m, uint32_t flags) {
@@ -137,7 +130,7 @@ QString Tlink_endpoint::socket_path(uint32_t handle) const { return folder_ + "/
 
 void Tlink_endpoint::accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (!peer_is_same_user(socket)) {
+    if (!peer_is_same_user(int(socket->socketDescriptor()))) {
       socket->abort();
       socket->deleteLater();
       continue;
@@ -251,7 +244,7 @@ std::unique_ptr<QLocalSocket> Tlink_endpoint::connect_to(uint32_t target, int ti
     return nullptr;
   }
   // What this program says goes to programs of its own user only.
-  if (!peer_is_same_user(socket.get())) {
+  if (!peer_is_same_user(int(socket->socketDescriptor()))) {
     socket->abort();
     return nullptr;
   }
