@@ -24,8 +24,13 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    // Posted: the rest of the paint pass comes first.
-    if (event->type() == QEvent::Paint && then_) QTimer::singleShot(0, parent(), std::exchange(then_, {}));
+    if (event->type() == QEvent::Paint) {
+      // Posted: the rest of the paint pass comes first. The window's later
+      // events pass without this watch.
+      QTimer::singleShot(0, parent(), std::move(then_));
+      parent()->removeEventFilter(this);
+      deleteLater();
+    }
     return false;
   }
 
