@@ -2,6 +2,8 @@
 
 #include "standard_icons.h"
 
+#include "qt/deferred_icons.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -125,10 +127,7 @@ public:
 
 private:
   static bool PlainRow(const QStyleOptionViewItem& opt, const QStyle& style) {
-    // Only these draw a row with the common style's code (a style sheet's or a proxy's style has
-    // another class).
-    const char* name = style.metaObject()->className();
-    if (std::strcmp(name, "QFusionStyle") != 0 && std::strcmp(name, "QWindowsStyle") != 0) return false;
+    if (!ExplorerDrawsPlainRows(style)) return false;
     const auto features = opt.features;
     return !opt.text.isEmpty() && (features & QStyleOptionViewItem::HasDisplay) &&
            !(features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator)) &&
@@ -178,6 +177,13 @@ private:
     return true;
   }
 };
+
+bool ExplorerDrawsPlainRows(const QStyle& style) {
+  // Only these draw a row with the common style's code (a style sheet's or another proxy's style
+  // has another class); the program's style defers pictures only and draws as the one behind it.
+  const char* name = pqt::drawing_style(style).metaObject()->className();
+  return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
+}
 
 TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QDockWidget(QStringLiteral("Code Explorer"), parent) {
   setObjectName(QStringLiteral("frmCodeExplorer"));

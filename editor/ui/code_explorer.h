@@ -11,9 +11,14 @@
 #include <vector>
 
 class QModelIndex;
+class QStyle;
 class QTreeView;
 class QToolButton;
 class Texplorer_model;
+
+// Whether the explorer draws a plain row's text itself under `style`: only where the common style's
+// code draws the rows; under other styles the style draws every row whole.
+bool ExplorerDrawsPlainRows(const QStyle& style);
 
 class TfrmCodeExplorer : public QDockWidget {
   Q_OBJECT

@@ -88,4 +88,9 @@ void defer_standard_icons() {
   QApplication::setStyle(new Tdeferring_style(name));
 }
 
+const QStyle& drawing_style(const QStyle& style) {
+  const auto* deferring = dynamic_cast<const Tdeferring_style*>(&style);
+  return deferring ? *deferring->baseStyle() : style;
+}
+
 }  // namespace pqt

@@ -6,10 +6,16 @@
 // instead; pixels and sizes stay the style's own. Other styles are left as
 // they are.
 
+class QStyle;
+
 namespace pqt {
 
 // Puts the application's style behind one that does so (before the windows
 // are made).
 void defer_standard_icons();
+
+// The style whose own code draws for `style`: the one behind the style that
+// defers the pictures, any other style itself.
+const QStyle& drawing_style(const QStyle& style);
 
 }  // namespace pqt

@@ -2,10 +2,14 @@
 #include "editor_form.h"
 #include "standard_icons.h"
 
+#include "qt/deferred_icons.h"
+
 #include "logic/line_utils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QToolButton>
@@ -210,4 +214,16 @@ TEST_F(Teditor_test, ExplorerTreeLooksAsTheItemTreeDid) {
       EXPECT_EQ(items.viewport()->grab().toImage(), focused);
       tree->setStyle(nullptr);
     }
+}
+
+// The program's style defers pictures only: under it the explorer draws its plain rows itself, as
+// under the style behind it, and leaves every row of other styles to them.
+TEST(Code_explorer, DrawsItsPlainRowsUnderTheProgramsStyle) {
+  const QStyle& program = *QApplication::style();
+  ASSERT_NE(&pqt::drawing_style(program), &program);  // the tests run in the program's style
+  EXPECT_TRUE(ExplorerDrawsPlainRows(program));
+  const std::unique_ptr<QStyle> windows(QStyleFactory::create("Windows"));
+  EXPECT_TRUE(ExplorerDrawsPlainRows(*windows));
+  QProxyStyle other(QStyleFactory::create("Fusion"));
+  EXPECT_FALSE(ExplorerDrawsPlainRows(other));
 }
