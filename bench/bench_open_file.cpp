@@ -8,6 +8,7 @@
 #include "main_window.h"
 
 #include "logic/program_folder.h"
+#include "qt/deferred_icons.h"
 
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
   QApplication app(argc, argv);
+  // The program's style, in which its windows are drawn.
+  pqt::defer_standard_icons();
   set_program_name(QStringLiteral("quillbay"));
   EditorCollection = std::make_unique<TEditorFactory>();
   // Files and window are made before anything is measured.
