@@ -152,11 +152,11 @@ QString document_problem(const QString& path, std::optional<QByteArray>& bytes) 
   bytes.reset();
   if (!QFileInfo::exists(path)) return {};
   try {
-    QString problem = long_lines_problem(path, bytes.emplace(read_bytes(path)));
-    if (!problem.isEmpty()) bytes.reset();
+    QByteArray read = read_bytes(path);
+    QString problem = long_lines_problem(path, read);
+    if (problem.isEmpty()) bytes = std::move(read);
     return problem;
   } catch (const Ttext_file_error& e) {
-    bytes.reset();
     return QString::fromStdString(e.what());
   }
 }

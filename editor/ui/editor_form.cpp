@@ -232,17 +232,12 @@ void TfrmEditor::NewEditWindow() {
   if (CommandsDataModule)
     if (TSynJALSyn* h = CommandsDataModule->HighlighterForFileName(name)) view->setLexer(new TJALLexer(*h, view));
   // The file as it is on disk, not the document's current text.
-  if (const QString problem = document_problem(name); !name.isEmpty() && !problem.isEmpty()) {
+  std::optional<QByteArray> bytes;
+  if (const QString problem = name.isEmpty() ? QString() : document_problem(name, bytes); !problem.isEmpty()) {
     pqt::show_error(this, application_title(), problem);
     return;
   }
-  if (!name.isEmpty() && QFileInfo::exists(name)) {
-    try {
-      view->setText(read_text_file(name).text);
-    } catch (const std::exception& e) {
-      pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
-    }
-  }
+  if (bytes) view->setText(decode_text(*bytes).text);
   view->setModified(false);
   window.resize(700, 500);
   window.exec();
