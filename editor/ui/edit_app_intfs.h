@@ -40,8 +40,7 @@ public:
   virtual bool GetGutterVisible() = 0;
   virtual void SetGutterVisible(bool visible) = 0;
   virtual void SetSelectionMode(int mode) = 0;
-  virtual void OpenFile(const QString& file_name) = 0;
-  // The same with the file's bytes as just read, when there are any.
+  // bytes: the file's bytes as just read, when there are any.
   virtual void OpenFile(const QString& file_name, std::optional<QByteArray> bytes) = 0;
   virtual void GetIncludes(QStringList& list) = 0;
   virtual void GetProcedures(QStringList& list) = 0;

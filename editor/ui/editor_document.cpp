@@ -219,8 +219,6 @@ void TEditor::SetSelectionMode(int mode) {
   fForm->SynEditor->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, modes[mode]);
 }
 
-void TEditor::OpenFile(const QString& file_name) { OpenFile(file_name, std::nullopt); }
-
 void TEditor::OpenFile(const QString& file_name, std::optional<QByteArray> bytes) {
   fFileName = file_name;
   if (!fForm) return;

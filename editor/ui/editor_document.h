@@ -35,7 +35,6 @@ public:
   bool GetGutterVisible() override;
   void SetGutterVisible(bool visible) override;
   void SetSelectionMode(int mode) override;
-  void OpenFile(const QString& file_name) override;
   void OpenFile(const QString& file_name, std::optional<QByteArray> bytes) override;
   void GetIncludes(QStringList& list) override;
   void GetProcedures(QStringList& list) override;

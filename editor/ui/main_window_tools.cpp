@@ -213,7 +213,7 @@ void TfrmSecMain::Compile() {
     const QString log_name = QFileInfo(log_file).absoluteFilePath();
     for (int i = 0; i < EditorCollection->GetEditorCount(); ++i)
       if (const auto doc = EditorCollection->GetEditor(i); doc && doc->GetFileName() == log_name && !doc->GetModified())
-        doc->OpenFile(log_name);
+        doc->OpenFile(log_name, std::nullopt);
     DoOpenFile(log_file);
   }
   LoadFileFromResults(memo);
