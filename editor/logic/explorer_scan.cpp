@@ -390,14 +390,15 @@ void scan_utf8(const char* text, size_t n, unsigned& wanted, Add add) {
     const size_t end = std::min(lf, cr);
     const std::string_view line(text + start, end - start);
     // With one group wanted, its word is all there is to find in the line.
-    const unsigned found = std::has_single_bit(want) ? want : words_in(line.data(), line.size()) & want;
+    const bool one_group = std::has_single_bit(want);
+    const unsigned found = one_group ? want : words_in(line.data(), line.size()) & want;
     std::string_view low, strip;
     if ((!(found & (1u << erIncludes)) || fold_ascii(line, false, lowered, low)) &&
         (!(found & ~(1u << erIncludes)) || fold_ascii(line, true, stripped, strip))) {
       strip = line_view::strip_comment(strip);
       // With one group wanted other than includes, the word at i is the first of the line with
       // white space after it: its entry is looked for from there, not from the line's start.
-      if (found == want && w != erIncludes && std::has_single_bit(want)) {
+      if (one_group && w != erIncludes) {
         const size_t at = (i - start) - size_t(strip.data() - stripped.data());
         strip = at <= strip.size() ? strip.substr(at) : std::string_view();
       }
