@@ -31,16 +31,21 @@ private:
   size_t size_;
 };
 
+// The word in units of Char; bytes are taken as they are.
+template <class Char>
+auto units(std::string_view word) {
+  if constexpr (std::is_same_v<Char, char>) return word;
+  else return Tword<Char>(word);
+}
+
 template <class Char>
 size_t find(Tview<Char> s, std::string_view word) {
-  if constexpr (std::is_same_v<Char, char>) return s.find(word);
-  else return s.find(Tword<Char>(word));
+  return s.find(units<Char>(word));
 }
 
 template <class Char>
 size_t rfind(Tview<Char> s, std::string_view word) {
-  if constexpr (std::is_same_v<Char, char>) return s.rfind(word);
-  else return s.rfind(Tword<Char>(word));
+  return s.rfind(units<Char>(word));
 }
 
 // The part before the first word, or all of it.
@@ -75,7 +80,7 @@ template <class Char>
 bool include_name(Tview<Char> lowered, Tview<Char>& name) {
   const Tview<Char> s = cut_at(cut_at(lowered, "--"), ";");
   const auto blank = [](Char c) { return std::make_unsigned_t<Char>(c) <= ' '; };
-  const Tword<Char> word("include");
+  const auto word = units<Char>("include");
   for (size_t at = s.find(word); at != Tview<Char>::npos; at = s.find(word, at + 1)) {
     Tview<Char> rest = s.substr(at + 7);
     if (rest.empty() || !blank(rest.front())) continue;
