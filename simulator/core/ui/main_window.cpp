@@ -457,8 +457,7 @@ void TForm_Benchora::first_activate() {
                                    std::max(p.height, first_start_height)));
   }
   ProjectOverview1->setChecked(settings_.form_projectmanager);
-  if (settings_.dock_projectmanager == "Panel_left" || settings_.dock_projectmanager == "Panel_right")
-    make_startup_windows();
+  if (stored_dock()) make_startup_windows();
   apply_startup_window_settings();
   startup_settings_applied_ = true;
   std::string file = settings_.circuit;
@@ -499,14 +498,18 @@ void TForm_Benchora::first_activate() {
   pqt::report_startup_at_next_paint(*this, "BENCHORA_STARTUP_PROBE");
 }
 
+QDockWidget* TForm_Benchora::stored_dock() const {
+  return settings_.dock_projectmanager == "Panel_left"    ? Panel_left
+         : settings_.dock_projectmanager == "Panel_right" ? Panel_right
+                                                          : nullptr;
+}
+
 void TForm_Benchora::apply_startup_window_settings() {
   if (preferences_)
     preferences_->set_general(settings_.cb_projectmanager_stay_on_top, settings_.cb_projectmanager_shortnames,
                               settings_.rg_outlook);
   if (project_manager_) {
-    QDockWidget* dock = settings_.dock_projectmanager == "Panel_left"    ? Panel_left
-                        : settings_.dock_projectmanager == "Panel_right" ? Panel_right
-                                                                         : nullptr;
+    QDockWidget* dock = stored_dock();
     // Hidden or not, a docked project manager stays in its panel: F4 shows it
     // there, and the next close stores that panel again.
     if (dock) {

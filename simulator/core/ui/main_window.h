@@ -166,6 +166,8 @@ private:
   void first_activate();
   // What the first activation read for the windows made beside this one.
   void apply_startup_window_settings();
+  // The panel the settings dock the project manager in, or none.
+  QDockWidget* stored_dock() const;
   // The scope window, placed by the circuit file, goes beside this window.
   void place_scope_beside();
   void activated();
