@@ -38,7 +38,6 @@ using Tserial_line_maker = Iserial_line* (*)(const Tserial_received& received, s
 // The maker of the bridges made from now on; without one they load the
 // module beside the program.
 void set_serial_line_maker(Tserial_line_maker maker);
-Tserial_line_maker serial_line_maker();
 // The line of the module file `file` beside the program. A module that cannot
 // be loaded gives its reason in `problem` once; later calls give null alone.
 Iserial_line* serial_line_from_module(const QString& file, const Tserial_received& received, std::string* problem);

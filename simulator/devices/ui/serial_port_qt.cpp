@@ -15,7 +15,6 @@ Iserial_line* line_from_program_module(const Tserial_received& received, std::st
 }  // namespace
 
 void set_serial_line_maker(Tserial_line_maker maker) { line_maker = maker; }
-Tserial_line_maker serial_line_maker() { return line_maker; }
 
 Iserial_line* serial_line_from_module(const QString& file, const Tserial_received& received, std::string* problem) {
   QString why;
