@@ -253,7 +253,8 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // change or a flag says they may have changed, its latches after a write.
   if (plain) watch_plain_writes(*plain, true);
   quiet_latched_ = latched;
-  plain_due = uint8_t(due_memory | (latched ? due_latches : 0));
+  const uint8_t armed = uint8_t(due_memory | (latched ? due_latches : 0));
+  plain_due = armed;
   struct Tend {
     tPIC_14_coreform& chip;
     Tplain_record* plain;
@@ -269,7 +270,7 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
     if constexpr (sampled) {
       ticked = cycle_count;
       sampler->end_tick();
-      plain_due = uint8_t(due_memory | (latched ? due_latches : 0));
+      plain_due = armed;
       if (stop_request | step_request | (unready && plain->ready)) end_quiet_run();
     }
   };
