@@ -1,4 +1,5 @@
 #include "support/user_folders.h"
+#include "support/find_window.h"
 #include "support/hostile_fixtures.h"
 #include "circuit.h"
 #include "device_forms.h"
@@ -37,6 +38,8 @@
 #include <csignal>
 #include <memory>
 #include <thread>
+
+using test_support::find_window;
 
 namespace {
 
@@ -83,13 +86,6 @@ protected:
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   QToolButton* button(const char* name) { return window->findChild<QToolButton*>(name); }
-  // A window of the program's, top-level or inside another.
-  template <class T = QWidget>
-  static T* find(const char* name) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (T* w = top->objectName() == name ? qobject_cast<T*>(top) : top->findChild<T*>(name)) return w;
-    return nullptr;
-  }
 
   QTemporaryDir home;
   std::unique_ptr<TForm_Benchora> window;
@@ -255,9 +251,9 @@ TEST_F(Main_window, WindowsMadeOnceTheMainWindowShowsTakeTheirSettings) {
     // Settings and a circuit unlike the defaults.
     start({home.filePath("blink.jss")});
     ASSERT_NE(others->project_manager, nullptr);
-    find<Tform_preferences>("form_preferences")->set_general(true, true, 1);
-    find("Form_memo")->setGeometry(120, 130, 300, 200);
-    find("Form_scope")->setGeometry(500, 90, 377, 366);
+    find_window<Tform_preferences>("form_preferences")->set_general(true, true, 1);
+    find_window("Form_memo")->setGeometry(120, 130, 300, 200);
+    find_window("Form_scope")->setGeometry(500, 90, 377, 366);
     if (*dock) {
       others->project_manager->setWindowFlags(Qt::Widget);
       window->findChild<QDockWidget*>(dock)->setWidget(others->project_manager);
@@ -286,9 +282,9 @@ TEST_F(Main_window, WindowsMadeOnceTheMainWindowShowsTakeTheirSettings) {
       auto* available = manager->findChild<QTreeWidget*>("TreeView_available");
       ASSERT_EQ(available->topLevelItemCount(), 1);
       EXPECT_GT(available->topLevelItem(0)->childCount(), 0);
-      EXPECT_TRUE(find<Tform_preferences>("form_preferences")->stay_on_top());
-      EXPECT_EQ(find("Form_memo")->geometry(), QRect(120, 130, 300, 200));
-      EXPECT_EQ(find("Form_scope")->height(), 366);
+      EXPECT_TRUE(find_window<Tform_preferences>("form_preferences")->stay_on_top());
+      EXPECT_EQ(find_window("Form_memo")->geometry(), QRect(120, 130, 300, 200));
+      EXPECT_EQ(find_window("Form_scope")->height(), 366);
       stop();
       written[made_late][0] = read(home.filePath("benchora.ini"));
       written[made_late][1] = read(home.filePath("blink.jss"));

@@ -17,6 +17,7 @@
 #include "qt/message_box.h"
 #include "startup_windows.h"
 #include "support/modal_answer.h"
+#include "support/find_window.h"
 
 #include "support/modal_answer.h"
 
@@ -56,6 +57,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+using test_support::find_window;
 
 namespace {
 
@@ -106,12 +109,6 @@ protected:
     others = std::make_unique<Tstartup_windows>(create_startup_windows(*window));
     window->show();
     wait_for([] { return false; }, 100);
-  }
-  template <class T = QWidget>
-  T* find(const char* name) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (T* w = top->objectName() == name ? qobject_cast<T*>(top) : top->findChild<T*>(name)) return w;
-    return nullptr;
   }
   QToolButton* button(const char* name) { return window->findChild<QToolButton*>(name); }
   QAction* action(const char* name) { return window->findChild<QAction*>(name); }
@@ -574,7 +571,7 @@ TEST_F(Program_windows, ProjectGroupAddsOnceDeletesAndIsStored) {
 
 TEST_F(Program_windows, PreferencesAreWrittenOnEveryCloseAndBrowseGivesRelativeNames) {
   start({home.filePath("none.jss")});
-  auto* prefs = find<Tform_preferences>("form_preferences");
+  auto* prefs = find_window<Tform_preferences>("form_preferences");
   ASSERT_TRUE(prefs);
   EXPECT_EQ(QString::fromStdString(doc_directory), home.path() + "/Benchora_help/");
   prefs->findChild<QLineEdit*>("Edit_parsrun")->setText("-x");
@@ -603,7 +600,7 @@ TEST_F(Program_windows, PreferencesAreWrittenOnEveryCloseAndBrowseGivesRelativeN
 TEST_F(Program_windows, OverviewShowsTheCircuitAndPrintsItToTheChosenPrinter) {
   start({home.filePath("blink.jss")});
   window->PreviewBtnClick();
-  auto* memo = find<TForm_memo>("Form_memo");
+  auto* memo = find_window<TForm_memo>("Form_memo");
   ASSERT_TRUE(memo);
   const QStringList lines = memo->lines();
   EXPECT_EQ(lines.value(0), "Simulator Settings");
@@ -636,7 +633,7 @@ TEST_F(Program_windows, OverviewShowsTheCircuitAndPrintsItToTheChosenPrinter) {
 TEST_F(Program_windows, CalculatorEvaluatesOnEqualsKeepsItsFileAndReleasesItsButton) {
   write_text(home.filePath("calculator.txt"), "1\n2\n0\n0\n0\n0\n20000000\n0\n5\n1\nA+B=\n");
   start({home.filePath("none.jss")});
-  auto* calc = find<Tform_calculator>("form_calculator");
+  auto* calc = find_window<Tform_calculator>("form_calculator");
   ASSERT_TRUE(calc);
   auto* memo = calc->findChild<QPlainTextEdit*>("Memo1");
   EXPECT_EQ(memo->toPlainText(), "A+B=3");
@@ -668,7 +665,7 @@ TEST_F(Program_windows, CalculatorEvaluatesOnEqualsKeepsItsFileAndReleasesItsBut
 TEST_F(Program_windows, CalculatorDownEvaluatesTheLineLeftAndTheCaretStaysBelow) {
   write_text(home.filePath("calculator.txt"), "1\n2\n0\n0\n0\n0\n20000000\n0\n5\n1\n");
   start({home.filePath("none.jss")});
-  auto* calc = find<Tform_calculator>("form_calculator");
+  auto* calc = find_window<Tform_calculator>("form_calculator");
   ASSERT_TRUE(calc);
   auto* memo = calc->findChild<QPlainTextEdit*>("Memo1");
   memo->setPlainText("a+b =\nnext line\nlast");
@@ -871,7 +868,7 @@ TEST_F(Program_windows, HelpCommandsOpenTheConfiguredPagesOrSayWhatIsMissing) {
   }
   QDir(home.path()).mkpath("Benchora_help");
   write_text(home.filePath("Benchora_help/Benchora.htm"), "<html></html>");
-  find<Tform_preferences>("form_preferences")
+  find_window<Tform_preferences>("form_preferences")
       ->findChild<QLineEdit*>("Edit_Benchora")
       ->setText(" https://example.org/home ");
   window->Help_Program1Click();
@@ -889,7 +886,7 @@ TEST_F(Program_windows, HelpThatCannotOpenSaysSoNamingThePage) {
   write_text(home.filePath("Benchora_help/Benchora.htm"), "<html></html>");
   write_text(home.filePath("Benchora_help/Benchora_devices_scope.htm"), "<html></html>");
   start({home.filePath("blink.jss")});
-  QWidget* scope = find("Form_scope");
+  QWidget* scope = find_window("Form_scope");
   ASSERT_TRUE(scope);
   auto* scope_help = scope->findChild<QPushButton*>("knop_help");
   ASSERT_TRUE(scope_help);
@@ -939,7 +936,7 @@ TEST_F(Program_windows, ResetRunsThePcProgramWithItsParametersAndWaits) {
   EXPECT_EQ(read_text(home.filePath("pc_args")), "-Port\n/dev/ttyS0\n");
   EXPECT_FALSE(window->isMinimized());
   // A program that cannot start is reported.
-  find<Tform_preferences>("form_preferences")->findChild<QLineEdit*>("Edit_progrun")->setText("missing/prog");
+  find_window<Tform_preferences>("form_preferences")->findChild<QLineEdit*>("Edit_progrun")->setText("missing/prog");
   testing::internal::CaptureStderr();
   window->Reset1Click();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("MESSAGE: Could not start"), std::string::npos);
