@@ -217,6 +217,16 @@ T await(std::future<T>& result, int timeout_ms = 10000) {
   return result.get();
 }
 
+// A later start of the install at home, beside this event loop: whether it runs alone (false: it
+// handed its arguments over).
+bool later_start(const QString& home, const QStringList& args) {
+  auto start = std::async(std::launch::async, [&home, &args] {
+    pqt::Tsingle_instance other("quillbay", home);
+    return other.start(args);
+  });
+  return await(start);
+}
+
 }  // namespace
 
 // The socket is the user's alone and goes with the instance; frames that are cut short, wrong
@@ -293,11 +303,7 @@ TEST(Tsingle_instance, ServesFramesInPiecesAndDropsBadOnes) {
     EXPECT_TRUE(await(gone));
     ASSERT_TRUE(test_support::wait_until([&] { return received.size() == 2; }, 5000));
 
-    auto next = std::async(std::launch::async, [&home] {
-      pqt::Tsingle_instance other("quillbay", home.path());
-      return other.start({"/tmp/three.jal"});
-    });
-    EXPECT_FALSE(await(next));
+    EXPECT_FALSE(later_start(home.path(), {"/tmp/three.jal"}));
     ASSERT_TRUE(test_support::wait_until([&] { return received.size() == 3; }, 5000));
     EXPECT_EQ(received.at(1).at(0).toStringList(), QStringList{"/tmp/whole.jal"});
     EXPECT_EQ(received.at(2).at(0).toStringList(), QStringList{"/tmp/three.jal"});
@@ -376,11 +382,7 @@ TEST(Tsingle_instance, AHungOrDeadInstanceHoldsAStartNoLongerThanItsTimeout) {
     EXPECT_LT(clock.elapsed(), timeout_ms + 2000);
     if (!c.takes_over) continue;
     QSignalSpy received(&start, &pqt::Tsingle_instance::arguments_received);
-    auto next = std::async(std::launch::async, [&home] {
-      pqt::Tsingle_instance other("quillbay", home.path());
-      return other.start({"/tmp/y.jal"});
-    });
-    EXPECT_FALSE(await(next));
+    EXPECT_FALSE(later_start(home.path(), {"/tmp/y.jal"}));
     ASSERT_TRUE(test_support::wait_until([&] { return received.size() == 1; }, 5000));
     EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/y.jal"});
   }
