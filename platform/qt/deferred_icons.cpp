@@ -10,6 +10,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace pqt {
 
 namespace {
@@ -60,9 +62,34 @@ private:
   QIcon icon_;
 };
 
+// Longest line of a tool bar's picture drawn in one go: the raster engine
+// blends a cosmetic line pixel by pixel, and from about 96 pixels on splits
+// the blending over its own thread pool, whose six threads the first paint
+// of a main window's tool bar would start.
+constexpr int tool_bar_piece = 64;
+
 class Tdeferring_style : public QProxyStyle {
 public:
-  using QProxyStyle::QProxyStyle;
+  explicit Tdeferring_style(const QString& name)
+      : QProxyStyle(name), fusion_(name.compare("fusion", Qt::CaseInsensitive) == 0) {}
+
+  // Fusion's tool bar picture is the same all along the bar (a gradient
+  // across it, lines along it), so it is drawn in pieces across the bar.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
+    if (element != CE_ToolBar || !fusion_ || !bar) return QProxyStyle::drawControl(element, option, painter, widget);
+    const bool along_x = bar->state & State_Horizontal;
+    const QRect whole = bar->rect;
+    QStyleOptionToolBar piece = *bar;
+    const int end = along_x ? whole.right() : whole.bottom();
+    for (int from = along_x ? whole.left() : whole.top(); from <= end; from += tool_bar_piece) {
+      const int length = std::min(tool_bar_piece, end - from + 1);
+      piece.rect = along_x ? QRect(from, whole.top(), length, whole.height())
+                           : QRect(whole.left(), from, whole.width(), length);
+      QProxyStyle::drawControl(element, &piece, painter, widget);
+    }
+  }
 
   QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
     switch (picture) {
@@ -76,6 +103,9 @@ public:
       default: return QProxyStyle::standardIcon(picture, option, widget);
     }
   }
+
+private:
+  bool fusion_;
 };
 
 }  // namespace

@@ -11,23 +11,32 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// A tool bar too long for its window (its extension button shows) and a
-// docked and a floating dock window with their title buttons.
+// A tool bar too long for its window (its extension button shows), a second
+// row of tool bars, one on the left, and a docked and a floating dock window
+// with their title buttons.
 QImage draw_window() {
   QMainWindow window;
   QToolBar* bar = window.addToolBar("Tools");
-  for (int i = 0; i < 30; ++i) bar->addAction(QString("Action %1").arg(i));
+  for (int i = 0; i < 60; ++i) bar->addAction(QString("Action %1").arg(i));
+  window.addToolBarBreak();
+  window.addToolBar("Second row")->addAction("Second");
+  auto* left = new QToolBar("Left", &window);
+  left->addAction("Left");
+  window.addToolBar(Qt::LeftToolBarArea, left);
   auto* docked = new QDockWidget("Docked", &window);
   window.addDockWidget(Qt::LeftDockWidgetArea, docked);
   auto* floating = new QDockWidget("Floating", &window);
   window.addDockWidget(Qt::RightDockWidgetArea, floating);
   floating->setFloating(true);
   floating->resize(200, 120);
-  window.resize(320, 240);
+  window.resize(700, 400);
   window.show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   QImage picture = window.grab().toImage();
@@ -52,4 +61,35 @@ TEST(Deferred_icons, WindowsLookAsTheStyleDrawsThem) {
   ASSERT_FALSE(plain.isNull());
   EXPECT_EQ(plain.size(), deferred.size());
   EXPECT_TRUE(plain == deferred);
+}
+
+// The raster engine's painting threads, named by Qt's thread pool.
+int pooled_threads() {
+  int count = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name("/proc/self/task/" + task + "/comm");
+    if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)")) ++count;
+  }
+  return count;
+}
+
+// Run in a process of its own: the threads, once started, stay a while.
+TEST(Deferred_icons, DrawingTheToolBarsStartsNoPaintingThreads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        QApplication::setStyle("fusion");
+        pqt::defer_standard_icons();
+        draw_window();
+        std::exit(pooled_threads());
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        QApplication::setStyle("fusion");
+        draw_window();
+        std::exit(pooled_threads() > 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the plain style no longer starts them: this test shows nothing";
 }
