@@ -1,9 +1,10 @@
 #include "qt/link.h"
 
+#include "qt/file_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,9 +96,7 @@ uint32_t register_link_message(const QString& name) {
     return it->second;
   }
   const QString table = folder + "/messages";
-  QLockFile lock(table + ".lock");
-  lock.setStaleLockTime(2000);
-  lock.tryLock(2000);
+  const Tfile_lock lock(QFile::encodeName(table + ".lock").toStdString(), 2000);
   uint32_t highest = 0xBFFF;
   QFile file(table);
   QByteArray text;

@@ -1,11 +1,12 @@
 #include "qt/single_instance.h"
 
+#include "qt/file_lock.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
@@ -125,9 +126,7 @@ bool Tsingle_instance::start(const QStringList& args, int timeout_ms) {
   // such an instance runs alone at once, without waiting for the lock.
   if (!unix_path_fits(socket_path_)) return true;
   // The lock keeps two simultaneous starts from both deciding to be first.
-  QLockFile lock(server_name_ + ".lock");
-  lock.setStaleLockTime(timeout_ms * 2);
-  lock.tryLock(timeout_ms);
+  const Tfile_lock lock(socket_path_ + ".lock", timeout_ms);
   if (hand_over(args, timeout_ms)) return false;
   return listen();
 }

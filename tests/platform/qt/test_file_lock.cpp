@@ -1,0 +1,55 @@
+#include "qt/file_lock.h"
+
+#include "support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Tclock = std::chrono::steady_clock;
+
+TEST(File_lock, OneHolderAtATimeAndAWaitThatEnds) {
+  const std::string path = (test_support::unique_test_dir("lock") / "table.lock").string();
+  auto first = std::make_unique<pqt::Tfile_lock>(path, 0);
+  ASSERT_TRUE(first->held());
+  const auto begin = Tclock::now();
+  EXPECT_FALSE(pqt::Tfile_lock(path, 60).held());
+  EXPECT_GE(Tclock::now() - begin, std::chrono::milliseconds(60));
+  first.reset();
+  EXPECT_TRUE(pqt::Tfile_lock(path, 0).held());
+  // A folder that is not there: no lock, and no wait for one.
+  EXPECT_FALSE(pqt::Tfile_lock(path + ".missing/x.lock", 1000).held());
+}
+
+// A holder killed while holding leaves nothing a later start must wait out.
+TEST(File_lock, AKilledHolderLeavesItFree) {
+  const std::string path = (test_support::unique_test_dir("lock") / "start.lock").string();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const pqt::Tfile_lock lock(path, 0);
+    const char held = lock.held() ? 'y' : 'n';
+    (void)!::write(ready[1], &held, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(held, 'y');
+  EXPECT_FALSE(pqt::Tfile_lock(path, 0).held());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(pqt::Tfile_lock(path, 0).held());
+}
+
+}  // namespace
