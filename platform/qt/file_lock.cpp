@@ -6,15 +6,21 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pqt {
 
 Tfile_lock::Tfile_lock(const std::string& path, int timeout_ms) {
   int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Not through a link: in a shared temporary folder another user could put one there.
+  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
   fd_.reset(fd);
+  // Another user's file there could be held by them for as long as they like.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,21 @@ TEST(File_lock, OneHolderAtATimeAndAWaitThatEnds) {
   EXPECT_TRUE(pqt::Tfile_lock(path, 0).held());
   // A folder that is not there: no lock, and no wait for one.
   EXPECT_FALSE(pqt::Tfile_lock(path + ".missing/x.lock", 1000).held());
+  // A link put in the lock's place is not followed.
+  const std::string target = path + ".target", link = path + ".link";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(pqt::Tfile_lock(link, 0).held());
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(File_lock, AnotherUsersFileIsNotTaken) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string path = (test_support::unique_test_dir("lock") / "theirs.lock").string();
+  ASSERT_TRUE(pqt::Tfile_lock(path, 0).held());
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  const auto begin = Tclock::now();
+  EXPECT_FALSE(pqt::Tfile_lock(path, 2000).held());
+  EXPECT_LT(Tclock::now() - begin, std::chrono::milliseconds(1000));
 }
 
 // A holder killed while holding leaves nothing a later start must wait out.
