@@ -73,23 +73,14 @@ int pooled_threads() {
   return count;
 }
 
-// Run in a process of its own: the threads, once started, stay a while.
 TEST(Deferred_icons, DrawingTheToolBarsStartsNoPaintingThreads) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        QApplication::setStyle("fusion");
-        pqt::defer_standard_icons();
-        draw_window();
-        std::exit(pooled_threads());
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        QApplication::setStyle("fusion");
-        draw_window();
-        std::exit(pooled_threads() > 0 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "")
-      << "the plain style no longer starts them: this test shows nothing";
+  // Once started they stay a while: this needs a process of its own, which ctest gives each test.
+  if (pooled_threads() > 0) GTEST_SKIP() << "painting threads were started before this test";
+  QApplication::setStyle("fusion");
+  pqt::defer_standard_icons();
+  draw_window();
+  EXPECT_EQ(pooled_threads(), 0);
+  QApplication::setStyle("fusion");
+  draw_window();
+  EXPECT_GT(pooled_threads(), 0) << "the plain style no longer starts them: this test shows nothing";
 }

@@ -740,8 +740,7 @@ TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Static, so that a death test's own process, which ends through exit(), removes its folders too.
-  static test_support::Tuser_folders user_folders;
+  test_support::Tuser_folders user_folders;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("BENCHORA_NONINTERACTIVE", "1");
   QApplication app(argc, argv);
