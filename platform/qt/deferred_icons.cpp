@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -62,11 +64,31 @@ private:
   QIcon icon_;
 };
 
-// Longest line of a tool bar's picture drawn in one go: the raster engine
-// blends a cosmetic line pixel by pixel, and from about 96 pixels on splits
-// the blending over its own thread pool, whose six threads the first paint
-// of a main window's tool bar would start.
-constexpr int tool_bar_piece = 64;
+// Longest run of pixels drawn in one go along a long bar: the raster engine
+// blends a cosmetic line pixel by pixel and a filled shape row by row, and
+// from about 96 of them on splits the blending over its own thread pool. Its
+// six threads cost a bar's paint more than they save (a scroll bar's: three
+// times the processor time and longer), and the first paint of a main
+// window's tool bar would start them.
+constexpr int bar_piece = 64;
+
+// Calls draw with each piece of `whole`, bar_piece long along it.
+template <class Draw>
+void in_pieces(const QRect& whole, bool along_x, Draw draw) {
+  const int end = along_x ? whole.right() : whole.bottom();
+  for (int from = along_x ? whole.left() : whole.top(); from <= end; from += bar_piece) {
+    const int length = std::min(bar_piece, end - from + 1);
+    draw(along_x ? QRect(from, whole.top(), length, whole.height()) : QRect(whole.left(), from, whole.width(), length));
+  }
+}
+
+// Whether pieces drawn apart and put on `painter` as they are give its pixels
+// what drawing there directly gives: a plain painter on one-to-one pixels.
+bool draws_pieces_as_they_are(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  return device && device->devicePixelRatio() == 1.0 && painter.deviceTransform().type() <= QTransform::TxTranslate &&
+         painter.opacity() == 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
 
 class Tdeferring_style : public QProxyStyle {
 public:
@@ -79,16 +101,37 @@ public:
                    const QWidget* widget) const override {
     const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
     if (element != CE_ToolBar || !fusion_ || !bar) return QProxyStyle::drawControl(element, option, painter, widget);
-    const bool along_x = bar->state & State_Horizontal;
-    const QRect whole = bar->rect;
     QStyleOptionToolBar piece = *bar;
-    const int end = along_x ? whole.right() : whole.bottom();
-    for (int from = along_x ? whole.left() : whole.top(); from <= end; from += tool_bar_piece) {
-      const int length = std::min(tool_bar_piece, end - from + 1);
-      piece.rect = along_x ? QRect(from, whole.top(), length, whole.height())
-                           : QRect(whole.left(), from, whole.width(), length);
+    in_pieces(bar->rect, bar->state & State_Horizontal, [&](const QRect& rect) {
+      piece.rect = rect;
       QProxyStyle::drawControl(element, &piece, painter, widget);
-    }
+    });
+  }
+
+  // Fusion's vertical scroll bar is drawn whole into a picture of each piece
+  // and the pieces put in place: it covers its area with opaque pixels and
+  // each row is drawn alike wherever it is drawn, so the pixels stay the
+  // style's own. (The style sets clips of its own, and pieces of a
+  // horizontal bar are blended a little apart at the slider's ends.)
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    // Only a scroll bar's own paint, which nothing outside its rectangle can show.
+    if (control != CC_ScrollBar || !fusion_ || !bar || bar->orientation != Qt::Vertical || !painter ||
+        !qobject_cast<const QScrollBar*>(widget) || bar->rect != widget->rect() || bar->rect.height() <= bar_piece ||
+        !draws_pieces_as_they_are(*painter))
+      return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    in_pieces(bar->rect, false, [&](const QRect& rect) {
+      if (piece_.size() != rect.size()) piece_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+      piece_.fill(Qt::transparent);
+      {
+        QPainter on_piece(&piece_);
+        on_piece.setRenderHints(painter->renderHints());
+        on_piece.translate(-rect.topLeft());
+        QProxyStyle::drawComplexControl(control, option, &on_piece, widget);
+      }
+      painter->drawImage(rect.topLeft(), piece_);
+    });
   }
 
   QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
@@ -106,6 +149,7 @@ public:
 
 private:
   bool fusion_;
+  mutable QImage piece_;  // a scroll bar's piece, kept for the next one
 };
 
 }  // namespace

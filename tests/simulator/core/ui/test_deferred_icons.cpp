@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -19,10 +21,12 @@
 namespace {
 
 // A tool bar too long for its window (its extension button shows), a second
-// row of tool bars, one on the left, and a docked and a floating dock window
-// with their title buttons.
+// row of tool bars, one on the left, a text scrolled to its middle, and a
+// docked and a floating dock window with their title buttons.
 QImage draw_window() {
   QMainWindow window;
+  auto* text = new QPlainTextEdit(QString("line\n").repeated(300), &window);
+  window.setCentralWidget(text);
   QToolBar* bar = window.addToolBar("Tools");
   for (int i = 0; i < 60; ++i) bar->addAction(QString("Action %1").arg(i));
   window.addToolBarBreak();
@@ -39,6 +43,7 @@ QImage draw_window() {
   window.resize(700, 400);
   window.show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum() / 2);
   QImage picture = window.grab().toImage();
   // The floating one's own frame, with its title buttons, beside it.
   const QImage own = floating->grab().toImage();
@@ -73,7 +78,7 @@ int pooled_threads() {
   return count;
 }
 
-TEST(Deferred_icons, DrawingTheToolBarsStartsNoPaintingThreads) {
+TEST(Deferred_icons, DrawingTheBarsStartsNoPaintingThreads) {
   // Once started they stay a while: this needs a process of its own, which ctest gives each test.
   if (pooled_threads() > 0) GTEST_SKIP() << "painting threads were started before this test";
   QApplication::setStyle("fusion");
