@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -83,11 +84,14 @@ void in_pieces(const QRect& whole, bool along_x, Draw draw) {
 }
 
 // Whether pieces drawn apart and put on `painter` as they are give its pixels
-// what drawing there directly gives: a plain painter on one-to-one pixels.
+// what drawing there directly gives: a plain painter on one-to-one pixels of
+// the raster engine (a printer or a PDF file gets the style's own drawing).
 bool draws_pieces_as_they_are(const QPainter& painter) {
   const QPaintDevice* device = painter.device();
-  return device && device->devicePixelRatio() == 1.0 && painter.deviceTransform().type() <= QTransform::TxTranslate &&
-         painter.opacity() == 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+  const QPaintEngine* engine = painter.paintEngine();
+  return device && engine && engine->type() == QPaintEngine::Raster && device->devicePixelRatio() == 1.0 &&
+         painter.deviceTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1.0 &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 class Tdeferring_style : public QProxyStyle {
