@@ -339,11 +339,16 @@ void Tini_file::update(const std::function<void(Tini_document&)>& change) const 
   // replaced by the change alone.
   std::string error;
   Tini_document d;
-  if (auto text = read_file(path_, &error)) d.parse(*text);
+  const std::optional<std::string> old = read_file(path_, &error);
+  if (old) d.parse(*old);
   else if (struct stat st{}; ::stat(path_.c_str(), &st) == 0)
     throw std::runtime_error("Cannot read " + path_ + ": " + error);
   change(d);
-  write_file_atomic(path_, d.text());
+  // A change that leaves the text as it is writes nothing: a settings file is
+  // updated at every close of a document or window, each write synced to disk.
+  std::string text = d.text();
+  if (old && text == *old) return;
+  write_file_atomic(path_, text);
 }
 
 std::string Tini_file::read_string(std::string_view section, std::string_view key, std::string_view def) const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,34 @@ TEST_F(IniFile, TwoWritersKeepEachOthersSections) {
   EXPECT_EQ(d.read_string("toolbars", "visible", ""), "1");
   EXPECT_EQ(d.read_string("main form", "top", ""), "5");
   EXPECT_EQ(d.read_string("main form", "left", ""), "6");
+}
+
+// An update that changes nothing leaves the file as it is (the same file, not
+// a copy put in its place); one that changes something, or a missing file,
+// is written.
+TEST_F(IniFile, AnUpdateThatChangesNothingWritesNothing) {
+  namespace fs = std::filesystem;
+  const std::string path = (dir / "AutoCorrect.ini").string();
+  Tini_file(path).write_string("Settings", "Items", "a=b");
+  const std::string text = *base::read_file(path);
+  // Held open: a file put in its place leaves this one with no name.
+  const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const auto still_named = [&] {
+    struct stat st {};
+    return ::fstat(held, &st) == 0 && st.st_nlink > 0;
+  };
+  Tini_file(path).write_string("settings", "items", "a=b");
+  Tini_file(path).update([](Tini_document&) {});
+  EXPECT_TRUE(still_named());
+  EXPECT_EQ(*base::read_file(path), text);
+  Tini_file(path).write_string("Settings", "Items", "a=c");
+  EXPECT_FALSE(still_named());
+  EXPECT_EQ(Tini_file(path).load().read_string("Settings", "Items", ""), "a=c");
+  ::close(held);
+  const std::string missing = (dir / "new.ini").string();
+  Tini_file(missing).update([](Tini_document&) {});
+  EXPECT_TRUE(fs::exists(missing));
 }
 
 TEST_F(IniFile, SaveLeavesNoTemporaryAndFailsLoudly) {
