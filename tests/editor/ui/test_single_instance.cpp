@@ -1,6 +1,7 @@
 #include "qt/single_instance.h"
 
 #include "support/modal_answer.h"
+#include "support/unix_address.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -18,14 +19,12 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <thread>
@@ -159,11 +158,7 @@ QByteArray frame_of(const QByteArray& block) {
 }
 
 sockaddr_un address_of(const QString& path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  const QByteArray name = QFile::encodeName(path);
-  std::memcpy(addr.sun_path, name.constData(), std::min(size_t(name.size()), sizeof addr.sun_path - 1));
-  return addr;
+  return test_support::unix_address(QFile::encodeName(path).toStdString());
 }
 
 // The test's own blocking sockets, so that the instance meets peers it did not make.

@@ -1,6 +1,7 @@
 #include "qt/link_endpoint.h"
 
 #include "support/test_dir.h"
+#include "support/unix_address.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,12 +13,10 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,11 +50,8 @@ protected:
   std::string path_of(uint32_t handle) const { return (dir / ("w" + std::to_string(handle))).string(); }
   int raw_endpoint(uint32_t handle, bool listening) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    const std::string path = (dir / ("w" + std::to_string(handle))).string();
-    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const sockaddr_un a = test_support::unix_address(path_of(handle));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
     if (listening) ::listen(fd, 4);
     return fd;
   }
@@ -203,10 +199,8 @@ TEST_F(Link, ListensAgainAfterAcceptFailed) {
   rlimit low = old;
   low.rlim_cur = rlim_t(lowest_free);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  const int connected = ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  const sockaddr_un addr = test_support::unix_address(path);
+  const int connected = ::connect(client, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   QElapsedTimer t;
   t.start();
   while (std::filesystem::exists(path) && t.elapsed() < 5000) pump(20);
@@ -234,11 +228,9 @@ TEST_F(Link, AnEndpointOfAnotherUserIsNeverSpokenTo) {
   if (child == 0) {
     // Bound here, listening as "nobody": the peer a connection meets.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::setresuid(65534, 65534, 65534) != 0 ||
-        ::listen(fd, 4) != 0)
+    const sockaddr_un addr = test_support::unix_address(path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0 || ::listen(fd, 4) != 0)
       ::_exit(1);
     (void)!::write(ready[1], "r", 1);
     for (;;) ::pause();
