@@ -156,9 +156,7 @@ protected:
 TEST_F(Main_window, AStopFromOutsideTheRunEndsItSoonAndTheWindowsUpdateMeanwhile) {
   start({home.filePath("blink.jss")});
   ASSERT_EQ(circuit().device_count, 1);
-  QWidget* scope = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "Form_scope") scope = w;
+  QWidget* scope = find_window("Form_scope");
   ASSERT_TRUE(scope);
   scope->show();
   auto* shown_ms = scope->findChild<QLabel*>("Label1");
@@ -520,9 +518,7 @@ TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
 
 TEST_F(Main_window, TheScopeStaysOnTopButNeverCoversAModalBox) {
   start({home.filePath("blink.jss")});
-  QWidget* scope = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "Form_scope") scope = w;
+  QWidget* scope = find_window("Form_scope");
   ASSERT_NE(scope, nullptr);
   ASSERT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
   const QRect placed = scope->geometry();
