@@ -3,7 +3,9 @@
 #include "qt/deferred_icons.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
@@ -12,9 +14,6 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 

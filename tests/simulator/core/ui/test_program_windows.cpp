@@ -16,9 +16,7 @@
 #include "qt/link_endpoint.h"
 #include "qt/message_box.h"
 #include "startup_windows.h"
-#include "support/modal_answer.h"
 #include "support/find_window.h"
-
 #include "support/modal_answer.h"
 
 #include <QAction>
