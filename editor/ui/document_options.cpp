@@ -62,18 +62,24 @@ void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
     e.setMarginWidth(0, 0);
     return;
   }
-  e.setMarginsBackgroundColor(pqt::to_qcolor(g.Color));
+  // The gutter's colour and kind are set only when they change: setting either throws away the
+  // control's measured fonts and laid-out lines, and this runs at every change of the line count.
+  const QColor colour = pqt::to_qcolor(g.Color);
+  const long scintilla_colour = long(colour.red()) | long(colour.green()) << 8 | long(colour.blue()) << 16;
+  if (e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, long(QsciScintillaBase::STYLE_LINENUMBER)) !=
+      scintilla_colour)
+    e.setMarginsBackgroundColor(colour);
   const int lines = qMax(1, e.lines());
   const bool own_texts = g.ZeroStart || g.LeadingZeros;
   if (own_texts) {
-    e.setMarginType(0, QsciScintilla::TextMarginRightJustified);
+    if (e.marginType(0) != QsciScintilla::TextMarginRightJustified)
+      e.setMarginType(0, QsciScintilla::TextMarginRightJustified);
     ApplyGutterTexts(e, g);
-  } else {
+  } else if (e.marginType(0) != QsciScintilla::NumberMargin) {
     // Clearing visits every line and tells the document of each: a big file's open would pay for
     // it at every change of the line count. Texts are only ever set on a text margin.
-    if (e.marginType(0) != QsciScintilla::NumberMargin) e.SendScintilla(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
+    e.SendScintilla(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
     e.setMarginType(0, QsciScintilla::NumberMargin);
-    e.setMarginLineNumbers(0, true);
   }
   int width = g.Width;
   if (g.AutoSize) {
@@ -96,8 +102,7 @@ void ApplyViewOptions(QsciScintilla& e, const TEditorViewOptions& o) {
   }
   e.setTabWidth(qMax(1, o.TabWidth));
   e.setAutoIndent(o.AutoIndent);
-  QFont font(o.FontName, qMax(1, o.FontSize));
-  font.setStyleHint(QFont::Monospace);
+  const QFont font = document_font(o.FontName, o.FontSize);
   e.setFont(font);
   e.setMarginsFont(font);
   if (auto* lexer = qobject_cast<TJALLexer*>(e.lexer())) lexer->SetBaseFont(o.FontName, qMax(1, o.FontSize));

@@ -47,10 +47,16 @@ QColor TJALLexer::defaultPaper(int style) const {
   return colour_of_value(a ? a->Background : clNone, QColor(Qt::white));
 }
 
+QFont document_font(const QString& family, int point_size) {
+  // No style hint: the control measures its text with fonts of its own made of family, size,
+  // weight and slant, and draws it with those fonts resolved against the widget's font, so a hint
+  // here would make the drawn font another font than the measured one, matched and loaded apart.
+  return QFont(family, qMax(1, point_size));
+}
+
 QFont TJALLexer::defaultFont(int style) const {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (!font_family_.isEmpty()) font.setFamily(font_family_);
-  if (font_size_ > 0) font.setPointSize(font_size_);
+  QFont font = font_family_.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                      : document_font(font_family_, font_size_);
   const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
   const int bits = a ? a->Style : 0;
   font.setBold(bits & fsBold);

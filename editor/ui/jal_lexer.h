@@ -7,6 +7,9 @@
 
 #include <Qsci/qscilexercustom.h>
 
+// The font of a document's text, as the editing control is given it.
+QFont document_font(const QString& family, int point_size);
+
 class TJALLexer : public QsciLexerCustom {
   Q_OBJECT
 public:

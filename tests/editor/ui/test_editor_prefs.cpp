@@ -98,6 +98,29 @@ TEST_F(Tprefs_test, OkReachesOpenDocumentsButSmartTabsNotLaterOnes) {
   EXPECT_EQ(margin_text(*document(0)->Form()->SynEditor, 0), "0");
 }
 
+// The gutter's colour reaches open documents, set again after a change of the line count, and
+// stays when lines come and go.
+TEST_F(Tprefs_test, GutterColourReachesTheControlAndStays) {
+  start({write("a.jal", "x\n")});
+  QsciScintilla& e = *document(0)->Form()->SynEditor;
+  const auto gutter_back = [&e] {
+    return e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, long(QsciScintillaBase::STYLE_LINENUMBER));
+  };
+  EXPECT_EQ(gutter_back(), 0xC0C0C0);              // silver
+  for (const int colour : {0x0000FF, 0x123456}) {  // as the colour button keeps it: blue, green, red
+    run_prefs([colour](TfrmEditorPrefs& p) {
+      // As the button does once its colour dialog is answered.
+      p.cmboGtrColor->SetColorValue(colour);
+      emit p.cmboGtrColor->ColorChanged();
+    });
+    EXPECT_EQ(gutter_back(), colour);
+    e.append("y\nz\n");
+    e.setText("");
+    EXPECT_EQ(gutter_back(), colour);
+    EXPECT_EQ(e.marginType(0), QsciScintilla::NumberMargin);
+  }
+}
+
 // Back from the own texts to the control's numbers: no text of the zero-based count stays behind,
 // neither in view nor on a line that was in view earlier.
 TEST_F(Tprefs_test, ZeroStartTurnedOffLeavesNoOwnTexts) {
