@@ -59,8 +59,8 @@ QFont TJALLexer::defaultFont(int style) const {
                                       : document_font(font_family_, font_size_);
   const TSynHighlighterAttributes* a = attribute_of_style(highlighter_, style);
   const int bits = a ? a->Style : 0;
-  font.setBold(bits & fsBold);
-  font.setItalic(bits & fsItalic);
+  font.setBold(faces_shown_ && (bits & fsBold));
+  font.setItalic(faces_shown_ && (bits & fsItalic));
   font.setUnderline(bits & fsUnderline);
   font.setStrikeOut(bits & fsStrikeOut);
   return font;
@@ -69,7 +69,32 @@ QFont TJALLexer::defaultFont(int style) const {
 void TJALLexer::SetBaseFont(const QString& family, int point_size) {
   font_family_ = family;
   font_size_ = point_size;
+  apply_fonts();
+}
+
+void TJALLexer::apply_fonts() {
   for (int style = 0; style <= tkUnknown; ++style) setFont(defaultFont(style), style);
+}
+
+void TJALLexer::setEditor(QsciScintilla* control) {
+  QObject::disconnect(text_watch_);
+  QsciLexerCustom::setEditor(control);
+  if (!control || faces_shown_) return;
+  // Before the control reads the styles, where it holds text already.
+  if (control->length() > 0) {
+    show_faces();
+    return;
+  }
+  // At the first text, before the control lays it out.
+  text_watch_ = connect(control, &QsciScintilla::textChanged, this, [this, control] {
+    if (control->length() > 0) show_faces();
+  });
+}
+
+void TJALLexer::show_faces() {
+  QObject::disconnect(text_watch_);
+  faces_shown_ = true;
+  apply_fonts();
 }
 
 void TJALLexer::apply_attributes() {

@@ -27,14 +27,22 @@ public:
   const char* wordCharacters() const override { return word_chars_.constData(); }
 
   TSynJALSyn& highlighter() const { return highlighter_; }
+  // Until the control first holds text, every style has the plain face: the control loads the
+  // face of each style when it is attached, and a bold and an italic face cost a new document
+  // twice what its plain one does.
+  void setEditor(QsciScintilla* editor) override;
   // Family and size of every style (the document's font setting); the
   // attributes keep their styles. Unset: the system's fixed font.
   void SetBaseFont(const QString& family, int point_size);
 
 private:
   void apply_attributes();
+  void apply_fonts();
+  void show_faces();
   TSynJALSyn& highlighter_;
   QByteArray word_chars_;
   QString font_family_;
   int font_size_ = 0;
+  bool faces_shown_ = false;
+  QMetaObject::Connection text_watch_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -14,6 +15,12 @@ struct Tlexer_case {
 };
 
 int style_at(QsciScintilla& e, int pos) { return int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos)); }
+
+// The control is given Qt's weights, negated.
+bool bold(QsciScintilla& e, int style) {
+  return std::abs(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)) >= QFont::Bold;
+}
+bool italic(QsciScintilla& e, int style) { return e.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0; }
 
 }  // namespace
 
@@ -73,4 +80,31 @@ TEST(Tjal_lexer, WordCharactersComeFromTheHighlighterAsciiOnly) {
   chars.truncate(qstrlen(chars.constData()));
   std::sort(chars.begin(), chars.end());
   EXPECT_EQ(chars, "_ab");
+}
+
+// A new document's styles have the plain face until it first holds text; from then on, and at
+// once for a document that holds text already, each has the face of its attribute.
+TEST(Tjal_lexer, StylesGetTheirFacesWithTheFirstText) {
+  TSynJALSyn highlighter;
+  highlighter.CommentAttri().Style = fsItalic;
+  ASSERT_EQ(highlighter.KeyAttri().Style, fsBold);
+  for (const bool typed : {true, false}) {
+    QsciScintilla e;
+    e.setUtf8(true);
+    e.setLexer(new TJALLexer(highlighter, &e));
+    EXPECT_FALSE(bold(e, tkKey));
+    EXPECT_FALSE(italic(e, tkComment));
+    if (typed) e.insert("v");
+    else e.setText("var byte x -- note");
+    EXPECT_TRUE(bold(e, tkKey)) << typed;
+    EXPECT_TRUE(italic(e, tkComment)) << typed;
+    EXPECT_FALSE(bold(e, tkIdentifier)) << typed;
+    // Emptied again, the faces stay; a lexer attached to a control with text has them at once.
+    e.setText("");
+    EXPECT_TRUE(bold(e, tkKey));
+    QsciScintilla full;
+    full.setText("x");
+    full.setLexer(new TJALLexer(highlighter, &full));
+    EXPECT_TRUE(bold(full, tkKey));
+  }
 }
