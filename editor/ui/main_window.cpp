@@ -15,6 +15,7 @@
 #include "logic/program_folder.h"
 #include "logic/text_file.h"
 #include "qt/message_box.h"
+#include "qt/theme_icons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -290,7 +291,7 @@ void TfrmSecMain::CreateToolBar() {
   for (const Timage& i : images)
     if (auto* a = findChild<QAction*>(QLatin1String(i.action))) {
       // As QIcon::fromTheme with a fallback picture gives, the fallback made only where needed.
-      QIcon icon = QIcon::fromTheme(QLatin1String(i.theme));
+      QIcon icon = pqt::theme_icon(QLatin1String(i.theme));
       if (icon.isNull() || icon.availableSizes().isEmpty()) icon = standard_icon(i.fallback);
       a->setIcon(icon);
     }

@@ -1,8 +1,10 @@
 #include "qt/deferred_icons.h"
 
 #include "qt/style_pictures.h"
+#include "qt/theme_icons.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QPaintEngine>
@@ -147,6 +149,16 @@ public:
         [[fallthrough]];
       case SP_TitleBarNormalButton:
       case SP_TitleBarCloseButton: return QIcon(new Tdeferred_icon(baseStyle(), picture, option, widget));
+      case SP_MessageBoxInformation:
+        // The style looks in the icon theme first and draws its own picture where the theme has
+        // none: where the theme surely has none, its own picture, asked for without the theme.
+        if (surely_not_in_theme(QStringLiteral("dialog-information"))) {
+          QGuiApplication::setDesktopSettingsAware(false);
+          QIcon own = QProxyStyle::standardIcon(picture, option, widget);
+          QGuiApplication::setDesktopSettingsAware(true);
+          return own;
+        }
+        return QProxyStyle::standardIcon(picture, option, widget);
       default: return QProxyStyle::standardIcon(picture, option, widget);
     }
   }

@@ -1,4 +1,5 @@
 #include "qt/style_pictures.h"
+#include "qt/theme_icons.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -147,7 +148,7 @@ private:
 };
 
 // As the style asks: the theme's picture under the name, or under the name cut short at a dash.
-bool in_theme(const char* name) { return !QIcon::fromTheme(QLatin1String(name)).isNull(); }
+bool in_theme(const char* name) { return !theme_icon(QLatin1String(name)).isNull(); }
 
 QList<Tentry> files_of(QStyle::StandardPixmap picture) {
   if (QGuiApplication::isRightToLeft() || qApp->devicePixelRatio() > 1.0) return {};
