@@ -1,14 +1,13 @@
 #include "standard_icons.h"
 
+#include "qt/deferred_icons.h"
 #include "qt/style_pictures.h"
-
-#include <QApplication>
 
 #include <map>
 
 QIcon make_standard_icon(QStyle::StandardPixmap picture) {
   QIcon icon = pqt::picture_read_when_drawn(picture);
-  return icon.isNull() ? QApplication::style()->standardIcon(picture) : icon;
+  return icon.isNull() ? pqt::standard_icon_when_needed(picture) : icon;
 }
 
 const QIcon& standard_icon(QStyle::StandardPixmap picture) {

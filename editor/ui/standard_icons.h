@@ -1,6 +1,7 @@
 #pragma once
 // The style's standard pictures of the tool bar and the code explorer, each made once for the
-// program, their image files read as they are drawn (qt/style_pictures.h).
+// program: its image files read, or the style asked for it, when it is first drawn
+// (qt/style_pictures.h, qt/deferred_icons.h).
 
 #include <QIcon>
 #include <QStyle>

@@ -22,7 +22,8 @@ namespace pqt {
 namespace {
 
 // The style's picture, asked for when it is first needed, with the option
-// and widget it was asked for with.
+// and widget it was asked for with; without a style, the application's
+// style of that moment.
 class Tdeferred_icon : public QIconEngine {
 public:
   Tdeferred_icon(const QStyle* style, QStyle::StandardPixmap picture, const QStyleOption* option, const QWidget* widget)
@@ -53,7 +54,8 @@ private:
   const QIcon& icon() {
     if (!made_) {
       made_ = true;
-      icon_ = style_->standardIcon(picture_, has_option_ ? &option_ : nullptr, widget_.data());
+      const QStyle* style = style_ ? style_ : QApplication::style();
+      icon_ = style->standardIcon(picture_, has_option_ ? &option_ : nullptr, widget_.data());
     }
     return icon_;
   }
@@ -169,6 +171,10 @@ private:
 };
 
 }  // namespace
+
+QIcon standard_icon_when_needed(QStyle::StandardPixmap picture) {
+  return QIcon(new Tdeferred_icon(nullptr, picture, nullptr, nullptr));
+}
 
 void defer_standard_icons() {
   QStyle* style = QApplication::style();

@@ -7,13 +7,20 @@
 // short pieces, so that their paint does not start Qt's painting threads.
 // Pixels and sizes stay the style's own; other styles are left as they are.
 
-class QStyle;
+#include <QIcon>
+#include <QStyle>
 
 namespace pqt {
 
 // Puts the application's style behind one that does so (before the windows
 // are made).
 void defer_standard_icons();
+
+// The application style's standard picture, asked of it when first drawn or measured: a style
+// that takes a picture from the desktop's icon theme decodes it at every size the theme holds
+// when the picture is made (on a GNOME desktop a third of an editor's start, for pictures of rows
+// not yet shown).
+QIcon standard_icon_when_needed(QStyle::StandardPixmap picture);
 
 // The style whose own code draws for `style`: the one behind the style that
 // defers the pictures, any other style itself.

@@ -95,8 +95,11 @@ private:
         if (index.isEmpty() && QFileInfo::exists(folder + QLatin1String("/index.theme")))
           index = folder + QLatin1String("/index.theme");
       }
-      // A theme without an index Qt replaces by another.
-      if (index.isEmpty()) return;
+      // A theme without an index Qt replaces by the fallback theme, which is in the chain.
+      if (index.isEmpty()) {
+        pending << QStringLiteral("hicolor");
+        continue;
+      }
       std::optional<QStringList> parents = inherited_themes(index);
       if (!parents) return;
       if (parents->isEmpty() && !fallback.isEmpty()) *parents << fallback;

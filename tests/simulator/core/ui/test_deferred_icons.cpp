@@ -10,12 +10,16 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -87,4 +91,33 @@ TEST(Deferred_icons, DrawingTheBarsStartsNoPaintingThreads) {
   QApplication::setStyle("fusion");
   draw_window();
   EXPECT_GT(pooled_threads(), 0) << "the plain style no longer starts them: this test shows nothing";
+}
+
+// A style that counts what it is asked for.
+class Tcounting_style : public QProxyStyle {
+public:
+  Tcounting_style() : QProxyStyle("fusion") {}
+  QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
+    ++asked;
+    return QProxyStyle::standardIcon(picture, option, widget);
+  }
+  mutable int asked = 0;
+};
+
+TEST(Deferred_icons, AStandardPictureIsAskedOfTheStyleWhenFirstNeeded) {
+  auto* counting = new Tcounting_style;
+  QApplication::setStyle(counting);
+  const QIcon icon = pqt::standard_icon_when_needed(QStyle::SP_MessageBoxWarning);
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(counting->asked, 0);
+  const QImage drawn = icon.pixmap(32).toImage();
+  EXPECT_EQ(counting->asked, 1);
+  (void)icon.pixmap(16);
+  EXPECT_EQ(counting->asked, 1);  // once
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+  EXPECT_TRUE(drawn == fusion->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32).toImage());
+  // Made after the style was replaced: the style of the moment it is needed.
+  const QIcon later = pqt::standard_icon_when_needed(QStyle::SP_MessageBoxWarning);
+  QApplication::setStyle("fusion");
+  EXPECT_FALSE(later.pixmap(32).isNull());
 }

@@ -88,10 +88,15 @@ TEST_F(Ttheme_icons, TheCachesAnswerAsQtsLoader) {
       {"nowhere", false},    {"nowhere-at-all", false},
       {"pix", false},        {"some-program", true},  // in the theme every theme falls back to
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(QIcon::fromTheme(c.name).isNull(), !c.found) << c.name << ": Qt's loader is the measure";
-    EXPECT_EQ(pqt::surely_not_in_theme(c.name), !c.found) << c.name;
-    EXPECT_EQ(pqt::theme_icon(c.name).isNull(), !c.found) << c.name;
+  // The platform's fallback theme as on a plain desktop, and one that no folder holds (GNOME's
+  // "gnome" where only Adwaita is installed).
+  for (const char* fallback : {"hicolor", "not-installed"}) {
+    QIcon::setFallbackThemeName(fallback);
+    for (const auto& c : cases) {
+      EXPECT_EQ(QIcon::fromTheme(c.name).isNull(), !c.found) << c.name << ": Qt's loader is the measure";
+      EXPECT_EQ(pqt::surely_not_in_theme(c.name), !c.found) << c.name << " " << fallback;
+      EXPECT_EQ(pqt::theme_icon(c.name).isNull(), !c.found) << c.name << " " << fallback;
+    }
   }
 }
 
