@@ -142,6 +142,30 @@ public:
     });
   }
 
+  // Fusion's tab widget frame is drawn once for each band of at most bar_piece rows of what the
+  // paint shows, its shape as it is and the band its clip: every pixel then gets the style's own
+  // drawing once. A page's child that repaints has the frame repainted under it (in a run, the
+  // chip's and the scope's windows several times a second), and drawn whole its upright lines and
+  // its fill went to the painting threads at every such paint.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_FrameTabWidget || !fusion_ || !option || !painter || option->rect.height() <= bar_piece ||
+        !draws_pieces_as_they_are(*painter))
+      return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const QTransform to_device = painter->deviceTransform();
+    QRegion shown(to_device.mapRect(option->rect));
+    if (const QRegion system = painter->paintEngine()->systemClip(); !system.isEmpty()) shown &= system;
+    if (painter->hasClipping()) shown &= to_device.map(painter->clipRegion());
+    const QTransform to_logical = to_device.inverted();
+    for (const QRect& part : shown)
+      in_pieces(part, false, [&](const QRect& band) {
+        painter->save();
+        painter->setClipRect(to_logical.mapRect(band), Qt::IntersectClip);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->restore();
+      });
+  }
+
   QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
     switch (picture) {
       case SP_ToolBarHorizontalExtensionButton:

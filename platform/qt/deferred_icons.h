@@ -3,8 +3,9 @@
 // a dock window's title buttons when the widget is made, decoding image
 // files at several sizes, although most of these buttons are never shown.
 // Under such a style, these pictures are made when first drawn or measured
-// instead. Under Fusion, tool bars and vertical scroll bars are drawn in
-// short pieces, so that their paint does not start Qt's painting threads.
+// instead. Under Fusion, tool bars, vertical scroll bars and tab widget frames
+// are drawn in short pieces, so that their paint does not start Qt's painting
+// threads.
 // Pixels and sizes stay the style's own; other styles are left as they are.
 
 #include <QIcon>

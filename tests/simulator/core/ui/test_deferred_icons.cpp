@@ -14,18 +14,20 @@
 #include <QStyleFactory>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 // A tool bar too long for its window (its extension button shows), a second
-// row of tool bars, one on the left, a text scrolled to its middle, and a
-// docked and a floating dock window with their title buttons.
+// row of tool bars, one on the left, a text scrolled to its middle, a docked
+// window holding tabs and a floating one, with their title buttons.
 QImage draw_window() {
   QMainWindow window;
   auto* text = new QPlainTextEdit(QString("line\n").repeated(300), &window);
@@ -38,6 +40,10 @@ QImage draw_window() {
   left->addAction("Left");
   window.addToolBar(Qt::LeftToolBarArea, left);
   auto* docked = new QDockWidget("Docked", &window);
+  auto* tabs = new QTabWidget(docked);
+  tabs->addTab(new QWidget, "First");
+  tabs->addTab(new QWidget, "Second");
+  docked->setWidget(tabs);
   window.addDockWidget(Qt::LeftDockWidgetArea, docked);
   auto* floating = new QDockWidget("Floating", &window);
   window.addDockWidget(Qt::RightDockWidgetArea, floating);
@@ -69,6 +75,41 @@ TEST(Deferred_icons, WindowsLookAsTheStyleDrawsThem) {
   ASSERT_FALSE(plain.isNull());
   EXPECT_EQ(plain.size(), deferred.size());
   EXPECT_TRUE(plain == deferred);
+}
+
+// A tab widget's paint of a part of it, as a page's child that repaints has
+// it drawn: only the part's pixels change, and they are the style's own.
+TEST(Deferred_icons, TabFramesLookAsTheStyleDrawsThemInAnyPart) {
+  const auto draw = [](const QRegion& part) {
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, "First");
+    tabs.addTab(new QWidget, "Second");
+    tabs.resize(300, 400);
+    tabs.show();  // lays the frame out
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QImage picture(tabs.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::magenta);
+    tabs.render(&picture, QPoint(), part, QWidget::DrawChildren);
+    return picture;
+  };
+  const QRect whole(0, 0, 300, 400);
+  const std::vector<QRegion> parts = {
+      QRegion(whole),
+      QRegion(0, 40, 300, 1),                                // one row
+      QRegion(0, 0, 4, 400),                                 // down the left edge
+      QRegion(0, 30, 300, 20) + QRegion(0, 350, 300, 50),    // two bands far apart
+      QRegion(0, 60, 40, 300) + QRegion(250, 100, 50, 250),  // both upright edges
+      QRegion(whole) - QRegion(20, 80, 260, 280),            // a ring
+  };
+  for (const QRegion& part : parts) {
+    QApplication::setStyle("fusion");
+    const QImage plain = draw(part);
+    pqt::defer_standard_icons();
+    const QImage deferred = draw(part);
+    EXPECT_TRUE(plain == deferred) << "part bounded by " << part.boundingRect().x() << "," << part.boundingRect().y()
+                                   << " " << part.boundingRect().width() << "x" << part.boundingRect().height();
+  }
+  QApplication::setStyle("fusion");
 }
 
 // The raster engine's painting threads, named by Qt's thread pool.
