@@ -281,7 +281,9 @@ void TfrmSecMain::CreateToolBar() {
       {"actUncomment", "format-indent-less", QStyle::SP_ArrowLeft},
       {"actCompile", "system-run", QStyle::SP_MediaPlay},
       {"actCompileprogram", "media-seek-forward", QStyle::SP_MediaSeekForward},
-      {"acnProgram", "media-flash", QStyle::SP_DriveHDIcon},
+      // Not "media-flash": GNOME's theme has its colour picture only 512 pixels wide, which
+      // every start decoded and shrank (a sixth of the start there).
+      {"acnProgram", "document-send", QStyle::SP_DriveHDIcon},
       {"acnASCII", "accessories-character-map", QStyle::SP_FileDialogInfoView},
       {"acnStrToJALCMD", "insert-text", QStyle::SP_FileDialogNewFolder},
       {"acnTerminal", "utilities-terminal", QStyle::SP_DesktopIcon},

@@ -10,9 +10,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -187,6 +191,36 @@ TEST_F(Ttool_test, AToolThatIsNotThereSaysWhatCouldNotStart) {
         << box->text.toStdString();
   }
   qputenv("PATH", path_before);
+}
+
+// Under the desktop's usual theme, each picture is one the theme holds near the bar's size: one it
+// holds only far bigger is decoded whole and shrunk at every start.
+TEST_F(Ttool_test, ToolBarPicturesOfTheDesktopsThemeAreNearTheBarsSize) {
+  const QString theme = QIcon::themeName();
+  const QStringList paths = QIcon::themeSearchPaths();
+  const auto restore = qScopeGuard([&] {
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+  });
+  // Where a desktop's platform looks (the test platform looks nowhere).
+  QStringList shared;
+  for (const QString& data : qEnvironmentVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(':'))
+    if (!data.isEmpty()) shared << data + "/icons";
+  QIcon::setThemeSearchPaths(shared);
+  QIcon::setThemeName(QStringLiteral("Adwaita"));
+  if (QIcon::fromTheme(QStringLiteral("document-new")).isNull())
+    GTEST_SKIP() << "the Adwaita icon theme is not installed";
+  start();
+  const int bar = window->ToolBar->iconSize().height();
+  for (QAction* a : window->ToolBar->actions()) {
+    if (a->isSeparator()) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    const QList<QSize> sizes = a->icon().availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    int smallest = sizes.front().height();
+    for (const QSize& s : sizes) smallest = std::min(smallest, s.height());
+    EXPECT_LE(smallest, 2 * bar);
+  }
 }
 
 TEST_F(Ttool_test, EveryToolBarButtonShowsAnImageAndAllFitTheUsualWidth) {
