@@ -155,7 +155,8 @@ public:
     const QTransform to_device = painter->deviceTransform();
     QRegion shown(to_device.mapRect(option->rect));
     if (const QRegion system = painter->paintEngine()->systemClip(); !system.isEmpty()) shown &= system;
-    if (painter->hasClipping()) shown &= to_device.map(painter->clipRegion());
+    // The clip's bounds: each band keeps the clip itself, whatever its shape.
+    if (painter->hasClipping()) shown &= to_device.mapRect(painter->clipBoundingRect()).toAlignedRect();
     const QTransform to_logical = to_device.inverted();
     for (const QRect& part : shown)
       in_pieces(part, false, [&](const QRect& band) {

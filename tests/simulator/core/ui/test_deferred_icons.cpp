@@ -9,11 +9,13 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -101,6 +103,26 @@ TEST(Deferred_icons, TabFramesLookAsTheStyleDrawsThemInAnyPart) {
       QRegion(0, 60, 40, 300) + QRegion(250, 100, 50, 250),  // both upright edges
       QRegion(whole) - QRegion(20, 80, 260, 280),            // a ring
   };
+  // And on a painter of its own, clipped to a round shape.
+  const auto draw_round = [] {
+    QStyleOptionTabWidgetFrame frame;
+    frame.rect = QRect(0, 0, 300, 400);
+    frame.palette = QApplication::palette();
+    frame.state = QStyle::State_Enabled;
+    QImage picture(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::magenta);
+    QPainter p(&picture);
+    QPainterPath round;
+    round.addEllipse(QRectF(10.5, 20.5, 280, 360));
+    p.setClipPath(round);
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p);
+    p.end();
+    return picture;
+  };
+  QApplication::setStyle("fusion");
+  const QImage plain_round = draw_round();
+  pqt::defer_standard_icons();
+  EXPECT_TRUE(plain_round == draw_round());
   for (const QRegion& part : parts) {
     QApplication::setStyle("fusion");
     const QImage plain = draw(part);
