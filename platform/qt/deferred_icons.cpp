@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace pqt {
 
@@ -87,6 +88,20 @@ void in_pieces(const QRect& whole, bool along_x, Draw draw) {
   }
 }
 
+// The pieces of `shown` (device pixels) that a shape is drawn in, each with a piece as its clip:
+// each rectangle of the region cut into pieces at most bar_piece rows tall. With a rectangle as
+// its clip the raster engine draws a line pixel by pixel and fills a rectangle without spans,
+// and a shape's upright lines and fill give it at most that many rows at a time. Empty where
+// there would be more than `most`.
+std::vector<QRect> clip_pieces(const QRegion& shown, size_t most) {
+  std::vector<QRect> pieces;
+  for (const QRect& part : shown) {
+    in_pieces(part, false, [&](const QRect& piece) { pieces.push_back(piece); });
+    if (pieces.size() > most) return {};
+  }
+  return pieces;
+}
+
 // Whether pieces drawn apart and put on `painter` as they are give its pixels
 // what drawing there directly gives: a plain painter on one-to-one pixels of
 // the raster engine (a printer or a PDF file gets the style's own drawing).
@@ -142,11 +157,11 @@ public:
     });
   }
 
-  // Fusion's tab widget frame is drawn once for each band of at most bar_piece rows of what the
-  // paint shows, its shape as it is and the band its clip: every pixel then gets the style's own
-  // drawing once. A page's child that repaints has the frame repainted under it (in a run, the
-  // chip's and the scope's windows several times a second), and drawn whole its upright lines and
-  // its fill went to the painting threads at every such paint.
+  // Fusion's tab widget frame is drawn once for each piece of what the paint shows (see
+  // clip_pieces), its shape as it is and the piece its clip: every pixel gets the style's own
+  // drawing once. Drawn whole, its upright lines and its fill went to the painting threads at
+  // each paint of a window that holds one (the chip's, the scope's) and under a page's widget
+  // that repaints.
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     if (element != PE_FrameTabWidget || !fusion_ || !option || !painter || option->rect.height() <= bar_piece ||
@@ -155,16 +170,18 @@ public:
     const QTransform to_device = painter->deviceTransform();
     QRegion shown(to_device.mapRect(option->rect));
     if (const QRegion system = painter->paintEngine()->systemClip(); !system.isEmpty()) shown &= system;
-    // The clip's bounds: each band keeps the clip itself, whatever its shape.
+    // The clip's bounds: each piece keeps the clip itself, whatever its shape.
     if (painter->hasClipping()) shown &= to_device.mapRect(painter->clipBoundingRect()).toAlignedRect();
+    // Each piece costs a whole drawing of the frame: a paint of many scattered parts is left whole.
+    const std::vector<QRect> pieces = clip_pieces(shown, 48);
+    if (pieces.empty()) return QProxyStyle::drawPrimitive(element, option, painter, widget);
     const QTransform to_logical = to_device.inverted();
-    for (const QRect& part : shown)
-      in_pieces(part, false, [&](const QRect& band) {
-        painter->save();
-        painter->setClipRect(to_logical.mapRect(band), Qt::IntersectClip);
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        painter->restore();
-      });
+    for (const QRect& piece : pieces) {
+      painter->save();
+      painter->setClipRect(to_logical.mapRect(piece), Qt::IntersectClip);
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      painter->restore();
+    }
   }
 
   QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {

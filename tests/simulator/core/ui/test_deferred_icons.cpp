@@ -66,6 +66,48 @@ QImage draw_window() {
   return both;
 }
 
+// A tab widget's paint of a part of it, as a page's child that repaints has
+// it drawn.
+QImage draw_tabs(const QRegion& part) {
+  QTabWidget tabs;
+  tabs.addTab(new QWidget, "First");
+  tabs.addTab(new QWidget, "Second");
+  tabs.resize(300, 400);
+  tabs.show();  // lays the frame out
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+  QImage picture(tabs.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::magenta);
+  tabs.render(&picture, QPoint(), part, QWidget::DrawChildren);
+  return picture;
+}
+
+// Parts as widgets of a page repaint them; with `scattered`, also parts of
+// more pieces than the frame is drawn in (drawn whole).
+std::vector<QRegion> tab_parts(bool scattered) {
+  const QRect whole(0, 0, 300, 400);
+  std::vector<QRegion> parts = {
+      QRegion(whole),
+      QRegion(0, 40, 300, 1),                                                       // one row
+      QRegion(0, 0, 4, 400),                                                        // down the left edge
+      QRegion(0, 30, 300, 20) + QRegion(0, 350, 300, 50),                           // two bands far apart
+      QRegion(0, 60, 40, 300) + QRegion(250, 100, 50, 250),                         // both upright edges
+      QRegion(whole) - QRegion(20, 80, 260, 280),                                   // a ring
+      QRegion(0, 30, 300, 10) + QRegion(0, 50, 300, 10) + QRegion(0, 70, 300, 10),  // thin rows
+  };
+  QRegion labels;  // a column of a page's labels
+  for (int y = 30; y < 390; y += 24) labels += QRegion(10, y, 120, 18);
+  parts.push_back(labels);
+  if (scattered) {
+    QRegion cells, columns;
+    for (int x = 0; x < 300; x += 30)
+      for (int y = 0; y < 400; y += 20) cells += QRegion(x, y, 10, 10);
+    for (int x = 0; x < 280; x += 4) columns += QRegion(x, 0, 1, 400);  // 70 to a row
+    parts.push_back(cells);
+    parts.push_back(columns);
+  }
+  return parts;
+}
+
 }  // namespace
 
 TEST(Deferred_icons, WindowsLookAsTheStyleDrawsThem) {
@@ -79,30 +121,8 @@ TEST(Deferred_icons, WindowsLookAsTheStyleDrawsThem) {
   EXPECT_TRUE(plain == deferred);
 }
 
-// A tab widget's paint of a part of it, as a page's child that repaints has
-// it drawn: only the part's pixels change, and they are the style's own.
+// Only the part's pixels change, and they are the style's own.
 TEST(Deferred_icons, TabFramesLookAsTheStyleDrawsThemInAnyPart) {
-  const auto draw = [](const QRegion& part) {
-    QTabWidget tabs;
-    tabs.addTab(new QWidget, "First");
-    tabs.addTab(new QWidget, "Second");
-    tabs.resize(300, 400);
-    tabs.show();  // lays the frame out
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-    QImage picture(tabs.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::magenta);
-    tabs.render(&picture, QPoint(), part, QWidget::DrawChildren);
-    return picture;
-  };
-  const QRect whole(0, 0, 300, 400);
-  const std::vector<QRegion> parts = {
-      QRegion(whole),
-      QRegion(0, 40, 300, 1),                                // one row
-      QRegion(0, 0, 4, 400),                                 // down the left edge
-      QRegion(0, 30, 300, 20) + QRegion(0, 350, 300, 50),    // two bands far apart
-      QRegion(0, 60, 40, 300) + QRegion(250, 100, 50, 250),  // both upright edges
-      QRegion(whole) - QRegion(20, 80, 260, 280),            // a ring
-  };
   // And on a painter of its own, clipped to a round shape.
   const auto draw_round = [] {
     QStyleOptionTabWidgetFrame frame;
@@ -123,11 +143,11 @@ TEST(Deferred_icons, TabFramesLookAsTheStyleDrawsThemInAnyPart) {
   const QImage plain_round = draw_round();
   pqt::defer_standard_icons();
   EXPECT_TRUE(plain_round == draw_round());
-  for (const QRegion& part : parts) {
+  for (const QRegion& part : tab_parts(true)) {
     QApplication::setStyle("fusion");
-    const QImage plain = draw(part);
+    const QImage plain = draw_tabs(part);
     pqt::defer_standard_icons();
-    const QImage deferred = draw(part);
+    const QImage deferred = draw_tabs(part);
     EXPECT_TRUE(plain == deferred) << "part bounded by " << part.boundingRect().x() << "," << part.boundingRect().y()
                                    << " " << part.boundingRect().width() << "x" << part.boundingRect().height();
   }
@@ -150,6 +170,7 @@ TEST(Deferred_icons, DrawingTheBarsStartsNoPaintingThreads) {
   QApplication::setStyle("fusion");
   pqt::defer_standard_icons();
   draw_window();
+  for (const QRegion& part : tab_parts(false)) draw_tabs(part);
   EXPECT_EQ(pooled_threads(), 0);
   QApplication::setStyle("fusion");
   draw_window();
