@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/test_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +20,19 @@ namespace {
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A program found on the path, run with `args` without a shell: its exit status, none where it
+// could not be started.
+std::optional<int> run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -37,20 +57,17 @@ TEST(Icon_cache, InheritedThemesAsTheIndexNamesThem) {
 
 // A cache made by the desktops' own tool, whole and cut short.
 TEST(Icon_cache, NamesOfACacheMadeByTheDesktopsTool) {
-  if (std::system("command -v gtk-update-icon-cache >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "gtk-update-icon-cache is not installed (scripts/setup installs it)";
-  const std::filesystem::path theme = std::filesystem::temp_directory_path() /
-                                      ("icon_cache_" + std::to_string(::getpid()));
+  const std::filesystem::path theme = test_support::unique_test_dir("icon_cache");
   std::filesystem::create_directories(theme / "16x16/actions");
   std::filesystem::create_directories(theme / "scalable/apps");
   for (const char* file : {"16x16/actions/document-new.png", "16x16/actions/edit-cut.png", "scalable/apps/calc.svg"})
     std::ofstream(theme / file) << "";
   std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=t\nDirectories=16x16/actions,scalable/apps\n\n"
                                           "[16x16/actions]\nSize=16\n\n[scalable/apps]\nSize=48\nType=Scalable\n";
-  const std::string command = "gtk-update-icon-cache -f -q '" + theme.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::optional<int> made = run({"gtk-update-icon-cache", "-f", "-q", theme.string()});
+  if (!made) GTEST_SKIP() << "gtk-update-icon-cache is not installed (scripts/setup installs it)";
+  ASSERT_EQ(*made, 0);
   const std::string bytes = read_file(theme / "icon-theme.cache");
-  std::filesystem::remove_all(theme);
 
   const base::Ticon_cache cache(bytes);
   ASSERT_TRUE(cache.readable());
