@@ -197,9 +197,10 @@ public:
         // The style looks in the icon theme first and draws its own picture where the theme has
         // none: where the theme surely has none, its own picture, asked for without the theme.
         if (surely_not_in_theme(QStringLiteral("dialog-information"))) {
+          const bool aware = QGuiApplication::desktopSettingsAware();
           QGuiApplication::setDesktopSettingsAware(false);
           QIcon own = QProxyStyle::standardIcon(picture, option, widget);
-          QGuiApplication::setDesktopSettingsAware(true);
+          QGuiApplication::setDesktopSettingsAware(aware);
           return own;
         }
         return QProxyStyle::standardIcon(picture, option, widget);
