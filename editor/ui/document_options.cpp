@@ -65,9 +65,9 @@ void ApplyGutter(QsciScintilla& e, const TGutterOptions& g) {
   // The gutter's colour and kind are set only when they change: setting either throws away the
   // control's measured fonts and laid-out lines, and this runs at every change of the line count.
   const QColor colour = pqt::to_qcolor(g.Color);
-  const long scintilla_colour = long(colour.red()) | long(colour.green()) << 8 | long(colour.blue()) << 16;
+  // The control keeps a colour as the files do, red in the low byte.
   if (e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, long(QsciScintillaBase::STYLE_LINENUMBER)) !=
-      scintilla_colour)
+      pqt::from_qcolor(colour))
     e.setMarginsBackgroundColor(colour);
   const int lines = qMax(1, e.lines());
   const bool own_texts = g.ZeroStart || g.LeadingZeros;

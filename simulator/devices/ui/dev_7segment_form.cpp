@@ -1,6 +1,7 @@
 #include "dev_7segment_form.h"
 
 #include "base/numbers.h"
+#include "qt/qt_colour.h"
 #include "dev_7segment.h"
 #include "device_forms.h"
 #include "seven_segment_display.h"
@@ -24,7 +25,6 @@ const Tcolours schemes[5] = {
 };
 constexpr int marker_pitch = 16;
 
-int32_t colour_value(const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; }
 }  // namespace
 
 TForm_dev_7SEGMENT::TForm_dev_7SEGMENT(Tdevice_7segment& device, QMdiArea& area)
@@ -103,8 +103,8 @@ void TForm_dev_7SEGMENT::apply_colors() {
   pal.setColor(QPalette::Window, c.back);
   Panel2->setPalette(pal);
   for (TShapemore* dot : points_) {
-    dot->set_pen_colour(colour_value(c.back));
-    dot->set_brush_colour(colour_value(c.back));
+    dot->set_pen_colour(pqt::from_qcolor(c.back));
+    dot->set_brush_colour(pqt::from_qcolor(c.back));
   }
 }
 
@@ -182,7 +182,7 @@ void TForm_dev_7SEGMENT::refresh() {
   const QColor on = digits_[0]->OnColor, off = digits_[0]->OffColor;
   for (int k = 0; k < 10; ++k) {
     digits_[size_t(k)]->setSegments(d->lit[size_t(k)] & 0x7F);
-    points_[size_t(k)]->set_brush_colour(colour_value(d->lit[size_t(k)] & 0x80 ? on : off));
+    points_[size_t(k)]->set_brush_colour(pqt::from_qcolor(d->lit[size_t(k)] & 0x80 ? on : off));
   }
   TForm_device::refresh();
 }

@@ -1,4 +1,5 @@
 #include "base/icon_cache.h"
+#include "base/ini.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A program found on the path, run with `args` without a shell: its exit status, none where it
 // could not be started.
@@ -67,7 +62,9 @@ TEST(Icon_cache, NamesOfACacheMadeByTheDesktopsTool) {
   const std::optional<int> made = run({"gtk-update-icon-cache", "-f", "-q", theme.string()});
   if (!made) GTEST_SKIP() << "gtk-update-icon-cache is not installed (scripts/setup installs it)";
   ASSERT_EQ(*made, 0);
-  const std::string bytes = read_file(theme / "icon-theme.cache");
+  const std::optional<std::string> read = base::read_file((theme / "icon-theme.cache").string());
+  ASSERT_TRUE(read);
+  const std::string bytes = *read;
 
   const base::Ticon_cache cache(bytes);
   ASSERT_TRUE(cache.readable());
