@@ -112,6 +112,11 @@ TForm_dev_I2Cmem::TForm_dev_I2Cmem(Tdevice_I2C_mem& device, QMdiArea& area)
     m->SetShape(sttriangle_up);
     m->move(2 + 20 * k, 18);
   }
+  label_answers = new QLabel(Tab_display);
+  label_answers->setObjectName("label_answers");
+  label_answers->setGeometry(2, 88, 350, 42);
+  label_answers->setWordWrap(true);
+  label_answers->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // Memory and Commands pages.
   for (auto [page, name] : {std::pair{Tab_memory, "lb_mem"}, std::pair{tab_codes, "lb"}}) {
     auto* l = new QVBoxLayout(page);
@@ -223,6 +228,8 @@ void TForm_dev_I2Cmem::refresh() {
   }
   if (!Edit_filnam->hasFocus() && Edit_filnam->text().toStdString() != d->file_name)
     Edit_filnam->setText(QString::fromStdString(d->file_name));
+  if (const QString answers = QString::fromStdString(d->address_text()); label_answers->text() != answers)
+    label_answers->setText(answers);
   if (shown_listing_ != d->listing) {
     shown_listing_ = d->listing;
     lb_mem->clear();
