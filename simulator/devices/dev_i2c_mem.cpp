@@ -242,14 +242,15 @@ int32_t Tdevice_I2C_mem::answer_address() const {
 }
 
 std::string Tdevice_I2C_mem::address_text() const {
-  std::string text = "Answers to 0x" + hex2(answer_address()) + " (read 0x" + hex2(answer_address() | 1) + ")";
+  std::string text = "Answers to 0x" + hex2(answer_address());
   std::string unwired;
   for (int32_t a = 0; a < 3; ++a)
     if (!pins[size_t(pin_a0 + a)].connection) unwired += (unwired.empty() ? "A" : ", A") + std::to_string(a);
-  // The data sheet asks for the address inputs on Vss or Vcc and says
-  // nothing of a level they float at.
-  if (!unwired.empty()) text += "; " + unwired + " not wired, read as 1: wire them to Ground or Vpos";
-  if (unanswered_call >= 0) text += "\nCalled at 0x" + hex2(unanswered_call & 0xFE) + ": not answered";
+  // The data sheet asks for the address inputs on Vss or Vcc and gives no
+  // level for an open one.
+  if (unwired.size() > 6) unwired = "A0-A2";
+  if (!unwired.empty()) text += " (" + unwired + " not wired: 1)";
+  if (unanswered_call >= 0) text += "; 0x" + hex2(unanswered_call & 0xFE) + " unanswered";
   return text;
 }
 

@@ -74,8 +74,9 @@ public:
 
   // The control byte of a write the chip answers to (1010 A2 A1 A0 0).
   int32_t answer_address() const;
-  // The address the chip answers to, where its A0..A2 come from, and the
-  // latest call to another address of the family that it did not answer.
+  // One line: the address the chip answers to, its address inputs that are
+  // not wired, and the latest call to another address of the family that it
+  // did not answer.
   std::string address_text() const;
   // A control byte 1010xxxx that named another chip address; -1 none since
   // the chip last answered.

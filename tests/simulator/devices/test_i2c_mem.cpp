@@ -130,8 +130,7 @@ TEST_F(I2c_memory, AddressPinsSetTheChipAddress) {
 // The window and the dump say where the chip answers, which address inputs
 // are not wired, and the latest call of the family it did not answer.
 TEST_F(I2c_memory, SaysTheAddressItAnswersToAndACallItDidNotAnswer) {
-  EXPECT_EQ(mem->address_text(),
-            "Answers to 0xAE (read 0xAF); A0, A1, A2 not wired, read as 1: wire them to Ground or Vpos");
+  EXPECT_EQ(mem->address_text(), "Answers to 0xAE (A0-A2 not wired: 1)");
   start();
   EXPECT_FALSE(write(0xA0));
   stop();
@@ -142,8 +141,10 @@ TEST_F(I2c_memory, SaysTheAddressItAnswersToAndACallItDidNotAnswer) {
                                    {"unanswered", "0xA0"}}));
   Tdriver& strap = driver(1);
   strap.set(0, 0);
-  for (int32_t a = 0; a < 3; ++a) wire(*mem, Tdevice_I2C_mem::pin_a0 + a, strap, 0);
-  EXPECT_EQ(mem->address_text(), "Answers to 0xA0 (read 0xA1)\nCalled at 0xA0: not answered");
+  for (int32_t a = 0; a < 2; ++a) wire(*mem, Tdevice_I2C_mem::pin_a0 + a, strap, 0);
+  EXPECT_EQ(mem->address_text(), "Answers to 0xA8 (A2 not wired: 1); 0xA0 unanswered");
+  wire(*mem, Tdevice_I2C_mem::pin_a0 + 2, strap, 0);
+  EXPECT_EQ(mem->address_text(), "Answers to 0xA0; 0xA0 unanswered");
   // Answered once: the old call is no longer told; what it wrote shows.
   start();
   EXPECT_TRUE(write(0xA0));
@@ -151,7 +152,7 @@ TEST_F(I2c_memory, SaysTheAddressItAnswersToAndACallItDidNotAnswer) {
   write(0x42);
   stop();
   ms(6);
-  EXPECT_EQ(mem->address_text(), "Answers to 0xA0 (read 0xA1)");
+  EXPECT_EQ(mem->address_text(), "Answers to 0xA0");
   shown.clear();
   mem->visible_state(shown);
   EXPECT_EQ(shown, (Tvisible_state{{"answers", "0xA0"},
