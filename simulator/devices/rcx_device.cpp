@@ -195,10 +195,16 @@ bool tRCX_device::execute1() {
     }
     if (--countdown_10ms <= 0 || stop_request) {
       countdown_10ms = 10;
-      for (int32_t i = 0; i < 4; ++i) sources[26][size_t(i)] = (sources[26][size_t(i)] + 1) % 32768;
+      // Each 100 ms timer counts the 10 ms steps since its own clear or set.
+      for (size_t i = 0; i < 4; ++i) {
+        sources[26][i] = (sources[26][i] + 1) % 32768;
+        if (++timer_steps[i] >= 10) {
+          timer_steps[i] = 0;
+          sources[1][i] = (sources[1][i] + 1) % 32768;
+        }
+      }
       if (--countdown_100ms <= 0) {
         countdown_100ms = 10;
-        for (int32_t i = 0; i < 4; ++i) sources[1][size_t(i)] = (sources[1][size_t(i)] + 1) % 32768;
         update_display();
       }
     }

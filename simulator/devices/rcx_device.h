@@ -153,6 +153,9 @@ public:
   bool own_single_step = false, own_loop = false;
   int32_t own_loop_countdown = 0;
   int32_t countdown_10ms = 0, countdown_100ms = 0, countdown_pwm = 0;
+  // Per timer (a row as the source table's): 10 ms steps, 0..9, since its
+  // 100 ms count last advanced.
+  std::array<int32_t, 6> timer_steps{};
   int32_t cycle_counter = 0;  // 0.2 ms cycles, 0..79
   int64_t last_refresh_ms = 0;
   uint32_t random_state = 1;
