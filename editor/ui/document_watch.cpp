@@ -35,6 +35,7 @@ TDocumentWatch::TDocumentWatch(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &TDocumentWatch::run_checks);
   connect(&files_, &QFileSystemWatcher::fileChanged, this, &TDocumentWatch::file_changed);
+  connect(&files_, &QFileSystemWatcher::directoryChanged, this, &TDocumentWatch::folder_changed);
   // Back from another program: every document looks at its file.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) return;
@@ -52,29 +53,44 @@ void TDocumentWatch::watch(const std::shared_ptr<TEditor>& doc, const QString& p
   } else {
     entries_.push_back({doc, path});
   }
-  if (!old.isEmpty() && old != path) drop_path_unless_used(old);
-  // A file that is not there cannot be watched; the focus and the save look at it instead.
-  if (!path.isEmpty() && !files_.files().contains(path) && QFileInfo::exists(path)) files_.addPath(path);
+  if (!old.isEmpty() && old != path) drop_unused();
+  rewatch(path);
+}
+
+void TDocumentWatch::rewatch(const QString& path) {
+  if (path.isEmpty()) return;
+  const QFileInfo info(path);
+  if (info.exists()) {
+    if (!files_.files().contains(path)) files_.addPath(path);
+    return;
+  }
+  // A file that is not there: its folder tells when it comes (back).
+  if (const QString folder = info.absolutePath(); !files_.directories().contains(folder) && QFileInfo(folder).isDir())
+    files_.addPath(folder);
 }
 
 void TDocumentWatch::forget(const TEditor* doc) {
   TDocumentWatch* w = the_watch();
   if (!w) return;
-  QStringList paths;
   std::erase_if(w->entries_, [&](const Tentry& e) {
     const std::shared_ptr<TEditor> d = e.doc.lock();
-    if (d && d.get() != doc) return false;
-    paths << e.path;
-    return true;
+    return !d || d.get() == doc;
   });
-  for (const QString& p : paths)
-    if (!p.isEmpty()) w->drop_path_unless_used(p);
+  w->drop_unused();
 }
 
-void TDocumentWatch::drop_path_unless_used(const QString& path) {
-  const bool used = std::any_of(entries_.begin(), entries_.end(),
-                                [&](const Tentry& e) { return e.path == path && !e.doc.expired(); });
-  if (!used && files_.files().contains(path)) files_.removePath(path);
+void TDocumentWatch::drop_unused() {
+  std::erase_if(entries_, [](const Tentry& e) { return e.doc.expired(); });
+  QStringList wanted_files, wanted_folders;
+  for (const Tentry& e : entries_) {
+    if (e.path.isEmpty()) continue;
+    if (QFileInfo::exists(e.path)) wanted_files << e.path;
+    else wanted_folders << QFileInfo(e.path).absolutePath();
+  }
+  for (const QString& f : files_.files())
+    if (!wanted_files.contains(f)) files_.removePath(f);
+  for (const QString& d : files_.directories())
+    if (!wanted_folders.contains(d)) files_.removePath(d);
 }
 
 void TDocumentWatch::check_soon(const std::shared_ptr<TEditor>& doc) {
@@ -86,6 +102,12 @@ void TDocumentWatch::file_changed(const QString& path) {
   for (const Tentry& e : entries_)
     if (e.path == path) due_.push_back(e.doc);
   // Restarted at every change: a burst of changes gives one check.
+  timer_.start(settle_ms);
+}
+
+void TDocumentWatch::folder_changed(const QString& folder) {
+  for (const Tentry& e : entries_)
+    if (!e.path.isEmpty() && QFileInfo(e.path).absolutePath() == folder) due_.push_back(e.doc);
   timer_.start(settle_ms);
 }
 
@@ -102,9 +124,8 @@ void TDocumentWatch::run_checks() {
   for (const std::shared_ptr<TEditor>& d : docs) {
     // A file replaced by a rename, or written again after a delete, is a new file to the watcher.
     for (const Tentry& e : entries_)
-      if (e.doc.lock() == d && !e.path.isEmpty() && !files_.files().contains(e.path) && QFileInfo::exists(e.path))
-        files_.addPath(e.path);
+      if (e.doc.lock() == d) rewatch(e.path);
     d->CheckDiskFile();
   }
-  std::erase_if(entries_, [](const Tentry& e) { return e.doc.expired(); });
+  drop_unused();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Watches the files of the open documents for other programs: one watcher
-// for all of them. A change, a replace by rename or a delete, the program
-// coming to the front and a document getting the focus each lead to a check
-// of that document's file (TEditor::CheckDiskFile) once things are quiet:
-// quick changes in a row give one check, and none runs under a modal window.
+// for all of them, on each file, and on the folder of a file that is not
+// there (deleted, or not written yet). A change, a replace by rename or a
+// delete, the program coming to the front and a document getting the focus
+// each lead to a check of that document's file (TEditor::CheckDiskFile) once
+// things are quiet: quick changes in a row give one check, and none runs
+// under a modal window.
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -28,8 +30,12 @@ public:
 private:
   explicit TDocumentWatch(QObject* parent);
   void file_changed(const QString& path);
+  void folder_changed(const QString& folder);
   void run_checks();
-  void drop_path_unless_used(const QString& path);
+  // The file watched while it is there, else its folder.
+  void rewatch(const QString& path);
+  // Watches no file or folder that no document needs.
+  void drop_unused();
 
   struct Tentry {
     std::weak_ptr<TEditor> doc;

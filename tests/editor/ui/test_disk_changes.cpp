@@ -363,8 +363,11 @@ TEST_F(Tdisk_test, ADeletedFileLeavesTheDocumentModified) {
   EXPECT_EQ(read(file), three_lines);
   EXPECT_FALSE(document(0)->GetModified());
   expect_no_question();
-  // Watched again: the next delete is seen too.
+  // Watched again: the next delete is seen too. The same bytes back (a checkout of the same
+  // version) leave nothing to save.
   other_program(R"(rm "$1")", {file});
   ASSERT_TRUE(test_support::wait_until([&] { return document(0)->GetModified(); }));
-  pqt::queue_button_answer(QMessageBox::No);
+  const QString copy = write("copy.jal", three_lines);
+  other_program(R"(cp "$1" "$2")", {copy, file});
+  ASSERT_TRUE(test_support::wait_until([&] { return !document(0)->GetModified(); }));
 }
