@@ -5,6 +5,7 @@
 #include "form_placement.h"
 #include "named_widgets.h"
 
+#include "base/ini.h"
 #include "qt/qt_colour.h"
 #include "logic/form_storage.h"
 #include "logic/program_folder.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QTextBlock>
@@ -472,12 +472,14 @@ void TfrmTerminal::Flash(QLabel* led) {
 bool TfrmTerminal::SaveScreen(const QString& file_name) {
   // Written beside the old capture and renamed over it: a failed write
   // (a full disk) leaves the old one whole and is reported.
-  QSaveFile f(file_name);
   const QByteArray bytes = ComTerminal->ScreenText().toLatin1();
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    const QString why = f.errorString();
-    f.cancelWriting();
-    pqt::show_error(this, windowTitle(), QStringLiteral("Cannot save the screen to \"%1\": %2").arg(file_name, why));
+  try {
+    base::write_file_atomic(QFile::encodeName(file_name).toStdString(),
+                            std::string_view(bytes.constData(), size_t(bytes.size())));
+  } catch (const base::Twrite_error& e) {
+    pqt::show_error(this, windowTitle(),
+                    QStringLiteral("Cannot save the screen to \"%1\": %2")
+                        .arg(file_name, QString::fromLocal8Bit(e.reason.c_str())));
     return false;
   }
   return true;
