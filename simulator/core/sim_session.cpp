@@ -77,6 +77,14 @@ void Tsim_session::load_simulation() {
     result.complete = false;
     result.problems.push_back(std::string("reading stopped: ") + e.what());
   }
+  refresh_circuit();
+  scope_sections_->commit_breakpoint_grid();
+  const std::vector<std::string> scope_problems = scope_sections_->load_settings(doc);
+  if (!is_new && !scope_problems.empty()) {
+    result.complete = false;
+    result.problems.insert(result.problems.end(), scope_problems.begin(), scope_problems.end());
+  }
+  scope_sections_->rebuild_header();
   read_incomplete = !result.complete;
   read_problem.clear();
   if (read_incomplete) {
@@ -87,10 +95,6 @@ void Tsim_session::load_simulation() {
     host().show_message(text);
     read_problem = text;
   }
-  refresh_circuit();
-  scope_sections_->commit_breakpoint_grid();
-  scope_sections_->load_settings(doc);
-  scope_sections_->rebuild_header();
   changed_since_read_ = false;
   if (on_file_named) on_file_named(current_file);
 }

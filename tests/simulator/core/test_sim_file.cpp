@@ -112,9 +112,10 @@ TEST_F(Sim_file, BadIndicesAreSkippedWithAMessage) {
   Tcircuit_read r = read(file);
   EXPECT_FALSE(r.complete);
   // Device 7 and pin 99 and pin -1 do not exist, device 2 is no processor,
-  // pin 6 of the power supply does not exist, speed 9 is none, device 2
-  // has no pin 9.
-  EXPECT_EQ(r.problems.size(), 7u);
+  // "x" and "-99999999999999999999" are no device and "abc" no pin, pin 6
+  // of the power supply does not exist, speed 9 is none, device 2 has no
+  // pin 9.
+  EXPECT_EQ(r.problems.size(), 10u);
   Ttest_device& d1 = test_device(1);
   Ttest_device& d2 = test_device(2);
   for (const tio_pin& p : d1.pins) {
@@ -125,6 +126,47 @@ TEST_F(Sim_file, BadIndicesAreSkippedWithAMessage) {
   // A source pin that is not a number reads as pin 0.
   EXPECT_EQ(d2.pins[1].connection, &d1.pins[0]);
   EXPECT_EQ(d2.speed, speed_fast);
+}
+
+TEST_F(Sim_file, EveryWireOrKeyTheReaderCannotTakeIsNamed) {
+  // Device 1 a processor whose pins take no wire and no link (as the base
+  // device), device 2 one whose pins take both.
+  const std::string devices = "[DEVICES]\na=2\nd1=51\np1=1,1,\nd2=50\n";
+  struct Tcase {
+    std::string sections;  // after [DEVICES], whose last key is d2
+    std::string says;      // "" for none
+  };
+  const Tcase cases[] = {
+      {"[D2]\nIO1=abc\n", "D2 IO1=abc: \"abc\" is not a device number; the pin is left unconnected"},
+      {"[D2]\nIO1=99999999999999999999\n",
+       "D2 IO1=99999999999999999999: \"99999999999999999999\" is not a device number; the pin is left unconnected"},
+      {"[D2]\nIO1=1,abc\n", "D2 IO1=1,abc: the source pin \"abc\" is not a number; pin 0 is wired"},
+      {"[D2]\nIO1=1,1,junk\n", "D2 IO1=1,1,junk: the source pin \"1,junk\" is not a number; pin 0 is wired"},
+      {"[D2]\nIO1=1\n", "D2 IO1=1: the source pin \"\" is not a number; pin 0 is wired"},
+      {"[D2]\nIO1=1,4294967296\n", "D2 IO1=1,4294967296: device 1 has no pin 4294967296"},
+      {"[D2]\nIO1=-1\n", "D2 IO1=-1: it names no variable after the device"},
+      {"[D2]\nIO1=-2147483648,x\n", "D2 IO1=-2147483648,x: device 2147483648 is not a processor"},
+      {"[D1]\nIO1=2,0\n", "D1 IO1=2,0: this pin cannot take that wire"},
+      {"[D1]\nIO1=-1,counter\n", "D1 IO1=-1,counter: this pin cannot be linked to a program variable"},
+      {"[D2]\nIO=1,1\n", "D2 IO=1,1: a circuit file holds no such key; it is not read"},
+      {"[D2]\nIO01=1,1\n", "D2 IO01=1,1: a circuit file holds no such key; it is not read"},
+      {"[D2]\nnote=wired by hand\n", "D2 note=wired by hand: a circuit file holds no such key; it is not read"},
+      {"d3=50\n", "DEVICES d3=50: the file lists 2 devices, no entry 3; it is not read"},
+      {"version=2\n", "DEVICES version=2: a circuit file holds no such key; it is not read"},
+      {"s1=fast\n", "device entry 1: its speed class s1=\"fast\" is not a number; FAST is used"},
+      {"p2=1,1,label,5,6\n",
+       "device entry 2: its parameter list p2 ends in \"6\" after its last \",\", which is not read"},
+      // What the writer writes, and what reads as it: nothing to name.
+      {"[D2]\nIO1=\nIO2=1,1\nio3=0,1\nIO4=-1,counter\nIO5= 1 , 0 \n", ""},
+      {"p2=1,1,label,5, \n[D1]\n[D3]\nIO9=1,1\n", ""},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.sections);
+    circuit().free_devices();
+    const Tcircuit_read r = read(devices + c.sections);
+    EXPECT_EQ(r.complete, c.says.empty());
+    EXPECT_EQ(r.problems, c.says.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.says});
+  }
 }
 
 TEST_F(Sim_file, EntriesThatCreateNothingKeepTheOthersConnections) {
