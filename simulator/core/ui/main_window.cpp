@@ -3,6 +3,7 @@
 #include "sim_file.h"
 #include "about_box.h"
 #include "calculator_form.h"
+#include "changed_on_disk_box.h"
 #include "circuit_overview.h"
 #include "circuit_memo.h"
 #include "doc_overview.h"
@@ -139,6 +140,9 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   };
   session_.on_file_named = [this](const std::string& f) { file_named(f); };
   session_.before_losing_changes = [this] { ask_before_losing_changes(); };
+  session_.ask_changed_on_disk = [this](bool closing) {
+    return ask_changed_on_disk(this, qs(session_.current_file), closing, [this] { return choose_save_name(); });
+  };
   run_.on_close = [this] { close(); };
   run_.on_delete = [this](int32_t i, bool restart) {
     session_.delete_device(i, restart);
