@@ -835,7 +835,7 @@ void TForm_Benchora::finish_close() {
     guarded([&] { session_.close(); });
     guarded([&] { save_settings(); });
   }
-  QCoreApplication::quit();
+  if (on_closed) on_closed();
 }
 
 void TForm_Benchora::save_settings() {

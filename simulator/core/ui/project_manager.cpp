@@ -269,6 +269,8 @@ bool Tform_include_tree::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tform_include_tree::closeEvent(QCloseEvent* event) {
+  // The program's end closes it for good; the user's close only hides it.
+  if (closing_down) return QWidget::closeEvent(event);
   event->ignore();
   hide();
   main_.project_overview_closed();
