@@ -81,7 +81,9 @@ QString program_folder() {
 }
 
 QString settings_folder() {
-  return qs(base::settings_folder(program_folder().toStdString(), "benchora", {"benchora.ini", "calculator.txt"}));
+  return qs(base::settings_folder(program_folder().toStdString(), "benchora",
+                                  {"benchora.ini", "calculator.txt", "devices.ini", "qzw_keywords.txt",
+                                   "qzw_commands.txt", "qzw_constants.txt"}));
 }
 
 TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, std::span<const Tdevice_kind> kinds)
@@ -99,6 +101,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   stop_request = true;
   scope_names_changed = true;
   app_directory = program_folder().toStdString();
+  settings_directory = settings_folder().toStdString();
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIArea");
@@ -195,6 +198,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
 
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
+  settings_directory.clear();
   set_peer_link(nullptr);
   link_endpoint_.reset();
   set_host(nullptr);
@@ -558,7 +562,7 @@ void TForm_Benchora::startup_windows_made() {
 }
 
 void TForm_Benchora::load_catalogue() {
-  catalogue_ = ::load_catalogue(app_directory + "devices.ini");
+  catalogue_ = ::load_catalogue(user_file("devices.ini"));
   if (!catalogue_.problem.empty()) host().show_message(catalogue_.problem);
   fill_catalogue_tree();
 }
