@@ -355,22 +355,20 @@ TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering)
 #endif
 
 #ifdef BENCHORA_BINARY
-TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
-  QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("other.hex"));
-  write_text(home.filePath("Benchora.hfn"), home.filePath("other.hex") + "\n");
-  Tpartner corvix;
-  QProcess benchora;
+// Benchora as a process of its own, offscreen, on `circuit`.
+void start_benchora(QProcess& benchora, const QString& circuit, bool noninteractive) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (noninteractive) env.insert("BENCHORA_NONINTERACTIVE", "1");
   benchora.setProcessEnvironment(env);
   benchora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  benchora.start(BENCHORA_BINARY, {home.filePath("blink.jss")});
-  ASSERT_TRUE(benchora.waitForStarted(5000));
-  wait_for([&] { return corvix.count(1000) > 0; }, 10000);
-  ASSERT_EQ(corvix.count(1000), 1);
-  const uint32_t simulator = corvix.got.front().wparam;
-  // The circuit is loaded at the first activation, after the hello.
-  wait_for([] { return false; }, 500);
+  benchora.start(BENCHORA_BINARY, {circuit});
+}
+
+// As the JAL environment does: links to `simulator`, has it take the
+// program named in Benchora.hfn and closes it. True when the process ended
+// with status 0.
+bool hand_over_and_close(Tpartner& corvix, uint32_t simulator, QProcess& benchora) {
   corvix.post(simulator, 1200, corvix.endpoint.handle());
   wait_for([&] { return corvix.count(1001) > 0; }, 5000);
   EXPECT_EQ(corvix.count(1001), 1);
@@ -378,8 +376,22 @@ TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
   wait_for([] { return false; }, 1500);  // the chip's reset takes half a second
   corvix.post(simulator, 1, 0);
   wait_for([&] { return benchora.state() == QProcess::NotRunning; }, 10000);
-  ASSERT_EQ(benchora.state(), QProcess::NotRunning);
-  EXPECT_EQ(benchora.exitCode(), 0);
+  return benchora.state() == QProcess::NotRunning && benchora.exitCode() == 0;
+}
+
+TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
+  QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("other.hex"));
+  write_text(home.filePath("Benchora.hfn"), home.filePath("other.hex") + "\n");
+  Tpartner corvix;
+  QProcess benchora;
+  start_benchora(benchora, home.filePath("blink.jss"), false);
+  ASSERT_TRUE(benchora.waitForStarted(5000));
+  wait_for([&] { return corvix.count(1000) > 0; }, 10000);
+  ASSERT_EQ(corvix.count(1000), 1);
+  const uint32_t simulator = corvix.got.front().wparam;
+  // The circuit is loaded at the first activation, after the hello.
+  wait_for([] { return false; }, 500);
+  ASSERT_TRUE(hand_over_and_close(corvix, simulator, benchora));
   // Closing writes the circuit: its PIC now runs the handed-over file.
   EXPECT_TRUE(read_text(home.filePath("blink.jss")).contains("other.hex"))
       << read_text(home.filePath("blink.jss")).toStdString();
@@ -406,12 +418,7 @@ TEST_F(Program_windows, ASecondBenchoraOnTheSameCircuitIsNotOverwrittenUnasked) 
     write_text(home.filePath("Benchora.hfn"), hex + "\n");
     Tpartner corvix;
     QProcess benchora;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("BENCHORA_NONINTERACTIVE", "1");
-    benchora.setProcessEnvironment(env);
-    benchora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    benchora.start(BENCHORA_BINARY, {shared});
+    start_benchora(benchora, shared, true);
     EXPECT_TRUE(benchora.waitForStarted(5000));
     uint32_t other = 0;
     wait_for(
@@ -423,14 +430,7 @@ TEST_F(Program_windows, ASecondBenchoraOnTheSameCircuitIsNotOverwrittenUnasked) 
         10000);
     EXPECT_NE(other, 0u);
     wait_for([] { return false; }, 500);  // its first activation reads the circuit
-    corvix.post(other, 1200, corvix.endpoint.handle());
-    wait_for([&] { return corvix.count(1001) > 0; }, 5000);
-    corvix.post(other, 1210, 0);
-    wait_for([] { return false; }, 1500);  // the chip's reset takes half a second
-    corvix.post(other, 1, 0);
-    wait_for([&] { return benchora.state() == QProcess::NotRunning; }, 10000);
-    EXPECT_EQ(benchora.state(), QProcess::NotRunning);
-    EXPECT_EQ(benchora.exitCode(), 0);
+    EXPECT_TRUE(hand_over_and_close(corvix, other, benchora));
     const QString theirs = read_text(shared);
     EXPECT_TRUE(theirs.contains(QFileInfo(hex).fileName())) << theirs.toStdString();
     return theirs;
