@@ -1,5 +1,6 @@
 #include "run_circuit.h"
 
+#include "base/settings_folder.h"
 #include "dev_byte_ledbar.h"
 #include "device_factory.h"
 #include "host.h"
@@ -88,6 +89,8 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   Trecording_host recorder;
   set_host(&recorder);
   app_directory = program_folder;
+  // Only read here: nothing is made or seeded.
+  settings_directory = base::settings_folder_path(program_folder, "benchora");
   Tcircuit& c = circuit();
   c.free_devices();
   Trun_control run(c);
@@ -102,6 +105,7 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   session.load_simulation();
   auto finish = [&](int status) {
     c.free_devices();
+    settings_directory.clear();
     set_host(nullptr);
     return status;
   };

@@ -3,6 +3,7 @@
 #include "guarded.h"
 #include "host.h"
 #include "qt/program_module.h"
+#include "sim_values.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -182,6 +183,8 @@ bool Tform_calculator::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tform_calculator::closeEvent(QCloseEvent* event) {
+  // The program's end closes it for good; the user's close only hides it.
+  if (closing_down) return QWidget::closeEvent(event);
   event->ignore();
   hide();
   if (on_closed) on_closed();

@@ -3,6 +3,7 @@
 #include "sim_file.h"
 #include "about_box.h"
 #include "calculator_form.h"
+#include "changed_on_disk_box.h"
 #include "circuit_overview.h"
 #include "circuit_memo.h"
 #include "doc_overview.h"
@@ -80,7 +81,9 @@ QString program_folder() {
 }
 
 QString settings_folder() {
-  return qs(base::settings_folder(program_folder().toStdString(), "benchora", {"benchora.ini", "calculator.txt"}));
+  return qs(base::settings_folder(program_folder().toStdString(), "benchora",
+                                  {"benchora.ini", "calculator.txt", "devices.ini", "qzw_keywords.txt",
+                                   "qzw_commands.txt", "qzw_constants.txt"}));
 }
 
 TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, std::span<const Tdevice_kind> kinds)
@@ -98,6 +101,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   stop_request = true;
   scope_names_changed = true;
   app_directory = program_folder().toStdString();
+  settings_directory = settings_folder().toStdString();
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIArea");
@@ -139,6 +143,9 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   };
   session_.on_file_named = [this](const std::string& f) { file_named(f); };
   session_.before_losing_changes = [this] { ask_before_losing_changes(); };
+  session_.ask_changed_on_disk = [this](bool closing) {
+    return ask_changed_on_disk(this, qs(session_.current_file), closing, [this] { return choose_save_name(); });
+  };
   run_.on_close = [this] { close(); };
   run_.on_delete = [this](int32_t i, bool restart) {
     session_.delete_device(i, restart);
@@ -191,6 +198,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
 
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
+  settings_directory.clear();
   set_peer_link(nullptr);
   link_endpoint_.reset();
   set_host(nullptr);
@@ -554,7 +562,7 @@ void TForm_Benchora::startup_windows_made() {
 }
 
 void TForm_Benchora::load_catalogue() {
-  catalogue_ = ::load_catalogue(app_directory + "devices.ini");
+  catalogue_ = ::load_catalogue(user_file("devices.ini"));
   if (!catalogue_.problem.empty()) host().show_message(catalogue_.problem);
   fill_catalogue_tree();
 }
@@ -831,7 +839,7 @@ void TForm_Benchora::finish_close() {
     guarded([&] { session_.close(); });
     guarded([&] { save_settings(); });
   }
-  QCoreApplication::quit();
+  if (on_closed) on_closed();
 }
 
 void TForm_Benchora::save_settings() {

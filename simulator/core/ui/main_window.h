@@ -106,6 +106,9 @@ public:
 
   Trun_control& run_control() { return run_; }
   Tsim_session& session() { return session_; }
+  // Called once the close has written the files: the program ends its
+  // event loop there.
+  std::function<void()> on_closed;
   Tscope& scope() { return scope_; }
   const Tprogram_settings& settings() const { return settings_; }
   const Tdevice_catalogue& catalogue() const { return catalogue_; }

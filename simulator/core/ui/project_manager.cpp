@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "main_window.h"
 #include "pin_levels.h"
+#include "settings_file.h"
 #include "qt/message_box.h"
 #include "qt_host.h"
 
@@ -243,14 +244,17 @@ void Tform_include_tree::catalogue_selection_changed(QTreeWidgetItem* current) {
   // Entry names come from the catalogue file: one with a folder step would
   // put its note outside the program folder, so it has none.
   if (current->text(0).contains('/')) return;
-  note_file_ = qs(app_directory) + current->text(0) + ".txt";
+  // Written among the user's files; read from there, or from the program
+  // folder while the user has written none.
+  note_file_ = qs(user_directory()) + current->text(0) + ".txt";
+  const std::string shown_note = user_file(current->text(0).toStdString() + ".txt");
   std::string error;
-  if (const auto note = base::read_file(note_file_.toStdString(), &error)) {
+  if (const auto note = base::read_file(shown_note, &error)) {
     QString text = QString::fromUtf8(note->data(), qsizetype(note->size()));
     if (text.endsWith('\n')) text.chop(1);
     Memo1->setPlainText(text);
-  } else if (QFileInfo::exists(note_file_)) {
-    host().show_message("The note \"" + note_file_.toStdString() + "\" could not be read:\n" + error);
+  } else if (QFileInfo::exists(qs(shown_note))) {
+    host().show_message("The note \"" + shown_note + "\" could not be read:\n" + error);
   }
   Memo1->document()->setModified(false);
 }
@@ -269,6 +273,8 @@ bool Tform_include_tree::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tform_include_tree::closeEvent(QCloseEvent* event) {
+  // The program's end closes it for good; the user's close only hides it.
+  if (closing_down) return QWidget::closeEvent(event);
   event->ignore();
   hide();
   main_.project_overview_closed();

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -721,6 +722,53 @@ TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_TRUE(window->close());
 }
+
+#ifdef BENCHORA_DRIVEN
+// The program as a user runs it, its calculator shown with a line in it:
+// File > Exit, SIGTERM and SIGINT each end the process, every time, and
+// the calculator's text is in "calculator.txt" afterwards.
+TEST_F(Main_window, EveryCloseEndsTheProgramAndKeepsTheCalculatorsText) {
+  const QString calculator = home.filePath("calculator.txt");
+  struct Tcase {
+    const char* how;
+    int signal;
+  };
+  const Tcase cases[] = {{"exit", 0}, {"term", SIGTERM}, {"int", SIGINT}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Tcase& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + " " + std::to_string(round));
+      QFile::remove(calculator);
+      QProcess program;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("BENCHORA_DRIVEN_CLOSE", c.how);
+      program.setProcessEnvironment(env);
+      program.setProcessChannelMode(QProcess::SeparateChannels);
+      program.start(BENCHORA_DRIVEN, {home.filePath("blink.jss")});
+      ASSERT_TRUE(program.waitForStarted(5000));
+      bool up = false;
+      test_support::wait_until(
+          [&] {
+            up = up || program.readAllStandardOutput().contains("up");
+            return up || program.state() != QProcess::Running;
+          },
+          20000);
+      ASSERT_TRUE(up) << program.readAllStandardError().toStdString();
+      if (c.signal) ::kill(pid_t(program.processId()), c.signal);
+      const bool ended = program.waitForFinished(10000);
+      if (!ended) {
+        program.kill();
+        program.waitForFinished(2000);
+      }
+      EXPECT_TRUE(ended) << "still running after the close";
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+      EXPECT_NE(read(calculator).find("\n20000000\n0\n5\n1\na+b =\n"), std::string::npos) << read(calculator);
+      EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+    }
+  }
+}
+#endif
 
 TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
   start({}, false);
