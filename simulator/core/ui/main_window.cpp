@@ -7,6 +7,7 @@
 #include "circuit_memo.h"
 #include "doc_overview.h"
 #include "msg_glob.h"
+#include "new_device_window.h"
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
@@ -91,7 +92,6 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
   set_host(&host_);
   install_pickers();
-  pqt::keep_modal_windows_uncovered();
 
   simulation_frequency = 100000;
   simulation_dt = 1.0 / 100000;
@@ -578,6 +578,12 @@ bool TForm_Benchora::create_device(int32_t type) {
   if (created && circuit().pic_count > before) update_pic_buttons();
   if (created) update_processor_buttons();
   return created;
+}
+
+void TForm_Benchora::insert_device(int32_t type) {
+  const bool created = create_device(type);
+  refresh_circuit();
+  if (created) guarded([&] { place_new_device_window(*this, *circuit().devices[size_t(circuit().device_count)]); });
 }
 
 void TForm_Benchora::refresh_circuit() {

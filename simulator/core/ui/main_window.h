@@ -82,6 +82,7 @@ public:
   void set_calculator(Tform_calculator* form);
   // The scope window, which the first start places beside this one.
   void set_scope_window(QWidget* form) { scope_window_ = form; }
+  QWidget* scope_window() const { return scope_window_; }
   Tform_include_tree* project_manager() const { return project_manager_; }
 
   // The link to the partner programs and its endpoint. The endpoint is made
@@ -119,6 +120,8 @@ public:
   void select_tab_of_device(int32_t index);
   void request_delete_device(int32_t index);
   bool create_device(int32_t type);
+  // Insert: the new device joins the circuit, its window where it is seen.
+  void insert_device(int32_t type);
   void refresh_circuit();
   void open_file(const QString& name);
 
