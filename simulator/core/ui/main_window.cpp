@@ -958,7 +958,19 @@ void TForm_Benchora::link_message(const pqt::Tlink_message& m) {
   guarded([&] { link_.handle(m.lparam, m.wparam); });
 }
 
-bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait) {
+bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait, const std::string& setting) {
+  const std::string where = " The program is set in " + setting + ".";
+  if (program.trimmed().isEmpty()) {
+    host().show_message("No program to start is set." + where);
+    return false;
+  }
+  // A name without a folder is looked for on the PATH.
+  const bool exists = program.contains('/') ? QFileInfo(program).isFile()
+                                            : !QStandardPaths::findExecutable(program.trimmed()).isEmpty();
+  if (!exists) {
+    host().show_message("Could not start \"" + program.toStdString() + "\": there is no such program." + where);
+    return false;
+  }
   ExecFile1.CommandLine = program;
   ExecFile1.Parameters = parameters;
   ExecFile1.Wait = wait;
@@ -967,7 +979,7 @@ bool TForm_Benchora::launch(const QString& program, const QString& parameters, b
   if (ExecFile1.Execute()) return true;
   const QString reason = ExecFile1.error_text();
   host().show_message("Could not start \"" + program.toStdString() + "\"" +
-                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()));
+                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()) + "." + where);
   return false;
 }
 
@@ -988,7 +1000,8 @@ void TForm_Benchora::sb_CorvixClick() {
     // written as three).
     QString argument = qs(hex);
     if (!argument.isEmpty()) argument = "\"" + argument.replace("\"", "\"\"\"") + "\"";
-    launch(qs(program_to_start(p.Edit_Corvix)), argument, false);
+    launch(qs(program_to_start(p.Edit_Corvix)), argument, false,
+           "File > Settings General ..., page \"Corvix\", field \"Corvix (including full path)\"");
   });
 }
 
@@ -1018,7 +1031,8 @@ void TForm_Benchora::sb_BricxCCClick() {
     const Tpreferences p = preferences();
     // A name relative to the program folder means that folder, as for the
     // other programs, whatever folder this program was started in.
-    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false);
+    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false,
+           "File > Settings General ..., page \"RCX\", field \"BricxCC (including full path)\"");
   });
 }
 
@@ -1028,7 +1042,8 @@ void TForm_Benchora::Reset1Click() {
     const bool wait = p.cb_wait_until_runned;
     showMinimized();
     // Parameters keep their case: file names here are case-sensitive.
-    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait);
+    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait,
+           "the key \"Edit_progrun\" of the section \"Programmer\" in " + settings_path().toStdString());
     showNormal();
     activateWindow();
     raise();

@@ -194,8 +194,10 @@ private:
   void ask_before_losing_changes();
   void build_link();
   void link_message(const pqt::Tlink_message& m);
-  // Starts a program through the launcher; a failed start is reported.
-  bool launch(const QString& program, const QString& parameters, bool wait);
+  // Starts a program through the launcher. A failed start is reported, and
+  // an empty or missing program too, with `setting`, the place where the
+  // program is set.
+  bool launch(const QString& program, const QString& parameters, bool wait, const std::string& setting);
   // Runs a slot's work; anything thrown is reported, never passed to Qt.
   void guarded(const std::function<void()>& work);
 
