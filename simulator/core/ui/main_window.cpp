@@ -580,6 +580,8 @@ bool TForm_Benchora::create_device(int32_t type) {
   return created;
 }
 
+void TForm_Benchora::add_log_line(const QString& line) { Memo1->appendPlainText(line); }
+
 void TForm_Benchora::insert_device(int32_t type) {
   const bool created = create_device(type);
   refresh_circuit();

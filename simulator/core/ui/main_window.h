@@ -119,6 +119,8 @@ public:
   void device_window_activated(QWidget* window);
   void select_tab_of_device(int32_t index);
   void request_delete_device(int32_t index);
+  // A line in the link log of the right-hand panel.
+  void add_log_line(const QString& line);
   bool create_device(int32_t type);
   // Insert: the new device joins the circuit, its window where it is seen.
   void insert_device(int32_t type);
