@@ -19,15 +19,22 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+# Waits up to 20 seconds until FILE is there and not empty while PROCESS
+# runs; false when it is not.
+wait_for_file() {
+  tries=0
+  while [ ! -s "$1" ] && kill -0 "$2" 2>/dev/null && [ $tries -lt 200 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  [ -s "$1" ]
+}
+# The last lines of a log, on one line.
+last_lines() { tail -n 3 "$1" | tr '\n' ' '; }
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
 server=$!
-tries=0
-while [ ! -s "$dir/display" ] && kill -0 "$server" 2>/dev/null && [ $tries -lt 100 ]; do
-  sleep 0.1
-  tries=$((tries + 1))
-done
-if [ ! -s "$dir/display" ]; then
-  echo "no X server could start: the test in real windows is skipped ($(tail -n 3 "$dir/server.log" | tr '\n' ' '))"
+if ! wait_for_file "$dir/display" "$server"; then
+  echo "no X server could start: the test in real windows is skipped ($(last_lines "$dir/server.log"))"
   exit 77
 fi
 DISPLAY=":$(head -n 1 "$dir/display")"
@@ -37,19 +44,15 @@ QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
 if command -v openbox >/dev/null 2>&1; then
   # Its own defaults, not a user's settings; the command waits for it.
-  XDG_CONFIG_HOME="$dir" HOME="$dir" openbox --sm-disable --startup "touch $dir/managing" >"$dir/manager.log" 2>&1 &
+  XDG_CONFIG_HOME="$dir" HOME="$dir" openbox --sm-disable --startup "sh -c 'echo up >$dir/managing'" \
+    >"$dir/manager.log" 2>&1 &
   manager=$!
   # Windows mapped before it has started may never be managed.
-  tries=0
-  while [ ! -e "$dir/managing" ] && kill -0 "$manager" 2>/dev/null && [ $tries -lt 200 ]; do
-    sleep 0.1
-    tries=$((tries + 1))
-  done
-  if [ -e "$dir/managing" ]; then
+  if wait_for_file "$dir/managing" "$manager"; then
     STACKING=openbox
     export STACKING
   else
-    echo "openbox did not start: the stacking by a window manager is not checked ($(tail -n 3 "$dir/manager.log" | tr '\n' ' '))"
+    echo "openbox did not start: the stacking by a window manager is not checked ($(last_lines "$dir/manager.log"))"
   fi
 fi
 "$@"

@@ -1,4 +1,5 @@
 #include "support/user_folders.h"
+#include "support/benchora_home.h"
 #include "support/find_window.h"
 #include "support/hostile_fixtures.h"
 #include "circuit.h"
@@ -52,12 +53,7 @@ class Main_window : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
-    qputenv("BENCHORA_LINK_DIR", home.filePath("link").toLocal8Bit());
-    QDir(home.path()).mkpath("examples");
-    QFile::copy(DEVICES_INI, home.filePath("devices.ini"));
-    QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));
-    QFile::copy(EXAMPLES_DIR "/blink628.jss", home.filePath("blink.jss"));
+    test_support::make_benchora_home(home);
     closing_down = false;
   }
   void TearDown() override {

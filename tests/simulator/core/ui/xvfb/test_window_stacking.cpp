@@ -9,6 +9,7 @@
 #include "project_manager.h"
 #include "sim_values.h"
 #include "startup_windows.h"
+#include "support/benchora_home.h"
 #include "support/find_window.h"
 #include "support/modal_answer.h"
 
@@ -37,12 +38,7 @@ protected:
       GTEST_SKIP() << "needs an X server: tests/support/xvfb_run.sh runs this test on one of its own";
     ASSERT_TRUE(x.usable());
     ASSERT_TRUE(home.isValid());
-    qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
-    qputenv("BENCHORA_LINK_DIR", home.filePath("link").toLocal8Bit());
-    QDir(home.path()).mkpath("examples");
-    QFile::copy(DEVICES_INI, home.filePath("devices.ini"));
-    QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));
-    QFile::copy(EXAMPLES_DIR "/blink628.jss", home.filePath("blink.jss"));
+    test_support::make_benchora_home(home);
     closing_down = false;
     manager = qgetenv("STACKING") == "openbox";
     // The window manager has taken the screen before the first window maps.
