@@ -200,6 +200,12 @@ public:
   std::array<std::array<int16_t, graph_max_width + 2>, 4> graph_y{};
   int32_t graph_page = -1;  // page whose values the columns hold
   int32_t graph_restarts = 0;
+  // The graphs' size in pixels, which sets the traces' height; the graph
+  // starts again at its left.
+  void set_graph_size(int32_t width, int32_t height);
+  // The row around which trace 0..3 of the graph of page 1 (Motors) or 2
+  // (Sensors) moves, for the label that names it.
+  int32_t graph_trace_middle(int32_t page, int32_t trace) const;
 
   // Tdevice / tMCU_device.
   void presets_to_file(std::vector<std::string>& list) override;

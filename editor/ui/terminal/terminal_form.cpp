@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSerialPortInfo>
+#include <QShortcutEvent>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -268,7 +269,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   btnTerminal = button("btnTerminal", "&Terminal..");
   btnFont = button("btnFont", "&Font..");
   btnSave = button("btnSave", "&Save");
-  btnClear = button("btnClear", "&Clear");
+  // Alt+C is Connect's alone.
+  btnClear = button("btnClear", "C&lear");
   layout->addLayout(buttons);
 
   auto* status = new QHBoxLayout;
@@ -311,6 +313,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   cmboCntrl = new TColorButton(ascii);
   cmboCntrl->setObjectName(QStringLiteral("cmboCntrl"));
   cmboCntrl->SetColorValue(clLime);
+  // No default button: Return belongs to the terminal, never to the colour.
+  cmboCntrl->setAutoDefault(false);
   al->addWidget(cmboCntrl, 0, 2);
   cbSendLF = new QCheckBox(QStringLiteral("Send line feeds with carriage return"), ascii);
   cbSendLF->setObjectName(QStringLiteral("cbSendLF"));
@@ -334,6 +338,7 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   set_led(ledConn, Qt::red, false);
 
   connect(btnConnect, &QPushButton::clicked, this, &TfrmTerminal::ConnectClick);
+  btnConnect->installEventFilter(this);
   connect(btnSettings, &QPushButton::clicked, this, &TfrmTerminal::SerialSettingsClick);
   connect(btnTerminal, &QPushButton::clicked, this, &TfrmTerminal::TerminalSettingsClick);
   connect(btnFont, &QPushButton::clicked, this, [this] {
@@ -582,6 +587,17 @@ void TfrmTerminal::TerminalSettingsClick() {
   cbSendLF->setChecked(ComTerminal->SendLF);
   cbWrapLines->setChecked(ComTerminal->WrapLines);
   cbAppendLF->setChecked(ComTerminal->AppendLF);
+}
+
+bool TfrmTerminal::eventFilter(QObject* watched, QEvent* event) {
+  // Alt+C connects at once, not after a button's pressed look: the keys
+  // typed right after it go out through the open port.
+  if (watched == btnConnect && event->type() == QEvent::Shortcut && btnConnect->isEnabled() &&
+      !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+    btnConnect->click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmTerminal::closeEvent(QCloseEvent* e) {

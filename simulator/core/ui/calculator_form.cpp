@@ -34,8 +34,7 @@ Iexpression_engine* engine_from_module(double* const* variables, std::string* pr
 
 }  // namespace
 
-Tform_calculator::Tform_calculator(const QString& file, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), file_(file) {
+Tform_calculator::Tform_calculator(const QString& file, QWidget* parent) : QWidget(parent, Qt::Tool), file_(file) {
   // Where no evaluator is linked in.
   if (!expression_engine_maker()) set_expression_engine_maker(&engine_from_module);
   setObjectName("form_calculator");

@@ -8,6 +8,7 @@
 #include "circuit_memo.h"
 #include "doc_overview.h"
 #include "msg_glob.h"
+#include "new_device_window.h"
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
@@ -94,7 +95,6 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
   set_host(&host_);
   install_pickers();
-  pqt::keep_modal_windows_uncovered();
 
   simulation_frequency = 100000;
   simulation_dt = 1.0 / 100000;
@@ -588,6 +588,14 @@ bool TForm_Benchora::create_device(int32_t type) {
   return created;
 }
 
+void TForm_Benchora::add_log_line(const QString& line) { Memo1->appendPlainText(line); }
+
+void TForm_Benchora::insert_device(int32_t type) {
+  const bool created = create_device(type);
+  refresh_circuit();
+  if (created) guarded([&] { place_new_device_window(*this, *circuit().devices[size_t(circuit().device_count)]); });
+}
+
 void TForm_Benchora::refresh_circuit() {
   guarded([&] { session_.refresh_circuit(); });
 }
@@ -960,7 +968,19 @@ void TForm_Benchora::link_message(const pqt::Tlink_message& m) {
   guarded([&] { link_.handle(m.lparam, m.wparam); });
 }
 
-bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait) {
+bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait, const std::string& setting) {
+  const std::string where = " The program is set in " + setting + ".";
+  if (program.trimmed().isEmpty()) {
+    host().show_message("No program to start is set." + where);
+    return false;
+  }
+  // A name without a folder is looked for on the PATH.
+  const bool exists = program.contains('/') ? QFileInfo(program).isFile()
+                                            : !QStandardPaths::findExecutable(program.trimmed()).isEmpty();
+  if (!exists) {
+    host().show_message("Could not start \"" + program.toStdString() + "\": there is no such program." + where);
+    return false;
+  }
   ExecFile1.CommandLine = program;
   ExecFile1.Parameters = parameters;
   ExecFile1.Wait = wait;
@@ -969,7 +989,7 @@ bool TForm_Benchora::launch(const QString& program, const QString& parameters, b
   if (ExecFile1.Execute()) return true;
   const QString reason = ExecFile1.error_text();
   host().show_message("Could not start \"" + program.toStdString() + "\"" +
-                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()));
+                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()) + "." + where);
   return false;
 }
 
@@ -990,7 +1010,8 @@ void TForm_Benchora::sb_CorvixClick() {
     // written as three).
     QString argument = qs(hex);
     if (!argument.isEmpty()) argument = "\"" + argument.replace("\"", "\"\"\"") + "\"";
-    launch(qs(program_to_start(p.Edit_Corvix)), argument, false);
+    launch(qs(program_to_start(p.Edit_Corvix)), argument, false,
+           "File > Settings General ..., page \"Corvix\", field \"Corvix (including full path)\"");
   });
 }
 
@@ -1020,7 +1041,8 @@ void TForm_Benchora::sb_BricxCCClick() {
     const Tpreferences p = preferences();
     // A name relative to the program folder means that folder, as for the
     // other programs, whatever folder this program was started in.
-    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false);
+    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false,
+           "File > Settings General ..., page \"RCX\", field \"BricxCC (including full path)\"");
   });
 }
 
@@ -1030,7 +1052,8 @@ void TForm_Benchora::Reset1Click() {
     const bool wait = p.cb_wait_until_runned;
     showMinimized();
     // Parameters keep their case: file names here are case-sensitive.
-    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait);
+    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait,
+           "the key \"Edit_progrun\" of the section \"Programmer\" in " + settings_path().toStdString());
     showNormal();
     activateWindow();
     raise();

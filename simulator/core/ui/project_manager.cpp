@@ -157,15 +157,6 @@ void Tform_include_tree::add_or_select(const std::string& entry) {
   lb_mainfiles->setCurrentRow(lb_mainfiles->count() - 1);
 }
 
-void Tform_include_tree::set_stay_on_top(bool on) {
-  // A docked window is part of the main window: nothing to keep on top.
-  if (windowFlags() & Qt::Tool) {
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) show();
-  }
-}
-
 void Tform_include_tree::set_short_names(bool on) {
   pagecontrol->setTabText(2, on ? "Avail" : "Available");
   pagecontrol->setTabText(1, on ? "Exe" : "Execute");
@@ -217,8 +208,7 @@ void Tform_include_tree::insert_selected() {
   for (const auto& [entry, value] : main_.catalogue().type_definitions) {
     if (!base::same_text_nocase(entry, name)) continue;
     if (value.empty()) return;
-    main_.create_device(int32_t(base::str_to_int32_def(value, 0)));
-    main_.refresh_circuit();
+    main_.insert_device(int32_t(base::str_to_int32_def(value, 0)));
     return;
   }
 }

@@ -1,4 +1,5 @@
 #include "support/user_folders.h"
+#include "support/benchora_home.h"
 #include "support/find_window.h"
 #include "support/hostile_fixtures.h"
 #include "circuit.h"
@@ -31,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -52,12 +54,7 @@ class Main_window : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
-    qputenv("BENCHORA_LINK_DIR", home.filePath("link").toLocal8Bit());
-    QDir(home.path()).mkpath("examples");
-    QFile::copy(DEVICES_INI, home.filePath("devices.ini"));
-    QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));
-    QFile::copy(EXAMPLES_DIR "/blink628.jss", home.filePath("blink.jss"));
+    test_support::make_benchora_home(home);
     closing_down = false;
   }
   void TearDown() override {
@@ -517,25 +514,34 @@ TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
 }
 
-TEST_F(Main_window, TheScopeStaysOnTopButNeverCoversAModalBox) {
+TEST_F(Main_window, TheScopeAndTheCalculatorAreToolWindowsOfTheMainWindowOnly) {
   start({home.filePath("blink.jss")});
+  for (const char* name : {"Form_scope", "form_calculator"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = find_window(name);
+    ASSERT_NE(w, nullptr);
+    // Above the main window, which the desktop keeps them over; never above
+    // every program's windows (tests/simulator/core/ui/xvfb: with a window
+    // manager).
+    EXPECT_TRUE(w->windowFlags() & Qt::Tool);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->parentWidget(), window.get());
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), window->windowHandle());
+  }
+  // A box of the program shows with the scope where it was.
   QWidget* scope = find_window("Form_scope");
-  ASSERT_NE(scope, nullptr);
-  ASSERT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
   const QRect placed = scope->geometry();
   test_support::Tinteractive_scope interactive;
-  bool on_top_meanwhile = true, shown_meanwhile = false;
+  bool shown_meanwhile = false;
   auto about = test_support::answer_modal("AboutBox", [&](QWidget* box) {
-    on_top_meanwhile = scope->windowFlags() & Qt::WindowStaysOnTopHint;
     shown_meanwhile = scope->isVisible();
     test_support::press_text(box, "OK");
   });
   window->AboutClick();
   EXPECT_TRUE(about->answered);
-  EXPECT_FALSE(on_top_meanwhile);
   EXPECT_TRUE(shown_meanwhile);
-  EXPECT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(scope->isVisible());
   EXPECT_EQ(scope->geometry(), placed);
 }
 

@@ -155,11 +155,12 @@ TEST_F(Program_windows, JalEnvironmentLinksHandsAHexFileOverAndUnlinks) {
   wait_for([&] { return pic->hex_file == home.filePath("other.hex").toStdString(); }, 3000);
   EXPECT_EQ(pic->hex_file, home.filePath("other.hex").toStdString());
 
-  // "JAL" while linked: the hex file goes beside the configured program.
+  // "JAL" while linked: the hex file goes beside the configured program,
+  // Quillbay beside this program by default.
   corvix.got.clear();
   window->sb_CorvixClick();
   wait_for([&] { return corvix.count(1006) > 0; }, 2000);
-  EXPECT_EQ(read_text(home.filePath("Corvix.hfn")), home.filePath("other.hex") + "\n");
+  EXPECT_EQ(read_text(home.filePath("quillbay.hfn")), home.filePath("other.hex") + "\n");
   EXPECT_EQ(corvix.count(1006), 1);
 
   // Releasing "PIC" says goodbye; the button follows the partner's 1202.
@@ -174,7 +175,7 @@ TEST_F(Program_windows, JalEnvironmentLinksHandsAHexFileOverAndUnlinks) {
 }
 
 TEST_F(Program_windows, PressingPicWithoutARunningPartnerStartsItAndSaysHelloTwice) {
-  write_script(home.filePath("Corvix"), home.filePath("corvix_args"));
+  write_script(home.filePath("quillbay"), home.filePath("corvix_args"));
   Tpartner listener;
   start({home.filePath("blink.jss")});
   const uint32_t own = window->link_endpoint()->handle();
@@ -1017,6 +1018,38 @@ TEST_F(Program_windows, ResetRunsThePcProgramWithItsParametersAndWaits) {
   testing::internal::CaptureStderr();
   window->Reset1Click();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("MESSAGE: Could not start"), std::string::npos);
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, JalStartsQuillbayBesideAndAProgramNotThereNamesItsSetting) {
+  write_script(home.filePath("quillbay"), home.filePath("quillbay_args"));
+  start({home.filePath("blink.jss")});
+  QLineEdit* program = find_window<Tform_preferences>("form_preferences")->findChild<QLineEdit*>("Edit_Corvix");
+  // The JAL environment that compiles and hands hex files over is Quillbay.
+  EXPECT_EQ(program->text(), "quillbay");
+  window->sb_CorvixClick();
+  wait_for([&] { return QFile::exists(home.filePath("quillbay_args")); }, 3000);
+  EXPECT_EQ(read_text(home.filePath("quillbay_args")), home.filePath("examples/blink628.hex") + "\n");
+
+  const std::string setting =
+      " The program is set in File > Settings General ..., page \"Corvix\", field \"Corvix (including full path)\".";
+  const struct {
+    const char* program;
+    std::string message;
+  } cases[] = {
+      {"", "No program to start is set." + setting},
+      {"  ", "No program to start is set." + setting},
+      {"tools/jal-ide",
+       "Could not start \"" + home.filePath("tools/jal-ide").toStdString() + "\": there is no such program." + setting},
+      {"no-such-jal-ide", "Could not start \"no-such-jal-ide\": there is no such program." + setting},
+  };
+  for (const auto& c : cases) {
+    program->setText(c.program);
+    testing::internal::CaptureStderr();
+    window->sb_CorvixClick();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("MESSAGE: " + c.message), std::string::npos) << said;
+  }
   EXPECT_TRUE(window->close());
 }
 
