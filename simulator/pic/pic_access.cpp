@@ -146,7 +146,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
     case Tsfr::t1con:
       timer1.sync();
       r = v;
-      timer1.t1con_written();
+      timer1.t1con_written(old);
       return;
     case Tsfr::tmr2: timer2.write(value); return;
     case Tsfr::t2con:
