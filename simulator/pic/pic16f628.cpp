@@ -186,7 +186,8 @@ bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
   // MCLR, and RA2 while it gives the voltage reference.
   if (n == 5 || (n == 2 && regs[loc_VRCON] >= 0xC0)) return true;
   if (!((regs[port_a ? loc_TRISA : loc_TRISB] >> bit) & 1)) {
-    // An open-drain output at 1 shows the net, not the latch.
+    // An open-drain output: the pin shows the net (the chip lets go of it
+    // at 1), not the latch.
     if (port_a && ((open_drain_mask[0] >> bit) & 1)) return false;
     latch = &regs[port_a ? loc_PORTA : loc_PORTB];
   }

@@ -344,7 +344,8 @@ bool tPIC_16F877::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
   bit = n % 8;
   latch = nullptr;
   if (!((regs[size_t(loc_TRISA + port)] >> bit) & 1)) {
-    // An open-drain output at 1 shows the net, not the latch.
+    // An open-drain output: the pin shows the net (the chip lets go of it
+    // at 1), not the latch.
     if ((open_drain_mask[size_t(port)] >> bit) & 1) return false;
     latch = &regs[size_t(loc_PORTA + port)];
   }
