@@ -16,23 +16,6 @@
 
         include "chip.inc"
 
-        ; EEADR and EEDATA, EECON1 and EECON2
-        ifdef   FAMILY_628
-eedata  macro
-        bank1
-        endm
-eecon   macro
-        bank1
-        endm
-        else
-eedata  macro
-        bank2
-        endm
-eecon   macro
-        bank3
-        endm
-        endif
-
         org     0
         eedata
         movlw   0x05

@@ -56,15 +56,20 @@ sample  macro   dst
         incf    dst,f
         endm
 
+; 0xFF into TXREG, then the TX pin sampled into dst1 a cycles after the
+; write and into dst2 b cycles after that (a and b at least 6).
+probe   macro   a, b, dst1, dst2
+        movlw   0xFF
+        movwf   TXREG
+        wait    a - 2
+        sample  dst1
+        wait    b - 3
+        sample  dst2
+        endm
+
         org     0
         bank1
-        ; gpsim drives TX only with its TRIS bit clear; the chip (and the
-        ; emulation) drive it whatever TRIS holds
-        ifdef   FAMILY_628
-        bcf     TRISB,2
-        else
-        bcf     TRISC,6
-        endif
+        txout                   ; for gpsim
         movlw   b'00100100'     ; TXEN, BRGH, asynchronous
         movwf   TXSTA
         bank0
@@ -74,19 +79,9 @@ sample  macro   dst
         movlw   15
         movwf   SPBRG           ; s
         bank0                   ; s + 1, s + 2
-        movlw   0xFF
-        movwf   TXREG           ; s + 4
-        wait    34
-        sample  0x20            ; s + 40: high
-        wait    57
-        sample  0x21            ; s + 100: the start bit
+        probe   36, 60, 0x20, 0x21  ; TXREG at s + 4: high at s + 40, the start bit at s + 100
         wait    675
-        movlw   0xFF
-        movwf   TXREG           ; s + 778
-        wait    18
-        sample  0x22            ; s + 798: high
-        wait    49
-        sample  0x23            ; s + 850: the start bit
+        probe   20, 52, 0x22, 0x23  ; TXREG at s + 778: high at s + 798, the start bit at s + 850
         wait    697
         movlw   0xFF
         movwf   TXREG           ; s + 1550
