@@ -263,9 +263,11 @@ void tPIC_14_coreform::show_location(int32_t kind, int32_t, int32_t position) {
 }
 
 void tPIC_14_coreform::set_pin_defs(const Tpic_pin_def* defs, int32_t count) {
+  open_drain_mask.fill(0);
   for (int32_t i = 0; i < count; ++i) {
     pins[size_t(i)].name = defs[i].name;
     pins[size_t(i)].kind = defs[i].kind;
+    if (defs[i].open_drain && i < 40) open_drain_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
   }
 }
 
@@ -319,6 +321,8 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
       quiet_latch_written_at_ = cycle_count;
       quiet_latch_ = {slot.home, regs[slot.home]};
     }
+    // A wired open-drain pin reads its net while its latch is 1.
+    if (open_drain_mask[size_t(slot.arg)] & connected_mask[size_t(slot.arg)]) end_quiet_run();
     return;
   }
   if (write && quiet_ports_stale_) {
@@ -345,7 +349,8 @@ void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, pin_log_tick0_ 
 uint64_t tPIC_14_coreform::pins_read() const {
   uint64_t m = 0;
   for (size_t k = 0; k < connected_mask.size(); ++k)
-    m |= uint64_t(connected_mask[k] & regs[size_t(loc_TRISA) + k]) << (8 * k);
+    m |= uint64_t(connected_mask[k] & pin_read_bits(k, regs[size_t(loc_TRISA) + k], regs[size_t(loc_PORTA) + k]))
+         << (8 * k);
   auto add = [&](int32_t pin) {
     if (pin >= 0) m |= uint64_t(1) << pin;
   };

@@ -49,7 +49,7 @@ protected:
   void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) override;
 
 private:
-  void tris_markers(int32_t first_pin, uint8_t tris);
+  void tris_markers(int32_t port, uint8_t tris);
   [[gnu::noinline]] void sample_ports();
   // TRIS and latches of ports A and B with the images a sample made of
   // them: a sample that finds these as the last one left them, with no
