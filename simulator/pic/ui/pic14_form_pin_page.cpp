@@ -185,4 +185,3 @@ void Tform_PIC14::edit_xtalExit() {
   };
   QTimer::singleShot(0, this, *restart);
 }
-
