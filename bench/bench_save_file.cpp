@@ -56,6 +56,8 @@ TfrmSecMain& editor_window() {
     window = std::make_unique<TfrmSecMain>();
     window->show();
     window->FirstShow({});
+    // The window starts with an untitled document; the measured documents are opened alone.
+    EditorCollection->CloseAll();
     QCoreApplication::processEvents();
   }
   return *window;
