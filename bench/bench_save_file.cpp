@@ -156,10 +156,11 @@ int main(int argc, char** argv) {
   set_program_name(QStringLiteral("quillbay"));
   EditorCollection = std::make_unique<TEditorFactory>();
   // One open and one save first, so that fonts and caches are warm also for a single iteration
-  // (--benchmark_min_time=0, as under callgrind).
-  open_once(editor_window(), file_of(200000));
+  // (--benchmark_min_time=1x, as under callgrind); not through open_once and save_once, which
+  // callgrind counts.
+  editor_window().DoOpenFile(file_of(200000));
   two_keys(document());
-  save_once(document());
+  document().Save();
   close_all_documents();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
