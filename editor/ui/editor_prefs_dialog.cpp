@@ -8,6 +8,7 @@
 #include "jal_lexer.h"
 #include "main_window.h"
 
+#include "qt/combo_completion.h"
 #include "qt/qt_colour.h"
 #include "logic/file_association.h"
 #include "logic/form_storage.h"
@@ -251,6 +252,7 @@ void TfrmEditorPrefs::BuildGeneralPage() {
   cmboFont = new QFontComboBox(edge);
   cmboFont->setObjectName(QStringLiteral("cmboFont"));
   cmboFont->setEditable(true);
+  pqt::offer_completion(*cmboFont);
   connect(cmboFont, &QFontComboBox::currentTextChanged, this, &TfrmEditorPrefs::GeneralChanged);
   e->addRow(QStringLiteral("Font Size"), seFontSize);
   e->addRow(QStringLiteral("Font Name"), cmboFont);
