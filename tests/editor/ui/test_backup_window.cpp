@@ -62,6 +62,33 @@ TEST_F(Tbackup_test, CommandListsTheClosureAndZipsToTheBackupFolder) {
   EXPECT_EQ(ini_value("frmEditorPrefs", "cbIncludePathinZip"), "0");
 }
 
+// A program whose strings and comments name includes ("_error \"... include this file\""): the
+// zip holds the files the compiler takes, and the backup is a success.
+TEST_F(Tbackup_test, IncludesInStringsAndCommentsAreNotLookedFor) {
+  const auto fixture = [](const char* name) {
+    QFile f(QStringLiteral(FIXTURES_DIR "/jal/quoted_include/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+  };
+  main_file = write("proj/main.jal", fixture("main.jal"));
+  const QString blink_time = write("proj/blink_time.jal", fixture("blink_time.jal"));
+  const QString device = write("lib/16f628a.jal", "-- the device\n");
+  const QString delay = write("lib/delay.jal", "-- the delays\n");
+  set_ini("frmEditorPrefs", "cbUseBackupPrefs", "1");
+  start({main_file});
+  QStringList listed;
+  auto backup = test_support::answer_modal_as<TfrmBackUp>([&](TfrmBackUp* w) {
+    listed = w->Files();
+    w->BtnBackUpZip->click();
+  });
+  window->findChild<QAction*>("acnBackUp")->trigger();
+  ASSERT_TRUE(backup->answered);
+  EXPECT_EQ(listed, (QStringList{device, delay, blink_time, main_file}));
+  EXPECT_EQ(zip_entries(path("proj/Backup/main.zip")),
+            (QStringList{device.mid(1), delay.mid(1), blink_time.mid(1), main_file.mid(1)}));
+  EXPECT_EQ(pqt::shown_messages(), QStringList{"File Backup Success"});
+}
+
 TEST_F(Tbackup_test, FolderBackupCopiesEveryFoundFile) {
   TfrmBackUp w(nullptr, settings_file_path(), main_file);
   w.SetFiles({a, main_file, "gone"});
