@@ -5,8 +5,8 @@
 
 #include "code_explorer.h"
 #include "editor_factory.h"
+#include "editor_window.h"
 #include "jal_source.h"
-#include "main_window.h"
 
 #include "logic/program_folder.h"
 #include "qt/deferred_icons.h"
@@ -44,23 +44,6 @@ struct Tfiles {
 Tfiles& files() {
   static Tfiles f;
   return f;
-}
-
-std::unique_ptr<TfrmSecMain> window;
-
-TfrmSecMain& editor_window() {
-  if (!window) {
-    window = std::make_unique<TfrmSecMain>();
-    window->show();
-    window->FirstShow({});
-    QCoreApplication::processEvents();
-  }
-  return *window;
-}
-
-void close_all_documents() {
-  EditorCollection->CloseAll();
-  QCoreApplication::processEvents();
 }
 
 // The measured steps are named so that callgrind can count them alone:
@@ -164,8 +147,7 @@ int main(int argc, char** argv) {
   tree->collapse(tree->model()->index(erProcedures, 0));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  close_all_documents();
-  window.reset();
+  close_editor_window();
   EditorCollection.reset();
   return 0;
 }

@@ -8,9 +8,9 @@
 #include "dialog_exec.h"
 #include "editor_document.h"
 #include "editor_factory.h"
+#include "editor_window.h"
 #include "editor_form.h"
 #include "jal_source.h"
-#include "main_window.h"
 #include "search_dialogs.h"
 
 #include "logic/program_folder.h"
@@ -49,26 +49,7 @@ QString file_of(int lines) {
   return name;
 }
 
-std::unique_ptr<TfrmSecMain> window;
-
-TfrmSecMain& editor_window() {
-  if (!window) {
-    window = std::make_unique<TfrmSecMain>();
-    window->show();
-    window->FirstShow({});
-    // The window starts with an untitled document; the measured documents are opened alone.
-    EditorCollection->CloseAll();
-    QCoreApplication::processEvents();
-  }
-  return *window;
-}
-
 TEditor& document() { return *std::static_pointer_cast<TEditor>(EditorCollection->GetEditor(0)); }
-
-void close_all_documents() {
-  EditorCollection->CloseAll();
-  QCoreApplication::processEvents();
-}
 
 // The measured steps are named so that callgrind can count them alone:
 // --toggle-collect='*open_once*' --toggle-collect='*save_once*'.
@@ -156,7 +137,7 @@ int main(int argc, char** argv) {
   set_program_name(QStringLiteral("quillbay"));
   EditorCollection = std::make_unique<TEditorFactory>();
   // One open and one save first, so that fonts and caches are warm also for a single iteration
-  // (--benchmark_min_time=1x, as under callgrind); not through open_once and save_once, which
+  // (--benchmark_min_time=0, as under callgrind); not through open_once and save_once, which
   // callgrind counts.
   editor_window().DoOpenFile(file_of(200000));
   two_keys(document());
@@ -164,8 +145,7 @@ int main(int argc, char** argv) {
   close_all_documents();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  close_all_documents();
-  window.reset();
+  close_editor_window();
   EditorCollection.reset();
   return 0;
 }
