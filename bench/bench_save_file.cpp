@@ -1,6 +1,7 @@
 // Saving a big JAL file in the editor, against opening the same file in the same run: the save
-// (Ctrl+S) after a replace all of 190,000 occurrences, and after one key typed on the first
-// line and one on the last, at 200,000 and 1,000,000 lines. Each save starts from the file as
+// (Ctrl+S) after a replace all of "value" by "amount" (three lines of every fifteen: 39,948
+// occurrences at 200,000 lines, 199,734 at 1,000,000), and after one key typed on the first line
+// and one on the last, at 200,000 and 1,000,000 lines. Each save starts from the file as
 // it was: it is written anew, opened and edited before the save is measured. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N so that opens and saves
 // alternate; compare CPU times.
