@@ -4,12 +4,8 @@
 // --benchmark_repetitions=N so that the editor and its yardstick alternate; compare CPU times.
 
 #include "code_explorer.h"
-#include "editor_factory.h"
 #include "editor_window.h"
 #include "jal_source.h"
-
-#include "logic/program_folder.h"
-#include "qt/deferred_icons.h"
 
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
@@ -120,15 +116,10 @@ static void BM_tab_change(benchmark::State& state) {
 BENCHMARK(BM_tab_change)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QUILLBAY_NONINTERACTIVE", "1");
   QTemporaryDir home;
-  qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
+  editor_bench_environment(home);
   QApplication app(argc, argv);
-  // The program's style, in which its windows are drawn.
-  pqt::defer_standard_icons();
-  set_program_name(QStringLiteral("quillbay"));
-  EditorCollection = std::make_unique<TEditorFactory>();
+  editor_bench_start();
   // Files and window are made before anything is measured.
   for (const int lines : {50000, 200000}) {
     files().file(lines, 0);

@@ -8,14 +8,10 @@
 
 #include "dialog_exec.h"
 #include "editor_document.h"
-#include "editor_factory.h"
-#include "editor_window.h"
 #include "editor_form.h"
+#include "editor_window.h"
 #include "jal_source.h"
 #include "search_dialogs.h"
-
-#include "logic/program_folder.h"
-#include "qt/deferred_icons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -129,14 +125,10 @@ static void BM_save_after_two_keys(benchmark::State& state) { measure_save(state
 BENCHMARK(BM_save_after_two_keys)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QUILLBAY_NONINTERACTIVE", "1");
   QTemporaryDir home;
-  qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
+  editor_bench_environment(home);
   QApplication app(argc, argv);
-  pqt::defer_standard_icons();
-  set_program_name(QStringLiteral("quillbay"));
-  EditorCollection = std::make_unique<TEditorFactory>();
+  editor_bench_start();
   // One open and one save first, so that fonts and caches are warm also for a single iteration
   // (--benchmark_min_time=0, as under callgrind); not through open_once and save_once, which
   // callgrind counts.
