@@ -55,6 +55,13 @@ if command -v openbox >/dev/null 2>&1; then
     echo "openbox did not start: the stacking by a window manager is not checked ($(last_lines "$dir/manager.log"))"
   fi
 fi
+# libxkbcommon-x11 reads the server's keymap names with strndup over buffers
+# that end without a NUL, which is allowed; the sanitized build's strict
+# string checks would take it for an overflow.
+# The X11 platform's system libraries also keep some memory to the end.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/xcb_leaks.supp"
+export ASAN_OPTIONS LSAN_OPTIONS
 "$@"
 status=$?
 exit $status

@@ -1,6 +1,7 @@
 #include "qt/single_instance.h"
 
 #include "support/modal_answer.h"
+#include "support/sanitized.h"
 #include "support/unix_address.h"
 
 #include <QDataStream>
@@ -310,6 +311,9 @@ TEST(Tsingle_instance, ServesFramesInPiecesAndDropsBadOnes) {
 // With no descriptor left to take a connection, the instance neither spins on its waiting peer
 // nor forgets it: once descriptors are free again, the peer is served.
 TEST(Tsingle_instance, WaitsForAFreeDescriptorWithoutSpinning) {
+  // UBSan checks a member call's object through a pipe of its own: with no
+  // descriptor left it calls every object invalid.
+  if (test_support::sanitized) GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
   QTemporaryDir home;
   const QString socket = pqt::Tsingle_instance::server_name_for("quillbay", home.path());
   pqt::Tsingle_instance first("quillbay", home.path());

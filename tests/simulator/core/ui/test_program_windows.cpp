@@ -18,6 +18,7 @@
 #include "startup_windows.h"
 #include "support/find_window.h"
 #include "support/modal_answer.h"
+#include "support/sanitized.h"
 
 #include <QAction>
 #include <QApplication>
@@ -303,17 +304,7 @@ TEST_F(Program_windows, WhileAPickerIsOpenTheLinkGoesOnAndASecondPickerWaitsItsT
 #ifdef LINK_FLOODER
 // AddressSanitizer keeps freed memory aside for a while: resident memory
 // then says nothing of what the program holds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool memory_measurable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool memory_measurable = false;
-#else
-constexpr bool memory_measurable = true;
-#endif
-#else
-constexpr bool memory_measurable = true;
-#endif
+constexpr bool memory_measurable = !test_support::sanitized;
 
 // Resident memory of this process in kB.
 long resident_kb() {
