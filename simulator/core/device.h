@@ -136,10 +136,14 @@ public:
   // The pins whose levels it reads now (bit i: pin i), which a group
   // orders its members by.
   virtual uint64_t pins_read() const { return ~uint64_t(0); }
-  // Set while it runs in a group: it tells the log of each tick in which
-  // it writes its pins, and ends its run (stop_request with reads_changed)
-  // after a tick that changes its pins_read.
+  // Set while it runs in a group where other members refer to its pins:
+  // it tells the log of each tick in which it writes its pins.
   Tpin_log* pin_log = nullptr;
+  // Set while it runs in a group: its pins that refer to other members'
+  // (bit i: pin i) and those of them in its pins_read when its run began;
+  // it ends its run (stop_request with reads_changed) after a tick that
+  // changes which of them it reads.
+  uint64_t group_linked = 0, group_reads = 0;
   bool reads_changed = false;
   // Asked at every run start and after every event processing inside a run.
   virtual Ttick_needs tick_needs() const { return {}; }

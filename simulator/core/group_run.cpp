@@ -13,19 +13,43 @@ bool Tgroup_run::build(const std::vector<Tdevice*>& devices) {
   return true;
 }
 
+size_t Tgroup_run::owner_of(const tio_pin* pin) const {
+  size_t k = 0;
+  while (k < members_.size() && members_[k].device != pin->owner) ++k;
+  return k;
+}
+
+void Tgroup_run::find_links() {
+  for (Tmember& m : members_) m.linked = m.watched = 0;
+  for (Tmember& m : members_) {
+    for (int32_t i = 0; i < m.device->pin_count && i < 64; ++i) {
+      const tio_pin& pin = m.device->pins[size_t(i)];
+      // A pin reads its source and, on a wired pair, the source's partner.
+      for (const tio_pin* from : {static_cast<const tio_pin*>(pin.connection), wired_partner(pin)}) {
+        if (!from || from->owner == m.device) continue;
+        const size_t k = owner_of(from);
+        if (k == members_.size()) continue;
+        m.linked |= uint64_t(1) << i;
+        if (from->index < 64) members_[k].watched |= uint64_t(1) << from->index;
+      }
+    }
+  }
+}
+
 void Tgroup_run::find_sources(Tmember& m) {
   m.sources.clear();
   auto add = [&](const tio_pin* pin) {
-    if (!pin || pin->owner == m.device) return;
-    for (size_t k = 0; k < members_.size(); ++k)
-      if (members_[k].device == pin->owner && std::find(m.sources.begin(), m.sources.end(), k) == m.sources.end())
-        m.sources.push_back(k);
+    if (!pin || pin->owner == m.device || pin->index >= 64) return;
+    const size_t k = owner_of(pin);
+    if (k == members_.size()) return;
+    auto s = std::find_if(m.sources.begin(), m.sources.end(), [&](const Tsource& x) { return x.member == k; });
+    if (s == m.sources.end()) s = m.sources.insert(m.sources.end(), {k, 0});
+    s->pins |= uint64_t(1) << pin->index;
   };
-  const uint64_t reads = m.log.reads;
+  const uint64_t reads = m.device->group_reads;
   for (int32_t i = 0; i < m.device->pin_count && i < 64; ++i) {
     if (!((reads >> i) & 1)) continue;
     const tio_pin& pin = m.device->pins[size_t(i)];
-    // A pin reads its source and, on a wired pair, the source's partner.
     add(pin.connection);
     add(wired_partner(pin));
   }
@@ -38,8 +62,8 @@ bool Tgroup_run::order_members() {
   while (order.size() < n) {
     size_t next = n;
     for (size_t i = 0; i < n && next == n; ++i)
-      if (!placed[i] &&
-          std::all_of(members_[i].sources.begin(), members_[i].sources.end(), [&](size_t s) { return placed[s]; }))
+      if (!placed[i] && std::all_of(members_[i].sources.begin(), members_[i].sources.end(),
+                                    [&](const Tsource& s) { return placed[s.member]; }))
         next = i;
     if (next == n) return false;
     placed[next] = true;
@@ -63,38 +87,26 @@ void Tgroup_run::run_member(Tmember& m, uint64_t to) {
 }
 
 bool Tgroup_run::advance(Tmember& m, uint64_t to) {
-  const uint64_t from = m.at;
   // The sources' pins as their drives up to the tick before left them,
-  // then each change of theirs in the tick after its drive.
-  changes_.clear();
-  for (const size_t s : m.sources) {
-    Tmember& src = members_[s];
-    Tpin_log::show(*src.device, src.log.state_before(from, src.device->pin_count));
-    for (size_t e = 0; e < src.log.size(); ++e) {
-      const uint64_t t = src.log.ticks[e];
-      if (t >= from && t + 1 < to) changes_.push_back({t, s, e});
-    }
-  }
-  std::stable_sort(changes_.begin(), changes_.end(),
-                   [](const Tchange& a, const Tchange& b) { return a.tick < b.tick; });
-  for (const Tchange& c : changes_) {
-    run_member(m, c.tick + 1);
+  // then each change of a pin it reads in the tick after its drive.
+  for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, m.at);
+  for (;;) {
+    uint64_t next = Tpin_log::no_tick;
+    for (const Tsource& s : m.sources) next = std::min(next, members_[s.member].log.next_change(m.at, s.pins));
+    if (next == Tpin_log::no_tick || next + 1 >= to) break;
+    run_member(m, next + 1);
     if (stop_request) break;
-    Tdevice& src = *members_[c.source].device;
-    Tpin_log::show(src, members_[c.source].log.entry(c.entry, src.pin_count));
+    for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, next + 1);
   }
-  run_member(m, to);
-  m.log.finish(*m.device);
-  for (const size_t s : m.sources) {
-    Tmember& src = members_[s];
-    Tpin_log::show(*src.device, src.log.latest(src.device->pin_count));
-  }
+  if (!stop_request) run_member(m, to);
+  if (m.watched) m.log.finish(*m.device);
+  for (const Tsource& s : m.sources) members_[s.member].log.show_latest(*members_[s.member].device);
   if (!stop_request) return true;
   if (!m.device->reads_changed) return false;
   // It reads other pins from its next tick on.
   m.device->reads_changed = false;
   stop_request = false;
-  m.log.reads = m.device->pins_read();
+  m.device->group_reads = m.device->pins_read() & m.linked;
   find_sources(m);
   order_members();
   return true;
@@ -109,8 +121,9 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
   }
   if (n == 0) return 0;
   const uint64_t first = tick_count;
+  find_links();
   for (Tmember& m : members_) {
-    m.log.reads = m.device->pins_read();
+    m.device->group_reads = m.device->pins_read() & m.linked;
     find_sources(m);
   }
   if (!order_members()) {
@@ -119,9 +132,12 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
   }
   for (Tmember& m : members_) {
     m.at = first;
-    m.log.start(*m.device, first);
-    m.device->pin_log = &m.log;
     m.device->reads_changed = false;
+    m.device->group_linked = m.linked;
+    if (m.watched) {
+      m.log.start(*m.device, first, m.watched);
+      m.device->pin_log = &m.log;
+    }
   }
   // A member that throws leaves no log behind and every member's pins as
   // its own run left them.
@@ -129,8 +145,10 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
     Tgroup_run& group;
     ~Tguard() {
       for (Tmember& m : group.members_) {
+        m.device->group_linked = 0;
+        if (!m.device->pin_log) continue;
         m.device->pin_log = nullptr;
-        Tpin_log::show(*m.device, m.log.latest(m.device->pin_count));
+        m.log.show_latest(*m.device);
       }
     }
   } guard{*this};
@@ -145,7 +163,7 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
       if (m.at >= end) continue;
       behind = true;
       uint64_t to = end;
-      for (const size_t s : m.sources) to = std::min(to, members_[s].at + 1);
+      for (const Tsource& s : m.sources) to = std::min(to, members_[s.member].at + 1);
       if (to <= m.at) continue;
       if (!advance(m, to)) {
         // A stop: the run ends after its tick.

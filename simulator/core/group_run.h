@@ -1,12 +1,12 @@
 #pragma once
 // Several devices that step in every tick, and nothing else acting: each
 // runs its ticks alone (run_alone), as far as the levels it reads are
-// known. Every member notes its pin changes (Tpin_log); a member that
-// reads another's pins is shown them in its run at the ticks where the
-// lock-step loop would show them, and runs only up to the tick after the
-// one its source has reached, so every member sees the levels it would
-// see there. Members that read each other's pins now (a loop) keep the
-// lock-step loop for a while.
+// known. A member whose pins another may read notes their changes
+// (Tpin_log); a member that reads another's pins is shown them in its run
+// at the ticks where the lock-step loop would show them, and runs only up
+// to the tick after the one its source has reached, so every member sees
+// the levels it would see there. Members that read each other's pins now
+// (a loop) keep the lock-step loop for a while.
 
 #include "device.h"
 #include "pin_log.h"
@@ -31,16 +31,21 @@ public:
   static constexpr uint32_t loop_pause = 256;
 
 private:
+  struct Tsource {
+    size_t member;
+    uint64_t pins;  // the source's pins that the member reads
+  };
   struct Tmember {
     Tdevice* device;
-    uint64_t at = 0;              // the ticks before this one are done
-    std::vector<size_t> sources;  // the members whose pins it reads
+    uint64_t at = 0;  // the ticks before this one are done
+    // Its pins that pins of other members refer to: those it reads
+    // (`linked`), those they read (`watched`).
+    uint64_t linked = 0, watched = 0;
+    std::vector<Tsource> sources;  // the members whose pins it reads now
     Tpin_log log;
   };
-  struct Tchange {
-    uint64_t tick;
-    size_t source, entry;
-  };
+  // Which pins of the members refer to each other's.
+  void find_links();
   // The members whose pins m reads now.
   void find_sources(Tmember& m);
   // An order in which every member comes after those it reads; false
@@ -51,9 +56,10 @@ private:
   bool advance(Tmember& m, uint64_t to);
   // Runs m's own ticks up to `to`, or until it ends its run early.
   void run_member(Tmember& m, uint64_t to);
+  // The index of the member that owns `pin`, or members_.size().
+  size_t owner_of(const tio_pin* pin) const;
 
   std::vector<Tmember> members_;
   std::vector<size_t> order_;
-  std::vector<Tchange> changes_;
   uint64_t retry_at_ = 0;
 };

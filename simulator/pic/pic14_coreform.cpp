@@ -358,7 +358,7 @@ uint64_t tPIC_14_coreform::pins_read() const {
 }
 
 void tPIC_14_coreform::reads_maybe_changed() {
-  if (pins_read() == pin_log->reads) return;
+  if ((pins_read() & group_linked) == group_reads) return;
   reads_changed = stop_request = true;
   end_quiet_run();
 }

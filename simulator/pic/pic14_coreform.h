@@ -207,7 +207,7 @@ public:
   // After a write that may change them: in a group, the run ends after
   // this tick when it did.
   void reads_written() {
-    if (pin_log) [[unlikely]]
+    if (group_linked) [[unlikely]]
       reads_maybe_changed();
   }
   // The USART took its pins or gave them back (SPEN, SYNC): the images of
