@@ -4,7 +4,9 @@
 // chain), and in a ring (the last chip's also to the first's). Two
 // programs: `quiet`, a main loop that counts and reads PORTA with a TMR0
 // interrupt (1:2, every 512 cycles) that toggles PORTB; `busy`, a loop
-// that writes PORTB every 3 cycles. The circuits run in turn, round after
+// that writes PORTB every 3 cycles. Both clock TMR0 from the instruction
+// clock (with RA4 as its clock, as after a reset, chips in a ring read
+// each other's edges: they step in lock-step). The circuits run in turn, round after
 // round, in CPU time; each keeps its best round.
 //
 //   bench_several_pics [--cycles N] [--rounds R] [--program quiet|busy] [--only CHIPS[w|r]]
@@ -52,8 +54,9 @@ const uint16_t quiet_program[] = {
     0x0AA0, 0x0805, 0x00A1, 0x281A,                  // 26: incf 20,f; movf PORTA,w; movwf 21; goto 26
 };
 
-// bsf RP0; clrf TRISB; bcf RP0; loop: incf PORTB,f; goto loop.
-const uint16_t busy_program[] = {0x1683, 0x0186, 0x1283, 0x0A86, 0x2803};
+// bsf RP0; clrf TRISB; movlw D7; movwf OPTION (TMR0 on the instruction
+// clock); bcf RP0; loop: incf PORTB,f; goto loop.
+const uint16_t busy_program[] = {0x1683, 0x0186, 0x30D7, 0x0081, 0x1283, 0x0A86, 0x2805};
 
 enum class Twiring : uint8_t { apart, chain, ring };
 

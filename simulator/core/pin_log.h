@@ -53,7 +53,10 @@ struct Tpin_log {
   // The watched pins as the drives of the ticks before `tick` left them
   // (the device's own pins, written; its other pins stay as they are).
   // Before the device runs again its pins show the latest (show_latest).
+  // Where it waits in its run, its last writes are noted first, unless
+  // the pins show an earlier tick (those were noted then).
   void show(Tdevice& d, uint64_t tick) {
+    if (shown_ == changes.size()) take(d);
     while (shown_ < changes.size() && changes[shown_].tick < tick) {
       const Tchange& c = changes[shown_++];
       d.pins[size_t(c.pin)].state = c.now;

@@ -50,7 +50,11 @@ void tPIC_14_coreform::rebuild_connected_masks() {
     const tio_pin& pin = pins[size_t(i)];
     if (!pin.connection) continue;
     connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
+    // A wired pair's far end is the input itself: while it is an input its
+    // drive holds it released, unless a serial module drives it.
     const tio_pin* partner = wired_partner(pin);
+    const bool serial = i == usart.rx_pin || i == usart.tx_pin || (has_ssp && (i == spi.sck_pin || i == spi.sdo_pin));
+    if (partner == &pin && !serial) partner = nullptr;
     if (pin.connection->owner == this || (partner && partner->owner == this)) inputs_read_own_pins_ = true;
   }
   driven_a = driven_b = UINT32_MAX;
@@ -306,6 +310,12 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   if (!write && (kind == Tsfr::tmr0 || kind == Tsfr::tmr1l || kind == Tsfr::tmr1h || kind == Tsfr::tmr2)) return;
   const bool latch = kind == Tsfr::port;
   if (latch && write) {
+    // Where the inputs are looked at only now and then (a group member's),
+    // the sample this cycle's fetch took, before the write.
+    if (input_view && quiet_sampled_at_ != cycle_count) {
+      quiet_sampled_at_ = cycle_count;
+      sample_inputs_watched();
+    }
     // The next fetch samples, and the ports are driven at the end of the
     // cycle where their pins are looked at during the run.
     quiet_resample_ = true;
@@ -340,12 +350,17 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   if (!latch) end_quiet_run();
 }
 
-void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, pin_log_tick0_ + cycle_count); }
+void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }
 
-uint64_t tPIC_14_coreform::pins_read() const {
+uint64_t tPIC_14_coreform::port_inputs() const {
   uint64_t m = 0;
   for (size_t k = 0; k < connected_mask.size(); ++k)
     m |= uint64_t(connected_mask[k] & regs[size_t(loc_TRISA) + k]) << (8 * k);
+  return m;
+}
+
+uint64_t tPIC_14_coreform::serial_pins() const {
+  uint64_t m = 0;
   auto add = [&](int32_t pin) {
     if (pin >= 0) m |= uint64_t(1) << pin;
   };
@@ -357,8 +372,17 @@ uint64_t tPIC_14_coreform::pins_read() const {
   return m;
 }
 
+uint64_t tPIC_14_coreform::pins_edged() const {
+  uint64_t edges = uint64_t(0xF1) << 8;
+  if (regs[loc_OPTION] & 0x20) edges |= 0x10;  // T0CS: RA4 clocks TMR0
+  if (regs[loc_T1CON] & 0x02)                  // TMR1CS
+    edges |= uint64_t(timer1.t1cki_bit | timer1.t1osi_bit) << (8 * timer1.clock_port);
+  return (port_inputs() & edges) | serial_pins();
+}
+
 void tPIC_14_coreform::reads_maybe_changed() {
-  if ((pins_read() & group_linked) == group_reads) return;
+  const uint64_t reads = pins_read() & group_linked;
+  if (reads == group_reads && (pins_edged() & reads) == group_edges) return;
   reads_changed = stop_request = true;
   end_quiet_run();
 }

@@ -203,7 +203,15 @@ public:
     return stop_at_cycle > cycle_count + 1 ? stop_at_cycle - cycle_count - 1 : 0;
   }
   // Its connected inputs (TRIS bits set) and the serial modules' pins while on.
-  uint64_t pins_read() const override;
+  uint64_t pins_read() const override { return port_inputs() | serial_pins(); }
+  // Of those, RB0 (INTF) and RB4-RB7 (RBIF), the timers' clock inputs while
+  // they count edges, and the serial modules' pins; the others count only
+  // in a sample, which asks input_view.
+  uint64_t pins_edged() const override;
+  // A quiet run's fetches that took no sample: the last one's images now.
+  void inputs_caught_up() override {
+    if (quiet_fetched_at_ > inputs_sampled_at_) resample_inputs(quiet_fetched_at_);
+  }
   // After a write that may change them: in a group, the run ends after
   // this tick when it did.
   void reads_written() {
@@ -315,8 +323,24 @@ public:
   // A sample read the wired inputs in this lone run: nothing else steps in
   // its ticks, so their sources hold their levels until it ends.
   bool inputs_fresh_ = false;
-  // In a run with a pin log: the tick of cycle c is c + this.
-  uint64_t pin_log_tick0_ = 0;
+  // In a run: the tick of cycle c is c + this.
+  uint64_t run_tick0_ = 0;
+  // The last cycles whose fetch a quiet run ran, and whose inputs a sample
+  // read.
+  uint64_t quiet_fetched_at_ = 0, inputs_sampled_at_ = 0;
+  // The start of a sample in cycle `cycle`: in a group run, the other
+  // members' pins as in its tick.
+  void view_inputs(uint64_t cycle) {
+    inputs_sampled_at_ = cycle;
+    if (input_view) [[unlikely]]
+      input_view->show_inputs(run_tick0_ + cycle);
+  }
+  // The images the fetch of cycle `cycle` (before this one) would have
+  // made, without the edges: those of the pins it looks at in every cycle
+  // were taken where they came, and the others count for none.
+  virtual void resample_inputs(uint64_t cycle) { (void)cycle; }
+  uint64_t port_inputs() const;
+  uint64_t serial_pins() const;
   [[gnu::noinline]] void log_pin_change();
   [[gnu::noinline]] void reads_maybe_changed();
 

@@ -56,7 +56,7 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   // The wired inputs may have changed since the last run.
   inputs_fresh_ = false;
   // Tick n of this run is cycle n + 1 from here.
-  pin_log_tick0_ = tick_count - cycle_count - 1;
+  run_tick0_ = tick_count - cycle_count - 1;
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed, and the cycles that end below stop_at_cycle are
@@ -177,6 +177,7 @@ inline void tPIC_14_coreform::quiet_cycle() {
     // An edge a timer counts is an event of the next cycle: outside the run.
     if (pending_edges) end_quiet_run();
   }
+  quiet_fetched_at_ = cycle_count;
   fetch_and_execute_as<Model, false>();
 }
 

@@ -116,7 +116,8 @@ void tPIC_16F628::rebuild_connected_masks() {
   sampled_sig_ = UINT64_MAX;
 }
 
-void tPIC_16F628::sample_ports() {
+void tPIC_16F628::sample_ports(uint64_t cycle, bool edges) {
+  view_inputs(cycle);
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
   const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
@@ -127,9 +128,10 @@ void tPIC_16F628::sample_ports() {
   usart.show_image(b);
   const uint8_t old_b = port_image[1];
   const uint8_t changed = uint8_t(b ^ old_b);
-  if (changed & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
+  if (edges && (changed & ((trisb & 0xF0) | 0x01)))
+    note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
   port_image[1] = b;
-  note_clock_edges(old_a, a, old_b, b);
+  if (edges) note_clock_edges(old_a, a, old_b, b);
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
   sampled_read_sig_ = signature_of(uint16_t(a | b << 8));

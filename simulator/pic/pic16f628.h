@@ -30,8 +30,10 @@ public:
            uint64_t(regs[0x09F]) << 24;  // VRCON
   }
   // In the header: the step calls it in every fetch.
+  // A settled sample's images are those of this fetch too.
   void sample_inputs() override {
-    if (!inputs_settled()) sample_ports();
+    if (!inputs_settled()) sample_ports(cycle_count, true);
+    else inputs_sampled_at_ = cycle_count;
   }
   // No input pin to read, and TRIS, latches and images as the last sample
   // left them: a sample would make the same images.
@@ -50,7 +52,10 @@ protected:
 
 private:
   void tris_markers(int32_t first_pin, uint8_t tris);
-  [[gnu::noinline]] void sample_ports();
+  // The sample of the fetch in cycle `cycle`; `edges`: with the flags and
+  // counts of the changes it sees.
+  [[gnu::noinline]] void sample_ports(uint64_t cycle, bool edges);
+  void resample_inputs(uint64_t cycle) override { sample_ports(cycle, false); }
   // TRIS and latches of ports A and B with the images a sample made of
   // them: a sample that finds these as the last one left them, with no
   // input pin to read, would make the same images. The USART's bits of

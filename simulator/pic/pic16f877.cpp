@@ -260,7 +260,8 @@ void tPIC_16F877::rebuild_connected_masks() {
   driven_b_ = driven_c_ = driven_d_ = driven_e_ = UINT32_MAX;
 }
 
-void tPIC_16F877::sample_ports() {
+void tPIC_16F877::sample_ports(uint64_t cycle, bool edges) {
+  view_inputs(cycle);
   const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) &
                             0x3F);
   const uint8_t old_a = port_image[0];
@@ -270,14 +271,15 @@ void tPIC_16F877::sample_ports() {
   const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
   const uint8_t old_b = port_image[1];
   const uint8_t changed_b = uint8_t(b ^ old_b);
-  if (changed_b & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
+  if (edges && (changed_b & ((trisb & 0xF0) | 0x01)))
+    note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
   port_image[1] = b;
 
   uint8_t c = port_read(&pins[16], connected_mask[2], regs[loc_TRISC], regs[loc_PORTC]);
   usart.show_image(c);
   const uint8_t old_c = port_image[2];
   port_image[2] = c;
-  note_clock_edges(old_a, a, old_c, c);
+  if (edges) note_clock_edges(old_a, a, old_c, c);
 
   uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {

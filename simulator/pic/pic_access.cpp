@@ -136,6 +136,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
       r = v;
       timer0.option_written();
       watchdog.option_written();
+      reads_written();  // T0CS: RA4 as an edge
       return;
     case Tsfr::pir:
       // RCIF and TXIF follow the USART, not the program.
@@ -147,6 +148,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
       timer1.sync();
       r = v;
       timer1.t1con_written();
+      reads_written();  // TMR1CS: its clock pins as edges
       return;
     case Tsfr::tmr2: timer2.write(value); return;
     case Tsfr::t2con:
