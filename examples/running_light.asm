@@ -131,19 +131,19 @@ l__l118
 ;  137 end procedure
 l__l120
 ; running_light.jal
-;   19 portb_direction = all_output
+;   20 portb_direction = all_output
                                datalo_set v_trisb
                                clrf     v_trisb
-;   21 var byte position = 0               -- the lit LED, 0 to 7
+;   22 var byte position = 0               -- the lit LED, 0 to 7
                                datalo_clr v_position
                                clrf     v_position
-;   22 var bit going_up = true             -- the way the light runs
+;   23 var bit going_up = true             -- the way the light runs
                                bsf      v__bitbucket, 0 ; going_up
-;   23 var byte rounds = 0                 -- how often it came back to LED 0
+;   24 var byte rounds = 0                 -- how often it came back to LED 0
                                clrf     v_rounds
-;   25 forever loop
+;   26 forever loop
 l__l125
-;   26    portb = 1 << position
+;   27    portb = 1 << position
                                movf     v_position,w
                                movwf    v__pic_accum
                                movlw    1
@@ -164,41 +164,41 @@ l__l143
                                movf     v_portb_shadow_,w
                                movwf    v_portb_
 ; running_light.jal
-;   26    portb = 1 << position
-;   27    delay_100ms(STEP_100MS)
+;   27    portb = 1 << position
+;   28    delay_100ms(STEP_100MS)
                                movlw    15
                                movwf    v___n_5
                                clrf     v___n_5+1
                                call     l_delay_100ms
-;   28    if going_up then
+;   29    if going_up then
                                datalo_clr v__bitbucket ; going_up
                                btfss    v__bitbucket, 0 ; going_up
                                goto     l__l129
-;   29       position = position + 1
+;   30       position = position + 1
                                incf     v_position,f
-;   30       if position == 7 then
+;   31       if position == 7 then
                                movlw    7
                                subwf    v_position,w
                                btfss    v__status, v__z
                                goto     l__l125
-;   31          going_up = false
+;   32          going_up = false
                                bcf      v__bitbucket, 0 ; going_up
-;   32       end if
-;   33    else
+;   33       end if
+;   34    else
                                goto     l__l125
 l__l129
-;   34       position = position - 1
+;   35       position = position - 1
                                decf     v_position,f
-;   35       if position == 0 then
+;   36       if position == 0 then
                                movf     v_position,w
                                btfss    v__status, v__z
                                goto     l__l125
-;   36          going_up = true
+;   37          going_up = true
                                bsf      v__bitbucket, 0 ; going_up
-;   37          rounds = rounds + 1
+;   38          rounds = rounds + 1
                                incf     v_rounds,f
-;   38       end if
-;   39    end if
-;   40 end loop
+;   39       end if
+;   40    end if
+;   41 end loop
                                goto     l__l125
                                end

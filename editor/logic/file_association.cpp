@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -20,9 +19,12 @@ const QString previous_default_key = QStringLiteral("X-Quillbay-Previous-Default
 
 void write_atomic(const QString& file, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(file).absolutePath());
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    throw std::runtime_error("Unable to write " + file.toStdString());
+  try {
+    base::write_file_atomic(QFile::encodeName(file).toStdString(),
+                            std::string_view(bytes.constData(), size_t(bytes.size())));
+  } catch (const base::Twrite_error& e) {
+    throw std::runtime_error("Unable to write " + file.toStdString() + ": " + e.reason);
+  }
 }
 
 QString read_all(const QString& file) {

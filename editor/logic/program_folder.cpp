@@ -36,7 +36,8 @@ void set_program_name(const QString& name) { name_override() = name; }
 QString settings_folder() {
   const std::string own = base::settings_folder(program_folder().toStdString(), "quillbay",
                                                 {(program_name() + QStringLiteral(".ini")).toStdString(),
-                                                 style_file_name().toStdString()});
+                                                 style_file_name().toStdString(), "keywords.ini", "constants.ini",
+                                                 "commands.ini"});
   return QDir::cleanPath(QString::fromStdString(own));
 }
 
@@ -45,9 +46,10 @@ QString settings_file_path() { return writable_file_path(program_name() + QStrin
 QString style_file_name() { return program_name() + QStringLiteral(".syn"); }
 
 QString data_file_path(const QString& name) {
-  const QString own = settings_folder() + QLatin1Char('/') + name;
-  if (QFileInfo::exists(own)) return own;
-  return program_folder() + QLatin1Char('/') + name;
+  // Reading makes and seeds nothing: the probe only reads.
+  const std::string folder = program_folder().toStdString();
+  return QString::fromStdString(
+      base::data_file(base::settings_folder_path(folder, "quillbay"), folder, name.toStdString()));
 }
 
 QString writable_file_path(const QString& name) { return settings_folder() + QLatin1Char('/') + name; }

@@ -2,9 +2,10 @@
 // Where the editor's files live: the folder of the executable (QUILLBAY_HOME
 // overrides it), with the settings file named after the executable plus
 // ".ini", the style file plus ".syn", and the word lists. When the program
-// folder is not writable, files that the program writes go to the user's XDG
-// config folder ("quillbay"), seeded with the program folder's settings and
-// style files, and are read from there once they exist.
+// folder is not writable, and always for an installed copy, files that the
+// program writes go to the user's XDG config folder ("quillbay"), seeded
+// with the program folder's settings, style file and word lists, and are
+// read from there once they exist.
 
 #include <QString>
 

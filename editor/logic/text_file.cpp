@@ -1,8 +1,9 @@
 #include "text_file.h"
 
+#include "base/ini.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -162,14 +163,15 @@ QString document_problem(const QString& path, std::optional<QByteArray>& bytes) 
 }
 
 void write_file_bytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  auto fail = [&](const QString& reason) {
-    file.cancelWriting();
-    throw Ttext_file_error(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason).toStdString());
-  };
-  if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-  if (file.write(bytes) != bytes.size()) fail(file.errorString());
-  if (!file.commit()) fail(file.errorString());
+  // Not QSaveFile: it reports success when the write of its buffer fails on
+  // a full disk, and leaves an empty file in place of the old one.
+  try {
+    base::write_file_atomic(QFile::encodeName(path).toStdString(),
+                            std::string_view(bytes.constData(), size_t(bytes.size())));
+  } catch (const base::Twrite_error& e) {
+    throw Ttext_file_error(
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.reason.c_str())).toStdString());
+  }
 }
 
 TTextFormat write_text_file(const QString& path, const QString& text, TTextFormat format) {

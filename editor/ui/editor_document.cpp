@@ -1,6 +1,7 @@
 #include "editor_document.h"
 
 #include "commands_module.h"
+#include "document_watch.h"
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 #include "jal_lexer.h"
@@ -34,6 +35,7 @@ TEditor::TEditor(TfrmEditor* form) : fForm(form) { ReloadCompletionAndAutoCorrec
 void TEditor::Detach() {
   ClearActive();
   fForm = nullptr;
+  TDocumentWatch::forget(this);
 }
 
 void TEditor::MakeActive() {
@@ -43,6 +45,8 @@ void TEditor::MakeActive() {
   ActiveEditCommands = self;
   ActiveFileCommands = self;
   ActiveSearchCommands = self;
+  // Back in a document: has another program changed its file meanwhile?
+  if (!fFileName.isEmpty()) TDocumentWatch::instance().check_soon(self);
 }
 
 void TEditor::ClearActive() {
@@ -203,7 +207,7 @@ QString TEditor::GetFileTitle() {
   return file_title(fFileName, fUntitledNumber);
 }
 
-bool TEditor::GetModified() { return fForm && fForm->SynEditor->isModified(); }
+bool TEditor::GetModified() { return fForm && (fForm->SynEditor->isModified() || fDisk.gone); }
 
 bool TEditor::GetGutterVisible() { return fForm && fForm->GutterVisible(); }
 
@@ -222,7 +226,6 @@ void TEditor::SetSelectionMode(int mode) {
 void TEditor::OpenFile(const QString& file_name, std::optional<QByteArray> bytes) {
   fFileName = file_name;
   if (!fForm) return;
-  TSynEdit* e = fForm->SynEditor;
   QByteArray text;
   fFormat = TTextFormat{};
   fSource.reset();
@@ -239,14 +242,20 @@ void TEditor::OpenFile(const QString& file_name, std::optional<QByteArray> bytes
   // The lexer comes before the text: set after it, it would style the whole text at once instead
   // of what is shown.
   UpdateHighlighter();
-  SetDocumentText(text);
+  ShowText(text);
+  fForm->DoUpdateCaption();
+  ApplyStoredOptions();
+  TakeDiskStamp();
+}
+
+void TEditor::ShowText(const QByteArray& utf8) {
+  TSynEdit* e = fForm->SynEditor;
+  SetDocumentText(utf8);
   e->setModified(false);
   e->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   UpdateIsEmpty();
-  fForm->DoUpdateCaption();
-  ApplyStoredOptions();
   // The control holds these very bytes: the explorer takes them without a copy of its text.
-  fExplorerSource = std::make_shared<TExplorerSource>(text);
+  fExplorerSource = std::make_shared<TExplorerSource>(utf8);
 }
 
 void TEditor::GetIncludes(QStringList& list) {
@@ -288,6 +297,7 @@ void TEditor::TextChanged() {
 
 bool TEditor::SaveFile() {
   if (!fForm) return false;
+  if (bool result = false; !DiskAllowsWrite(result)) return result;
   try {
     if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
     const TSavePlan plan = plan_text_save(DocumentText(), fFormat, fSource.get());
@@ -301,6 +311,7 @@ bool TEditor::SaveFile() {
     write_file_bytes(fFileName, plan.bytes);
     fSource = plan.source;
     fForm->SynEditor->setModified(false);
+    TakeDiskStamp();
     return true;
   } catch (const std::exception& ex) {
     pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));

@@ -5,6 +5,7 @@
 
 #include "edit_app_intfs.h"
 
+#include "logic/disk_file.h"
 #include "logic/text_file.h"
 
 #include <QPointer>
@@ -111,7 +112,30 @@ public:
   int UntitledNumber() const { return fUntitledNumber; }
   const TTextFormat& Format() const { return fFormat; }
 
+  // The file on disk (editor_document_disk.cpp). Looks whether another program changed or
+  // deleted the file since this document read or wrote it: an unmodified document reloads, a
+  // modified one in front asks once what to do, a vanished file makes the document modified.
+  void CheckDiskFile();
+
 private:
+  // Before a write over the document's file: false when the write must not go on (another
+  // program changed the file and the user chose otherwise), with the save's answer in result.
+  bool DiskAllowsWrite(bool& result);
+  // After a read or a write: the file as it is now is the one this document holds.
+  void TakeDiskStamp();
+  void AdoptDiskStamp(const TFileStamp& stamp);
+  enum class TDiskChoice { Overwrite, Reload, SaveAs, Cancel };
+  TDiskChoice AskDiskChange();
+  void ActOnDiskChoice(TDiskChoice choice, const TFileStamp& now);
+  // The file's new bytes in place of the text; the caret's line and the view stay where they can.
+  void ReloadFrom(const QByteArray& bytes, const TFileStamp& stamp);
+  void ReloadFromDisk();
+  bool HoldsDiskBytes(const QByteArray& bytes) const;
+  bool InFront() const;
+  void ShowStatusLine(const QString& text) const;
+  // The text of a file just read: unmodified, without undo steps.
+  void ShowText(const QByteArray& utf8);
+
   void ShowSearchDialog(bool replace);
   // The selection (or all of the text) in the given format.
   QByteArray ExportText(bool html);
@@ -131,4 +155,10 @@ private:
   // The file's lines as last read or written, so that a save keeps the bytes of every line not edited.
   std::shared_ptr<const TTextSource> fSource;
   std::shared_ptr<TExplorerSource> fExplorerSource;
+  struct {
+    QString path;        // the file the stamp is of
+    TFileStamp stamp;    // of the file as this document last read or wrote it
+    TFileStamp noticed;  // a change already told or asked about
+    bool gone = false;   // the file vanished: the text here is the only copy
+  } fDisk;
 };

@@ -340,7 +340,7 @@ void TEditor::ExportToFile(bool html) {
     chosen = dialog.selectedFiles().first();
   }
   try {
-    base::write_file_atomic(chosen.toStdString(), ExportText(html).toStdString());
+    write_file_bytes(chosen, ExportText(html));
   } catch (const std::exception& ex) {
     pqt::show_error(fForm, application_title(), QString::fromLocal8Bit(ex.what()));
   }

@@ -1,7 +1,8 @@
 #pragma once
 // A page of the main window's page control holding one document window. Its
 // hint is the document's full file name, the identity the main window looks
-// documents up by; its highlight marks the main JAL file.
+// documents up by (also the tab's hint text); its highlight marks the main
+// JAL file, with a dot before its name.
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +19,7 @@ public:
   int PageIndex() const;
 
   QString Hint() const { return hint_; }
-  void SetHint(const QString& hint) { hint_ = hint; }
+  void SetHint(const QString& hint);
   void SetCaption(const QString& caption);
   QString Caption() const;
   bool Highlighted() const { return highlighted_; }
@@ -29,6 +30,8 @@ public slots:
   void Release();
 
 private:
+  // The tab's colour, mark and hint text from the highlight and the hint.
+  void ShowMark();
   QTabWidget* page_control_;
   QString hint_;
   bool highlighted_ = false;

@@ -157,6 +157,8 @@ void TfrmSecMain::Compile() {
     tell(this, main_file + " does not exist.");
     return;
   }
+  // The main file need not be the file in front: the results say which one ran.
+  frmCompileResult->setWindowTitle(QStringLiteral("Compile Results - ") + main_file);
 
   const QString log_file = writable_file_path(QStringLiteral("temp.log"));
   const base::Tini_document ini = storage_.load();

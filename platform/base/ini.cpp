@@ -192,9 +192,7 @@ std::string limit_text(size_t limit) {
   return limit % (size_t(1) << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
 }
 
-void fail(const std::string& path, const std::string& reason) {
-  throw std::runtime_error("Cannot write " + path + ": " + reason);
-}
+void fail(const std::string& path, const std::string& reason) { throw Twrite_error(path, reason); }
 
 // The file a name stands for: symbolic links followed (relative ones against
 // their own folder); a dangling link names the file it would create.
@@ -243,6 +241,8 @@ bool write_all(int fd, std::string_view content) {
     }
     const ssize_t n = ::write(fd, content.data() + done, chunk);
     if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing of a non-empty chunk has found the disk full.
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += size_t(n);
   }
@@ -308,11 +308,17 @@ void write_file_atomic(const std::string& path, std::string_view content) {
   int err = errno;
   if (ok && replaces && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false, err = errno;
   if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+  // What reached the file is what was meant to: a file system that took the
+  // writes but holds less (a full disk behind a cache) fails here.
+  std::string short_by;
+  if (struct stat written{}; ok && ::fstat(fd, &written) == 0 && size_t(written.st_size) != content.size())
+    ok = false, short_by = "the file on disk holds " + std::to_string(written.st_size) + " of " +
+                           std::to_string(content.size()) + " bytes";
   if (::close(fd) != 0 && ok) ok = false, err = errno;
   if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     ::unlink(tmp.c_str());
-    fail(path, std::strerror(err));
+    fail(path, short_by.empty() ? std::strerror(err) : short_by);
   }
   // The rename itself reaches the disk with the folder.
   std::string folder = std::filesystem::path(target).parent_path().string();

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -68,12 +70,21 @@ constexpr size_t text_file_limit = size_t(8) << 20;
 // or is larger. `error` then gets the reason in the user's words.
 std::optional<std::string> read_file(const std::string& path, std::string* error = nullptr,
                                      size_t limit = text_file_limit);
+// "Cannot write PATH: REASON"; the reason alone in words ("No space left on
+// device") for callers that word the message their own way.
+struct Twrite_error : std::runtime_error {
+  Twrite_error(const std::string& path, std::string why)
+      : std::runtime_error("Cannot write " + path + ": " + why), reason(std::move(why)) {}
+  std::string reason;
+};
+
 // Writes through a temporary file ("NAME.tmp" + process id) in the target's
 // folder, flushed and synced, renamed over the target and the folder synced,
 // so a crash leaves either the old or the new file, never half of one. A
 // symbolic link is written through to its target; the target keeps its mode;
 // temporaries left by a killed save of the same file are removed first.
-// Throws std::runtime_error with the reason on failure.
+// What reached the disk is checked against the content before the rename.
+// Throws Twrite_error with the reason on failure.
 void write_file_atomic(const std::string& path, std::string_view content);
 // Tests only: when not negative, the writer's data writes fail as on a full
 // disk once this many bytes have been written.

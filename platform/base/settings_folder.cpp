@@ -23,10 +23,15 @@ std::string config_home() {
   return std::string(home && *home ? home : "") + "/.config";
 }
 
-std::string choose_settings_folder(const std::string& program_folder, bool program_folder_writable,
+bool is_installed_copy(const std::string& program_folder) {
+  std::error_code ec;
+  return std::filesystem::exists(with_slash(program_folder) + installed_copy_marker, ec);
+}
+
+std::string choose_settings_folder(const std::string& program_folder, bool in_program_folder,
                                    const std::string& config_folder, const std::vector<std::string>& seed_files) {
   namespace fs = std::filesystem;
-  if (program_folder_writable) return with_slash(program_folder);
+  if (in_program_folder) return with_slash(program_folder);
   const std::string own = with_slash(config_folder);
   std::error_code ec;
   fs::create_directories(own, ec);
@@ -44,10 +49,27 @@ std::string choose_settings_folder(const std::string& program_folder, bool progr
   return own;
 }
 
+namespace {
+
+bool keeps_files(const std::string& program_folder) {
+  return !is_installed_copy(program_folder) && ::access(program_folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
 std::string settings_folder(const std::string& program_folder, const std::string& name,
                             const std::vector<std::string>& seed_files) {
-  const bool writable = ::access(program_folder.c_str(), W_OK) == 0;
-  return choose_settings_folder(program_folder, writable, config_home() + "/" + name, seed_files);
+  return choose_settings_folder(program_folder, keeps_files(program_folder), config_home() + "/" + name, seed_files);
+}
+
+std::string settings_folder_path(const std::string& program_folder, const std::string& name) {
+  return with_slash(keeps_files(program_folder) ? program_folder : config_home() + "/" + name);
+}
+
+std::string data_file(const std::string& settings_folder, const std::string& program_folder, const std::string& name) {
+  std::error_code ec;
+  const std::string own = with_slash(settings_folder) + name;
+  return std::filesystem::exists(own, ec) ? own : with_slash(program_folder) + name;
 }
 
 }  // namespace base

@@ -1,15 +1,11 @@
 #include "window_fit.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <vector>
 
 namespace pqt {
 
@@ -37,6 +33,43 @@ QRect beside(const QRect& window, const QRect& anchor, const QRect& available) {
   return window;
 }
 
+namespace {
+
+// The largest part of `area` beside, above or below `window` that it does
+// not cover; `area` itself when the window is not over it.
+QRect uncovered_part(const QRect& area, const QRect& window) {
+  const QRect over = area.intersected(window);
+  if (over.isEmpty()) return area;
+  const QRect parts[] = {
+      QRect(QPoint(over.right() + 1, area.top()), area.bottomRight()),
+      QRect(area.topLeft(), QPoint(over.left() - 1, area.bottom())),
+      QRect(QPoint(area.left(), over.bottom() + 1), area.bottomRight()),
+      QRect(area.topLeft(), QPoint(area.right(), over.top() - 1)),
+  };
+  QRect best;
+  for (const QRect& p : parts)
+    if (p.isValid() && qint64(p.width()) * p.height() > qint64(best.width()) * best.height()) best = p;
+  return best;
+}
+
+}  // namespace
+
+QPoint cascade_position(QSize size, const QRect& area, const std::vector<QRect>& cover, std::optional<QPoint> last,
+                        int step) {
+  QRect free = area;
+  for (const QRect& c : cover) {
+    const QRect part = uncovered_part(free, c);
+    // A window over all of it leaves the area as it was: better partly
+    // covered than nowhere.
+    if (part.isValid()) free = part;
+  }
+  if (!last || !free.contains(*last)) return free.topLeft();
+  QPoint at = *last + QPoint(step, step);
+  if (at.y() + size.height() - 1 > free.bottom()) at.setY(free.top());
+  if (at.x() + size.width() - 1 > free.right()) at.setX(free.left());
+  return at;
+}
+
 QRect available_area(const QRect& area) {
   QScreen* best = QGuiApplication::primaryScreen();
   int most = 0;
@@ -60,71 +93,6 @@ void place_window(QWidget& window, const QRect& stored) {
                    frame.bottom() - inside.bottom());
   if (margins.isNull()) margins = QMargins(4, 30, 4, 4);
   window.setGeometry(fit_rect(stored, available_area(stored).marginsRemoved(margins)));
-}
-
-namespace {
-
-// Watches modal windows appear and go; see keep_modal_windows_uncovered.
-class Tmodal_watch : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    const auto type = event->type();
-    if (type != QEvent::Show && type != QEvent::Hide) return false;
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->isWindow() || !widget->isModal() || changing_) return false;
-    if (type == QEvent::Show) lower_others(widget);
-    else restore(widget);
-    return false;
-  }
-
-private:
-  void set_on_top(QWidget* w, bool on) {
-    changing_ = true;
-    const bool shown = w->isVisible();
-    const QRect g = w->geometry();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) {
-      w->setGeometry(g);
-      w->show();
-    }
-    changing_ = false;
-  }
-  void lower_others(QWidget* modal) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w == modal || !(w->windowFlags() & Qt::WindowStaysOnTopHint)) continue;
-      lowered_.push_back(w);
-      set_on_top(w, false);
-    }
-  }
-  void restore(QWidget* closing) {
-    // While another modal window is open the others stay down, except a
-    // lowered modal window itself, which is the top one again.
-    bool other_modal = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != closing && w->isVisible() && w->isModal()) other_modal = true;
-    std::vector<QPointer<QWidget>> still;
-    for (const QPointer<QWidget>& w : lowered_) {
-      if (!w) continue;
-      if (!other_modal || (w->isVisible() && w->isModal())) set_on_top(w, true);
-      else still.push_back(w);
-    }
-    lowered_ = std::move(still);
-  }
-
-  std::vector<QPointer<QWidget>> lowered_;
-  bool changing_ = false;
-};
-
-}  // namespace
-
-void keep_modal_windows_uncovered() {
-  static Tmodal_watch* watch = nullptr;
-  if (watch || !qApp) return;
-  watch = new Tmodal_watch(qApp);
-  qApp->installEventFilter(watch);
 }
 
 }  // namespace pqt

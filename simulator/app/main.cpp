@@ -1,17 +1,13 @@
 // Benchora: the main window, then, once it shows, the six windows that live
 // with it.
 
-#include "main_window.h"
 #include "msg_glob.h"
-#include "qt/crash_report.h"
+#include "program_life.h"
 #include "qt/deferred_icons.h"
-#include "signal_close.h"
-#include "startup_windows.h"
 #include "base/command_line.h"
 #include "sim_values.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <clocale>
 #include <iostream>
@@ -49,16 +45,5 @@ int main(int argc, char** argv) {
   app.setApplicationName("Benchora");
   // The link message exists before any window.
   register_inter_program_message();
-  Tsignal_close stop_signals;
-  int result = 0;
-  {
-    TForm_Benchora main_window(files);
-    pqt::install_crash_report(QFileInfo(main_window.settings_path()).absolutePath() + "/bugreport.txt", "Benchora");
-    Tstartup_windows others;
-    main_window.make_startup_windows_when_drawn([&] { others = create_startup_windows(main_window); });
-    QObject::connect(&stop_signals, &Tsignal_close::requested, &main_window, &QWidget::close);
-    main_window.show();
-    result = app.exec();
-  }
-  return result;
+  return run_benchora(files);
 }

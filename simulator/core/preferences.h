@@ -11,8 +11,10 @@ struct Tpreferences {
   std::string Edit_prog_doc = "Benchora_help/Benchora.htm";
   std::string Edit_datasheets = "datasheets/";
   std::string Edit_Benchora;  // no home page unless the user sets one
-  // Program names without a folder are looked up on the PATH.
-  std::string Edit_Corvix = "Corvix";
+  // Program names without a folder are looked up on the PATH. The JAL
+  // environment that compiles and hands hex files over is Quillbay, beside
+  // this program.
+  std::string Edit_Corvix = "quillbay";
   std::string edit_bricxcc = "BricxCC";
   std::string edit_bricxCC_pars = "/V";
   std::string Edit_progrun;

@@ -148,9 +148,9 @@ void Tscope::save_settings(base::Tini_document& doc) {
   table.save(doc);
 }
 
-void Tscope::load_settings(const base::Tini_document& doc) {
+std::vector<std::string> Tscope::load_settings(const base::Tini_document& doc) {
   recorder.detach();
-  table.load(doc);
+  std::vector<std::string> problems = table.load(doc);
   recorder.sample_reduction = sample_reduction_of(table.spin_sample_reduction);
   for (int32_t n = 0; n < table.count; ++n) recorder.take_position(n);
   recorder.attach();
@@ -158,4 +158,5 @@ void Tscope::load_settings(const base::Tini_document& doc) {
   rebuild_header();
   view.window().settings_loaded();
   table.parse_break_conditions();
+  return problems;
 }

@@ -73,7 +73,7 @@ public:
   // Iscope_file_sections
   void save_settings(base::Tini_document& doc) override;
   void commit_breakpoint_grid() override;
-  void load_settings(const base::Tini_document& doc) override;
+  std::vector<std::string> load_settings(const base::Tini_document& doc) override;
   void rebuild_header() override { view.window().header_changed(); }
   // A circuit file's sections have been read (a window made later takes
   // their placement and texts).

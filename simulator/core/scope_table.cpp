@@ -1,9 +1,12 @@
 #include "scope_table.h"
 
 #include "base/numbers.h"
+#include "sim_file.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -257,30 +260,82 @@ void Tscope_table::save(base::Tini_document& doc) const {
   }
 }
 
-void Tscope_table::load(const base::Tini_document& doc) {
-  auto int32_of = [&](const char* sec, const std::string& key, int32_t def) {
-    const int64_t v = doc.read_integer(sec, key, def);
-    return v >= INT32_MIN && v <= INT32_MAX ? int32_t(v) : def;
+std::vector<std::string> Tscope_table::load(const base::Tini_document& doc) {
+  std::vector<std::string> problems;
+  auto bad = [&](const char* section, const std::string& key, const std::string& why) {
+    problems.push_back(key_problem(section, key, doc.read_string(section, key, ""), why));
   };
-  left = int32_of("Scope Form", "left", left);
-  top = int32_of("Scope Form", "top", top);
-  width = int32_of("Scope Form", "width", width);
-  height = int32_of("Scope Form", "height", height);
-  edit_compression_sampling = doc.read_string("Scope Form", "Edit_compression_sampling", "1003");
-  edit_posttrigger = doc.read_string("Scope Form", "Edit_posttrigger", "10");
-  spin_sample_reduction = std::clamp(int32_of("Scope Form", "spin_sample_reduction", 0), 0, 14);
-  for (int i = 0; i < 7; ++i) colours[size_t(i)] = int32_of("Scope Colors", colour_keys[i], colour_defaults[i]);
+  // A whole number from lo to hi, else a problem line and `def` (a number
+  // outside the range: the nearest end when `nearest`); a missing key is
+  // `def` without one.
+  auto number = [&](const char* section, const std::string& key, int32_t def, int32_t lo = INT32_MIN,
+                    int32_t hi = INT32_MAX, bool nearest = true) -> int32_t {
+    if (!doc.value_exists(section, key)) return def;
+    const auto v = base::parse_integer(doc.read_string(section, key, ""));
+    if (!v) {
+      bad(section, key, "not a number; " + std::to_string(def) + " is used");
+      return def;
+    }
+    if (*v >= lo && *v <= hi) return int32_t(*v);
+    const bool whole_range = lo == INT32_MIN && hi == INT32_MAX;
+    const int32_t used = nearest && !whole_range ? int32_t(std::clamp<int64_t>(*v, lo, hi)) : def;
+    bad(section, key,
+        (whole_range ? std::string("more than 32 bits hold")
+                     : "not from " + std::to_string(lo) + " to " + std::to_string(hi)) +
+            "; " + std::to_string(used) + " is used");
+    return used;
+  };
+  // A count beyond the table: the first ones are read. `counted` is false
+  // for a count that is no number or out of range: the keys it would count
+  // are not each named again.
+  auto table_count = [&](const char* key, int32_t limit, const char* what, bool& counted) {
+    const auto v = base::parse_integer(doc.read_string("Scope_inputs", key, "0"));
+    counted = v && *v >= 0 && *v <= limit;
+    if (v && *v > limit) {
+      bad("Scope_inputs", key,
+          std::string("the scope holds ") + std::to_string(limit) + " " + what + "; only the first " +
+              std::to_string(limit) + " are read");
+      return limit;
+    }
+    return number("Scope_inputs", key, 0, 0, limit);
+  };
+  // Keys the writer does not write again would go at the next save.
+  auto unknown_keys = [&](const char* section, const std::function<bool(const std::string&)>& known) {
+    for (const std::string& key : doc.keys(section))
+      if (!known(key)) bad(section, key, "the scope keeps no such key; it is not read");
+  };
+  const char* form = "Scope Form";
+  left = number(form, "left", left);
+  top = number(form, "top", top);
+  width = number(form, "width", width);
+  height = number(form, "height", height);
+  edit_compression_sampling = doc.read_string(form, "Edit_compression_sampling", "1003");
+  edit_posttrigger = doc.read_string(form, "Edit_posttrigger", "10");
+  spin_sample_reduction = number(form, "spin_sample_reduction", 0, 0, 14);
+  unknown_keys(form, [](const std::string& key) {
+    for (const char* k :
+         {"left", "top", "width", "height", "Edit_compression_sampling", "Edit_posttrigger", "spin_sample_reduction"})
+      if (base::same_text_nocase(key, k)) return true;
+    return false;
+  });
+  for (int i = 0; i < 7; ++i) colours[size_t(i)] = number("Scope Colors", colour_keys[i], colour_defaults[i]);
+  unknown_keys("Scope Colors", [](const std::string& key) {
+    return std::any_of(std::begin(colour_keys), std::end(colour_keys),
+                       [&](const char* k) { return base::same_text_nocase(key, k); });
+  });
   const char* in = "Scope_inputs";
-  // Larger counts than the table holds are clipped to it.
-  const int32_t loaded = std::clamp(int32_of(in, "aantal", 0), 0, int32_t(scope_max_signals));
-  break_count = std::clamp(int32_of(in, "breaks", 0), 0, int32_t(scope_break_sets));
+  bool signals_counted = true, sets_counted = true;
+  const int32_t loaded = table_count("aantal", scope_max_signals, "signals", signals_counted);
+  break_count = table_count("breaks", scope_break_sets, "break sets", sets_counted);
   count = 0;
   for (int32_t n = 1; n <= loaded; ++n) {
     const std::string i = std::to_string(n);
-    tsignals& s = append(int32_of(in, "d" + i, 1), int32_of(in, "p" + i, 1), int32_of(in, "k" + i, 0),
-                         int32_of(in, "bank" + i, 0), int32_of(in, "bitsize" + i, 8),
-                         doc.read_string(in, "naam" + i, ""));
-    s.d2a = int32_of(in, "d2a" + i, 0) != 0;
+    // In the order of the keys in the file, so are their problems.
+    const int32_t d = number(in, "d" + i, 1), p = number(in, "p" + i, 1);
+    const int32_t bank = number(in, "bank" + i, 0), bitsize = number(in, "bitsize" + i, 8, 1, 16);
+    const int32_t k = number(in, "k" + i, 0, 0, signal_kind_mcu, false);
+    tsignals& s = append(d, p, k, bank, bitsize, doc.read_string(in, "naam" + i, ""));
+    s.d2a = number(in, "d2a" + i, 0) != 0;
     resolve_name(s);
     for (int32_t m = 1; m <= break_count; ++m)
       s.break_conditions[size_t(m - 1)] = doc.read_string(in, "b" + i + "a" + std::to_string(m), "");
@@ -289,8 +344,23 @@ void Tscope_table::load(const base::Tini_document& doc) {
     Tbreak_set& b = sets[size_t(m - 1)];
     b = Tbreak_set{};
     if (m <= break_count) {
-      b.enabled = int32_of(in, "br" + std::to_string(m), 1) != 0;
-      b.invert = int32_of(in, "bi" + std::to_string(m), 0) != 0;
+      b.enabled = number(in, "br" + std::to_string(m), 1) != 0;
+      b.invert = number(in, "bi" + std::to_string(m), 0) != 0;
     }
   }
+  unknown_keys(in, [&](const std::string& key) {
+    if (base::same_text_nocase(key, "aantal") || base::same_text_nocase(key, "breaks")) return true;
+    const auto signal = [&](const std::optional<int32_t>& n) { return *n >= 1 && (*n <= loaded || !signals_counted); };
+    const auto set = [&](const std::optional<int32_t>& m) { return *m >= 1 && (*m <= break_count || !sets_counted); };
+    for (const char* prefix : {"d2a", "bitsize", "bank", "naam", "d", "p", "k"})
+      if (const auto n = key_number(key, prefix)) return signal(n);
+    for (const char* prefix : {"br", "bi"})
+      if (const auto m = key_number(key, prefix)) return set(m);
+    // "b" n "a" m
+    const size_t a = key.find_first_of("aA", 1);
+    const auto n = a == std::string::npos ? std::nullopt : key_number(key.substr(0, a), "b");
+    const auto m = n ? key_number(key.substr(a), "a") : std::nullopt;
+    return n && m && signal(n) && set(m);
+  });
+  return problems;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int32_t scope_max_signals = 100, scope_history = 20000, scope_break_sets = 10;
 enum : int32_t {
@@ -112,9 +113,11 @@ public:
   std::string set_caption(int32_t set) const;
 
   // The file sections. Loading reads the records anew (each named one
-  // resolved) and the break sets.
+  // resolved) and the break sets, and returns a line for each value it
+  // could not take as it stands (a number that is none or out of range, a
+  // count beyond the table) and each key the sections do not hold.
   void save(base::Tini_document& doc) const;
-  void load(const base::Tini_document& doc);
+  std::vector<std::string> load(const base::Tini_document& doc);
 
 private:
   Tcircuit& circuit_;

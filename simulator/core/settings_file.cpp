@@ -1,8 +1,12 @@
 #include "settings_file.h"
 
+#include "base/settings_folder.h"
 #include "pin_levels.h"
+#include "sim_values.h"
 
 #include <climits>
+
+std::string user_file(const std::string& name) { return base::data_file(user_directory(), app_directory, name); }
 
 namespace {
 

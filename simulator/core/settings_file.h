@@ -37,6 +37,10 @@ struct Tprogram_settings {
   Tplacement overview_form{200, 150, 600, 450};
 };
 
+// A file the user may change (the catalogue, word lists, notes) to read:
+// user_directory()'s copy when there is one, else the program folder's.
+std::string user_file(const std::string& name);
+
 // Missing keys and values that are no number read as their defaults; stored
 // file names are expanded against app_directory.
 Tprogram_settings read_settings(const base::Tini_document& doc);

@@ -69,11 +69,8 @@ std::string circuit_text_problem(std::string_view text) {
   return {};
 }
 
-namespace {
-
-// A value from the file as the user can read it in a message.
-std::string shown(std::string_view value) {
-  std::string text = "\"";
+std::string shown_value(std::string_view value) {
+  std::string text;
   for (size_t i = 0; i < value.size() && i < 40; ++i) {
     const auto c = static_cast<unsigned char>(value[i]);
     if (c >= 0x20 && c != 0x7F) {
@@ -84,8 +81,28 @@ std::string shown(std::string_view value) {
       text += code;
     }
   }
-  return text + (value.size() > 40 ? "...\"" : "\"");
+  return text + (value.size() > 40 ? "..." : "");
 }
+
+std::string key_problem(std::string_view section, std::string_view key, std::string_view value,
+                        const std::string& why) {
+  return std::string(section) + " " + std::string(key) + "=" + shown_value(value) + ": " + why;
+}
+
+std::optional<int32_t> key_number(std::string_view key, std::string_view prefix) {
+  if (key.size() <= prefix.size() || !base::same_text_nocase(key.substr(0, prefix.size()), prefix)) return std::nullopt;
+  const std::string_view digits = key.substr(prefix.size());
+  if (digits.size() > 9 || (digits[0] == '0' && digits.size() > 1) ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int32_t n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+namespace {
+
+std::string shown(std::string_view value) { return "\"" + shown_value(value) + "\""; }
 
 }  // namespace
 
@@ -114,6 +131,20 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
     problem("the file lists " + std::to_string(entries) + " devices; at most " + std::to_string(Tcircuit::max_devices) +
             " are read");
   const int32_t n = int32_t(std::clamp<int64_t>(entries, 0, Tcircuit::max_devices));
+  // The writer erases [DEVICES] and writes the count and each entry's
+  // three keys: any other key there would go at the next save.
+  for (const std::string& key : doc.keys("DEVICES")) {
+    if (base::same_text_nocase(key, "a")) continue;
+    std::optional<int32_t> entry;
+    for (const char* prefix : {"d", "s", "p"})
+      if (!entry) entry = key_number(key, prefix);
+    const std::string value = doc.read_string("DEVICES", key, "");
+    if (!entry) problem(key_problem("DEVICES", key, value, "a circuit file holds no such key; it is not read"));
+    else if (*entry < 1 || *entry > std::max<int64_t>(n, entries))
+      problem(key_problem("DEVICES", key, value,
+                          "the file lists " + std::to_string(entries) + " devices, no entry " + std::to_string(*entry) +
+                              "; it is not read"));
+  }
   for (int32_t i = 1; i <= n; ++i) {
     const std::string e = std::to_string(i);
     index_of.push_back(0);
@@ -138,13 +169,24 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
     }
     Tdevice& d = *circuit.devices[circuit.device_count];
     index_of[i] = d.index;
-    d.presets_from_file(split_parameters(doc.read_string("DEVICES", "p" + e, ""), d.param_count));
-    const int64_t speed = doc.read_integer("DEVICES", "s" + e, 0);
-    if (speed < 0 || speed > speed_static) {
-      problem("device entry " + e + ": speed class " + std::to_string(speed) + " is not one; FAST is used");
+    const std::string parameters = doc.read_string("DEVICES", "p" + e, "");
+    const size_t last_comma = parameters.rfind(',');
+    const std::string tail = last_comma == std::string::npos ? parameters : parameters.substr(last_comma + 1);
+    if (tail.find_first_not_of(" \t") != std::string::npos)
+      problem("device entry " + e + ": its parameter list p" + e + " ends in " + shown(tail) +
+              " after its last \",\", which is not read");
+    d.presets_from_file(split_parameters(parameters, d.param_count));
+    const std::string speed_text = doc.read_string("DEVICES", "s" + e, "0");
+    const auto speed = base::parse_integer(speed_text);
+    if (!speed) {
+      problem("device entry " + e + ": its speed class s" + e + "=" + shown(speed_text) +
+              " is not a number; FAST is used");
+      d.speed = speed_fast;
+    } else if (*speed < 0 || *speed > speed_static) {
+      problem("device entry " + e + ": speed class " + std::to_string(*speed) + " is not one; FAST is used");
       d.speed = speed_fast;
     } else {
-      d.speed = uint8_t(speed);
+      d.speed = uint8_t(*speed);
     }
   }
   auto device_of_entry = [&](int64_t entry) -> int32_t {
@@ -155,11 +197,13 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
     if (di <= 0) continue;
     Tdevice& d = *circuit.devices[di];
     const std::string section = "D" + std::to_string(i);
+    // The writer erases the section and writes one "IO" key per wired or
+    // linked pin: any other key would go at the next save.
     for (const std::string& key : doc.keys(section)) {
-      const auto j = key.size() > 2 && base::same_text_nocase(key.substr(0, 2), "IO")
-                         ? base::parse_integer(key.substr(2))
-                         : std::nullopt;
-      if (j && (*j < 1 || *j > d.pin_count))
+      const std::optional<int32_t> j = key_number(key, "IO");
+      const std::string value = doc.read_string(section, key, "");
+      if (!j) problem(key_problem(section, key, value, "a circuit file holds no such key; it is not read"));
+      else if (*j < 1 || *j > d.pin_count)
         problem(section + " " + key + ": device " + std::to_string(i) + " has no pin " + std::to_string(*j));
     }
     for (int32_t j = 1; j <= d.pin_count; ++j) {
@@ -169,22 +213,38 @@ Tcircuit_read read_circuit(const base::Tini_document& doc, Tcircuit& circuit,
       const std::string number_part = value.substr(0, comma);
       const std::string rest = comma == std::string::npos ? "" : value.substr(comma + 1);
       const auto number = base::parse_integer(number_part);
-      const std::string where = section + " " + key + "=" + value + ": ";
+      tio_pin& pin = d.pins[size_t(j - 1)];
+      auto bad = [&](const std::string& why) { problem(key_problem(section, key, value, why)); };
       if (!number) {
+        // No key, or one without a value, is a pin without a wire.
+        if (value.find_first_not_of(" \t") != std::string::npos)
+          bad(shown(number_part) + " is not a device number; the pin is left unconnected");
         d.update_connection(j - 1, -1, 0);
       } else if (*number < 0) {
         const int32_t m = *number >= -Tcircuit::max_devices ? device_of_entry(-*number) : -1;
-        if (m <= 0 || !dynamic_cast<tMCU_device*>(circuit.devices[m]))
-          problem(where + "device " + std::to_string(-*number) + " is not a processor");
-        else d.link_by_name(j - 1, m, rest);
+        if (m <= 0 || !dynamic_cast<tMCU_device*>(circuit.devices[m])) {
+          bad("device " + std::to_string(-*number) + " is not a processor");
+        } else {
+          d.link_by_name(j - 1, m, rest);
+          if (comma == std::string::npos) bad("it names no variable after the device");
+          else if (pin.state != -m || pin.name != rest) bad("this pin cannot be linked to a program variable");
+        }
       } else {
         const int32_t source = device_of_entry(*number);
-        const int32_t pin = base::str_to_int32_def(rest, 0);
-        if (source < 0 || (source == 0 && *number != 0))
-          problem(where + "device " + std::to_string(*number) + " does not exist");
-        else if (!circuit.pin_of(source, pin))
-          problem(where + "device " + std::to_string(*number) + " has no pin " + rest);
-        else d.update_connection(j - 1, source, pin);
+        // A source pin that is no number reads as pin 0.
+        const auto source_pin = base::parse_integer(rest);
+        const int64_t p = source_pin.value_or(0);
+        const bool exists = source > 0 || (source == 0 && *number == 0);
+        tio_pin* from = exists && p >= 0 && p <= INT32_MAX ? circuit.pin_of(source, int32_t(p)) : nullptr;
+        if (!exists) {
+          bad("device " + std::to_string(*number) + " does not exist");
+        } else if (!from) {
+          bad("device " + std::to_string(*number) + " has no pin " + std::to_string(p));
+        } else {
+          if (!source_pin) bad("the source pin " + shown(rest) + " is not a number; pin 0 is wired");
+          d.update_connection(j - 1, source, int32_t(p));
+          if (pin.connection != from) bad("this pin cannot take that wire");
+        }
       }
     }
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,13 @@ public:
   virtual ~Iscope_file_sections() = default;
   virtual void save_settings(base::Tini_document& doc) { (void)doc; }
   virtual void commit_breakpoint_grid() {}
-  virtual void load_settings(const base::Tini_document& doc) { (void)doc; }
+  // What of the sections it could not take (one line each, as the reader's
+  // problems): values that are no number or out of their range, counts
+  // beyond the table, keys the sections do not hold.
+  virtual std::vector<std::string> load_settings(const base::Tini_document& doc) {
+    (void)doc;
+    return {};
+  }
   virtual void rebuild_header() {}
 };
 
@@ -39,6 +46,16 @@ bool file_name_fits_parameters(const std::string& file);
 // For a name kept as a whole ini value (the circuit's own name in the
 // settings and the project group): only line ends are refused.
 bool file_name_fits_settings(const std::string& file);
+
+// n of a key named `prefix` + n, the prefix compared without case and n in
+// decimal without sign or leading zero, as the writer forms them; nullopt
+// for any other key.
+std::optional<int32_t> key_number(std::string_view key, std::string_view prefix);
+// A value from a file as a message shows it: control bytes as \xNN, cut
+// after 40 characters.
+std::string shown_value(std::string_view value);
+// One problem line of a key: "SECTION KEY=VALUE: why".
+std::string key_problem(std::string_view section, std::string_view key, std::string_view value, const std::string& why);
 
 // Writes the circuit's sections into doc, erasing each one first; sections
 // "D" + i beyond the circuit stay as they are.

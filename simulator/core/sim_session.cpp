@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 Tsim_session::Tsim_session(Tcircuit& c, Trun_control& r) : circuit_(c), run_(r) {
   run_.on_open = [this](const std::string& file) { do_open(file); };
@@ -26,11 +27,23 @@ bool Tsim_session::save_simulation(bool on_command) {
     return false;
   }
   note_circuit_directory();
+  const auto render = [this](base::Tini_document& doc) {
+    write_circuit(doc, circuit_);
+    scope_sections_->save_settings(doc);
+  };
   try {
-    base::Tini_file(current_file).update([this](base::Tini_document& doc) {
-      write_circuit(doc, circuit_);
-      scope_sections_->save_settings(doc);
-    });
+    // As Tini_file::update does: what else the file holds stays.
+    std::string error;
+    const std::optional<std::string> on_disk = base::read_file(current_file, &error);
+    if (!on_disk && std::filesystem::exists(current_file))
+      throw std::runtime_error("Cannot read " + current_file + ": " + error);
+    base::Tini_document doc;
+    if (on_disk) doc.parse(*on_disk);
+    render(doc);
+    const std::string text = doc.text();
+    if (known_.changed(current_file, on_disk)) return settle_changed_on_disk(render, text, on_command);
+    if (!on_disk || text != *on_disk) base::write_file_atomic(current_file, text);
+    known_.note(current_file, text);
   } catch (const std::exception& e) {
     host().show_message("The simulation file \"" + current_file + "\" could not be written:\n" + e.what());
     return false;
@@ -41,13 +54,54 @@ bool Tsim_session::save_simulation(bool on_command) {
   return true;
 }
 
+bool Tsim_session::settle_changed_on_disk(const std::function<void(base::Tini_document&)>& render,
+                                          const std::string& text, bool on_command) {
+  // This circuit rendered over what was read or written here: when that
+  // gives the same text, the circuit adds nothing, and an automatic save
+  // leaves the other program's file as it is, unasked.
+  if (!on_command && known_.bytes()) {
+    base::Tini_document ours;
+    ours.parse(*known_.bytes());
+    render(ours);
+    if (ours.text() == *known_.bytes()) return false;
+  }
+  const std::optional<Tdisk_change_choice> choice = ask_changed_on_disk ? ask_changed_on_disk(closed_) : std::nullopt;
+  if (!choice) {
+    host().show_message("The simulation file \"" + current_file +
+                        "\" was changed by another program since it was read here; it is not written.");
+    return false;
+  }
+  switch (choice->answer) {
+    case Tdisk_change_choice::overwrite:
+      base::write_file_atomic(current_file, text);
+      known_.note(current_file, text);
+      read_incomplete = false;
+      read_problem.clear();
+      changed_since_read_ = false;
+      return true;
+    case Tdisk_change_choice::reload:
+      // Queued: the save may come from a device window's wiring, whose
+      // device the reload frees.
+      if (!closed_) {
+        reload_pending_ = true;
+        run_.request_open(current_file);
+      }
+      return false;
+    case Tdisk_change_choice::save_as: return save_as(choice->file);
+    case Tdisk_change_choice::leave: return false;
+  }
+  return false;
+}
+
 void Tsim_session::load_simulation() {
   base::Tini_document doc;
   Tcircuit_read result;
   // A missing file, or one with nothing in it, is a new circuit.
   bool is_new = true;
   std::string error;
+  known_.forget();
   if (auto text = base::read_file(current_file, &error)) {
+    known_.note(current_file, *text);
     // A byte-order mark before the first section would hide it.
     std::string_view body = *text;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
@@ -62,6 +116,8 @@ void Tsim_session::load_simulation() {
     if (std::filesystem::exists(current_file, ec)) {
       result.complete = false;
       result.problems.push_back("the file cannot be opened: " + error);
+    } else {
+      known_.note(current_file, std::nullopt);
     }
   }
   note_circuit_directory();
@@ -77,6 +133,14 @@ void Tsim_session::load_simulation() {
     result.complete = false;
     result.problems.push_back(std::string("reading stopped: ") + e.what());
   }
+  refresh_circuit();
+  scope_sections_->commit_breakpoint_grid();
+  const std::vector<std::string> scope_problems = scope_sections_->load_settings(doc);
+  if (!is_new && !scope_problems.empty()) {
+    result.complete = false;
+    result.problems.insert(result.problems.end(), scope_problems.begin(), scope_problems.end());
+  }
+  scope_sections_->rebuild_header();
   read_incomplete = !result.complete;
   read_problem.clear();
   if (read_incomplete) {
@@ -87,17 +151,16 @@ void Tsim_session::load_simulation() {
     host().show_message(text);
     read_problem = text;
   }
-  refresh_circuit();
-  scope_sections_->commit_breakpoint_grid();
-  scope_sections_->load_settings(doc);
-  scope_sections_->rebuild_header();
   changed_since_read_ = false;
   if (on_file_named) on_file_named(current_file);
 }
 
 void Tsim_session::clear_circuit() {
-  if (unsaved_changes() && before_losing_changes) before_losing_changes();
-  save_simulation();
+  // A reload the user chose drops this circuit unwritten.
+  if (!std::exchange(reload_pending_, false)) {
+    if (unsaved_changes() && before_losing_changes) before_losing_changes();
+    save_simulation();
+  }
   circuit_.free_devices();
   refresh_circuit();
 }

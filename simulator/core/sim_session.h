@@ -5,12 +5,21 @@
 // save. Owned by the main window or the headless driver; the circuit and the
 // run control are borrowed.
 
+#include "known_file.h"
 #include "run_control.h"
 #include "sim_file.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+// What to do with a circuit file that another program changed since this
+// one read or wrote it.
+struct Tdisk_change_choice {
+  enum Tanswer { overwrite, reload, save_as, leave } answer = leave;
+  std::string file;  // for save_as
+};
 
 class Tsim_session {
 public:
@@ -40,10 +49,18 @@ public:
   std::function<void()> before_losing_changes;
   // current_file was opened or saved under a new name.
   std::function<void(const std::string& file)> on_file_named;
+  // The file changed on disk since it was read or written here, and the
+  // circuit holds changes of its own: the user's choice (`closing` at the
+  // close, when a reload has nothing to go on with). Unset, or nullopt (no
+  // one to ask), leaves the file as it is and says so.
+  std::function<std::optional<Tdisk_change_choice>(bool closing)> ask_changed_on_disk;
 
   // Writes the circuit into current_file. `on_command` for Save and Save As;
-  // an automatic save skips a file that was read only in part. A failed
-  // write says so through the host. True when written.
+  // an automatic save skips a file that was read only in part. A file that
+  // another program changed since it was read or written here is not
+  // overwritten unasked (ask_changed_on_disk), nor by an automatic save
+  // when this circuit adds nothing to what was read or written. A failed write says so
+  // through the host. True when the file holds this circuit.
   bool save_simulation(bool on_command = false);
   // Reads current_file into the empty circuit; a missing or blank file is
   // an empty circuit under that name. A file that does not yield the
@@ -76,8 +93,15 @@ public:
 private:
   // The devices' files may lie beside the circuit (device_file_guard.h).
   void note_circuit_directory() const;
+  // What to do when the file changed on disk; true when it was written.
+  bool settle_changed_on_disk(const std::function<void(base::Tini_document&)>& render, const std::string& text,
+                              bool on_command);
   Tcircuit& circuit_;
   Trun_control& run_;
+  // The file as it was last read or written here.
+  Tknown_file known_;
+  // The next open reads the file again without writing this circuit first.
+  bool reload_pending_ = false;
   Iscope_link* scope_ = &no_scope;
   Iscope_file_sections* scope_sections_ = &no_scope_sections;
   bool closed_ = false;

@@ -39,6 +39,11 @@ inline bool flag_10ms = false;
 // Folder of the program and of its documentation, each with a trailing "/".
 inline std::string app_directory;
 inline std::string doc_directory;
+// Folder of the files the user changes (settings, catalogue, word lists,
+// notes), with "/": the program folder of a build, the user's configuration
+// folder for an installed copy. Empty: the program folder.
+inline std::string settings_directory;
+inline const std::string& user_directory() { return settings_directory.empty() ? app_directory : settings_directory; }
 
 // The open circuit file's full name, and its folder with "/"; empty when
 // none. Set by the session whenever it reads or writes the circuit.

@@ -21,10 +21,12 @@ Tdevice_byte_LEDbar::Tdevice_byte_LEDbar(int32_t index_, int32_t type_number_) :
 std::string Tdevice_byte_LEDbar::caption() const { return device_caption("Byte LED-bar", index); }
 
 void Tdevice_byte_LEDbar::visible_state(Tvisible_state& out) const {
-  out.emplace_back("value", std::to_string(value));
+  const bool bound = pin_bound(pins[pin_byte]);
+  out.emplace_back("value", bound ? std::to_string(value) : "unbound");
   std::string lamps;
-  for (int32_t k = 0; k < 8; ++k) lamps.push_back(value >> k & 1 ? '1' : '0');
+  for (int32_t k = 0; k < 8; ++k) lamps.push_back(!bound ? '-' : value >> k & 1 ? '1' : '0');
   out.emplace_back("lamps", lamps);
+  out.emplace_back("binding", dropped.empty() ? binding_text() : dropped_binding_text(caption(), dropped.front()));
 }
 
 std::string Tdevice_byte_LEDbar::binding_text() const {
@@ -55,12 +57,15 @@ void Tdevice_byte_LEDbar::presets_from_file(const std::vector<std::string>& list
 }
 
 void Tdevice_byte_LEDbar::timing_changed() {
-  resolve_bindings(*this, {pin_byte});
+  // A later re-resolve of the input left unbound keeps telling why.
+  auto now_dropped = resolve_bindings(*this, {pin_byte});
+  if (!now_dropped.empty() || pin_bound(pins[pin_byte])) dropped = std::move(now_dropped);
   window->changed();
 }
 
 void Tdevice_byte_LEDbar::link_by_name(int32_t pin, int32_t processor_index, const std::string& variable) {
   if (pin != pin_byte) return;
+  dropped.clear();
   bind_pin(pins[pin_byte], processor_index, variable);
   look_up_binding(pins[pin_byte]);
   window->changed();

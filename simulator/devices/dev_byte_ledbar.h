@@ -3,6 +3,7 @@
 // name; the byte is also put on an analog output pin.
 
 #include "device.h"
+#include "device_common.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,9 @@ public:
   // What each LED is painted with.
   std::array<int32_t, 8> brushes;
   int32_t value = 0;
+  // The binding the last re-resolve dropped, as its processor did not know
+  // the name; none once the input is bound or unbound again.
+  std::vector<Tdropped_binding> dropped;
 
   std::string caption() const;
   // Hint of both input markers and the text of the binding edit.
@@ -34,6 +38,8 @@ public:
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::on_1ms, Tticks::never}; }
   void stopped() override;
-  // value: the byte shown; lamps: "1" or "0" per LED, LED 0 first.
+  // value: the byte shown ("unbound" while the input is not bound); lamps:
+  // "1" or "0" per LED, LED 0 first ("-" unbound); binding: the input's
+  // binding, and why a dropped one went.
   void visible_state(Tvisible_state& out) const override;
 };

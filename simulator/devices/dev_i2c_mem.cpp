@@ -237,14 +237,61 @@ int32_t Tdevice_I2C_mem::address_bit(int32_t pin) const {
   return !s || s->state == 1 ? 1 : 0;
 }
 
+int32_t Tdevice_I2C_mem::answer_address() const {
+  return 0xA0 | address_bit(pin_a0 + 2) << 3 | address_bit(pin_a0 + 1) << 2 | address_bit(pin_a0) << 1;
+}
+
+std::string Tdevice_I2C_mem::address_text() const {
+  std::string text = "Answers to 0x" + hex2(answer_address());
+  std::string unwired;
+  for (int32_t a = 0; a < 3; ++a)
+    if (!pins[size_t(pin_a0 + a)].connection) unwired += (unwired.empty() ? "A" : ", A") + std::to_string(a);
+  // The data sheet asks for the address inputs on Vss or Vcc and gives no
+  // level for an open one.
+  if (unwired.size() > 6) unwired = "A0-A2";
+  if (!unwired.empty()) text += " (" + unwired + " not wired: 1)";
+  if (unanswered_call >= 0) text += "; 0x" + hex2(unanswered_call & 0xFE) + " unanswered";
+  return text;
+}
+
+void Tdevice_I2C_mem::visible_state(Tvisible_state& out) const {
+  out.emplace_back("answers", "0x" + hex2(answer_address()));
+  std::string inputs;
+  for (int32_t a = 0; a < 3; ++a) {
+    const bool wired = pins[size_t(pin_a0 + a)].connection != nullptr;
+    inputs += (a ? " " : "") + std::string("A") + std::to_string(a) + "=" + std::to_string(address_bit(pin_a0 + a)) +
+              (wired ? "" : "(not wired)");
+  }
+  out.emplace_back("address_inputs", inputs);
+  if (unanswered_call >= 0) out.emplace_back("unanswered", "0x" + hex2(unanswered_call & 0xFE));
+  for (int32_t a = 0; a < size; a += 16) {
+    const auto from = memory.begin() + a, to = memory.begin() + std::min(size, a + 16);
+    if (std::all_of(from, to, [](uint8_t b) { return b == 0xFF; })) continue;
+    std::string bytes;
+    for (auto it = from; it != to; ++it) bytes += (bytes.empty() ? "" : " ") + hex2(*it);
+    char name[16];
+    std::snprintf(name, sizeof name, "mem%04X", unsigned(a));
+    out.emplace_back(name, bytes);
+  }
+}
+
 void Tdevice_I2C_mem::handle_byte(int32_t byte) {
   last_byte = byte;
   last_byte_state = byte_state;
   acknowledge = 0;
   switch (byte_state) {
     case 0: {
-      const int32_t chip = address_bit(pin_a0 + 2) << 2 | address_bit(pin_a0 + 1) << 1 | address_bit(pin_a0);
-      if (((byte >> 1) & 7) != chip) break;
+      if ((byte & 0xFE) != answer_address()) {
+        if ((byte & 0xF0) == 0xA0 && unanswered_call != byte) {
+          unanswered_call = byte;
+          window->changed();
+        }
+        break;
+      }
+      if (unanswered_call >= 0) {
+        unanswered_call = -1;
+        window->changed();
+      }
       if ((byte & 0xF1) == 0xA0) {
         acknowledge = 1;
         if (size > 4095) {

@@ -72,6 +72,16 @@ public:
   bool save_memory_file();
   void load_memory_file();
 
+  // The control byte of a write the chip answers to (1010 A2 A1 A0 0).
+  int32_t answer_address() const;
+  // One line: the address the chip answers to, its address inputs that are
+  // not wired, and the latest call to another address of the family that it
+  // did not answer.
+  std::string address_text() const;
+  // A control byte 1010xxxx that named another chip address; -1 none since
+  // the chip last answered.
+  int32_t unanswered_call = -1;
+
   void presets_to_file(std::vector<std::string>& list) override;
   void presets_from_file(const std::vector<std::string>& list) override;
   void update_connection(int32_t pin, int32_t source_device, int32_t source_pin) override;
@@ -79,6 +89,10 @@ public:
   bool execute1() override;
   Ttick_needs tick_needs() const override { return {Tticks::every, Tticks::never}; }
   void stopped() override;
+  // answers: the control byte of a write it answers to; address_inputs;
+  // unanswered: the latest call it did not answer; memory lines holding a
+  // written byte, as "mem" + address = 16 bytes.
+  void visible_state(Tvisible_state& out) const override;
 
 private:
   void add_log(const std::string& entry);

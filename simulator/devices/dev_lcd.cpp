@@ -131,6 +131,10 @@ void Tdevice_LCD::command(uint8_t c) {
     display_on = (c >> 2) & 1;
     cursor_on = (c >> 1) & 1;
     blink_on = c & 1;
+  } else if (c >= 0x20 && c <= 0x3F) {
+    // Function set: DL (bit 4) selects the interface; from 8 bits the start
+    // goes on as after its second function set.
+    if (c & 0x10) command_state = 2;
   } else if (c >= 128) {
     // Addresses 80..127 wrap into the 80 cells.
     cursor = (c & 127) % memory_size;
@@ -143,6 +147,31 @@ void Tdevice_LCD::data_byte(uint8_t b) {
   if (cursor_move) cursor = (cursor + step) % memory_size;
   else display_offset = (display_offset + step) % memory_size;
   log.push_back("$" + hex2(b));
+}
+
+void Tdevice_LCD::eight_bit_write(uint8_t nibble, bool data) {
+  // DB0..DB3 are not wired: the instruction or character is nibble x 16.
+  const uint8_t byte = uint8_t(nibble << 4);
+  if (data) {
+    data_byte(byte);
+    return;
+  }
+  log.push_back("C=$" + hex2(nibble));
+  if (nibble == 3 || nibble == 2) {
+    // The data sheet asks for more than 15 ms after power-up before the
+    // first function set (the library's lcd_init waits 25 ms) and 4.1 ms
+    // before the second; a function set sent sooner is not taken.
+    if ((command_state == 0 && ms_since_edge <= first_wait_ms) || (command_state == 1 && ms_since_edge <= 4)) {
+      error = 1;
+      return;
+    }
+    // 0010 selects the 4-bit interface at any step, as after power-up.
+    command_state = nibble == 2 ? 4 : std::min(command_state + 1, 3);
+    return;
+  }
+  // Any other instruction is carried out, and the start begins again.
+  command(byte);
+  error = 1;
 }
 
 bool Tdevice_LCD::execute1() {
@@ -159,54 +188,28 @@ bool Tdevice_LCD::execute1() {
   for (int32_t b = 0; b < 4; ++b)
     if (source_state(pins[size_t(b)]) > 0) nibble |= uint8_t(1u << b);
   last_nibble = nibble;
-  if (source_state(pins[pin_data]) != 0) {
-    if (data_phase == 0) {
-      assembled = uint8_t(nibble << 4);
-      data_phase = 1;
-    } else {
-      assembled |= nibble;
-      data_byte(assembled);
-      data_phase = 0;
-    }
+  const bool data = source_state(pins[pin_data]) != 0;
+  if (command_state < 4) {
+    eight_bit_write(nibble, data);
+  } else if (command_state == 4) {
+    // One nibble phase for commands and data: a stray edge shifts both,
+    // until a function set brings the interface back.
+    assembled = uint8_t(nibble << 4);
+    command_state = 5;
   } else {
-    if (command_state < 4) log.push_back("C=$" + hex2(nibble));
-    switch (command_state) {
-      case 0:
-        // The controller's data sheet asks for more than 15 ms after power-up
-        // (and 4.1 ms before the second nibble); the library's own start
-        // waits 25 ms, which a real display takes.
-        if (nibble == 3 && ms_since_edge > first_wait_ms) command_state = 1;
-        else error = 1;
-        break;
-      case 1:
-        if (nibble == 3 && ms_since_edge > 4) command_state = 2;
-        else error = 1;
-        break;
-      case 2:
-        if (nibble == 3) command_state = 3;
-        else error = 1;
-        break;
-      case 3:
-        if (nibble == 2) command_state = 4;
-        else error = 1;
-        break;
-      case 4:
-        assembled = uint8_t(nibble << 4);
-        command_state = 5;
-        break;
-      default:
-        assembled |= nibble;
-        log.push_back("C=$" + hex2(assembled));
-        command(assembled);
-        command_state = 4;
-        break;
+    assembled |= nibble;
+    command_state = 4;
+    if (data) {
+      data_byte(assembled);
+    } else {
+      log.push_back("C=$" + hex2(assembled));
+      command(assembled);
     }
   }
   redraw();
   ms_since_edge = 0;
   if (error) {
     if (command_state < 4) command_state = 0;
-    data_phase = 0;
     log.push_back("Error");
   }
   return true;

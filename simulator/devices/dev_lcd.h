@@ -1,8 +1,10 @@
 #pragma once
 // Character LCD of 2 to 4 lines on a 4-bit bus: the write side of a common
-// dot-matrix controller with its initialisation timing, commands, an
-// 80-character display memory and data writes. Every nibble, command and
-// data byte is logged.
+// dot-matrix controller (HD44780) with its initialisation timing, commands,
+// an 80-character display memory and data writes. As on the controller, the
+// interface is 8 bits wide after power-up and a function set changes it, so
+// the sequence 3, 3, 3, 2 brings it back into step from any state. Every
+// nibble, command and data byte is logged.
 
 #include "device.h"
 
@@ -27,8 +29,10 @@ public:
   uint8_t cursor_move = 0;  // 1: data writes move the cursor, 0: they shift the display
   uint8_t increment = 0;    // 1 forwards, 0 backwards
   uint8_t display_on = 0, cursor_on = 0, blink_on = 0;
-  int32_t command_state = 0;  // 0..3 initialisation, 4/5 high/low nibble of a command
-  int32_t data_phase = 0;
+  // 0..3: 8-bit interface, the function sets of the start counted (0: none
+  // since power-up or an error); 4/5: 4-bit interface, high/low nibble next,
+  // for commands and data alike.
+  int32_t command_state = 0;
   uint8_t assembled = 0;
   uint8_t last_nibble = 0;
   uint8_t clock_was_high = 0;
@@ -77,4 +81,6 @@ public:
 private:
   void command(uint8_t c);
   void data_byte(uint8_t b);
+  // A nibble while the interface is 8 bits wide: a whole instruction.
+  void eight_bit_write(uint8_t nibble, bool data);
 };

@@ -40,7 +40,8 @@ void bind_pin(tio_pin& pin, int32_t processor_index, const std::string& name) {
   if (pin.resistance < 0) pin.drive = 0;
 }
 
-void resolve_bindings(Tdevice& device, const std::vector<int32_t>& pins) {
+std::vector<Tdropped_binding> resolve_bindings(Tdevice& device, const std::vector<int32_t>& pins) {
+  std::vector<Tdropped_binding> dropped;
   for (int32_t p : pins) {
     if (p < 0 || p >= device.pin_count) continue;
     tio_pin& pin = device.pins[size_t(p)];
@@ -50,6 +51,7 @@ void resolve_bindings(Tdevice& device, const std::vector<int32_t>& pins) {
     int32_t bank = -1, address = 0;
     if (mcu && m > 0) mcu->find_variable(pin.name, bank, address);
     if (bank < 0) {
+      dropped.push_back({p, m, pin.name});
       device.link_by_name(p, -1, "");
       continue;
     }
@@ -58,6 +60,15 @@ void resolve_bindings(Tdevice& device, const std::vector<int32_t>& pins) {
     pin.resistance = bank;
     pin.drive = address;
   }
+  return dropped;
+}
+
+std::string dropped_binding_text(const std::string& device_caption, const Tdropped_binding& dropped) {
+  const Tdevice* mcu = circuit().device(dropped.processor);
+  const std::string where = mcu ? "the listing of " + mcu->name + " [" + std::to_string(dropped.processor) + "]"
+                                : "processor [" + std::to_string(dropped.processor) + "], which is not there";
+  return device_caption + ": \"" + dropped.name + "\" is not a variable in " + where +
+         ", so the input is not bound and shows nothing";
 }
 
 void renumber_bindings(Tdevice& device, const std::vector<int32_t>& pins, int32_t deleted) {

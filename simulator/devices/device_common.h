@@ -47,10 +47,17 @@ inline bool pin_bound(const tio_pin& pin) { return pin.resistance >= 0; }
 inline int32_t bound_processor(const tio_pin& pin) { return pin.state < 0 ? -pin.state : -1; }
 // link_by_name's storing step.
 void bind_pin(tio_pin& pin, int32_t processor_index, const std::string& name);
+// A binding that a re-resolve dropped: the processor did not know the name.
+struct Tdropped_binding {
+  int32_t pin = -1, processor = -1;
+  std::string name;
+};
 // Looks every bound pin of `pins` up again at its processor; a name the
 // processor no longer knows unbinds the pin. Calls link_by_name on the owner
-// so the device refreshes its markers.
-void resolve_bindings(Tdevice& device, const std::vector<int32_t>& pins);
+// so the device refreshes its markers. Returns the bindings it dropped.
+std::vector<Tdropped_binding> resolve_bindings(Tdevice& device, const std::vector<int32_t>& pins);
+// What a run without windows says of a dropped binding.
+std::string dropped_binding_text(const std::string& device_caption, const Tdropped_binding& dropped);
 // After device `deleted` went: pins bound to it are unbound, pins bound to a
 // later processor follow it one index down; then resolve_bindings.
 void renumber_bindings(Tdevice& device, const std::vector<int32_t>& pins, int32_t deleted);

@@ -2,6 +2,7 @@
 
 #include "device_catalogue.h"
 #include "host.h"
+#include "settings_file.h"
 #include "sim_values.h"
 
 #include <dlfcn.h>
@@ -11,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-std::string plugin_library_name(int32_t type) { return load_catalogue(app_directory + "devices.ini").library_of(type); }
+std::string plugin_library_name(int32_t type) { return load_catalogue(user_file("devices.ini")).library_of(type); }
 
 std::string plugin_library_path(const std::string& catalogue_name) {
   if (catalogue_name.empty() || catalogue_name.find_first_of("/\\") != std::string::npos) return "";

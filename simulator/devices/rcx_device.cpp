@@ -6,6 +6,7 @@
 #include "device_common.h"
 #include "pin_levels.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -66,8 +67,7 @@ tRCX_device::tRCX_device(int32_t index_, int32_t type_number_) : tMCU_device(ind
   sub_start.fill(-1);
   lcd_text = "00.00";
   slot_text.clear();
-  trace_height = graph_height / 7;
-  trace_scale = base::round_half_even_32(1024.0 / trace_height);
+  set_graph_size(graph_width, graph_height);
   for (auto& l : listings) l.reserve(64);
   sound_lines.reserve(64);
   last_refresh_ms = wall_ms();
@@ -195,10 +195,16 @@ bool tRCX_device::execute1() {
     }
     if (--countdown_10ms <= 0 || stop_request) {
       countdown_10ms = 10;
-      for (int32_t i = 0; i < 4; ++i) sources[26][size_t(i)] = (sources[26][size_t(i)] + 1) % 32768;
+      // Each 100 ms timer counts the 10 ms steps since its own clear or set.
+      for (size_t i = 0; i < 4; ++i) {
+        sources[26][i] = (sources[26][i] + 1) % 32768;
+        if (++timer_steps[i] >= 10) {
+          timer_steps[i] = 0;
+          sources[1][i] = (sources[1][i] + 1) % 32768;
+        }
+      }
       if (--countdown_100ms <= 0) {
         countdown_100ms = 10;
-        for (int32_t i = 0; i < 4; ++i) sources[1][size_t(i)] = (sources[1][size_t(i)] + 1) % 32768;
         update_display();
       }
     }
@@ -418,6 +424,22 @@ std::string tRCX_device::sensor_value_label(int32_t sensor) {
     return std::string(v < 0 ? "-" : "") + std::to_string(a / 10) + "." + std::to_string(a % 10);
   }
   return std::to_string(v);
+}
+
+void tRCX_device::set_graph_size(int32_t width, int32_t height) {
+  graph_width = std::clamp(width, 1, graph_max_width);
+  graph_height = height > 7 ? height : 7;
+  trace_height = graph_height / 7;
+  trace_scale = base::round_half_even_32(1024.0 / trace_height);
+  graph_page = -1;
+}
+
+int32_t tRCX_device::graph_trace_middle(int32_t page, int32_t trace) const {
+  // As the graphs below draw them: a motor's sense rises up to 25 rows above
+  // its base line, the sensor moments' trace 10 to 43; a sensor's state up
+  // to one trace height, the PWM slot's between one and two.
+  if (page == 1) return trace < 3 ? (2 * trace + 1) * trace_height - 13 : 7 * trace_height - 26;
+  return trace < 3 ? 2 * (trace + 1) * trace_height - trace_height / 2 : 6 * trace_height + trace_height / 2;
 }
 
 // Graph columns: graph_y[trace][x] holds the y the trace reached at column x.

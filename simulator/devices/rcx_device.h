@@ -153,6 +153,9 @@ public:
   bool own_single_step = false, own_loop = false;
   int32_t own_loop_countdown = 0;
   int32_t countdown_10ms = 0, countdown_100ms = 0, countdown_pwm = 0;
+  // Per timer (a row as the source table's): 10 ms steps, 0..9, since its
+  // 100 ms count last advanced.
+  std::array<int32_t, 6> timer_steps{};
   int32_t cycle_counter = 0;  // 0.2 ms cycles, 0..79
   int64_t last_refresh_ms = 0;
   uint32_t random_state = 1;
@@ -197,6 +200,12 @@ public:
   std::array<std::array<int16_t, graph_max_width + 2>, 4> graph_y{};
   int32_t graph_page = -1;  // page whose values the columns hold
   int32_t graph_restarts = 0;
+  // The graphs' size in pixels, which sets the traces' height; the graph
+  // starts again at its left.
+  void set_graph_size(int32_t width, int32_t height);
+  // The row around which trace 0..3 of the graph of page 1 (Motors) or 2
+  // (Sensors) moves, for the label that names it.
+  int32_t graph_trace_middle(int32_t page, int32_t trace) const;
 
   // Tdevice / tMCU_device.
   void presets_to_file(std::vector<std::string>& list) override;

@@ -2,6 +2,7 @@
 
 #include "rcx_device.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -74,6 +75,9 @@ void tRCX_device::end_task_on_error(int32_t task, const std::string& reason) {
 }
 
 int32_t tRCX_device::sensor_raw(int32_t n) {
+  // A light sensor's pin carries its supply except at the measuring moment:
+  // the firmware reads what that moment's conversion saw.
+  if (sources[10][size_t(n)] == 3) return sources[12][size_t(n)];
   int32_t raw = pins[size_t(3 + n)].state;
   raw = raw < 0 ? 0 : raw > 1023 ? 1023 : raw;
   sensor_boolean(n, raw);
@@ -149,6 +153,7 @@ void tRCX_device::set_source_value(int32_t kind, int32_t index, int32_t value) {
       if (!in_table(index)) return;
       sources[1][size_t(index)] = value;
       sources[26][size_t(index)] = int32_t((int64_t(value) * 10) % 32768);
+      timer_steps[size_t(index)] = 0;
       return;
     case 3: {
       if (index < 0 || index > 2) return;
@@ -180,6 +185,7 @@ void tRCX_device::set_source_value(int32_t kind, int32_t index, int32_t value) {
       if (!in_table(index)) return;
       sources[26][size_t(index)] = value;
       sources[1][size_t(index)] = value / 10;
+      timer_steps[size_t(index)] = (value % 10 + 10) % 10;
       return;
     case 36: {
       const int32_t* at = variable_slot(index);
@@ -350,7 +356,8 @@ bool tRCX_device::execute_instruction(int32_t task) {
         case 0x44: r = v == 0 ? 0 : x / v; break;
         case 0x54: r = x * v; break;
         case 0x64: r = v < 0 ? -1 : v > 0 ? 1 : 0; break;
-        case 0x74: r = v < 0 ? -v : v; break;
+        // The firmware defines abs(-32768) as 32767.
+        case 0x74: r = std::min<int64_t>(v < 0 ? -v : v, 32767); break;
         case 0x84: r = x & v; break;
         default: r = x | v; break;
       }
@@ -585,7 +592,7 @@ bool tRCX_device::execute_instruction(int32_t task) {
     case 0xA1: {
       const int32_t t = fetch_byte();
       LIST("ClearTimer");
-      if (run && in_table(t)) sources[1][size_t(t)] = sources[26][size_t(t)] = 0;
+      if (run && in_table(t)) sources[1][size_t(t)] = sources[26][size_t(t)] = timer_steps[size_t(t)] = 0;
       return true;
     }
     case 0xB1: {

@@ -1,5 +1,7 @@
 #include "run_circuit.h"
 
+#include "base/settings_folder.h"
+#include "dev_byte_ledbar.h"
 #include "device_factory.h"
 #include "host.h"
 #include "pic14_coreform.h"
@@ -87,6 +89,8 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   Trecording_host recorder;
   set_host(&recorder);
   app_directory = program_folder;
+  // Only read here: nothing is made or seeded.
+  settings_directory = base::settings_folder_path(program_folder, "benchora");
   Tcircuit& c = circuit();
   c.free_devices();
   Trun_control run(c);
@@ -101,6 +105,7 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   session.load_simulation();
   auto finish = [&](int status) {
     c.free_devices();
+    settings_directory.clear();
     set_host(nullptr);
     return status;
   };
@@ -205,6 +210,11 @@ int run_circuit(const Tcircuit_run_options& o, const std::string& program_folder
   if (!o.save_jss.empty() && !session.save_as(fs::absolute(o.save_jss, ec).lexically_normal().string())) status = 2;
   for (const std::string& m : recorder.messages) put_value(out, "message", m);
   for (const std::string& f : recorder.faults) err << "benchora-run: " << f << '\n';
+  // A binding the run could not make shows nothing, as a variable at 0 would.
+  for (int32_t i = 1; i <= c.device_count; ++i)
+    if (auto* bar = dynamic_cast<Tdevice_byte_LEDbar*>(c.devices[i]))
+      for (const Tdropped_binding& d : bar->dropped)
+        err << "benchora-run: " << dropped_binding_text(bar->caption(), d) << '\n';
   // The input file is only read: a headless run leaves it as it was.
   return finish(status);
 }

@@ -58,6 +58,58 @@ env -u QUILLBAY_HOME "$build/bin/quillbay-probe" tokens "$jal" >"$prefix/build.t
 cmp -s "$prefix/installed.tokens" "$prefix/build.tokens" || fail "the installed probe reads other word lists"
 [ -e "$prefix/config" ] && fail "the headless programs wrote settings: $(ls -R "$prefix/config")"
 
+# A second install keeps what the user changed: an installed copy keeps the
+# files the user can change in the user's configuration folder, seeded from
+# its own at the first start, even where its own folder can be written.
+[ -e "$prefix/lib/benchora-quillbay/bin/installed-copy.txt" ] || fail "not installed: installed-copy.txt"
+mine="$prefix/mine"
+mkdir -p "$mine/runtime"
+chmod 700 "$mine/runtime"
+as_me() {
+  env -u BENCHORA_HOME -u QUILLBAY_HOME -u BENCHORA_NONINTERACTIVE -u QUILLBAY_NONINTERACTIVE HOME="$mine" \
+    XDG_CONFIG_HOME="$mine/config" XDG_RUNTIME_DIR="$mine/runtime" BENCHORA_LINK_DIR="$mine/link" \
+    QT_QPA_PLATFORM=offscreen "$@"
+}
+# Started once, each program seeds its folder; then it is ended.
+first_start() {
+  as_me "$prefix/bin/$1" >"$mine/$1.log" 2>&1 &
+  pid=$!
+  for i in $(seq 1 20); do
+    [ -e "$mine/config/$1/$2" ] && break
+    sleep 0.5
+  done
+  kill -TERM $pid 2>/dev/null
+  for i in $(seq 1 20); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+  kill -KILL $pid 2>/dev/null
+  wait $pid 2>/dev/null
+  [ -e "$mine/config/$1/$2" ] || fail "$1 did not put $2 into the user's folder: $(cat "$mine/$1.log")"
+}
+first_start benchora devices.ini
+first_start quillbay keywords.ini
+printf 'userword\n' >>"$mine/config/quillbay/keywords.ini"
+printf 'userconst\n' >>"$mine/config/quillbay/constants.ini"
+printf 'usercmd\n' >>"$mine/config/quillbay/commands.ini"
+printf '[DLL files]\n2999=userplugin.dll\n' >>"$mine/config/benchora/devices.ini"
+for f in quillbay/keywords.ini quillbay/constants.ini quillbay/commands.ini benchora/devices.ini; do
+  cp "$mine/config/$f" "$mine/$(echo "$f" | tr / _).before"
+done
+cmake --install "$build" --prefix "$prefix" >"$prefix/install2.log" 2>&1 || { cat "$prefix/install2.log"; exit 1; }
+for f in quillbay/keywords.ini quillbay/constants.ini quillbay/commands.ini benchora/devices.ini; do
+  cmp -s "$mine/config/$f" "$mine/$(echo "$f" | tr / _).before" || fail "the second install changed the user's $f"
+done
+for f in keywords.ini constants.ini commands.ini devices.ini; do
+  grep -q 'user' "$prefix/lib/benchora-quillbay/bin/$f" && fail "the user's line went into the installed $f"
+done
+# The programs read the user's copies.
+printf 'userword userconst usercmd\n' >"$mine/words.jal"
+as_me "$prefix/bin/quillbay-probe" tokens "$mine/words.jal" >"$mine/words.tokens" 2>&1
+for t in '1:0 2 userword' '1:9 4 userconst' '1:19 3 usercmd'; do
+  grep -qx "$t" "$mine/words.tokens" || fail "the installed probe does not read the user's word lists: $(cat "$mine/words.tokens")"
+done
+printf '[DEVICES]\na=1\nd1=2999\ns1=0\np1=10,10,\n' >"$mine/plugin.jss"
+as_me "$prefix/bin/benchora-run" "$mine/plugin.jss" --ticks 10 >"$mine/plugin.out" 2>&1
+grep -q 'userplugin.dll' "$mine/plugin.out" || fail "benchora-run does not read the user's catalogue: $(cat "$mine/plugin.out")"
+
 # The installed program folder cannot be written by its user: the simulator
 # keeps its settings in the user's configuration folder instead. As root,
 # which may write anywhere, the program runs as another user.

@@ -5,6 +5,7 @@
 #include "form_placement.h"
 #include "named_widgets.h"
 
+#include "base/ini.h"
 #include "qt/qt_colour.h"
 #include "logic/form_storage.h"
 #include "logic/program_folder.h"
@@ -22,9 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSerialPortInfo>
+#include <QShortcutEvent>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -268,7 +269,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   btnTerminal = button("btnTerminal", "&Terminal..");
   btnFont = button("btnFont", "&Font..");
   btnSave = button("btnSave", "&Save");
-  btnClear = button("btnClear", "&Clear");
+  // Alt+C is Connect's alone.
+  btnClear = button("btnClear", "C&lear");
   layout->addLayout(buttons);
 
   auto* status = new QHBoxLayout;
@@ -311,6 +313,8 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   cmboCntrl = new TColorButton(ascii);
   cmboCntrl->setObjectName(QStringLiteral("cmboCntrl"));
   cmboCntrl->SetColorValue(clLime);
+  // No default button: Return belongs to the terminal, never to the colour.
+  cmboCntrl->setAutoDefault(false);
   al->addWidget(cmboCntrl, 0, 2);
   cbSendLF = new QCheckBox(QStringLiteral("Send line feeds with carriage return"), ascii);
   cbSendLF->setObjectName(QStringLiteral("cbSendLF"));
@@ -334,6 +338,7 @@ TfrmTerminal::TfrmTerminal(QWidget* parent) : QDialog(parent) {
   set_led(ledConn, Qt::red, false);
 
   connect(btnConnect, &QPushButton::clicked, this, &TfrmTerminal::ConnectClick);
+  btnConnect->installEventFilter(this);
   connect(btnSettings, &QPushButton::clicked, this, &TfrmTerminal::SerialSettingsClick);
   connect(btnTerminal, &QPushButton::clicked, this, &TfrmTerminal::TerminalSettingsClick);
   connect(btnFont, &QPushButton::clicked, this, [this] {
@@ -472,12 +477,14 @@ void TfrmTerminal::Flash(QLabel* led) {
 bool TfrmTerminal::SaveScreen(const QString& file_name) {
   // Written beside the old capture and renamed over it: a failed write
   // (a full disk) leaves the old one whole and is reported.
-  QSaveFile f(file_name);
   const QByteArray bytes = ComTerminal->ScreenText().toLatin1();
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    const QString why = f.errorString();
-    f.cancelWriting();
-    pqt::show_error(this, windowTitle(), QStringLiteral("Cannot save the screen to \"%1\": %2").arg(file_name, why));
+  try {
+    base::write_file_atomic(QFile::encodeName(file_name).toStdString(),
+                            std::string_view(bytes.constData(), size_t(bytes.size())));
+  } catch (const base::Twrite_error& e) {
+    pqt::show_error(this, windowTitle(),
+                    QStringLiteral("Cannot save the screen to \"%1\": %2")
+                        .arg(file_name, QString::fromLocal8Bit(e.reason.c_str())));
     return false;
   }
   return true;
@@ -580,6 +587,17 @@ void TfrmTerminal::TerminalSettingsClick() {
   cbSendLF->setChecked(ComTerminal->SendLF);
   cbWrapLines->setChecked(ComTerminal->WrapLines);
   cbAppendLF->setChecked(ComTerminal->AppendLF);
+}
+
+bool TfrmTerminal::eventFilter(QObject* watched, QEvent* event) {
+  // Alt+C connects at once, not after a button's pressed look: the keys
+  // typed right after it go out through the open port.
+  if (watched == btnConnect && event->type() == QEvent::Shortcut && btnConnect->isEnabled() &&
+      !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+    btnConnect->click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmTerminal::closeEvent(QCloseEvent* e) {

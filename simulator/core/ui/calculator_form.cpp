@@ -3,6 +3,7 @@
 #include "guarded.h"
 #include "host.h"
 #include "qt/program_module.h"
+#include "sim_values.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -33,8 +34,7 @@ Iexpression_engine* engine_from_module(double* const* variables, std::string* pr
 
 }  // namespace
 
-Tform_calculator::Tform_calculator(const QString& file, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), file_(file) {
+Tform_calculator::Tform_calculator(const QString& file, QWidget* parent) : QWidget(parent, Qt::Tool), file_(file) {
   // Where no evaluator is linked in.
   if (!expression_engine_maker()) set_expression_engine_maker(&engine_from_module);
   setObjectName("form_calculator");
@@ -182,6 +182,8 @@ bool Tform_calculator::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tform_calculator::closeEvent(QCloseEvent* event) {
+  // The program's end closes it for good; the user's close only hides it.
+  if (closing_down) return QWidget::closeEvent(event);
   event->ignore();
   hide();
   if (on_closed) on_closed();

@@ -3,10 +3,12 @@
 #include "sim_file.h"
 #include "about_box.h"
 #include "calculator_form.h"
+#include "changed_on_disk_box.h"
 #include "circuit_overview.h"
 #include "circuit_memo.h"
 #include "doc_overview.h"
 #include "msg_glob.h"
+#include "new_device_window.h"
 #include "preferences_form.h"
 #include "project_manager.h"
 #include "qt/link.h"
@@ -80,7 +82,9 @@ QString program_folder() {
 }
 
 QString settings_folder() {
-  return qs(base::settings_folder(program_folder().toStdString(), "benchora", {"benchora.ini", "calculator.txt"}));
+  return qs(base::settings_folder(program_folder().toStdString(), "benchora",
+                                  {"benchora.ini", "calculator.txt", "devices.ini", "qzw_keywords.txt",
+                                   "qzw_commands.txt", "qzw_constants.txt"}));
 }
 
 TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, std::span<const Tdevice_kind> kinds)
@@ -91,13 +95,13 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   for (const QString& a : arguments) arguments_ << QFileInfo(a).absoluteFilePath();
   set_host(&host_);
   install_pickers();
-  pqt::keep_modal_windows_uncovered();
 
   simulation_frequency = 100000;
   simulation_dt = 1.0 / 100000;
   stop_request = true;
   scope_names_changed = true;
   app_directory = program_folder().toStdString();
+  settings_directory = settings_folder().toStdString();
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIArea");
@@ -139,6 +143,9 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
   };
   session_.on_file_named = [this](const std::string& f) { file_named(f); };
   session_.before_losing_changes = [this] { ask_before_losing_changes(); };
+  session_.ask_changed_on_disk = [this](bool closing) {
+    return ask_changed_on_disk(this, qs(session_.current_file), closing, [this] { return choose_save_name(); });
+  };
   run_.on_close = [this] { close(); };
   run_.on_delete = [this](int32_t i, bool restart) {
     session_.delete_device(i, restart);
@@ -191,6 +198,7 @@ TForm_Benchora::TForm_Benchora(const QStringList& arguments, QWidget* parent, st
 
 TForm_Benchora::~TForm_Benchora() {
   if (!closed_) circuit().free_devices();
+  settings_directory.clear();
   set_peer_link(nullptr);
   link_endpoint_.reset();
   set_host(nullptr);
@@ -554,7 +562,7 @@ void TForm_Benchora::startup_windows_made() {
 }
 
 void TForm_Benchora::load_catalogue() {
-  catalogue_ = ::load_catalogue(app_directory + "devices.ini");
+  catalogue_ = ::load_catalogue(user_file("devices.ini"));
   if (!catalogue_.problem.empty()) host().show_message(catalogue_.problem);
   fill_catalogue_tree();
 }
@@ -578,6 +586,14 @@ bool TForm_Benchora::create_device(int32_t type) {
   if (created && circuit().pic_count > before) update_pic_buttons();
   if (created) update_processor_buttons();
   return created;
+}
+
+void TForm_Benchora::add_log_line(const QString& line) { Memo1->appendPlainText(line); }
+
+void TForm_Benchora::insert_device(int32_t type) {
+  const bool created = create_device(type);
+  refresh_circuit();
+  if (created) guarded([&] { place_new_device_window(*this, *circuit().devices[size_t(circuit().device_count)]); });
 }
 
 void TForm_Benchora::refresh_circuit() {
@@ -831,7 +847,7 @@ void TForm_Benchora::finish_close() {
     guarded([&] { session_.close(); });
     guarded([&] { save_settings(); });
   }
-  QCoreApplication::quit();
+  if (on_closed) on_closed();
 }
 
 void TForm_Benchora::save_settings() {
@@ -952,7 +968,19 @@ void TForm_Benchora::link_message(const pqt::Tlink_message& m) {
   guarded([&] { link_.handle(m.lparam, m.wparam); });
 }
 
-bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait) {
+bool TForm_Benchora::launch(const QString& program, const QString& parameters, bool wait, const std::string& setting) {
+  const std::string where = " The program is set in " + setting + ".";
+  if (program.trimmed().isEmpty()) {
+    host().show_message("No program to start is set." + where);
+    return false;
+  }
+  // A name without a folder is looked for on the PATH.
+  const bool exists = program.contains('/') ? QFileInfo(program).isFile()
+                                            : !QStandardPaths::findExecutable(program.trimmed()).isEmpty();
+  if (!exists) {
+    host().show_message("Could not start \"" + program.toStdString() + "\": there is no such program." + where);
+    return false;
+  }
   ExecFile1.CommandLine = program;
   ExecFile1.Parameters = parameters;
   ExecFile1.Wait = wait;
@@ -961,7 +989,7 @@ bool TForm_Benchora::launch(const QString& program, const QString& parameters, b
   if (ExecFile1.Execute()) return true;
   const QString reason = ExecFile1.error_text();
   host().show_message("Could not start \"" + program.toStdString() + "\"" +
-                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()));
+                      (reason.isEmpty() ? std::string() : ":\n" + reason.toStdString()) + "." + where);
   return false;
 }
 
@@ -982,7 +1010,8 @@ void TForm_Benchora::sb_CorvixClick() {
     // written as three).
     QString argument = qs(hex);
     if (!argument.isEmpty()) argument = "\"" + argument.replace("\"", "\"\"\"") + "\"";
-    launch(qs(program_to_start(p.Edit_Corvix)), argument, false);
+    launch(qs(program_to_start(p.Edit_Corvix)), argument, false,
+           "File > Settings General ..., page \"Corvix\", field \"Corvix (including full path)\"");
   });
 }
 
@@ -1012,7 +1041,8 @@ void TForm_Benchora::sb_BricxCCClick() {
     const Tpreferences p = preferences();
     // A name relative to the program folder means that folder, as for the
     // other programs, whatever folder this program was started in.
-    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false);
+    launch(qs(program_to_start(p.edit_bricxcc)), qs(p.edit_bricxCC_pars), false,
+           "File > Settings General ..., page \"RCX\", field \"BricxCC (including full path)\"");
   });
 }
 
@@ -1022,7 +1052,8 @@ void TForm_Benchora::Reset1Click() {
     const bool wait = p.cb_wait_until_runned;
     showMinimized();
     // Parameters keep their case: file names here are case-sensitive.
-    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait);
+    launch(qs(program_to_start(p.Edit_progrun)), qs(p.Edit_parsrun).trimmed(), wait,
+           "the key \"Edit_progrun\" of the section \"Programmer\" in " + settings_path().toStdString());
     showNormal();
     activateWindow();
     raise();

@@ -82,6 +82,7 @@ public:
   void set_calculator(Tform_calculator* form);
   // The scope window, which the first start places beside this one.
   void set_scope_window(QWidget* form) { scope_window_ = form; }
+  QWidget* scope_window() const { return scope_window_; }
   Tform_include_tree* project_manager() const { return project_manager_; }
 
   // The link to the partner programs and its endpoint. The endpoint is made
@@ -106,6 +107,9 @@ public:
 
   Trun_control& run_control() { return run_; }
   Tsim_session& session() { return session_; }
+  // Called once the close has written the files: the program ends its
+  // event loop there.
+  std::function<void()> on_closed;
   Tscope& scope() { return scope_; }
   const Tprogram_settings& settings() const { return settings_; }
   const Tdevice_catalogue& catalogue() const { return catalogue_; }
@@ -118,7 +122,11 @@ public:
   void device_window_activated(QWidget* window);
   void select_tab_of_device(int32_t index);
   void request_delete_device(int32_t index);
+  // A line in the link log of the right-hand panel.
+  void add_log_line(const QString& line);
   bool create_device(int32_t type);
+  // Insert: the new device joins the circuit, its window where it is seen.
+  void insert_device(int32_t type);
   void refresh_circuit();
   void open_file(const QString& name);
 
@@ -191,8 +199,10 @@ private:
   void ask_before_losing_changes();
   void build_link();
   void link_message(const pqt::Tlink_message& m);
-  // Starts a program through the launcher; a failed start is reported.
-  bool launch(const QString& program, const QString& parameters, bool wait);
+  // Starts a program through the launcher. A failed start is reported, and
+  // an empty or missing program too, with `setting`, the place where the
+  // program is set.
+  bool launch(const QString& program, const QString& parameters, bool wait, const std::string& setting);
   // Runs a slot's work; anything thrown is reported, never passed to Qt.
   void guarded(const std::function<void()>& work);
 

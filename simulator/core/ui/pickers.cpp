@@ -49,7 +49,7 @@ std::function<void(TForm_output_list&)> TForm_output_list::on_show;
 std::function<void(TForm_register_number&)> TForm_register_number::on_show;
 
 TForm_output_list::TForm_output_list(std::vector<Tpick_node> tree, bool variable_mode, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), nodes_(std::move(tree)), variable_mode_(variable_mode) {
+    : QDialog(parent, Qt::Tool), nodes_(std::move(tree)), variable_mode_(variable_mode) {
   setObjectName("Form_output_list");
   setWindowTitle("Available Outputs");
   setModal(true);

@@ -57,6 +57,8 @@ Tform_preferences::Tform_preferences(const QString& settings_path, Tform_include
   auto* general = new QWidget;
   general->setObjectName("General");
   auto* g = new QVBoxLayout(general);
+  // Kept in the settings. Ticked or not, the project manager is a tool window
+  // of the main window: above Benchora's windows, never above other programs'.
   cb_projectmanager_stay_on_top = new QCheckBox("Projectmanager stay's on top");
   cb_projectmanager_stay_on_top->setObjectName("cb_projectmanager_stay_on_top");
   cb_projectmanager_shortnames = new QCheckBox("Projectmanager uses short Tabnames");
@@ -77,9 +79,6 @@ Tform_preferences::Tform_preferences(const QString& settings_path, Tform_include
   g->addWidget(mail);
   g->addStretch();
   pagecontrol1->addTab(general, "General");
-  connect(cb_projectmanager_stay_on_top, &QCheckBox::toggled, this, [this](bool on) {
-    if (project_manager_) project_manager_->set_stay_on_top(on);
-  });
   connect(cb_projectmanager_shortnames, &QCheckBox::toggled, this, [this](bool on) {
     if (project_manager_) project_manager_->set_short_names(on);
   });
@@ -170,7 +169,6 @@ int32_t Tform_preferences::outlook() const {
 
 void Tform_preferences::set_general(bool stay_on_top, bool short_names, int32_t outlook) {
   cb_projectmanager_stay_on_top->setChecked(stay_on_top);
-  if (project_manager_) project_manager_->set_stay_on_top(stay_on_top);
   // The designed state is unticked: the captions change only from there.
   if (short_names != cb_projectmanager_shortnames->isChecked()) cb_projectmanager_shortnames->setChecked(short_names);
   for (int i = 0; i < 2; ++i) {

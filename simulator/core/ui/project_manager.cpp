@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "main_window.h"
 #include "pin_levels.h"
+#include "settings_file.h"
 #include "qt/message_box.h"
 #include "qt_host.h"
 
@@ -156,15 +157,6 @@ void Tform_include_tree::add_or_select(const std::string& entry) {
   lb_mainfiles->setCurrentRow(lb_mainfiles->count() - 1);
 }
 
-void Tform_include_tree::set_stay_on_top(bool on) {
-  // A docked window is part of the main window: nothing to keep on top.
-  if (windowFlags() & Qt::Tool) {
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) show();
-  }
-}
-
 void Tform_include_tree::set_short_names(bool on) {
   pagecontrol->setTabText(2, on ? "Avail" : "Available");
   pagecontrol->setTabText(1, on ? "Exe" : "Execute");
@@ -216,8 +208,7 @@ void Tform_include_tree::insert_selected() {
   for (const auto& [entry, value] : main_.catalogue().type_definitions) {
     if (!base::same_text_nocase(entry, name)) continue;
     if (value.empty()) return;
-    main_.create_device(int32_t(base::str_to_int32_def(value, 0)));
-    main_.refresh_circuit();
+    main_.insert_device(int32_t(base::str_to_int32_def(value, 0)));
     return;
   }
 }
@@ -243,14 +234,17 @@ void Tform_include_tree::catalogue_selection_changed(QTreeWidgetItem* current) {
   // Entry names come from the catalogue file: one with a folder step would
   // put its note outside the program folder, so it has none.
   if (current->text(0).contains('/')) return;
-  note_file_ = qs(app_directory) + current->text(0) + ".txt";
+  // Written among the user's files; read from there, or from the program
+  // folder while the user has written none.
+  note_file_ = qs(user_directory()) + current->text(0) + ".txt";
+  const std::string shown_note = user_file(current->text(0).toStdString() + ".txt");
   std::string error;
-  if (const auto note = base::read_file(note_file_.toStdString(), &error)) {
+  if (const auto note = base::read_file(shown_note, &error)) {
     QString text = QString::fromUtf8(note->data(), qsizetype(note->size()));
     if (text.endsWith('\n')) text.chop(1);
     Memo1->setPlainText(text);
-  } else if (QFileInfo::exists(note_file_)) {
-    host().show_message("The note \"" + note_file_.toStdString() + "\" could not be read:\n" + error);
+  } else if (QFileInfo::exists(qs(shown_note))) {
+    host().show_message("The note \"" + shown_note + "\" could not be read:\n" + error);
   }
   Memo1->document()->setModified(false);
 }
@@ -269,6 +263,8 @@ bool Tform_include_tree::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tform_include_tree::closeEvent(QCloseEvent* event) {
+  // The program's end closes it for good; the user's close only hides it.
+  if (closing_down) return QWidget::closeEvent(event);
   event->ignore();
   hide();
   main_.project_overview_closed();

@@ -30,7 +30,6 @@ public:
   // Adds an entry, or selects it when the list has it already.
   void add_or_select(const std::string& entry);
 
-  void set_stay_on_top(bool on);
   void set_short_names(bool on);
 
   // The commands of the pop-up menus.

@@ -45,7 +45,7 @@ QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr) 
 // The scope window
 
 TForm_scope::TForm_scope(Tscope& scope, Tscope_actions actions, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       scope_(scope),
       actions_(std::move(actions)) {
   setObjectName("Form_scope");
@@ -475,5 +475,7 @@ TForm_scope* create_scope_window(TForm_Benchora& main_window) {
   actions.loop = [m] { m->sb_loopClick(); };
   actions.stop = [m] { m->sb_stopClick(); };
   actions.pick_signal = [m] { select_scope_signal(m->scope()); };
-  return new TForm_scope(main_window.scope(), std::move(actions));
+  // A tool window of the main window: the desktop keeps it above that
+  // window, and other programs' windows may come before it.
+  return new TForm_scope(main_window.scope(), std::move(actions), &main_window);
 }

@@ -37,7 +37,7 @@ Tstartup_windows create_startup_windows(TForm_Benchora& main_window) {
   register_number->setWindowTitle("Register");
   w.windows.emplace_back(register_number);
 
-  auto* calculator = new Tform_calculator(settings_folder() + "calculator.txt");
+  auto* calculator = new Tform_calculator(settings_folder() + "calculator.txt", &main_window);
   w.windows.emplace_back(calculator);
   main_window.set_calculator(calculator);
   main_window.startup_windows_made();

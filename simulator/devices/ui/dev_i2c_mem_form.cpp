@@ -146,11 +146,17 @@ TForm_dev_I2Cmem::TForm_dev_I2Cmem(Tdevice_I2C_mem& device, QMdiArea& area)
   format_layout->addWidget(rb_ASCII);
   format_layout->addWidget(RB_hex);
   connect(rb_ASCII, &QRadioButton::toggled, this, [this] { guarded([&] { rb_ASCIIClick(); }); });
+  // Shown with the page Setting, where the address inputs are.
+  label_answers = new QLabel(bottom);
+  label_answers->setObjectName("label_answers");
+  // A narrow window cuts the line; the hint holds it whole.
+  label_answers->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* help = new QPushButton("?", bottom);
   help->setObjectName("knop_help");
   connect(help, &QPushButton::clicked, this, [this] { knop_helpClick(); });
   bottom_layout->addWidget(knop_clear);
   bottom_layout->addWidget(Panel_format);
+  bottom_layout->addWidget(label_answers, 1);
   bottom_layout->addStretch();
   bottom_layout->addWidget(help);
   auto* outer = new QVBoxLayout(this);
@@ -175,6 +181,7 @@ void TForm_dev_I2Cmem::rb_ASCIIClick() {
 
 void TForm_dev_I2Cmem::pagecontrolChange(int index) {
   Panel_format->setVisible(index == 1);
+  label_answers->setVisible(index == 0);
   knop_clear->setVisible(index == 1 || index == 2);
 }
 
@@ -223,6 +230,12 @@ void TForm_dev_I2Cmem::refresh() {
   }
   if (!Edit_filnam->hasFocus() && Edit_filnam->text().toStdString() != d->file_name)
     Edit_filnam->setText(QString::fromStdString(d->file_name));
+  if (const QString answers = QString::fromStdString(d->address_text()); label_answers->text() != answers) {
+    label_answers->setText(answers);
+    label_answers->setToolTip(answers +
+                              ". Wire A0, A1 and A2 to Ground or Vpos of the Power Supply, as the data "
+                              "sheet asks; an input left unwired reads as 1.");
+  }
   if (shown_listing_ != d->listing) {
     shown_listing_ = d->listing;
     lb_mem->clear();

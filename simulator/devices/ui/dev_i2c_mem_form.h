@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -42,6 +43,7 @@ private:
   QTabWidget* pagecontrol = nullptr;
   QComboBox* combo_device = nullptr;
   QLineEdit* Edit_filnam = nullptr;
+  QLabel* label_answers = nullptr;  // the address the chip answers to
   std::array<QRadioButton*, 3> delays_{};
   QListWidget* lb_mem = nullptr;
   QListWidget* lb = nullptr;

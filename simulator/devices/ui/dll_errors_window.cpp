@@ -20,7 +20,6 @@ void show_dll_errors_window(const std::vector<std::string>& lines) {
   QDialog window(QApplication::activeWindow());
   window.setObjectName("Form_DLL_errors");
   window.setWindowTitle("DLL errors found");
-  window.setWindowFlags(window.windowFlags() | Qt::WindowStaysOnTopHint);
   auto* memo = new QPlainTextEdit(&window);
   memo->setObjectName("Memo1");
   memo->setReadOnly(true);

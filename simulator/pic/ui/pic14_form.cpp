@@ -41,6 +41,7 @@
 #include <QTextOption>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -818,8 +819,18 @@ void Tform_PIC14::ShapeIOa0MouseDown(TShapemore* marker) {
 
 void Tform_PIC14::knop_resetClick() {
   guarded([&] {
-    if (device_) device_->reset_button();
+    if (!device_) return;
+    device_->reset_button();
+    note_program_read();
   });
+}
+
+void Tform_PIC14::note_program_read() {
+  // The reset's banner is up for half a second only: the link log keeps
+  // which file the chip read, and when.
+  if (!device_ || !main_ || device_->hex_file.empty() || !device_->load_error.empty()) return;
+  main_->add_log_line(QTime::currentTime().toString("HH:mm:ss") + " " + qs(device_->caption()) + ": read " +
+                      qs(device_->hex_file));
 }
 
 void Tform_PIC14::knop_helpClick() {
@@ -838,7 +849,14 @@ void Tform_PIC14::show_program_file() {
 
 void Tform_PIC14::Label_fileClick() {
   if (!device_) return;
-  QFileDialog dialog(this, "Open", qs(base::folder_of(device_->hex_file)));
+  // A chip without a program (or whose program's folder went) starts in its
+  // circuit's folder, else in the program folder.
+  std::string folder = base::folder_of(device_->hex_file);
+  if (folder.empty() || !QFileInfo(qs(folder)).isDir()) {
+    const std::string circuit_file = main_ ? main_->session().current_file : std::string();
+    folder = circuit_file.empty() ? app_directory : base::folder_of(circuit_file);
+  }
+  QFileDialog dialog(this, "Open", qs(folder));
   dialog.setObjectName("OpenDialog1");
   dialog.setNameFilters({"Hex Files (*.hex)", "All Files (*)"});
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -846,6 +864,7 @@ void Tform_PIC14::Label_fileClick() {
   const QString file = run_file_dialog(dialog);
   if (file.isEmpty() || !device_) return;
   device_->choose_hex_file(file.toStdString());
+  if (device_->hex_file == file.toStdString()) note_program_read();
 }
 
 QString Tform_PIC14::run_file_dialog(QFileDialog& dialog) {

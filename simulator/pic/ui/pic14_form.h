@@ -117,6 +117,8 @@ private:
   void press(void (TForm_Benchora::*command)());
   // Runs a handler's work; anything thrown goes to the host.
   void guarded(const std::function<void()>& work);
+  // After RST or a chosen file: the link log names the file the chip read.
+  void note_program_read();
   // The open or save dialog's choice; "" when cancelled.
   QString run_file_dialog(QFileDialog& dialog);
   // The save dialog of the program file and the trace.

@@ -1,5 +1,6 @@
 #include "logic/file_association.h"
 
+#include "support/full_disk.h"
 #include "temp_folder.h"
 
 #include <QDir>
@@ -154,4 +155,27 @@ TEST_F(FileAssociation, SystemEntryIsFoundThroughTheDataFolders) {
   EXPECT_EQ(AssociatedProgramOf("jal"), "/usr/bin/other");
   apply_shell_registrations(false, false, "/opt/q/quillbay");
   EXPECT_EQ(AssociatedProgramOf("jal"), "/usr/bin/other");
+}
+
+// The user's own association list on a full disk: the registration fails with the reason in words
+// and the list keeps its bytes.
+TEST_F(FileAssociation, AFullDiskKeepsTheAssociationListAndSaysWhy) {
+  test_support::Tfull_disk disk;
+  SKIP_UNLESS_MOUNTED(disk);
+  const QString config = QString::fromStdString(disk.dir().string());
+  qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+  const QByteArray list = "[Default Applications]\nimage/png=view.desktop;\n";
+  t.write("mimeapps.list", list);
+  ASSERT_TRUE(QFile::copy(t.path("mimeapps.list"), config + "/mimeapps.list"));
+  disk.fill();
+  try {
+    RegisterFileAssociation(".jal", "JALFile", "JAL File", false, 0, "/opt/quillbay/quillbay");
+    ADD_FAILURE() << "the registration on a full disk succeeded";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to write " + config.toStdString() + "/mimeapps.list: No space left on device");
+  }
+  QFile f(config + "/mimeapps.list");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), list);
 }

@@ -1,7 +1,9 @@
 #include "logic/text_file.h"
+#include "support/full_disk.h"
 #include "temp_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,34 @@ TEST(text_file, failures_are_reported_and_leave_the_old_file) {
   EXPECT_TRUE(QFileInfo(t.path("taken")).isDir());
   // No temporary file is left behind.
   EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// A small file on a full disk: the write fails with the reason in words and the old bytes stay,
+// where a buffered writer reports success and leaves an empty file.
+TEST(text_file, a_full_disk_keeps_the_old_file_and_says_why) {
+  test_support::Tfull_disk disk;
+  SKIP_UNLESS_MOUNTED(disk);
+  const QString path = QString::fromStdString((disk.dir() / "small.jal").string());
+  const QByteArray old = "include 16f628\r\nvar byte a\r\n";
+  write_file_bytes(path, old);
+  disk.fill();
+  for (const qsizetype size : {qsizetype(40), qsizetype(16 * 1024), qsizetype(100 * 1024)}) {
+    try {
+      write_file_bytes(path, QByteArray(size, 'x'));
+      ADD_FAILURE() << "a write of " << size << " bytes on a full disk succeeded";
+    } catch (const Ttext_file_error& e) {
+      EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+  }
+  EXPECT_EQ(QDir(path.section('/', 0, -2)).entryList(QDir::Files), QStringList{"small.jal"});
+  disk.free();
+  write_file_bytes(path, "after\n");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "after\n");
 }
 
 // The check before an open hands back the bytes it read only for a file that can be opened, and

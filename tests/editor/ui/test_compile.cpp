@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextBlock>
 
 namespace {
@@ -279,4 +280,39 @@ TEST_F(Tcompile_test, CompilerThatCannotStartIsReportedAndTheWindowCloses) {
   ASSERT_FALSE(pqt::shown_messages().isEmpty());
   EXPECT_EQ(pqt::shown_messages().first(), "Could not locate batch file to execute compiler");
   EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+TEST_F(Tcompile_test, TheMainFileIsMarkedAndTheResultsNameTheFileCompiled) {
+  qputenv("FAKE_JAL_MODE", "clean");
+  const QString second = write("proj/button.jal", "include 16f628a\n");
+  start({main_file, second});
+  ASSERT_EQ(window->SheetCount(), 2);
+  QTabBar* bar = window->pctrlMain->tabBar();
+  const auto marked = [&](int tab) {
+    return !bar->tabIcon(tab).isNull() && bar->tabToolTip(tab).contains("The main JAL file") &&
+           bar->tabTextColor(tab) == window->pctrlMain->palette().color(QPalette::Highlight);
+  };
+  // The first file opened is the main file, though the second is in front.
+  activate_tab(1);
+  EXPECT_TRUE(marked(0));
+  EXPECT_FALSE(marked(1));
+  EXPECT_EQ(bar->tabToolTip(1), second);
+  EXPECT_TRUE(bar->tabToolTip(0).startsWith(main_file + "\n"));
+
+  action("actCompile")->trigger();
+  EXPECT_EQ(lines_of(path("proj/args.txt")).last(), main_file);
+  EXPECT_EQ(window->frmCompileResult->windowTitle(), "Compile Results - " + main_file);
+  EXPECT_FALSE(QFileInfo::exists(path("proj/button.hex")));
+
+  // Ctrl+M on the tab in front moves the mark; F9 then compiles that file.
+  window->UpdateSetAsMainEnabled();
+  ASSERT_TRUE(window->acnSetAsMain->isEnabled());
+  window->acnSetAsMain->trigger();
+  EXPECT_FALSE(marked(0));
+  EXPECT_TRUE(marked(1));
+  EXPECT_EQ(bar->tabToolTip(0), main_file);
+  action("actCompile")->trigger();
+  EXPECT_EQ(lines_of(path("proj/args.txt")).last(), second);
+  EXPECT_EQ(window->frmCompileResult->windowTitle(), "Compile Results - " + second);
+  EXPECT_TRUE(QFileInfo::exists(path("proj/button.hex")));
 }

@@ -191,3 +191,48 @@ TEST_F(Tjal_program_test, CompilerThatIsNotThereIsNamed) {
             "Compile > Environment Options, \"Path to pJAL.exe\" on the page \"General\".");
   EXPECT_TRUE(options->answered);
 }
+
+// A user's own button-and-LED program opened beside the demo: F9 compiles the main file, the
+// demo, until Set As Main JAL File moves the mark; the results' caption names the file each time.
+TEST_F(Tjal_program_test, F9CompilesTheMarkedMainFileAndTheResultsNameIt) {
+  const QString libraries = test_support::jal_library_setting();
+  if (libraries.isEmpty()) GTEST_SKIP() << test_support::jal_skip_reason().toStdString();
+  use_real_compiler(libraries);
+  QDir().mkpath(path("proj"));
+  const QString demo = path("proj/running_light.jal");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(FIXTURES_DIR "/../../../examples/running_light.jal"), demo));
+  const QString button = write("proj/button.jal",
+                               "-- A push button on RA0 (pressed = low) lights the LED on RB0.\n"
+                               "include 16f628a\n"
+                               "pragma target clock 4_000_000\n"
+                               "pragma target OSC XT\n"
+                               "pragma target WDT disabled\n"
+                               "pragma target LVP disabled\n"
+                               "pragma target MCLR external\n"
+                               "enable_digital_io()\n"
+                               "pin_a0_direction = input\n"
+                               "pin_b0_direction = output\n"
+                               "forever loop\n"
+                               "   pin_b0 = ! pin_a0\n"
+                               "end loop\n");
+  start({demo});
+  window->DoOpenFile(button);
+  settle();
+  ASSERT_EQ(ActiveEditor->GetFileName(), button);
+
+  action("actCompile")->trigger();
+  EXPECT_EQ(window->frmCompileResult->windowTitle(), "Compile Results - " + demo);
+  EXPECT_EQ(results().split('\n').last(), "0 errors, 0 warnings") << results().toStdString();
+  EXPECT_TRUE(QFileInfo(path("proj/running_light.hex")).isFile());
+  EXPECT_FALSE(QFileInfo::exists(path("proj/button.hex")));
+
+  window->UpdateSetAsMainEnabled();
+  window->acnSetAsMain->trigger();
+  EXPECT_EQ(window->GetMainJALFIle(), button);
+  action("actCompile")->trigger();
+  EXPECT_EQ(window->frmCompileResult->windowTitle(), "Compile Results - " + button);
+  EXPECT_EQ(results().split('\n').last(), "0 errors, 0 warnings") << results().toStdString();
+  EXPECT_GT(QFileInfo(path("proj/button.hex")).size(), 0);
+  EXPECT_TRUE(QFileInfo(path("proj/button.asm")).isFile());
+  EXPECT_TRUE(pqt::shown_messages().isEmpty()) << pqt::shown_messages().join('|').toStdString();
+}

@@ -12,6 +12,7 @@
 #include "support/modal_answer.h"
 
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -183,6 +185,47 @@ TEST_F(Tterminal_test, TypedTextGoesOutAndTheStatusShowsThePort) {
   t.ConnectClick();
   EXPECT_EQ(t.lblConn->text(), "Disonnected");
   EXPECT_EQ(t.lblStatus->text(), "Disconnected");
+}
+
+TEST_F(Tterminal_test, AltCConnectsAtOnceAndEveryKeyTypedAfterItGoesOut) {
+  start();
+  save_com_port_settings(settings_file_path(),
+                         TComPortSettings{dir + "/a", 19200, QSerialPort::Data8, QSerialPort::NoParity,
+                                          QSerialPort::OneStop, QSerialPort::NoFlowControl});
+  TfrmTerminal t(nullptr);
+  t.show();
+  QApplication::setActiveWindow(&t);
+  ASSERT_TRUE(test_support::wait_until([&] { return QApplication::activeWindow() == &t; }));
+  t.ComTerminal->setFocus();
+  // Each Alt+letter names one control of the window.
+  QMap<QChar, QString> mnemonics;
+  for (QAbstractButton* b : t.findChildren<QAbstractButton*>()) {
+    const int at = b->text().indexOf('&');
+    if (at < 0 || at + 1 >= b->text().size()) continue;
+    const QChar key = b->text()[at + 1].toLower();
+    EXPECT_FALSE(mnemonics.contains(key)) << b->text().toStdString() << " and " << mnemonics[key].toStdString();
+    mnemonics[key] = b->text();
+  }
+  test_support::Tinteractive_scope interactive;
+  auto colour = test_support::answer_modal(
+      "QColorDialog", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }, 2000);
+  // Typed at once after Alt+C, as a user types on.
+  QTest::keyClick(&t, Qt::Key_C, Qt::AltModifier);
+  ASSERT_TRUE(t.Connected());
+  EXPECT_EQ(t.btnConnect->text(), "&Disconnect");
+  QTest::keyClicks(QApplication::focusWidget(), "abcdef");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(read_other(7), "abcdef\r");
+  // Return went to the line; no other command took it.
+  test_support::wait_until([] { return false; }, 300);
+  EXPECT_FALSE(colour->answered);
+  // Alt+D disconnects, Alt+C connects again: the first key goes out again.
+  QTest::keyClick(&t, Qt::Key_D, Qt::AltModifier);
+  EXPECT_FALSE(t.Connected());
+  QTest::keyClick(&t, Qt::Key_C, Qt::AltModifier);
+  ASSERT_TRUE(t.Connected());
+  QTest::keyClicks(QApplication::focusWidget(), "g");
+  EXPECT_EQ(read_other(1), "g");
 }
 
 TEST_F(Tterminal_test, ReceivedControlCharactersInEachMode) {

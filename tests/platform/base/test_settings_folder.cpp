@@ -93,3 +93,34 @@ TEST(Settings_folder, ConfigHomeFollowsTheXdgRules) {
     EXPECT_EQ(base::config_home(), c.expected) << c.xdg.value_or("(unset)");
   }
 }
+
+// An installed copy (the install's marker in its folder) keeps the user's
+// files in the configuration folder even where its own folder can be
+// written, so that a new install, which replaces the folder's files, never
+// takes them; a reader finds the user's copy without making anything.
+TEST(Settings_folder, AnInstalledCopyKeepsTheUsersFilesInTheConfigFolderWhateverItsMode) {
+  const fs::path dir = test_support::unique_test_dir("settings_folder");
+  const fs::path program = dir / "lib/benchora-quillbay/bin", config = dir / "config";
+  fs::create_directories(program);
+  write(program / "keywords.ini", "alias\n");
+  Tenv xdg("XDG_CONFIG_HOME", config.string());
+  // A build's folder: the program folder, nothing made elsewhere.
+  EXPECT_EQ(base::settings_folder(program.string(), "quillbay", {"keywords.ini"}), program.string() + "/");
+  EXPECT_EQ(base::settings_folder_path(program.string(), "quillbay"), program.string() + "/");
+  EXPECT_FALSE(fs::exists(config));
+
+  write(program / base::installed_copy_marker, "installed\n");
+  const std::string own = (config / "quillbay").string() + "/";
+  EXPECT_EQ(base::settings_folder_path(program.string(), "quillbay"), own);
+  EXPECT_EQ(base::data_file(own, program.string(), "keywords.ini"), (program / "keywords.ini").string());
+  EXPECT_FALSE(fs::exists(config));  // asking where makes nothing
+  EXPECT_EQ(base::settings_folder(program.string(), "quillbay", {"keywords.ini"}), own);
+  EXPECT_EQ(read(config / "quillbay/keywords.ini"), "alias\n");
+  EXPECT_EQ(base::data_file(own, program.string(), "keywords.ini"), own + "keywords.ini");
+  // The user's line stays through a new install of the folder's files.
+  write(config / "quillbay/keywords.ini", "alias\nmine\n");
+  write(program / "keywords.ini", "alias\nnewer\n");
+  base::settings_folder(program.string(), "quillbay", {"keywords.ini"});
+  EXPECT_EQ(read(config / "quillbay/keywords.ini"), "alias\nmine\n");
+  fs::remove_all(dir);
+}

@@ -289,6 +289,59 @@ TEST_F(Scope, FileSectionsDefaultsAndRoundTrip) {
   EXPECT_EQ(again.text(), out.text());
 }
 
+// What the sections hold that loading cannot take as it stands (a number
+// that is none or out of its range, a count beyond the table, a key the
+// sections do not hold) is named, section, key and value; what the writer
+// wrote is taken whole.
+TEST_F(Scope, FileSectionsNameEveryValueTheyCannotTake) {
+  add_devices(2);
+  Tscope s(circuit());
+  s.add_signal(2, 3, 0, 0, 1, "");
+  s.add_signal(1, 0, 6, 50, 14, "count");
+  s.add_break_set();
+  base::Tini_document written;
+  s.save_settings(written);
+  EXPECT_EQ(Tscope(circuit()).load_settings(written), std::vector<std::string>{});
+
+  struct Tcase {
+    std::string text;
+    std::vector<std::string> says;
+  };
+  std::string hundred_and_one = "[Scope_inputs]\naantal=101\n";
+  for (int n = 1; n <= 101; ++n) hundred_and_one += "d" + std::to_string(n) + "=1\n";
+  const Tcase cases[] = {
+      {"[Scope_inputs]\naantal=99999999999999999999\nd1=2\np1=0\nd2=1\n",
+       {"Scope_inputs aantal=99999999999999999999: not a number; 0 is used"}},
+      {hundred_and_one, {"Scope_inputs aantal=101: the scope holds 100 signals; only the first 100 are read"}},
+      {"[Scope_inputs]\naantal=-1\n", {"Scope_inputs aantal=-1: not from 0 to 100; 0 is used"}},
+      {"[Scope_inputs]\naantal=1\nbreaks=11\n",
+       {"Scope_inputs breaks=11: the scope holds 10 break sets; only the first 10 are read"}},
+      {"[Scope_inputs]\naantal=1\nd1=two\np1=3000000000\nk1=7\nbitsize1=17\nd2a1=yes\n",
+       {"Scope_inputs d1=two: not a number; 1 is used", "Scope_inputs p1=3000000000: more than 32 bits hold; 1 is used",
+        "Scope_inputs bitsize1=17: not from 1 to 16; 16 is used", "Scope_inputs k1=7: not from 0 to 6; 0 is used",
+        "Scope_inputs d2a1=yes: not a number; 0 is used"}},
+      {"[Scope_inputs]\naantal=1\nbreaks=1\nbr1=on\nb1a1=1X\nb1a2=0\nb2a1=1\nbi2=1\nnaam2=x\n",
+       {"Scope_inputs br1=on: not a number; 1 is used",
+        "Scope_inputs b1a2=0: the scope keeps no such key; it is not read",
+        "Scope_inputs b2a1=1: the scope keeps no such key; it is not read",
+        "Scope_inputs bi2=1: the scope keeps no such key; it is not read",
+        "Scope_inputs naam2=x: the scope keeps no such key; it is not read"}},
+      {"[Scope Form]\nleft=10px\nspin_sample_reduction=15\nEdit_posttrigger=any text\nzoom=2\n",
+       {"Scope Form left=10px: not a number; 100 is used",
+        "Scope Form spin_sample_reduction=15: not from 0 to 14; 14 is used",
+        "Scope Form zoom=2: the scope keeps no such key; it is not read"}},
+      {"[Scope Colors]\nhigh=red\nLOW=65280\nmiddle=1\n",
+       {"Scope Colors high=red: not a number; 255 is used",
+        "Scope Colors middle=1: the scope keeps no such key; it is not read"}},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    base::Tini_document doc;
+    doc.parse(c.text);
+    EXPECT_EQ(Tscope(circuit()).load_settings(doc), c.says);
+  }
+}
+
 }  // namespace
 
 namespace {

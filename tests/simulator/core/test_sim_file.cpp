@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/full_disk.h"
 #include "support/test_dir.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 
 namespace fs = std::filesystem;
@@ -112,9 +115,10 @@ TEST_F(Sim_file, BadIndicesAreSkippedWithAMessage) {
   Tcircuit_read r = read(file);
   EXPECT_FALSE(r.complete);
   // Device 7 and pin 99 and pin -1 do not exist, device 2 is no processor,
-  // pin 6 of the power supply does not exist, speed 9 is none, device 2
-  // has no pin 9.
-  EXPECT_EQ(r.problems.size(), 7u);
+  // "x" and "-99999999999999999999" are no device and "abc" no pin, pin 6
+  // of the power supply does not exist, speed 9 is none, device 2 has no
+  // pin 9.
+  EXPECT_EQ(r.problems.size(), 10u);
   Ttest_device& d1 = test_device(1);
   Ttest_device& d2 = test_device(2);
   for (const tio_pin& p : d1.pins) {
@@ -125,6 +129,50 @@ TEST_F(Sim_file, BadIndicesAreSkippedWithAMessage) {
   // A source pin that is not a number reads as pin 0.
   EXPECT_EQ(d2.pins[1].connection, &d1.pins[0]);
   EXPECT_EQ(d2.speed, speed_fast);
+}
+
+// Each value of a wire or link that the reader cannot take as it stands,
+// and each key the sections do not hold, is named with its section, key and
+// value; what is named would change or vanish at the next save.
+TEST_F(Sim_file, EveryWireOrKeyTheReaderCannotTakeIsNamed) {
+  // Device 1 a processor whose pins take no wire and no link (as the base
+  // device), device 2 one whose pins take both.
+  const std::string devices = "[DEVICES]\na=2\nd1=51\np1=1,1,\nd2=50\n";
+  struct Tcase {
+    std::string sections;  // after [DEVICES], whose last key is d2
+    std::string says;      // "" for none
+  };
+  const Tcase cases[] = {
+      {"[D2]\nIO1=abc\n", "D2 IO1=abc: \"abc\" is not a device number; the pin is left unconnected"},
+      {"[D2]\nIO1=99999999999999999999\n",
+       "D2 IO1=99999999999999999999: \"99999999999999999999\" is not a device number; the pin is left unconnected"},
+      {"[D2]\nIO1=1,abc\n", "D2 IO1=1,abc: the source pin \"abc\" is not a number; pin 0 is wired"},
+      {"[D2]\nIO1=1,1,junk\n", "D2 IO1=1,1,junk: the source pin \"1,junk\" is not a number; pin 0 is wired"},
+      {"[D2]\nIO1=1\n", "D2 IO1=1: the source pin \"\" is not a number; pin 0 is wired"},
+      {"[D2]\nIO1=1,4294967296\n", "D2 IO1=1,4294967296: device 1 has no pin 4294967296"},
+      {"[D2]\nIO1=-1\n", "D2 IO1=-1: it names no variable after the device"},
+      {"[D2]\nIO1=-2147483648,x\n", "D2 IO1=-2147483648,x: device 2147483648 is not a processor"},
+      {"[D1]\nIO1=2,0\n", "D1 IO1=2,0: this pin cannot take that wire"},
+      {"[D1]\nIO1=-1,counter\n", "D1 IO1=-1,counter: this pin cannot be linked to a program variable"},
+      {"[D2]\nIO=1,1\n", "D2 IO=1,1: a circuit file holds no such key; it is not read"},
+      {"[D2]\nIO01=1,1\n", "D2 IO01=1,1: a circuit file holds no such key; it is not read"},
+      {"[D2]\nnote=wired by hand\n", "D2 note=wired by hand: a circuit file holds no such key; it is not read"},
+      {"d3=50\n", "DEVICES d3=50: the file lists 2 devices, no entry 3; it is not read"},
+      {"version=2\n", "DEVICES version=2: a circuit file holds no such key; it is not read"},
+      {"s1=fast\n", "device entry 1: its speed class s1=\"fast\" is not a number; FAST is used"},
+      {"p2=1,1,label,5,6\n",
+       "device entry 2: its parameter list p2 ends in \"6\" after its last \",\", which is not read"},
+      // What the writer writes, and what reads as it: nothing to name.
+      {"[D2]\nIO1=\nIO2=1,1\nio3=0,1\nIO4=-1,counter\nIO5= 1 , 0 \n", ""},
+      {"p2=1,1,label,5, \n[D1]\n[D3]\nIO9=1,1\n", ""},
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE(c.sections);
+    circuit().free_devices();
+    const Tcircuit_read r = read(devices + c.sections);
+    EXPECT_EQ(r.complete, c.says.empty());
+    EXPECT_EQ(r.problems, c.says.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.says});
+  }
 }
 
 TEST_F(Sim_file, EntriesThatCreateNothingKeepTheOthersConnections) {
@@ -305,6 +353,143 @@ TEST_F(Session_file, ARefusedOrFailedSaveAsKeepsTheOldName) {
   int entries = 0;
   for (auto& e : fs::directory_iterator(dir)) (void)e, ++entries;
   EXPECT_EQ(entries, 2);  // c.jss and the folder
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (a second Benchora) writes the circuit's file while this
+// session has it open: no save of this one replaces that file unasked.
+TEST_F(Session_file, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
+  const std::string path = file("c.jss");
+  const std::string theirs = "[DEVICES]\na=3\nd1=50\nd2=50\nd3=50\n[D3]\nIO1=1,1\n";
+  int asked = 0;
+  Tdisk_change_choice answer;
+  // A session as a window has it; this one's circuit: two devices, wired
+  // (which writes the file), then the other program's file in its place,
+  // then one more wire here.
+  std::unique_ptr<Tsim_session> mine;
+  auto open_then_theirs = [&] {
+    circuit().free_devices();
+    fs::remove(path);
+    mine = std::make_unique<Tsim_session>(circuit(), run);
+    mine->create_device = [](int32_t t) { return create_test_device(circuit(), t); };
+    mine->ask_changed_on_disk = [&](bool) -> std::optional<Tdisk_change_choice> {
+      ++asked;
+      return answer;
+    };
+    mine->do_open(path);
+    ASSERT_TRUE(mine->create_device(test_type_device));
+    ASSERT_TRUE(mine->create_device(test_type_device));
+    mine->connect_input(test_device(2).pins[0], 1, 1);
+    ASSERT_NE(contents(path).find("[D2]\nIO1=1,1\n"), std::string::npos);
+    base::write_file_atomic(path, theirs);
+    asked = 0;
+    rec.messages.clear();
+    mine->connect_input(test_device(2).pins[3], 1, 1);
+  };
+
+  answer.answer = Tdisk_change_choice::leave;
+  open_then_theirs();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(contents(path), theirs);
+  mine->close();  // asked again: the circuit still holds its own wiring
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(contents(path), theirs);
+
+  answer.answer = Tdisk_change_choice::overwrite;
+  open_then_theirs();
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(contents(path).find("a=2\n"), std::string::npos);
+  EXPECT_NE(contents(path).find("[D2]\nIO1=1,1\nIO4=1,1\n"), std::string::npos);
+  mine->connect_input(test_device(1).pins[0], 2, 1);  // the file is this circuit's again
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(contents(path).find("[D1]\nIO1=2,1\n"), std::string::npos);
+
+  // Reloaded once the run control gets to it; this circuit is dropped
+  // unwritten.
+  answer.answer = Tdisk_change_choice::reload;
+  open_then_theirs();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(circuit().device_count, 2);
+  EXPECT_TRUE(run.timer_stop_step());
+  EXPECT_EQ(circuit().device_count, 3);
+  EXPECT_EQ(test_device(3).pins[0].connection, &circuit().devices[1]->pins[1]);
+  EXPECT_EQ(contents(path), theirs);
+  EXPECT_TRUE(rec.messages.empty());
+
+  answer = {Tdisk_change_choice::save_as, file("mine.jss")};
+  open_then_theirs();
+  EXPECT_EQ(mine->current_file, file("mine.jss"));
+  EXPECT_NE(contents(file("mine.jss")).find("[D2]\nIO1=1,1\nIO4=1,1\n"), std::string::npos);
+  EXPECT_EQ(contents(path), theirs);
+
+  // Nobody to ask (benchora-run): left, and said.
+  answer.answer = Tdisk_change_choice::leave;
+  open_then_theirs();
+  mine->ask_changed_on_disk = nullptr;
+  mine->close();
+  EXPECT_EQ(contents(path), theirs);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0], "The simulation file \"" + path +
+                                 "\" was changed by another program since it was read here; it is not written.");
+}
+
+// A circuit that holds nothing beyond what was read leaves the other
+// program's file unasked; one whose file has gone writes it again; Save on
+// the user's command always asks.
+TEST_F(Session_file, NothingOfItsOwnLeavesTheFileAndAGoneFileIsWrittenAgain) {
+  const std::string path = file("c.jss");
+  base::write_file_atomic(path, "[DEVICES]\na=1\nd1=50\np1=1,1,x,7,\ns1=0\n");
+  int asked = 0;
+  session.ask_changed_on_disk = [&](bool) -> std::optional<Tdisk_change_choice> {
+    ++asked;
+    return Tdisk_change_choice{};
+  };
+  session.do_open(path);
+  ASSERT_TRUE(session.save_simulation());  // now as this program writes it
+  const std::string theirs = "[DEVICES]\na=0\n";
+  base::write_file_atomic(path, theirs);
+  session.link_input_by_name(test_device(1), 0, -1, "");  // changes nothing
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(contents(path), theirs);
+  EXPECT_FALSE(session.save_simulation(true));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(contents(path), theirs);
+  fs::remove(path);
+  session.close();
+  EXPECT_NE(contents(path).find("[DEVICES]\na=1\nd1=50\n"), std::string::npos);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+// A circuit write on a full disk keeps the old file, says why in words and
+// leaves no temporary file; once there is room the same save writes it.
+TEST_F(Session_file, AWriteOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  test_support::Tfull_disk disk(64 * 1024);
+  SKIP_UNLESS_MOUNTED(disk);
+  const std::string path = (disk.dir() / "c.jss").string();
+  const std::string original = "[DEVICES]\na=1\nd1=50\np1=1,1,x,7,\ns1=0\n";
+  base::write_file_atomic(path, original);
+  session.do_open(path);
+  // Enough parameter text that the file no longer fits.
+  test_device(1).label = std::string(8000, 'L');
+  disk.fill();
+  rec.messages.clear();
+  session.connect_input(test_device(1).pins[0], 0, 1);
+  EXPECT_EQ(contents(path), original);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].rfind("The simulation file \"" + path + "\" could not be written:\nCannot write " + path +
+                                      ": No space left on device",
+                                  0),
+            0u)
+      << rec.messages[0];
+  for (const auto& e : fs::directory_iterator(disk.dir()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  disk.free();
+  EXPECT_TRUE(session.save_simulation());
+  EXPECT_NE(contents(path).find("[D1]\nIO1=0,1\n"), std::string::npos);
 }
 
 }  // namespace

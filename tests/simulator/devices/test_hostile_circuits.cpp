@@ -8,6 +8,7 @@
 #include "device_file_guard.h"
 #include "host.h"
 #include "run_control.h"
+#include "scope.h"
 #include "sim_session.h"
 #include "sim_values.h"
 #include "support/hostile_fixtures.h"
@@ -45,6 +46,8 @@ protected:
     app_directory = program.string() + "/";
     run = std::make_unique<Trun_control>(circuit());
     session = std::make_unique<Tsim_session>(circuit(), *run);
+    // The scope's sections are read and written with the circuit's.
+    session->set_scope_sections(&scope);
     session->create_device = [](int32_t type) { return create_device(circuit(), type); };
     session->before_losing_changes = [this] { ++questions; };
     return *session;
@@ -56,6 +59,7 @@ protected:
   }
 
   Trecording_host rec;
+  Tscope scope{circuit()};
   std::unique_ptr<Trun_control> run;
   std::unique_ptr<Tsim_session> session;
   int questions = 0;

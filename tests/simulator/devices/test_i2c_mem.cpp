@@ -127,6 +127,39 @@ TEST_F(I2c_memory, AddressPinsSetTheChipAddress) {
   EXPECT_TRUE(write(0xAC));
 }
 
+// The window and the dump say where the chip answers, which address inputs
+// are not wired, and the latest call of the family it did not answer.
+TEST_F(I2c_memory, SaysTheAddressItAnswersToAndACallItDidNotAnswer) {
+  EXPECT_EQ(mem->address_text(), "Answers to 0xAE (A0-A2 not wired: 1)");
+  start();
+  EXPECT_FALSE(write(0xA0));
+  stop();
+  Tvisible_state shown;
+  mem->visible_state(shown);
+  EXPECT_EQ(shown, (Tvisible_state{{"answers", "0xAE"},
+                                   {"address_inputs", "A0=1(not wired) A1=1(not wired) A2=1(not wired)"},
+                                   {"unanswered", "0xA0"}}));
+  Tdriver& strap = driver(1);
+  strap.set(0, 0);
+  for (int32_t a = 0; a < 2; ++a) wire(*mem, Tdevice_I2C_mem::pin_a0 + a, strap, 0);
+  EXPECT_EQ(mem->address_text(), "Answers to 0xA8 (A2 not wired: 1); 0xA0 unanswered");
+  wire(*mem, Tdevice_I2C_mem::pin_a0 + 2, strap, 0);
+  EXPECT_EQ(mem->address_text(), "Answers to 0xA0; 0xA0 unanswered");
+  // Answered once: the old call is no longer told; what it wrote shows.
+  start();
+  EXPECT_TRUE(write(0xA0));
+  write(0x21);
+  write(0x42);
+  stop();
+  ms(6);
+  EXPECT_EQ(mem->address_text(), "Answers to 0xA0");
+  shown.clear();
+  mem->visible_state(shown);
+  EXPECT_EQ(shown, (Tvisible_state{{"answers", "0xA0"},
+                                   {"address_inputs", "A0=0 A1=0 A2=0"},
+                                   {"mem0020", "FF 42 FF FF FF FF FF FF FF FF FF FF FF FF FF FF"}}));
+}
+
 TEST_F(I2c_memory, WriteDelayCountsTheEightByteBlocksTouched) {
   start();
   write(0xAE);

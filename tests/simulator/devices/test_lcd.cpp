@@ -64,13 +64,55 @@ TEST_F(Character_lcd, EarlyFirstNibbleIsAnError) {
   EXPECT_EQ(lcd->command_state, 4);
 }
 
-TEST_F(Character_lcd, WrongNibbleRestartsTheSequence) {
+TEST_F(Character_lcd, AnInstructionOtherThanFunctionSetRestartsTheSequence) {
   ms(40);
   nibble(3, false);
   ms(5);
-  nibble(2, false);
+  nibble(5, false);
   EXPECT_EQ(lcd->log.back(), "Error");
   EXPECT_EQ(lcd->command_state, 0);
+}
+
+// After power-up the interface is 8 bits wide, and one function set 0010
+// selects 4 bits, as the data sheet's 4-bit example starts.
+TEST_F(Character_lcd, FunctionSetTwoSelectsFourBitsAfterPowerUp) {
+  ms(40);
+  nibble(2, false);
+  EXPECT_EQ(lcd->command_state, 4);
+  for (int c : {0x28, 0x06}) byte(c, false);
+  byte('J', true);
+  EXPECT_EQ(lcd->line_text[0].substr(0, 2), "J ");
+}
+
+// Initialising by instruction (3, 3, 3, 2) brings the 4-bit interface back
+// into step whatever came before: a stray command or data nibble (the enable
+// line floating at a reset), a command that switched to 8 bits, or nothing.
+TEST_F(Character_lcd, TheStartSequenceBringsTheInterfaceBackIntoStep) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, bool>> stray;  // nibble, data
+  } cases[] = {
+      {"nothing", {}},
+      {"a command nibble", {{0, false}}},
+      {"a data nibble", {{15, true}}},
+      {"two nibbles", {{1, true}, {4, false}}},
+      {"three nibbles", {{3, false}, {3, true}, {7, false}}},
+      {"function set to 8 bits", {{3, false}, {0, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    initialise();
+    for (int ch : {'o', 'l', 'd'}) byte(ch, true);
+    for (const auto& [n, data] : c.stray) nibble(n, data);
+    initialise();
+    for (int cmd : {0x28, 0x0C, 0x06, 0x01}) byte(cmd, false);
+    for (int ch : {'h', 'i'}) byte(ch, true);
+    byte(0xC0, false);
+    byte('2', true);
+    EXPECT_EQ(lcd->command_state, 4);
+    EXPECT_EQ(lcd->line_text[0].substr(0, 3), "hi ");
+    EXPECT_EQ(lcd->line_text[1].substr(0, 2), "2 ");
+  }
 }
 
 TEST_F(Character_lcd, SetAddressGoesToTheStartOfLineTwo) {

@@ -102,6 +102,8 @@ TEST(RcxFixtures, ImagesAreWhatNqcMakesOfTheirSources) {
       {"restart", "restart_rcx1", "-TRCX"},
       {"brick_values", "brick_values", "-TRCX2"},
       {"sensor_counts", "sensor_counts", "-TRCX2"},
+      {"light_raw", "light_raw", "-TRCX2"},
+      {"timer_steps", "timer_steps", "-TRCX2"},
   };
   for (const auto& c : cases) {
     const std::string out = (dir / (std::string(c.image) + ".rcx")).string();
@@ -167,7 +169,7 @@ TEST_F(RcxPrograms, ArithmeticOnSixteenBitsWraps) {
     int op, x, value, result;
   } cases[] = {
       {0x24, 32767, 1, -32768},  {0x34, -32768, 1, 32767},   {0x54, 200, 200, -25536},
-      {0x54, -181, 181, -32761}, {0x44, -32768, -1, -32768}, {0x74, 0, -32768, -32768},
+      {0x54, -181, 181, -32761}, {0x44, -32768, -1, -32768}, {0x74, 0, -32768, 32767},
       {0x74, 0, -32767, 32767},  {0x84, -1, 0x0F0F, 0x0F0F}, {0x94, -256, 0x0F, -241},
   };
   for (const auto& c : cases) {
@@ -190,6 +192,32 @@ TEST_F(RcxPrograms, ArithmeticOnSixteenBitsWraps) {
   EXPECT_EQ(brick->sources[21][0], -32768);
   EXPECT_EQ(brick->variables[0], 1);
   EXPECT_TRUE(brick->task_errors.empty());
+}
+
+// A light sensor's pin carries its supply but at the measuring moment; a
+// raw read gives what that moment measured, whenever the program reads.
+TEST_F(RcxPrograms, ALightSensorReadRawGivesItsMeasuredValue) {
+  brick->set_test_resistance(3, 21875);  // 1020 through 10 kohm, in parallel: 700
+  brick->test_button_down[0] = true;
+  load("light_raw.rcx");
+  run_ms(500);
+  EXPECT_EQ(var("percent"), 52);
+  EXPECT_EQ(var("raw"), 700);
+  EXPECT_EQ(var("raw_source"), 700);
+  EXPECT_EQ(var("wrong"), 0);
+  EXPECT_TRUE(all_tasks_ended());
+}
+
+// Timer(n) counts from its own ClearTimer, not from a brick-wide 100 ms beat;
+// abs(-32768) is 32767.
+TEST_F(RcxPrograms, EachTimerCountsFromItsOwnClear) {
+  load("timer_steps.rcx");
+  run_ms(3000);
+  for (const char* name : {"after1", "after3", "after7", "after13", "after29", "other"})
+    EXPECT_EQ(var(name), 10) << name;
+  EXPECT_EQ(var("minimum"), 32767);
+  EXPECT_EQ(var("done"), 1);
+  EXPECT_TRUE(all_tasks_ended());
 }
 
 // The usual message loop handles each message once, as ClearMessage empties

@@ -322,6 +322,70 @@ TEST_F(BenchoraRunFiles, AValueTheProcessorCannotUseIsNotRunAndExitsWithStatusTw
   }
 }
 
+// A register LED bar bound to a name the listing does not hold is unbound at
+// the run's start: the dump and stderr say so, where a value of 0 would look
+// like a variable at 0.
+TEST_F(BenchoraRunFiles, ABindingTheListingCannotMakeIsToldNotShownAsZero) {
+  const std::string bars =
+      "d2=22\ns2=0\np2=10,10,255,255,255,255,255,255,255,255,\n"
+      "d3=22\ns3=0\np3=10,60,255,255,255,255,255,255,255,255,\n"
+      "[D2]\nIO1=-1,no_such_name\n[D3]\nIO1=-1,counter\n";
+  std::string circuit = one_pic_circuit(fixtures + "/jal_variables.hex", bars);
+  circuit.replace(circuit.find("a=1"), 3, "a=3");
+  const std::string jss = write("bars.jss", circuit);
+  const auto r = run_circuit_file({jss, "--cycles", "20000", "--dump", "devices"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.value("dev2.value"), "unbound");
+  EXPECT_EQ(r.value("dev2.lamps"), "--------");
+  const std::string told =
+      "Byte LED-bar [2]: \"no_such_name\" is not a variable in the listing of PIC16F628 [1], so the input is not "
+      "bound and shows nothing";
+  EXPECT_EQ(r.value("dev2.binding"), told);
+  EXPECT_EQ(r.err, "benchora-run: " + told + "\n");
+  // The bar bound to a variable of the listing shows it.
+  EXPECT_EQ(r.value("dev3.binding"), "counter  [1]");
+  EXPECT_NE(r.value("dev3.value"), "unbound");
+}
+
+// The JAL library's 24LC256 routines write "24LC256" at 0x0100 through
+// control byte 0xA0 and read it back into the PIC's EEPROM. With A0..A2 on
+// Ground the memory answers and holds the text; with them unwired they read
+// as 1, and the dump says where it answers and that 0xA0 was not answered.
+TEST_F(BenchoraRunFiles, AnI2cMemoryShowsTheAddressItAnswersToAndWhatItHolds) {
+  const std::string hex = std::string(DEVICE_FIXTURES) + "/i2c_24lc256.hex";
+  const std::string memory =
+      "d2=29\ns2=0\np2=10,200,370,185,9,H,,1,\n"
+      "[D1]\nIO16=2,0\n[D2]\nIO1=1,15\nIO2=1,14\n";
+  const struct {
+    const char* address_pins;
+    const char* answers;
+    const char* inputs;
+    const char *unanswered, *stored, *read_back;
+  } cases[] = {
+      {"IO3=0,0\nIO4=0,0\nIO5=0,0\n", "0xA0", "A0=0 A1=0 A2=0", "(none)", "32 34 4C 43 32 35 36",
+       "0x32 0x34 0x4C 0x43 0x32 0x35 0x36 "},
+      {"", "0xAE", "A0=1(not wired) A1=1(not wired) A2=1(not wired)", "0xA0", "(none)",
+       "0xFF 0xFF 0xFF 0xFF 0xFF 0xFF 0xFF "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    std::string circuit = one_pic_circuit(hex, memory + c.address_pins);
+    circuit.replace(circuit.find("a=1"), 3, "a=2");
+    circuit.replace(circuit.find(",4000000,"), 9, ",20000000,");
+    const std::string jss = write("memory.jss", circuit);
+    const auto r = run_circuit_file({jss, "--cycles", "2000000", "--dump", "devices,eeprom"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.value("dev2.answers"), c.answers);
+    EXPECT_EQ(r.value("dev2.address_inputs"), c.inputs);
+    EXPECT_EQ(r.value("dev2.unanswered"), c.unanswered);
+    EXPECT_EQ(r.value("dev2.mem0100").substr(0, 20), c.stored);
+    std::string read_back;
+    for (int i = 0; i < 7; ++i) read_back += r.value("dev1.ee[0x0" + std::to_string(i) + "]") + " ";
+    EXPECT_EQ(read_back, c.read_back);
+    EXPECT_EQ(r.value("dev1.ee[0x10]"), "0x55");
+  }
+}
+
 TEST_F(BenchoraRunFiles, BadFilesExitWithStatusTwo) {
   const std::string bad = write("bad.hex", ":020000000A00F4\n:zz\n");
   const auto r = run({"--chip", "16F628", "--hex", bad, "--cycles", "10"});

@@ -221,7 +221,7 @@ QString Tform_tolvern::program_settings_file() const {
 void Tform_tolvern::apply_editor_settings(QsciScintilla& e, Tkeylist_lexer& lexer, Ttolvern_editor_settings& into) {
   const base::Tini_document doc = base::Tini_file(program_settings_file().toStdString()).load();
   read_editor_settings(doc, into, synQzwsyn1);
-  load_word_lists(app_directory, synQzwsyn1);
+  load_word_lists(user_directory(), synQzwsyn1);
   apply_to_editor(e, lexer, into);
 }
 

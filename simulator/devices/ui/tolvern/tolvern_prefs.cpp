@@ -481,7 +481,7 @@ void Tform_editor_tolvern_prefs::rb_commClick(int number) {
 }
 
 QString Tform_editor_tolvern_prefs::word_file(int list) const {
-  return QString::fromStdString(app_directory) + "qzw_" + word_names[list] + ".txt";
+  return QString::fromStdString(user_directory()) + "qzw_" + word_names[list] + ".txt";
 }
 
 void Tform_editor_tolvern_prefs::word_page_shown(int list) {

@@ -1,4 +1,5 @@
 #include "support/user_folders.h"
+#include "support/benchora_home.h"
 #include "support/find_window.h"
 #include "support/hostile_fixtures.h"
 #include "circuit.h"
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +54,7 @@ class Main_window : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    qputenv("BENCHORA_HOME", home.path().toLocal8Bit());
-    qputenv("BENCHORA_LINK_DIR", home.filePath("link").toLocal8Bit());
-    QDir(home.path()).mkpath("examples");
-    QFile::copy(DEVICES_INI, home.filePath("devices.ini"));
-    QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("examples/blink628.hex"));
-    QFile::copy(EXAMPLES_DIR "/blink628.jss", home.filePath("blink.jss"));
+    test_support::make_benchora_home(home);
     closing_down = false;
   }
   void TearDown() override {
@@ -516,25 +514,34 @@ TEST_F(Main_window, AProjectGroupEntryStoredWithBackslashesIsNotAddedTwice) {
   EXPECT_NE(ini.find("[Simulation Files]\naantal=1\nsf1=examples\\b.jss\n"), std::string::npos) << ini;
 }
 
-TEST_F(Main_window, TheScopeStaysOnTopButNeverCoversAModalBox) {
+TEST_F(Main_window, TheScopeAndTheCalculatorAreToolWindowsOfTheMainWindowOnly) {
   start({home.filePath("blink.jss")});
+  for (const char* name : {"Form_scope", "form_calculator"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = find_window(name);
+    ASSERT_NE(w, nullptr);
+    // Above the main window, which the desktop keeps them over; never above
+    // every program's windows (tests/simulator/core/ui/xvfb: with a window
+    // manager).
+    EXPECT_TRUE(w->windowFlags() & Qt::Tool);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->parentWidget(), window.get());
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), window->windowHandle());
+  }
+  // A box of the program shows with the scope where it was.
   QWidget* scope = find_window("Form_scope");
-  ASSERT_NE(scope, nullptr);
-  ASSERT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
   const QRect placed = scope->geometry();
   test_support::Tinteractive_scope interactive;
-  bool on_top_meanwhile = true, shown_meanwhile = false;
+  bool shown_meanwhile = false;
   auto about = test_support::answer_modal("AboutBox", [&](QWidget* box) {
-    on_top_meanwhile = scope->windowFlags() & Qt::WindowStaysOnTopHint;
     shown_meanwhile = scope->isVisible();
     test_support::press_text(box, "OK");
   });
   window->AboutClick();
   EXPECT_TRUE(about->answered);
-  EXPECT_FALSE(on_top_meanwhile);
   EXPECT_TRUE(shown_meanwhile);
-  EXPECT_TRUE(scope->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(scope->isVisible());
   EXPECT_EQ(scope->geometry(), placed);
 }
 
@@ -721,6 +728,53 @@ TEST_F(Main_window, TabsBringTheirWindowForwardOnlyWhenTheUserChangesThem) {
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_TRUE(window->close());
 }
+
+#ifdef BENCHORA_DRIVEN
+// The program as a user runs it, its calculator shown with a line in it:
+// File > Exit, SIGTERM and SIGINT each end the process, every time, and
+// the calculator's text is in "calculator.txt" afterwards.
+TEST_F(Main_window, EveryCloseEndsTheProgramAndKeepsTheCalculatorsText) {
+  const QString calculator = home.filePath("calculator.txt");
+  struct Tcase {
+    const char* how;
+    int signal;
+  };
+  const Tcase cases[] = {{"exit", 0}, {"term", SIGTERM}, {"int", SIGINT}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Tcase& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + " " + std::to_string(round));
+      QFile::remove(calculator);
+      QProcess program;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("BENCHORA_DRIVEN_CLOSE", c.how);
+      program.setProcessEnvironment(env);
+      program.setProcessChannelMode(QProcess::SeparateChannels);
+      program.start(BENCHORA_DRIVEN, {home.filePath("blink.jss")});
+      ASSERT_TRUE(program.waitForStarted(5000));
+      bool up = false;
+      test_support::wait_until(
+          [&] {
+            up = up || program.readAllStandardOutput().contains("up");
+            return up || program.state() != QProcess::Running;
+          },
+          20000);
+      ASSERT_TRUE(up) << program.readAllStandardError().toStdString();
+      if (c.signal) ::kill(pid_t(program.processId()), c.signal);
+      const bool ended = program.waitForFinished(10000);
+      if (!ended) {
+        program.kill();
+        program.waitForFinished(2000);
+      }
+      EXPECT_TRUE(ended) << "still running after the close";
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+      EXPECT_NE(read(calculator).find("\n20000000\n0\n5\n1\na+b =\n"), std::string::npos) << read(calculator);
+      EXPECT_NE(read(home.filePath("blink.jss")).find("d1=2"), std::string::npos);
+    }
+  }
+}
+#endif
 
 TEST_F(Main_window, CreatingAPicEnablesItsButtonsAtOnce) {
   start({}, false);

@@ -155,11 +155,12 @@ TEST_F(Program_windows, JalEnvironmentLinksHandsAHexFileOverAndUnlinks) {
   wait_for([&] { return pic->hex_file == home.filePath("other.hex").toStdString(); }, 3000);
   EXPECT_EQ(pic->hex_file, home.filePath("other.hex").toStdString());
 
-  // "JAL" while linked: the hex file goes beside the configured program.
+  // "JAL" while linked: the hex file goes beside the configured program,
+  // Quillbay beside this program by default.
   corvix.got.clear();
   window->sb_CorvixClick();
   wait_for([&] { return corvix.count(1006) > 0; }, 2000);
-  EXPECT_EQ(read_text(home.filePath("Corvix.hfn")), home.filePath("other.hex") + "\n");
+  EXPECT_EQ(read_text(home.filePath("quillbay.hfn")), home.filePath("other.hex") + "\n");
   EXPECT_EQ(corvix.count(1006), 1);
 
   // Releasing "PIC" says goodbye; the button follows the partner's 1202.
@@ -174,7 +175,7 @@ TEST_F(Program_windows, JalEnvironmentLinksHandsAHexFileOverAndUnlinks) {
 }
 
 TEST_F(Program_windows, PressingPicWithoutARunningPartnerStartsItAndSaysHelloTwice) {
-  write_script(home.filePath("Corvix"), home.filePath("corvix_args"));
+  write_script(home.filePath("quillbay"), home.filePath("corvix_args"));
   Tpartner listener;
   start({home.filePath("blink.jss")});
   const uint32_t own = window->link_endpoint()->handle();
@@ -355,22 +356,20 @@ TEST_F(Program_windows, AFloodingPartnerKeepsTheLogBoundedAndTheWindowAnswering)
 #endif
 
 #ifdef BENCHORA_BINARY
-TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
-  QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("other.hex"));
-  write_text(home.filePath("Benchora.hfn"), home.filePath("other.hex") + "\n");
-  Tpartner corvix;
-  QProcess benchora;
+// Benchora as a process of its own, offscreen, on `circuit`.
+void start_benchora(QProcess& benchora, const QString& circuit, bool noninteractive) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (noninteractive) env.insert("BENCHORA_NONINTERACTIVE", "1");
   benchora.setProcessEnvironment(env);
   benchora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  benchora.start(BENCHORA_BINARY, {home.filePath("blink.jss")});
-  ASSERT_TRUE(benchora.waitForStarted(5000));
-  wait_for([&] { return corvix.count(1000) > 0; }, 10000);
-  ASSERT_EQ(corvix.count(1000), 1);
-  const uint32_t simulator = corvix.got.front().wparam;
-  // The circuit is loaded at the first activation, after the hello.
-  wait_for([] { return false; }, 500);
+  benchora.start(BENCHORA_BINARY, {circuit});
+}
+
+// As the JAL environment does: links to `simulator`, has it take the
+// program named in Benchora.hfn and closes it. True when the process ended
+// with status 0.
+bool hand_over_and_close(Tpartner& corvix, uint32_t simulator, QProcess& benchora) {
   corvix.post(simulator, 1200, corvix.endpoint.handle());
   wait_for([&] { return corvix.count(1001) > 0; }, 5000);
   EXPECT_EQ(corvix.count(1001), 1);
@@ -378,12 +377,93 @@ TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
   wait_for([] { return false; }, 1500);  // the chip's reset takes half a second
   corvix.post(simulator, 1, 0);
   wait_for([&] { return benchora.state() == QProcess::NotRunning; }, 10000);
-  ASSERT_EQ(benchora.state(), QProcess::NotRunning);
-  EXPECT_EQ(benchora.exitCode(), 0);
+  return benchora.state() == QProcess::NotRunning && benchora.exitCode() == 0;
+}
+
+TEST_F(Program_windows, ARunningSimulatorTakesOverAHexFileAndClosesOnRequest) {
+  QFile::copy(EXAMPLES_DIR "/blink628.hex", home.filePath("other.hex"));
+  write_text(home.filePath("Benchora.hfn"), home.filePath("other.hex") + "\n");
+  Tpartner corvix;
+  QProcess benchora;
+  start_benchora(benchora, home.filePath("blink.jss"), false);
+  ASSERT_TRUE(benchora.waitForStarted(5000));
+  wait_for([&] { return corvix.count(1000) > 0; }, 10000);
+  ASSERT_EQ(corvix.count(1000), 1);
+  const uint32_t simulator = corvix.got.front().wparam;
+  // The circuit is loaded at the first activation, after the hello.
+  wait_for([] { return false; }, 500);
+  ASSERT_TRUE(hand_over_and_close(corvix, simulator, benchora));
   // Closing writes the circuit: its PIC now runs the handed-over file.
   EXPECT_TRUE(read_text(home.filePath("blink.jss")).contains("other.hex"))
       << read_text(home.filePath("blink.jss")).toStdString();
   EXPECT_GE(corvix.count(1002), 1);  // goodbye
+}
+#endif
+
+#ifdef BENCHORA_BINARY
+// Two windows on one circuit: this window and a second Benchora open
+// blink.jss; the second takes another program for its PIC from the JAL
+// environment and closes, which writes the file. This window's next write
+// asks instead of putting its older circuit over the other's: once when a
+// wire is added (Reload), once at the close after a device was added (Save
+// As). The other's file stays byte for byte.
+TEST_F(Program_windows, ASecondBenchoraOnTheSameCircuitIsNotOverwrittenUnasked) {
+  test_support::Tinteractive_scope interactive;
+  const QString shared = home.filePath("blink.jss");
+  start({shared});
+  ASSERT_EQ(circuit().pic_count, 1);
+  const uint32_t own = window->link_endpoint()->handle();
+  // The second program: it runs `hex` on its PIC and closes; its file.
+  auto second_benchora = [&](const QString& hex) {
+    QFile::copy(EXAMPLES_DIR "/blink628.hex", hex);
+    write_text(home.filePath("Benchora.hfn"), hex + "\n");
+    Tpartner corvix;
+    QProcess benchora;
+    start_benchora(benchora, shared, true);
+    EXPECT_TRUE(benchora.waitForStarted(5000));
+    uint32_t other = 0;
+    wait_for(
+        [&] {
+          for (const pqt::Tlink_message& m : corvix.got)
+            if (m.lparam == 1000 && m.wparam != own) other = m.wparam;
+          return other != 0;
+        },
+        10000);
+    EXPECT_NE(other, 0u);
+    wait_for([] { return false; }, 500);  // its first activation reads the circuit
+    EXPECT_TRUE(hand_over_and_close(corvix, other, benchora));
+    const QString theirs = read_text(shared);
+    EXPECT_TRUE(theirs.contains(QFileInfo(hex).fileName())) << theirs.toStdString();
+    return theirs;
+  };
+
+  const QString first = second_benchora(home.filePath("other.hex"));
+  auto reload = test_support::answer_modal("Box_changed_on_disk",
+                                           [](QWidget* box) { EXPECT_TRUE(test_support::press_text(box, "Reload")); });
+  window->connect_input(circuit().devices[1]->pins[0], 0, 1);
+  ASSERT_TRUE(reload->answered);
+  EXPECT_TRUE(reload->text.contains("\"" + shared + "\" was changed by another program")) << reload->text.toStdString();
+  const std::string other_hex = home.filePath("other.hex").toStdString();
+  wait_for([&] { return circuit().pic_count == 1 && circuit().pic_list[0]->hex_file == other_hex; }, 3000);
+  ASSERT_EQ(circuit().pic_count, 1);
+  EXPECT_EQ(circuit().pic_list[0]->hex_file, other_hex);
+  EXPECT_EQ(circuit().devices[1]->pins[0].connection, nullptr);
+  EXPECT_EQ(read_text(shared), first);
+
+  const QString second = second_benchora(home.filePath("third.hex"));
+  ASSERT_TRUE(window->create_device(6));  // Insert: no write of its own
+  window->refresh_circuit();
+  auto save_as = test_support::answer_modal("Box_changed_on_disk", [](QWidget* box) {
+    EXPECT_TRUE(test_support::press_text(box, "Save As..."));
+  });
+  auto name = test_support::answer_file_dialog("SaveDialog1", home.filePath("mine.jss"));
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(save_as->answered);
+  EXPECT_TRUE(name->answered);
+  EXPECT_EQ(read_text(shared), second);
+  const QString mine = read_text(home.filePath("mine.jss"));
+  EXPECT_TRUE(mine.contains("a=2\nd1=2\n")) << mine.toStdString();
+  EXPECT_TRUE(mine.contains("other.hex")) << mine.toStdString();
 }
 #endif
 
@@ -938,6 +1018,38 @@ TEST_F(Program_windows, ResetRunsThePcProgramWithItsParametersAndWaits) {
   testing::internal::CaptureStderr();
   window->Reset1Click();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("MESSAGE: Could not start"), std::string::npos);
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(Program_windows, JalStartsQuillbayBesideAndAProgramNotThereNamesItsSetting) {
+  write_script(home.filePath("quillbay"), home.filePath("quillbay_args"));
+  start({home.filePath("blink.jss")});
+  QLineEdit* program = find_window<Tform_preferences>("form_preferences")->findChild<QLineEdit*>("Edit_Corvix");
+  // The JAL environment that compiles and hands hex files over is Quillbay.
+  EXPECT_EQ(program->text(), "quillbay");
+  window->sb_CorvixClick();
+  wait_for([&] { return QFile::exists(home.filePath("quillbay_args")); }, 3000);
+  EXPECT_EQ(read_text(home.filePath("quillbay_args")), home.filePath("examples/blink628.hex") + "\n");
+
+  const std::string setting =
+      " The program is set in File > Settings General ..., page \"Corvix\", field \"Corvix (including full path)\".";
+  const struct {
+    const char* program;
+    std::string message;
+  } cases[] = {
+      {"", "No program to start is set." + setting},
+      {"  ", "No program to start is set." + setting},
+      {"tools/jal-ide",
+       "Could not start \"" + home.filePath("tools/jal-ide").toStdString() + "\": there is no such program." + setting},
+      {"no-such-jal-ide", "Could not start \"no-such-jal-ide\": there is no such program." + setting},
+  };
+  for (const auto& c : cases) {
+    program->setText(c.program);
+    testing::internal::CaptureStderr();
+    window->sb_CorvixClick();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("MESSAGE: " + c.message), std::string::npos) << said;
+  }
   EXPECT_TRUE(window->close());
 }
 

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,12 +58,24 @@ TEST_F(MemoryForms, I2cPagesAndControls) {
   auto* pages = form->findChild<QTabWidget*>("pagecontrol");
   EXPECT_EQ(pages->tabText(0), "Setting");
   EXPECT_EQ(pages->tabText(2), "Commands");
+  // The page Setting says where the chip answers, and why.
+  auto* answers = form->findChild<QLabel*>("label_answers");
+  ASSERT_TRUE(answers);
+  form->refresh_now();
+  EXPECT_EQ(answers->text().toStdString(), mem->address_text());
+  EXPECT_EQ(answers->text(), "Answers to 0xAE (A0-A2 not wired: 1)");
+  EXPECT_TRUE(answers->isVisible());
+  mem->unanswered_call = 0xA1;
+  mem->window->changed();
+  form->refresh_now();
+  EXPECT_TRUE(answers->text().endsWith("; 0xA0 unanswered")) << answers->text().toStdString();
   auto* clear = form->findChild<QPushButton*>("knop_clear");
   auto* format = form->findChild<QWidget*>("Panel_format");
   EXPECT_FALSE(clear->isVisible());
   pages->setCurrentIndex(1);
   EXPECT_TRUE(clear->isVisible());
   EXPECT_TRUE(format->isVisible());
+  EXPECT_FALSE(answers->isVisible());
   EXPECT_EQ(form->findChild<QListWidget*>("lb_mem")->count(), int(mem->listing.size()));
   pages->setCurrentIndex(2);
   EXPECT_FALSE(format->isVisible());

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct Tlink : Ircx_link {
@@ -199,6 +201,61 @@ TEST_F(RcxForm, OpensWithItsStoredSize) {
   EXPECT_EQ(opened->sub_window()->size(), QSize(least.width() + 101, least.height() + 77));
   EXPECT_EQ(other->window_width, least.width() + 101);
   EXPECT_EQ(other->window_height, least.height() + 77);
+}
+
+TEST_F(RcxForm, EachTraceStandsBesideItsOwnLabelAtEverySize) {
+  area.resize(1400, 1000);
+  area.show();
+  auto* pages = child<QTabWidget>("PageControl1");
+  for (size_t m = 0; m < 3; ++m) brick->motors[m].sense = 500;
+  for (int32_t pin = 3; pin <= 5; ++pin) brick->pins[size_t(pin)].state = 512;
+  const struct {
+    int page;
+    const char* graph;
+    const char* names[4];
+    void (tRCX_device::*draw)();
+  } graphs[] = {
+      {1, "Image_motors", {"mot-A", "mot-B", "mot-C", "Sense"}, &tRCX_device::draw_motor_graph},
+      {2, "Image_sensors", {"Sens-1", "Sens-2", "Sens-3", "Motor"}, &tRCX_device::draw_sensor_graph},
+  };
+  const QSize least = form->sub_window()->minimumSizeHint();
+  for (const QSize size : {least, QSize(700, 560), QSize(1300, 950)}) {
+    form->sub_window()->resize(size);
+    for (const auto& g : graphs) {
+      SCOPED_TRACE(QString("%1 at %2x%3").arg(g.graph).arg(size.width()).arg(size.height()).toStdString());
+      pages->setCurrentIndex(g.page);
+      QTest::qWait(20);
+      auto* graph = child<QWidget>(g.graph);
+      // The brick draws to the graph's size, whatever the window's.
+      EXPECT_EQ(brick->graph_height, graph->height());
+      EXPECT_EQ(brick->graph_width, graph->width());
+      for (int i = 0; i < 8; ++i) (brick->*g.draw)();
+      const int graph_top = graph->mapToGlobal(QPoint(0, 0)).y();
+      int label_middle[4];
+      for (int t = 0; t < 4; ++t) {
+        QLabel* name = nullptr;
+        for (QLabel* l : form->findChildren<QLabel*>())
+          if (l->text() == g.names[t] && graph->parentWidget()->isAncestorOf(l)) name = l;
+        ASSERT_NE(name, nullptr) << g.names[t];
+        // The label's group (a name with its value lines, in the column of
+        // groups beside the graph) stands left of the graph.
+        QWidget* group = name;
+        for (QWidget* w = name; w && w != graph->parentWidget(); w = w->parentWidget())
+          if (w->parentWidget() && w->parentWidget()->parentWidget() == graph->parentWidget()) group = w;
+        label_middle[t] = group->mapToGlobal(QPoint(0, group->height() / 2)).y() - graph_top;
+        EXPECT_LE(group->mapToGlobal(QPoint(group->width(), 0)).x(), graph->mapToGlobal(QPoint(0, 0)).x());
+        EXPECT_TRUE(name->isVisibleTo(form));
+      }
+      // Each trace, as drawn, is nearest to its own label.
+      for (int t = 0; t < 4; ++t) {
+        const int y = brick->graph_y[size_t(t)][3];
+        int nearest = 0;
+        for (int k = 1; k < 4; ++k)
+          if (std::abs(label_middle[k] - y) < std::abs(label_middle[nearest] - y)) nearest = k;
+        EXPECT_EQ(nearest, t) << "trace " << t << " at row " << y << ", its label at " << label_middle[t];
+      }
+    }
+  }
 }
 
 TEST_F(RcxForm, MarkersFollowConnectionsAndRenumbering) {

@@ -231,7 +231,7 @@ def circuit_text(chip, hex_path, crystal, wires, clocks=()):
             sources[pin_index(q, chip)] = (1, pin_index(a, chip))
     cycle_rate = max(crystal // 4, 1)
     for n, (pins, period) in enumerate(clocks, 2):
-        devices += [f"d{n}=4", f"s{n}=0", f"p{n}=100,100,{cycle_rate / period!r},B1U"]
+        devices += [f"d{n}=4", f"s{n}=0", f"p{n}=100,100,{cycle_rate / period!r},B1U,"]
         for q in pins:
             sources[pin_index(q, chip)] = (n, 0)
     lines = ["[DEVICES]", f"a={1 + len(clocks)}"] + devices + ["", "[D1]"]

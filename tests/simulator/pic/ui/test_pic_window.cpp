@@ -14,6 +14,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -634,6 +636,63 @@ TEST_F(Pic_window, ResetButtonOffersTheChangedProgramFirst) {
   QFile saved(answer);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), p.hex_text());
+}
+
+// RST and a chosen file leave a line in the link log naming the file the
+// chip read; a file that could not be read leaves none.
+TEST_F(Pic_window, ResetAndAChosenFileNameTheFileReadInTheLinkLog) {
+  main->open_file(home.filePath("blink.jss"));
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  auto* log = main->findChild<QPlainTextEdit*>("Memo1");
+  ASSERT_TRUE(log);
+  const auto last_line = [&] { return log->toPlainText().split('\n').last(); };
+  const auto read_line = [&](const QString& file) {
+    return QRegularExpression("^\\d\\d:\\d\\d:\\d\\d " +
+                              QRegularExpression::escape(QString::fromStdString(p.caption())) + ": read " +
+                              QRegularExpression::escape(file) + "$");
+  };
+  child<QPushButton>(f, "knop_reset")->click();
+  EXPECT_TRUE(read_line(QString::fromStdString(p.hex_file)).match(last_line()).hasMatch()) << last_line().toStdString();
+
+  const QString other = home.filePath("other.hex");
+  ASSERT_TRUE(QFile::copy(home.filePath("examples/blink628.hex"), other));
+  Tform_PIC14::on_file_dialog = [&](QFileDialog&) { return other; };
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(child<QLabel>(f, "Label_file"), &release);
+  EXPECT_TRUE(read_line(other).match(last_line()).hasMatch()) << last_line().toStdString();
+
+  ASSERT_TRUE(QFile::remove(other));
+  const QString before = log->toPlainText();
+  child<QPushButton>(f, "knop_reset")->click();
+  EXPECT_EQ(log->toPlainText(), before);
+}
+
+// The hex file dialog of a PIC without a program starts in the circuit's
+// folder, and in the program folder while the circuit has no file.
+TEST_F(Pic_window, TheHexDialogOfANewPicStartsInTheCircuitsFolder) {
+  QString folder;
+  Tform_PIC14::on_file_dialog = [&](QFileDialog& d) {
+    folder = d.directory().absolutePath();
+    return QString();
+  };
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  ASSERT_TRUE(QDir(home.path()).mkpath("circuits"));
+  const struct {
+    QString circuit, folder;
+  } cases[] = {{home.filePath("circuits/new.jss"), home.filePath("circuits")}, {QString(), home.path()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.circuit.toStdString());
+    main = std::make_unique<TForm_Benchora>(QStringList());
+    if (!c.circuit.isEmpty()) main->open_file(c.circuit);
+    add(2);
+    folder.clear();
+    QCoreApplication::sendEvent(child<QLabel>(form_of(1), "Label_file"), &release);
+    EXPECT_EQ(QFileInfo(folder).canonicalFilePath(), QFileInfo(c.folder).canonicalFilePath());
+    circuit().free_devices();
+  }
 }
 }  // namespace
 
