@@ -192,8 +192,10 @@ void Tgroup_run::show_sources(size_t k, uint64_t tick) {
       // Their runs may have looked at this member's pins.
       if (m.watched) m.log.show_latest(*m.device);
     }
-    src.log.show(*src.device, tick);
   }
+  // Once no run is left to come: a member's run shows its own sources'
+  // latest pins when it ends, which another's may share.
+  for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, tick);
 }
 
 uint32_t Tgroup_run::run(uint32_t ticks) {

@@ -310,12 +310,6 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
   if (!write && (kind == Tsfr::tmr0 || kind == Tsfr::tmr1l || kind == Tsfr::tmr1h || kind == Tsfr::tmr2)) return;
   const bool latch = kind == Tsfr::port;
   if (latch && write) {
-    // Where the inputs are looked at only now and then (a group member's),
-    // the sample this cycle's fetch took, before the write.
-    if (input_view && quiet_sampled_at_ != cycle_count) {
-      quiet_sampled_at_ = cycle_count;
-      sample_inputs_watched();
-    }
     // The next fetch samples, and the ports are driven at the end of the
     // cycle where their pins are looked at during the run.
     quiet_resample_ = true;
@@ -328,6 +322,17 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
       quiet_ports_stale_ = true;
       quiet_latch_written_at_ = cycle_count;
       quiet_latch_ = {slot.home, regs[slot.home]};
+    }
+    return;
+  }
+  if (latch) {
+    // A port read: the images are the last sample's, up to date in a lone
+    // run. A group member's inputs from other members that it reads only
+    // when it looks are read now.
+    const uint64_t looked = group_reads & ~group_edges;
+    if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
+      quiet_sampled_at_ = cycle_count;
+      sample_inputs_watched();
     }
     return;
   }
@@ -347,7 +352,7 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     sample_inputs_watched();
   }
   // The port images are up to date; anything else ends the run.
-  if (!latch) end_quiet_run();
+  end_quiet_run();
 }
 
 void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }

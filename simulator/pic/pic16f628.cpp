@@ -118,22 +118,52 @@ void tPIC_16F628::rebuild_connected_masks() {
 
 void tPIC_16F628::sample_ports(uint64_t cycle, bool edges) {
   view_inputs(cycle);
+  make_images<true>(edges);
+}
+
+void tPIC_16F628::sample_latches() { make_images<false>(true); }
+
+void tPIC_16F628::resample_inputs(uint64_t cycle) {
+  view_inputs(cycle);
+  // The inputs with a source (not the USART's bits, which its steps write).
+  const uint8_t in_a = regs[loc_TRISA] & connected_mask[0];
+  const uint8_t in_b = regs[loc_TRISB] & connected_mask[1] & uint8_t(~serial_bits);
+  const uint8_t a = uint8_t((port_image[0] & ~in_a) | (port_read(&pins[0], connected_mask[0], in_a, 0) & in_a));
+  const uint8_t b = uint8_t((port_image[1] & ~in_b) | (port_read(&pins[8], connected_mask[1], in_b, 0) & in_b));
+  port_image[0] = a;
+  port_image[1] = b;
+  // The images are still those of the TRIS and latches the signatures
+  // hold (a latch written since waits for the next fetch's sample).
+  const uint64_t images = uint64_t(uint16_t((a | b << 8) & ~(serial_bits << 8))) << 32;
+  sampled_read_sig_ = (sampled_read_sig_ & 0xFFFFFFFF) | images;
+  if (sampled_sig_ != UINT64_MAX) sampled_sig_ = sampled_read_sig_;
+}
+
+template <bool from_pins>
+void tPIC_16F628::make_images(bool edges) {
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-  const bool pins_read = (trisa & connected_mask[0]) | (trisb & connected_mask[1]);
-  const uint8_t a = port_read(&pins[0], connected_mask[0], trisa, porta);
-  const uint8_t old_a = port_image[0];
+  const uint8_t old_a = port_image[0], old_b = port_image[1];
+  // Without `from_pins` the input bits keep what the last sample read.
+  auto image = [&](const tio_pin* p, uint8_t connected, uint8_t tris, uint8_t latch, uint8_t old) {
+    return from_pins ? port_read(p, connected, tris, latch) : uint8_t((old & tris) | (latch & ~tris));
+  };
+  const uint8_t a = image(&pins[0], connected_mask[0], trisa, porta, old_a);
   port_image[0] = a;
-  uint8_t b = port_read(&pins[8], connected_mask[1], trisb, portb);
+  uint8_t b = image(&pins[8], connected_mask[1], trisb, portb, old_b);
   usart.show_image(b);
-  const uint8_t old_b = port_image[1];
   const uint8_t changed = uint8_t(b ^ old_b);
   if (edges && (changed & ((trisb & 0xF0) | 0x01)))
     note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
   port_image[1] = b;
-  if (edges) note_clock_edges(old_a, a, old_b, b);
+  if (edges && (((a ^ old_a) & 0x10) | changed)) note_clock_edges(old_a, a, old_b, b);
+  keep_signatures(a, b);
+}
+
+void tPIC_16F628::keep_signatures(uint8_t a, uint8_t b) {
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
+  const bool pins_read = (regs[loc_TRISA] & connected_mask[0]) | (regs[loc_TRISB] & connected_mask[1]);
   sampled_read_sig_ = signature_of(uint16_t(a | b << 8));
   sampled_sig_ = pins_read ? UINT64_MAX : sampled_read_sig_;
   inputs_fresh_ = true;

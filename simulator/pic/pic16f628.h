@@ -29,6 +29,9 @@ public:
     return uint64_t(regs[loc_TRISA]) | uint64_t(regs[loc_TRISB]) << 8 | uint64_t(regs[loc_RCSTA] & 0x80) << 16 |
            uint64_t(regs[0x09F]) << 24;  // VRCON
   }
+  // A quiet run's sample after a latch write: the latches' bits anew, with
+  // their edges; the inputs hold the levels the last sample read.
+  [[gnu::noinline]] void sample_latches();
   // In the header: the step calls it in every fetch.
   // A settled sample's images are those of this fetch too.
   void sample_inputs() override {
@@ -55,7 +58,12 @@ private:
   // The sample of the fetch in cycle `cycle`; `edges`: with the flags and
   // counts of the changes it sees.
   [[gnu::noinline]] void sample_ports(uint64_t cycle, bool edges);
-  void resample_inputs(uint64_t cycle) override { sample_ports(cycle, false); }
+  // The images of the ports, from the pins (`from_pins`) or, without, from the
+  // latches with the input bits as the last sample read them.
+  template <bool from_pins>
+  void make_images(bool edges);
+  void keep_signatures(uint8_t a, uint8_t b);
+  void resample_inputs(uint64_t cycle) override;
   // TRIS and latches of ports A and B with the images a sample made of
   // them: a sample that finds these as the last one left them, with no
   // input pin to read, would make the same images. The USART's bits of

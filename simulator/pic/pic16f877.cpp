@@ -262,41 +262,68 @@ void tPIC_16F877::rebuild_connected_masks() {
 
 void tPIC_16F877::sample_ports(uint64_t cycle, bool edges) {
   view_inputs(cycle);
-  const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, regs[loc_TRISA] & 0x3F, regs[loc_PORTA]) &
-                            0x3F);
+  make_images<true>(edges);
+}
+
+void tPIC_16F877::sample_latches() { make_images<false>(true); }
+
+void tPIC_16F877::resample_inputs(uint64_t cycle) {
+  view_inputs(cycle);
+  // The inputs with a source (not the USART's bits, which its steps write).
+  static constexpr uint8_t masks[5] = {0x3F, 0xFF, uint8_t(~serial_bits), 0xFF, 0x07};
+  for (size_t k = 0; k < (forty_pins ? 5u : 3u); ++k) {
+    const uint8_t in = regs[loc_TRISA + k] & connected_mask[k] & masks[k];
+    port_image[k] = uint8_t((port_image[k] & ~in) | (port_read(&pins[8 * k], connected_mask[k], in, 0) & in));
+  }
+  // The images are still those of the TRIS and latches the last sample
+  // kept (a latch written since waits for the next fetch's sample).
+  sampled_images_ = images_but_serial();
+}
+
+template <bool from_pins>
+void tPIC_16F877::make_images(bool edges) {
+  // Without `from_pins` the input bits keep what the last sample read.
+  auto image = [&](size_t k, uint8_t mask) {
+    const uint8_t tris = regs[loc_TRISA + k] & mask, latch = regs[loc_PORTA + k];
+    if (from_pins) return uint8_t(port_read(&pins[8 * k], connected_mask[k] & mask, tris, latch) & mask);
+    return uint8_t(((port_image[k] & tris) | (latch & ~tris)) & mask);
+  };
+  const uint8_t a = image(0, 0x3F);
   const uint8_t old_a = port_image[0];
   port_image[0] = a;
 
   const uint8_t trisb = regs[loc_TRISB];
-  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
+  const uint8_t b = image(1, 0xFF);
   const uint8_t old_b = port_image[1];
   const uint8_t changed_b = uint8_t(b ^ old_b);
   if (edges && (changed_b & ((trisb & 0xF0) | 0x01)))
     note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
   port_image[1] = b;
 
-  uint8_t c = port_read(&pins[16], connected_mask[2], regs[loc_TRISC], regs[loc_PORTC]);
+  uint8_t c = image(2, 0xFF);
   usart.show_image(c);
   const uint8_t old_c = port_image[2];
   port_image[2] = c;
-  if (edges) note_clock_edges(old_a, a, old_c, c);
+  if (edges && (((a ^ old_a) & 0x10) | (c ^ old_c))) note_clock_edges(old_a, a, old_c, c);
 
   uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {
-    d = port_image[3] = port_read(&pins[24], connected_mask[3], regs[loc_TRISD], regs[loc_PORTD]);
-    e = port_image[4] = uint8_t(
-        port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
+    d = port_image[3] = image(3, 0xFF);
+    e = port_image[4] = image(4, 0x07);
   }
+  // From the bytes just made: reading the images back as one word right
+  // after their byte stores would stall the load.
+  keep_signatures(but_serial(a | uint64_t(b) << 8 | uint64_t(c) << 16 | uint64_t(d) << 24 | uint64_t(e) << 32));
+}
 
+void tPIC_16F877::keep_signatures(uint64_t images) {
   // Only images made from TRIS and the latches alone can be reused.
   const uint64_t tris = five_bytes(&regs[loc_TRISA]);
   sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
   sampled_read_tris_ = tris;
   inputs_fresh_ = true;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
-  // From the bytes just made: reading the images back as one word right
-  // after their byte stores would stall the load.
-  sampled_images_ = but_serial(a | uint64_t(b) << 8 | uint64_t(c) << 16 | uint64_t(d) << 24 | uint64_t(e) << 32);
+  sampled_images_ = images;
 }
 
 bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }

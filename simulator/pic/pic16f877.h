@@ -35,6 +35,9 @@ public:
   bool ports_driven() const {
     return drive_tris_signature() == drive_snapshot[0] && five_bytes(&regs[loc_PORTA]) == drive_snapshot[1];
   }
+  // A quiet run's sample after a latch write: the latches' bits anew, with
+  // their edges; the inputs hold the levels the last sample read.
+  [[gnu::noinline]] void sample_latches();
   // In the header: the step calls it in every fetch.
   // A settled sample's images are those of this fetch too.
   void sample_inputs() override {
@@ -86,7 +89,12 @@ private:
   // The sample of the fetch in cycle `cycle`; `edges`: with the flags and
   // counts of the changes it sees.
   [[gnu::noinline]] void sample_ports(uint64_t cycle, bool edges);
-  void resample_inputs(uint64_t cycle) override { sample_ports(cycle, false); }
+  // The images of the ports, from the pins (`from_pins`) or, without, from the
+  // latches with the input bits as the last sample read them.
+  template <bool from_pins>
+  void make_images(bool edges);
+  void keep_signatures(uint64_t images);
+  void resample_inputs(uint64_t cycle) override;
   [[gnu::noinline]] void drive_changed_ports();
   uint64_t drive_tris_signature() const;
   // TRIS and the serial modules' hold on their pins, which the drive's
