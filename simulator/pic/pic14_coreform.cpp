@@ -308,34 +308,6 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
       (write && kind == Tsfr::status))
     return;
   if (!write && (kind == Tsfr::tmr0 || kind == Tsfr::tmr1l || kind == Tsfr::tmr1h || kind == Tsfr::tmr2)) return;
-  const bool latch = kind == Tsfr::port;
-  if (latch && write) {
-    // The next fetch samples, and the ports are driven at the end of the
-    // cycle where their pins are looked at during the run.
-    quiet_resample_ = true;
-    quiet_marks.drive_due = quiet_exact_pins_;
-    if (quiet_exact_pins_) plain_due |= due_memory;
-    if (quiet_latched_) plain_due |= due_latches;
-    if (!quiet_exact_pins_) {
-      // The run's last drive drives it; what the latch held before, for a
-      // run that ends before the drive outside it would have come.
-      quiet_ports_stale_ = true;
-      quiet_latch_written_at_ = cycle_count;
-      quiet_latch_ = {slot.home, regs[slot.home]};
-    }
-    return;
-  }
-  if (latch) {
-    // A port read: the images are the last sample's, up to date in a lone
-    // run. A group member's inputs from other members that it reads only
-    // when it looks are read now.
-    const uint64_t looked = group_reads & ~group_edges;
-    if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
-      quiet_sampled_at_ = cycle_count;
-      sample_inputs_watched();
-    }
-    return;
-  }
   if (write && quiet_ports_stale_) {
     quiet_regs_before_ = regs;
     quiet_write_at_ = cycle_count;
@@ -351,8 +323,40 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     quiet_sampled_at_ = cycle_count;
     sample_inputs_watched();
   }
-  // The port images are up to date; anything else ends the run.
+  // Anything else ends the run.
   end_quiet_run();
+}
+
+uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
+  // The images are the last sample's, up to date in a lone run. A group
+  // member's inputs from other members that it reads only when it looks
+  // are read now.
+  const Tslot& slot = registers.slot(location);
+  const uint64_t looked = group_reads & ~group_edges;
+  if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
+    quiet_sampled_at_ = cycle_count;
+    sample_inputs_watched();
+  }
+  not_available = shared = false;
+  return uint8_t(port_image[slot.arg] & slot.mask);
+}
+
+void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
+  // The next fetch samples, and the ports are driven at the end of the
+  // cycle where their pins are looked at during the run.
+  uint8_t& latch = regs[location];
+  quiet_resample_ = true;
+  quiet_marks.drive_due = quiet_exact_pins_;
+  if (quiet_exact_pins_) plain_due |= due_memory;
+  if (quiet_latched_) plain_due |= due_latches;
+  if (!quiet_exact_pins_) {
+    // The run's last drive drives it; what the latch held before, for a
+    // run that ends before the drive outside it would have come.
+    quiet_ports_stale_ = true;
+    quiet_latch_written_at_ = cycle_count;
+    quiet_latch_ = {location, latch};
+  }
+  latch = uint8_t(value & registers.slot(location).mask);
 }
 
 void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }

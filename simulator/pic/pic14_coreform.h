@@ -346,6 +346,8 @@ public:
 
   // Quiet runs (pic14_step.h): see the words at the top of that file.
   void quiet_access(bool write, int32_t bank, int32_t address) override;
+  uint8_t quiet_port_read(uint16_t location) override;
+  void quiet_port_write(uint16_t location, uint8_t value) override;
   // A quiet run's sample of the inputs, which may raise interrupt flags: a
   // plain record then compares its words. (A timer's flag rises only in
   // the cycle of its event, which the record always compares.)
@@ -370,9 +372,11 @@ protected:
   // The sample's edges for the timers' external clocks; `a` and `t1` are
   // the images of RA4's port and of TMR1's pins before and after.
   void note_clock_edges(uint8_t a_was, uint8_t a_now, uint8_t t1_was, uint8_t t1_now) {
+    // Only a timer on its clock pin (T0CS, TMR1CS) asks.
     uint8_t edges = 0;
-    if (timer0.counts_edge(a_was & 0x10, a_now & 0x10)) edges |= 1;
-    if (timer1.counts_edge(t1_was, t1_now)) edges |= 2;
+    if (((a_was ^ a_now) & 0x10) && (regs[loc_OPTION] & 0x20) && timer0.counts_edge(a_was & 0x10, a_now & 0x10))
+      edges |= 1;
+    if (t1_was != t1_now && (regs[loc_T1CON] & 0x02) && timer1.counts_edge(t1_was, t1_now)) edges |= 2;
     if (edges) [[unlikely]]
       count_edges_next_cycle(edges);
   }
@@ -503,8 +507,6 @@ protected:
   [[gnu::noinline]] void fetch_events();
   [[gnu::noinline]] void drive_events();
   void count_edges_next_cycle(uint8_t edges);
-  // STATUS as an instruction writes it (pic_access.cpp).
-  void write_status(uint8_t value);
   // The instruction fast path's table from the register map.
   void build_access();
 };

@@ -151,12 +151,12 @@ void tPIC_16F628::make_images(bool edges) {
   const uint8_t a = image(&pins[0], connected_mask[0], trisa, porta, old_a);
   port_image[0] = a;
   uint8_t b = image(&pins[8], connected_mask[1], trisb, portb, old_b);
-  usart.show_image(b);
+  if (regs[loc_RCSTA] & 0x80) usart.show_image(b);  // SPEN
   const uint8_t changed = uint8_t(b ^ old_b);
   if (edges && (changed & ((trisb & 0xF0) | 0x01)))
     note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
   port_image[1] = b;
-  if (edges && (((a ^ old_a) & 0x10) | changed)) note_clock_edges(old_a, a, old_b, b);
+  if (edges) note_clock_edges(old_a, a, old_b, b);
   keep_signatures(a, b);
 }
 

@@ -30,8 +30,9 @@ public:
            uint64_t(regs[0x09F]) << 24;  // VRCON
   }
   // A quiet run's sample after a latch write: the latches' bits anew, with
-  // their edges; the inputs hold the levels the last sample read.
-  [[gnu::noinline]] void sample_latches();
+  // their edges; the inputs hold the levels the last sample read. In the
+  // quiet run's loop, whose file defines it.
+  void sample_latches();
   // In the header: the step calls it in every fetch.
   // A settled sample's images are those of this fetch too.
   void sample_inputs() override {

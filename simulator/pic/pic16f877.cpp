@@ -301,10 +301,10 @@ void tPIC_16F877::make_images(bool edges) {
   port_image[1] = b;
 
   uint8_t c = image(2, 0xFF);
-  usart.show_image(c);
+  if (regs[loc_RCSTA] & 0x80) usart.show_image(c);  // SPEN
   const uint8_t old_c = port_image[2];
   port_image[2] = c;
-  if (edges && (((a ^ old_a) & 0x10) | (c ^ old_c))) note_clock_edges(old_a, a, old_c, c);
+  if (edges) note_clock_edges(old_a, a, old_c, c);
 
   uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {

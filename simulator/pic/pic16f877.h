@@ -36,8 +36,9 @@ public:
     return drive_tris_signature() == drive_snapshot[0] && five_bytes(&regs[loc_PORTA]) == drive_snapshot[1];
   }
   // A quiet run's sample after a latch write: the latches' bits anew, with
-  // their edges; the inputs hold the levels the last sample read.
-  [[gnu::noinline]] void sample_latches();
+  // their edges; the inputs hold the levels the last sample read. In the
+  // quiet run's loop, whose file defines it.
+  void sample_latches();
   // In the header: the step calls it in every fetch.
   // A settled sample's images are those of this fetch too.
   void sample_inputs() override {

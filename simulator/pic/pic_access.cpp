@@ -67,6 +67,7 @@ void tPIC_14_coreform::build_access() {
     const bool plain_write = write_only_stores(s);
     a.write1 = a.write2 = plain_write ? s.home : map_slow;
     if (plain_write && a.read == s.home) a.read |= map_echo;
+    if (s.kind == Tsfr::port) a.read = a.write1 = uint16_t(map_slow | map_port | s.home);
   }
 }
 
@@ -101,19 +102,6 @@ uint8_t tPIC_14_coreform::read_register(int32_t bank, int32_t address) {
     case Tsfr::eecon2: return 0;
     default: return regs[s.home];
   }
-}
-
-void tPIC_14_coreform::write_status(uint8_t value) {
-  // TO and PD are read-only. An instruction that sets Z, DC or C itself
-  // writes only the other bits; its own logic sets those three after.
-  uint8_t& status = regs[loc_STATUS];
-  status = uint8_t((value & 0xE0) | (status & 0x18));
-  if (!instruction_sets_flags) {
-    C = value & 1;
-    DC = value & 2;
-    Z = value & 4;
-  }
-  current_bank = uint8_t((value >> 5) & 3);
 }
 
 void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t value) {
