@@ -38,12 +38,25 @@ struct Tpin_log {
     changes.clear();
     shown_ = 0;
     pending = tick;
+    dirty_ = true;
   }
   // Called before the device writes a pin in `tick`.
   void change(const Tdevice& d, uint64_t tick) {
-    if (tick == pending) return;
+    if (tick == pending && dirty_) return;
     take(d);
     pending = tick;
+    dirty_ = true;
+  }
+  // Pin `pin` goes to `now` in `tick` (the device writes it after): noted
+  // at once, without a look at the other pins.
+  void note(const Tdevice& d, uint64_t tick, int32_t pin, int32_t now) {
+    if (!((watched >> pin) & 1)) return;
+    take(d);
+    int32_t& was = noted_[size_t(pin)];
+    if (now == was) return;
+    changes.push_back({tick, pin, was, now});
+    was = now;
+    shown_ = changes.size();
   }
   // At the end of each of its runs: the last writes' states.
   void finish(const Tdevice& d) {
@@ -77,7 +90,8 @@ struct Tpin_log {
 
 private:
   void take(const Tdevice& d) {
-    if (pending == no_tick) return;
+    if (pending == no_tick || !dirty_) return;
+    dirty_ = false;
     for (uint64_t m = watched; m; m &= m - 1) {
       const int i = std::countr_zero(m);
       const int32_t now = d.pins[size_t(i)].state;
@@ -92,4 +106,6 @@ private:
   std::vector<int32_t> noted_;
   // The pins show the changes before this one.
   size_t shown_ = 0;
+  // Pins were written since the last take.
+  bool dirty_ = false;
 };

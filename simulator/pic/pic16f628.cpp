@@ -2,6 +2,9 @@
 
 #include "pic14_step.h"
 #include "pin_levels.h"
+#include "pin_log.h"
+
+#include <bit>
 
 namespace {
 
@@ -206,11 +209,32 @@ bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
 }
 
 void tPIC_16F628::drive_changed_ports() {
-  pins_change();
-  drive_snapshot[0] = drive_signature();
-  // RA4-RA7 follow TRISA and PORTA only.
+  const uint64_t signature = drive_signature();
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint32_t drive_a = uint32_t(trisa << 8 | porta);
+  // Port B pins are digital and only this chip sets them: they change
+  // only when TRISB, PORTB or the USART's hold on its pins (SPEN, SYNC) does.
+  const uint32_t drive_b = uint32_t((regs[loc_TXSTA] & 0x10) << 20 | (regs[loc_RCSTA] & 0x80) << 16 |
+                                    regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  // In a group, PORTB's latch alone moved (the USART off): its output pins
+  // that move, each noted in the log by itself.
+  if (pin_log && !((signature ^ drive_snapshot[0]) & ~uint64_t(0xFF00)) && drive_a == driven_a &&
+      (drive_b ^ driven_b) <= 0xFF && !(regs[loc_RCSTA] & 0x80)) {
+    drive_snapshot[0] = signature;
+    const uint8_t portb = regs[loc_PORTB];
+    const auto moved = uint8_t((portb ^ driven_b) & ~regs[loc_TRISB]);
+    driven_b = drive_b;
+    const uint64_t tick = run_tick0_ + cycle_count;
+    for (uint8_t m = moved; m; m = uint8_t(m & (m - 1))) {
+      const int32_t i = std::countr_zero(m), pin = 8 + i, level = (portb >> i) & 1;
+      pin_log->note(*this, tick, pin, level);
+      pins[size_t(pin)].state = level;
+    }
+    return;
+  }
+  pins_change();
+  drive_snapshot[0] = signature;
+  // RA4-RA7 follow TRISA and PORTA only.
   if (drive_a != driven_a) {
     driven_a = drive_a;
     for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
@@ -219,10 +243,6 @@ void tPIC_16F628::drive_changed_ports() {
   }
   const uint8_t vrcon = regs[loc_VRCON];
   ra2_state_ = vrcon < 0xC0 ? ra_states_[2] : (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
-  // Port B pins are digital and only this chip sets them: they change
-  // only when TRISB, PORTB or the USART's hold on its pins (SPEN, SYNC) does.
-  const uint32_t drive_b = uint32_t((regs[loc_TXSTA] & 0x10) << 20 | (regs[loc_RCSTA] & 0x80) << 16 |
-                                    regs[loc_TRISB] << 8 | regs[loc_PORTB]);
   if (drive_b != driven_b) {
     driven_b = drive_b;
     const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
