@@ -2,7 +2,8 @@
 // The main window of the editor: the page control with one tab per document,
 // menus, tool bar, status bar, the docked code explorer and compile results,
 // the main JAL file and the settings kept under the window's name. It owns
-// the shared actions module.
+// the shared actions module. Its functions are spread over main_window*.cpp,
+// one file for each concern, each file saying at its top what it holds.
 
 #include "logic/form_storage.h"
 
@@ -79,7 +80,8 @@ public:
 
   const TFormStorage& Storage() const { return storage_; }
 
-  // Compile, programmer, options, backup and tools (main_window_tools.cpp).
+  // Compile and programmer (main_window_compile.cpp); options, backup and
+  // tools (main_window_tools.cpp).
   void Compile();
   void CompileAndProgram();
   void RunProgrammer();

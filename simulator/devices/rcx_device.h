@@ -238,8 +238,17 @@ public:
   // Task record `t` runs again from its first instruction, with no call or
   // loop pending; `current` is the record executing the start.
   void start_task(int32_t t, int32_t current);
-  int32_t fetch_byte();
-  int32_t fetch_word();
+  // Inline, since every operand is fetched through them from the files of
+  // the opcode families.
+  int32_t fetch_byte() {
+    const int32_t v = pc < code_size ? code[pc] & 0xFF : 0xFF;
+    pc = uint16_t(pc + 1);
+    return v;
+  }
+  int32_t fetch_word() {
+    const int32_t lo = fetch_byte();
+    return lo + 256 * fetch_byte();
+  }
   int32_t get_source_value(int32_t kind, int32_t index);
   void set_source_value(int32_t kind, int32_t index, int32_t value);
   int32_t random_value(int32_t limit);  // 0..limit
@@ -304,5 +313,16 @@ private:
   std::string motor_letters(int32_t m);
   void list(const std::string& text);
   void reply(int32_t count);
+  // The opcode families execute_instruction hands `opcode` to, a file each
+  // (rcx_opcodes_*.cpp; the variable opcodes in rcx_sources.cpp); `task` is
+  // the executing task record.
+  void execute_variable_opcode();
+  void execute_flow_opcode(int32_t task);
+  void execute_motor_opcode();
+  void execute_sensor_opcode();
+  void execute_sound_opcode();
+  void execute_brick_opcode(int32_t raw_opcode);
+  // The opcodes that are only listed; false for one the brick does not know.
+  bool execute_listed_opcode();
   int32_t task_index_of_number(int32_t number) const;
 };

@@ -267,9 +267,11 @@ void tPIC_14_coreform::show_location(int32_t kind, int32_t, int32_t position) {
 }
 
 void tPIC_14_coreform::set_pin_defs(const Tpic_pin_def* defs, int32_t count) {
+  open_drain_mask.fill(0);
   for (int32_t i = 0; i < count; ++i) {
     pins[size_t(i)].name = defs[i].name;
     pins[size_t(i)].kind = defs[i].kind;
+    if (defs[i].open_drain && i < 40) open_drain_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
   }
 }
 
@@ -356,7 +358,14 @@ void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
     quiet_latch_written_at_ = cycle_count;
     quiet_latch_ = {location, latch};
   }
-  latch = uint8_t(value & registers.slot(location).mask);
+  const Tslot& slot = registers.slot(location);
+  const uint8_t open_drain = open_drain_mask[size_t(slot.arg)];
+  // A wired open-drain pin reads its net while its latch is 1; in a group,
+  // which pins the chip reads changes with it.
+  if (open_drain & connected_mask[size_t(slot.arg)]) end_quiet_run();
+  const auto now = uint8_t(value & slot.mask);
+  if ((now ^ latch) & open_drain) reads_written();
+  latch = now;
 }
 
 void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }
@@ -364,7 +373,8 @@ void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cy
 uint64_t tPIC_14_coreform::port_inputs() const {
   uint64_t m = 0;
   for (size_t k = 0; k < connected_mask.size(); ++k)
-    m |= uint64_t(connected_mask[k] & regs[size_t(loc_TRISA) + k]) << (8 * k);
+    m |= uint64_t(connected_mask[k] & pin_read_bits(k, regs[size_t(loc_TRISA) + k], regs[size_t(loc_PORTA) + k]))
+         << (8 * k);
   return m;
 }
 

@@ -53,10 +53,12 @@ struct Ttrace_entry {
   std::array<uint16_t, 8> stack;
 };
 
-// A model's pin table: name and kind of each pin, in pin order.
+// A model's pin table: name and kind of each pin, in pin order, and
+// whether its output driver is open-drain (it pulls low, or lets go).
 struct Tpic_pin_def {
   const char* name;
   uint8_t kind;
+  bool open_drain = false;
 };
 
 // What started a reset. A power-on reset reloads the memories; the others
@@ -117,6 +119,13 @@ public:
   // Per port, the pins that have a source; kept by update_connection and
   // rebuilt at every run start.
   std::array<uint8_t, 5> connected_mask{};
+  // Per port, the pins with an open-drain driver (the pin table's).
+  std::array<uint8_t, 5> open_drain_mask{};
+  // The bits of a port that read their pin: the inputs, and the open-drain
+  // outputs at 1, which only let go of it.
+  uint8_t pin_read_bits(size_t port, uint8_t tris, uint8_t latch) const {
+    return uint8_t(tris | (open_drain_mask[port] & latch));
+  }
   // Output signatures of the last port drives (TRIS << 8 | latch, and
   // SPEN for port B); an impossible value forces the next drive.
   uint32_t driven_a = UINT32_MAX, driven_b = UINT32_MAX;
@@ -132,6 +141,20 @@ public:
   // 0x800000 analog input.
   std::vector<int32_t> marker_colours;
   void set_marker_colour(int32_t pin, int32_t colour);
+  // A port pin's outer marker by TRIS and the latch: red where the chip
+  // drives the pin, maroon for an input or a released open-drain output,
+  // whose level is the net's.
+  int32_t port_marker_colour(size_t port, int32_t bit, uint8_t tris, uint8_t latch) const {
+    return (pin_read_bits(port, tris, latch) >> bit) & 1 ? 128 : 255;
+  }
+  // After a drive of port `port`: its open-drain pins' markers follow the latch.
+  void open_drain_markers(size_t port, uint8_t tris, uint8_t latch) {
+    for (uint8_t m = open_drain_mask[port]; m; m = uint8_t(m & (m - 1))) {
+      const int32_t bit = __builtin_ctz(m), pin = int32_t(port) * 8 + bit;
+      const int32_t colour = port_marker_colour(port, bit, tris, latch);
+      if (pin < pin_count && marker_colours[size_t(pin)] != colour) set_marker_colour(pin, colour);
+    }
+  }
 
   // Window state kept in the model (parameter items).
   int32_t window_width = 180, window_height = 240;
@@ -202,7 +225,8 @@ public:
   uint64_t ticks_before_own_stop() const override {
     return stop_at_cycle > cycle_count + 1 ? stop_at_cycle - cycle_count - 1 : 0;
   }
-  // Its connected inputs (TRIS bits set) and the serial modules' pins while on.
+  // Its connected pins that it reads (inputs, open-drain outputs at 1) and
+  // the serial modules' pins while on.
   uint64_t pins_read() const override { return port_inputs() | serial_pins(); }
   // Of those, RB0 (INTF) and RB4-RB7 (RBIF), the timers' clock inputs while
   // they count edges, and the serial modules' pins; the others count only

@@ -9,10 +9,23 @@
 namespace {
 
 constexpr Tpic_pin_def pin_defs[16] = {
-    {"RA0-AN0", pin_analog_in}, {"RA1-AN1", pin_analog_in}, {"RA2-Vref", pin_analog_in},  {"RA3-CMP1", pin_analog_in},
-    {"RA4-CMP2", pin_tristate}, {"RA5-MCLR", pin_tristate}, {"RA6-X2-out", pin_tristate}, {"RA7-X1-in", pin_tristate},
-    {"RB0-INT", pin_tristate},  {"RB1-Rx", pin_tristate},   {"RB2-Tx", pin_tristate},     {"RB3-CCP1", pin_tristate},
-    {"RB4", pin_tristate},      {"RB5", pin_tristate},      {"RB6-T1OSO", pin_tristate},  {"RB7-T1OSI", pin_tristate},
+    {"RA0-AN0", pin_analog_in},
+    {"RA1-AN1", pin_analog_in},
+    {"RA2-Vref", pin_analog_in},
+    {"RA3-CMP1", pin_analog_in},
+    // RA4/T0CKI/CMP2 has an open-drain output driver.
+    {"RA4-CMP2", pin_tristate, true},
+    {"RA5-MCLR", pin_tristate},
+    {"RA6-X2-out", pin_tristate},
+    {"RA7-X1-in", pin_tristate},
+    {"RB0-INT", pin_tristate},
+    {"RB1-Rx", pin_tristate},
+    {"RB2-Tx", pin_tristate},
+    {"RB3-CCP1", pin_tristate},
+    {"RB4", pin_tristate},
+    {"RB5", pin_tristate},
+    {"RB6-T1OSO", pin_tristate},
+    {"RB7-T1OSI", pin_tristate},
 };
 
 enum : int32_t { loc_EEDATA = 0x09A, loc_EEADR = 0x09B, loc_EECON1 = 0x09C, loc_VRCON = 0x09F };
@@ -43,15 +56,16 @@ constexpr Tram_def ram[] = {
     {0x0F0, 0x0FF, 0x070, true}, {0x170, 0x17F, 0x070, true}, {0x1F0, 0x1FF, 0x070, true},
 };
 
-// An input bit reads its pin (high when unconnected), an output bit the
-// latch. Only connected inputs need a level; the others read 1.
-inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, uint8_t latch) {
-  uint8_t image = uint8_t(tris & ~connected);
-  for (uint8_t m = uint8_t(tris & connected); m; m = uint8_t(m & (m - 1))) {
+// A bit that reads its pin (`reads`: an input, or an open-drain output at
+// 1) takes the pin's level, high when unconnected; an output bit the latch.
+// Only connected pins need a level; the others read 1.
+inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t reads, uint8_t latch) {
+  uint8_t image = uint8_t(reads & ~connected);
+  for (uint8_t m = uint8_t(reads & connected); m; m = uint8_t(m & (m - 1))) {
     const int i = __builtin_ctz(m);
     if (digital_input_level(pins[i]) != 0) image = uint8_t(image | (1 << i));
   }
-  return uint8_t(image | (~tris & latch));
+  return uint8_t(image | (~reads & latch));
 }
 
 }  // namespace
@@ -76,7 +90,7 @@ tPIC_16F628::tPIC_16F628(int32_t index_, int32_t type_number_)
 
 void tPIC_16F628::model_write(const Tslot& slot, uint8_t value, uint8_t) {
   switch (slot.kind) {
-    case Tsfr::tris: tris_markers(slot.arg * 8, value); break;
+    case Tsfr::tris: tris_markers(slot.arg, value); break;
     case Tsfr::vrcon:
       if (value & 0xC0) {
         set_marker_colour(2, 0xFF0000);
@@ -97,12 +111,13 @@ void tPIC_16F628::model_write(const Tslot& slot, uint8_t value, uint8_t) {
   }
 }
 
-void tPIC_16F628::tris_markers(int32_t first_pin, uint8_t tris) {
+void tPIC_16F628::tris_markers(int32_t port, uint8_t tris) {
   const bool spen = regs[loc_RCSTA] & 0x80;
+  const uint8_t latch = regs[size_t(loc_PORTA + port)];
   for (int32_t i = 0; i < 8; ++i) {
-    const int32_t pin = first_pin + i;
-    const bool output = !((tris >> i) & 1) || (pin == 10 && spen);
-    set_marker_colour(pin, pin == 5 ? 128 : output ? 255 : 128);
+    const int32_t pin = port * 8 + i;
+    const int32_t colour = pin == 10 && spen ? 255 : port_marker_colour(size_t(port), i, tris, latch);
+    set_marker_colour(pin, pin == 5 ? 128 : colour);
   }
 }
 
@@ -129,7 +144,7 @@ void tPIC_16F628::sample_latches() { make_images<false>(true); }
 void tPIC_16F628::resample_inputs(uint64_t cycle) {
   view_inputs(cycle);
   // The inputs with a source (not the USART's bits, which its steps write).
-  const uint8_t in_a = regs[loc_TRISA] & connected_mask[0];
+  const uint8_t in_a = pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & connected_mask[0];
   const uint8_t in_b = regs[loc_TRISB] & connected_mask[1] & uint8_t(~serial_bits);
   const uint8_t a = uint8_t((port_image[0] & ~in_a) | (port_read(&pins[0], connected_mask[0], in_a, 0) & in_a));
   const uint8_t b = uint8_t((port_image[1] & ~in_b) | (port_read(&pins[8], connected_mask[1], in_b, 0) & in_b));
@@ -147,11 +162,14 @@ void tPIC_16F628::make_images(bool edges) {
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
   const uint8_t old_a = port_image[0], old_b = port_image[1];
-  // Without `from_pins` the input bits keep what the last sample read.
-  auto image = [&](const tio_pin* p, uint8_t connected, uint8_t tris, uint8_t latch, uint8_t old) {
-    return from_pins ? port_read(p, connected, tris, latch) : uint8_t((old & tris) | (latch & ~tris));
+  // Without `from_pins` the bits that read a wired pin keep what the last
+  // sample read.
+  auto image = [&](const tio_pin* p, uint8_t connected, uint8_t reads, uint8_t latch, uint8_t old) {
+    if (from_pins) return port_read(p, connected, reads, latch);
+    const auto kept = uint8_t(reads & connected);
+    return uint8_t((old & kept) | ((uint8_t(reads & ~connected) | latch) & ~kept));
   };
-  const uint8_t a = image(&pins[0], connected_mask[0], trisa, porta, old_a);
+  const uint8_t a = image(&pins[0], connected_mask[0], pin_read_bits(0, trisa, porta), porta, old_a);
   port_image[0] = a;
   uint8_t b = image(&pins[8], connected_mask[1], trisb, portb, old_b);
   if (regs[loc_RCSTA] & 0x80) usart.show_image(b);  // SPEN
@@ -166,7 +184,8 @@ void tPIC_16F628::make_images(bool edges) {
 void tPIC_16F628::keep_signatures(uint8_t a, uint8_t b) {
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
-  const bool pins_read = (regs[loc_TRISA] & connected_mask[0]) | (regs[loc_TRISB] & connected_mask[1]);
+  const bool pins_read = (pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & connected_mask[0]) |
+                         (regs[loc_TRISB] & connected_mask[1]);
   sampled_read_sig_ = signature_of(uint16_t(a | b << 8));
   sampled_sig_ = pins_read ? UINT64_MAX : sampled_read_sig_;
   inputs_fresh_ = true;
@@ -204,7 +223,12 @@ bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
   latch = nullptr;
   // MCLR, and RA2 while it gives the voltage reference.
   if (n == 5 || (n == 2 && regs[loc_VRCON] >= 0xC0)) return true;
-  if (!((regs[port_a ? loc_TRISA : loc_TRISB] >> bit) & 1)) latch = &regs[port_a ? loc_PORTA : loc_PORTB];
+  if (!((regs[port_a ? loc_TRISA : loc_TRISB] >> bit) & 1)) {
+    // An open-drain output: the pin shows the net (the chip lets go of it
+    // at 1), not the latch.
+    if (port_a && ((open_drain_mask[0] >> bit) & 1)) return false;
+    latch = &regs[port_a ? loc_PORTA : loc_PORTB];
+  }
   return true;
 }
 
@@ -239,7 +263,10 @@ void tPIC_16F628::drive_changed_ports() {
     driven_a = drive_a;
     for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
     for (int32_t i = 4; i < 8; ++i)
-      pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5 ? state_weak_high : (porta >> i) & 1;
+      pins[size_t(i)].state = ((trisa >> i) & 1) || i == 5              ? state_weak_high
+                              : ((open_drain_mask[0] & porta) >> i) & 1 ? state_released
+                                                                        : (porta >> i) & 1;
+    open_drain_markers(0, trisa, porta);
   }
   const uint8_t vrcon = regs[loc_VRCON];
   ra2_state_ = vrcon < 0xC0 ? ra_states_[2] : (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;

@@ -55,12 +55,13 @@ protected:
   void model_write(const Tslot& slot, uint8_t value, uint8_t old_value) override;
 
 private:
-  void tris_markers(int32_t first_pin, uint8_t tris);
+  void tris_markers(int32_t port, uint8_t tris);
   // The sample of the fetch in cycle `cycle`; `edges`: with the flags and
   // counts of the changes it sees.
   [[gnu::noinline]] void sample_ports(uint64_t cycle, bool edges);
   // The images of the ports, from the pins (`from_pins`) or, without, from the
-  // latches with the input bits as the last sample read them.
+  // latches with the bits that read a wired pin as the last sample read them
+  // (a write that makes an open-drain output read its wired pin ends the run).
   template <bool from_pins>
   void make_images(bool edges);
   void keep_signatures(uint8_t a, uint8_t b);

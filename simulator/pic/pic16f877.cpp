@@ -12,7 +12,8 @@ constexpr Tpic_pin_def pin_defs[35] = {
     {"RA1-AN1", pin_analog_in},
     {"RA2-AN2-Vref-", pin_analog_in},
     {"RA3-AN3-Vref+", pin_analog_in},
-    {"RA4-T0CK1", pin_tristate},
+    // RA4/T0CKI has an open-drain output driver.
+    {"RA4-T0CK1", pin_tristate, true},
     {"RA5-AN4-SS", pin_analog_in},
     {"X2-out", pin_tristate},
     {"X1-in", pin_tristate},
@@ -128,20 +129,22 @@ constexpr Tpcfg_pin pcfg_pins[8] = {
 
 constexpr int32_t colour_output = 255, colour_input = 128, colour_analog_input = 0x800000;
 
-// An input bit reads its pin (high when unconnected), an output bit the
-// latch. Only connected inputs need a level.
-inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t tris, uint8_t latch) {
-  uint8_t image = uint8_t(tris & ~connected);
-  for (uint8_t m = uint8_t(tris & connected); m; m = uint8_t(m & (m - 1))) {
+// A bit that reads its pin (`reads`: an input, or an open-drain output at
+// 1) takes the pin's level, high when unconnected; an output bit the latch.
+// Only connected pins need a level.
+inline uint8_t port_read(const tio_pin* pins, uint8_t connected, uint8_t reads, uint8_t latch) {
+  uint8_t image = uint8_t(reads & ~connected);
+  for (uint8_t m = uint8_t(reads & connected); m; m = uint8_t(m & (m - 1))) {
     const int i = __builtin_ctz(m);
     if (digital_input_level(pins[i]) != 0) image = uint8_t(image | (1 << i));
   }
-  return uint8_t(image | (~tris & latch));
+  return uint8_t(image | (~reads & latch));
 }
 
-// Released (read as high) for an input bit, the latch bit for an output.
-inline int32_t port_state(uint8_t tris, uint8_t latch, int32_t i) {
-  return (tris >> i) & 1 ? state_weak_high : (latch >> i) & 1;
+// Released (read as high) for an input bit, the latch bit for an output;
+// an open-drain output (`open_drain`) at 1 lets go of its pin.
+inline int32_t port_state(uint8_t tris, uint8_t latch, int32_t i, uint8_t open_drain = 0) {
+  return (tris >> i) & 1 ? state_weak_high : ((open_drain & latch) >> i) & 1 ? state_released : (latch >> i) & 1;
 }
 inline void drive_port(tio_pin* pins, int32_t count, uint8_t tris, uint8_t latch) {
   for (int32_t i = 0; i < count; ++i) pins[i].state = port_state(tris, latch, i);
@@ -190,12 +193,12 @@ void tPIC_16F877::model_write(const Tslot& slot, uint8_t value, uint8_t old_valu
 
 void tPIC_16F877::tris_markers(int32_t port, uint8_t tris) {
   const bool spen = regs[loc_RCSTA] & 0x80;
+  const uint8_t latch = regs[size_t(loc_PORTA + port)];
   const int32_t first = port * 8;
   for (int32_t i = 0; i < 8; ++i) {
     const int32_t pin = first + i;
     if (pin >= pin_count) break;
-    const bool output = !((tris >> i) & 1) || (pin == 22 && spen);
-    set_marker_colour(pin, output ? colour_output : colour_input);
+    set_marker_colour(pin, pin == 22 && spen ? colour_output : port_marker_colour(size_t(port), i, tris, latch));
   }
 }
 
@@ -272,7 +275,7 @@ void tPIC_16F877::resample_inputs(uint64_t cycle) {
   // The inputs with a source (not the USART's bits, which its steps write).
   static constexpr uint8_t masks[5] = {0x3F, 0xFF, uint8_t(~serial_bits), 0xFF, 0x07};
   for (size_t k = 0; k < (forty_pins ? 5u : 3u); ++k) {
-    const uint8_t in = regs[loc_TRISA + k] & connected_mask[k] & masks[k];
+    const uint8_t in = pin_read_bits(k, regs[loc_TRISA + k], regs[loc_PORTA + k]) & connected_mask[k] & masks[k];
     port_image[k] = uint8_t((port_image[k] & ~in) | (port_read(&pins[8 * k], connected_mask[k], in, 0) & in));
   }
   // The images are still those of the TRIS and latches the last sample
@@ -282,11 +285,15 @@ void tPIC_16F877::resample_inputs(uint64_t cycle) {
 
 template <bool from_pins>
 void tPIC_16F877::make_images(bool edges) {
-  // Without `from_pins` the input bits keep what the last sample read.
+  // Without `from_pins` the bits that read a wired pin keep what the last
+  // sample read (a write that makes an open-drain output read its wired pin
+  // ends the run).
   auto image = [&](size_t k, uint8_t mask) {
-    const uint8_t tris = regs[loc_TRISA + k] & mask, latch = regs[loc_PORTA + k];
-    if (from_pins) return uint8_t(port_read(&pins[8 * k], connected_mask[k] & mask, tris, latch) & mask);
-    return uint8_t(((port_image[k] & tris) | (latch & ~tris)) & mask);
+    const uint8_t latch = regs[loc_PORTA + k], connected = connected_mask[k] & mask;
+    const auto reads = uint8_t(pin_read_bits(k, regs[loc_TRISA + k], latch) & mask);
+    if (from_pins) return uint8_t(port_read(&pins[8 * k], connected, reads, latch) & mask);
+    const auto kept = uint8_t(reads & connected);
+    return uint8_t(((port_image[k] & kept) | ((uint8_t(reads & ~connected) | latch) & ~kept)) & mask);
   };
   const uint8_t a = image(0, 0x3F);
   const uint8_t old_a = port_image[0];
@@ -319,7 +326,8 @@ void tPIC_16F877::make_images(bool edges) {
 void tPIC_16F877::keep_signatures(uint64_t images) {
   // Only images made from TRIS and the latches alone can be reused.
   const uint64_t tris = five_bytes(&regs[loc_TRISA]);
-  sampled_tris_ = tris & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
+  const uint64_t reads = tris | uint64_t(pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & 0x3F);
+  sampled_tris_ = reads & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
   sampled_read_tris_ = tris;
   inputs_fresh_ = true;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
@@ -368,7 +376,12 @@ bool tPIC_16F877::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
   if (port == 2 && ((regs[loc_RCSTA] & 0x80) || (regs[loc_SSPCON] & 0x20))) return false;
   bit = n % 8;
   latch = nullptr;
-  if (!((regs[size_t(loc_TRISA + port)] >> bit) & 1)) latch = &regs[size_t(loc_PORTA + port)];
+  if (!((regs[size_t(loc_TRISA + port)] >> bit) & 1)) {
+    // An open-drain output: the pin shows the net (the chip lets go of it
+    // at 1), not the latch.
+    if ((open_drain_mask[size_t(port)] >> bit) & 1) return false;
+    latch = &regs[size_t(loc_PORTA + port)];
+  }
   return true;
 }
 
@@ -385,7 +398,9 @@ void tPIC_16F877::drive_changed_ports() {
   const uint32_t sig_a = uint32_t(regs[loc_TRISA] << 8 | regs[loc_PORTA]);
   if (sig_a != driven_a) {
     driven_a = sig_a;
-    for (int32_t i = 0; i < 6; ++i) ra_states_[size_t(i)] = port_state(regs[loc_TRISA], regs[loc_PORTA], i);
+    for (int32_t i = 0; i < 6; ++i)
+      ra_states_[size_t(i)] = port_state(regs[loc_TRISA], regs[loc_PORTA], i, open_drain_mask[0]);
+    open_drain_markers(0, regs[loc_TRISA], regs[loc_PORTA]);
   }
   // B, C and D only when what drives them changed.
   const uint32_t sig_b = uint32_t(regs[loc_TRISB] << 8 | regs[loc_PORTB]);

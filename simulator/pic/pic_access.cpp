@@ -135,7 +135,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
     case Tsfr::t1con:
       timer1.sync();
       r = v;
-      timer1.t1con_written();
+      timer1.t1con_written(old);
       reads_written();  // TMR1CS: its clock pins as edges
       return;
     case Tsfr::tmr2: timer2.write(value); return;
@@ -179,6 +179,11 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
       reads_written();
       return;
     case Tsfr::eecon2: memory_write.eecon2_written(value); return;
+    case Tsfr::port:
+      r = v;
+      // An open-drain pin at 1 reads its pin; at 0 it does not.
+      if ((v ^ old) & open_drain_mask[s.arg]) reads_written();
+      return;
     case Tsfr::tris:
     case Tsfr::vrcon:
     case Tsfr::adcon1:

@@ -6,6 +6,7 @@
 #include "host.h"
 #include "pic_text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -102,11 +103,28 @@ void tPIC_14_core::load_hex() {
   std::string line;
   int32_t line_number = 0, data_records = 0;
   std::set<std::string> unknown_types;
+  // The byte address that records of types 02 and 04 place the next ones at.
+  uint32_t base = 0;
+  // The records the chip cannot hold, each by the first word address it has
+  // no memory for; told in one message, so that a program for a larger chip
+  // does not bring a box per record.
+  std::vector<uint32_t> refused;
+  auto tell_refused = [&] {
+    if (refused.empty()) return;
+    constexpr size_t shown = 8;
+    std::string text;
+    for (size_t i = 0; i < refused.size() && i < shown; ++i)
+      text += (i ? "\n" : "") + std::string("Address [$") + hex_digits(refused[i], 4) + "] too large for this PIC";
+    if (refused.size() > shown)
+      text += "\n... and " + std::to_string(refused.size() - shown) + " more records the chip has no memory for";
+    host().show_message(text);
+  };
   while (next_line(in, line)) {
     ++line_number;
     const auto count = hex_field(line, 1, 2);
     const auto load_address = hex_field(line, 3, 4);
     if (!count || !load_address) {
+      tell_refused();
       bad_line(line_number);
       return;
     }
@@ -114,6 +132,9 @@ void tPIC_14_core::load_hex() {
       // 01 to 05 end the file or place addresses; any other type is none of Intel's.
       const auto type = hex_field(line, 7, 2);
       if (!type || *type > 5) unknown_types.insert(line.substr(7, 2));
+      // An extended segment (02) or linear (04) address moves the records after it.
+      const auto upper = hex_field(line, 9, 4);
+      if (type && upper && *count == 2 && (*type == 2 || *type == 4)) base = *type == 2 ? *upper << 4 : *upper << 16;
       continue;
     }
     const int32_t n = int32_t(*count);
@@ -126,45 +147,43 @@ void tPIC_14_core::load_hex() {
       else valid = false;
     }
     if (!valid) {
+      tell_refused();
       bad_line(line_number);
       return;
     }
-    const int32_t w = int32_t(*load_address / 2);
-    if (w < program_size) {
-      for (int32_t i = 0; i < n; ++i) {
-        const int32_t a = w + i / 2;
-        if (a >= program_store) break;  // past the store: dropped
-        uint16_t& word = program[size_t(a)];
-        if (i % 2 == 0) {
+    // Word by word into the memory that holds it: program memory, the
+    // configuration and ID words, the data EEPROM (the low byte of each
+    // word). A word none of them has is refused, and the record named.
+    const uint32_t w = (base + *load_address) / 2;
+    bool named = false;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint32_t a = w + uint32_t(i / 2);
+      const bool low = i % 2 == 0;
+      if (a < uint32_t(program_size)) {
+        uint16_t& word = program[a];
+        if (low) {
           word = data[i];
-          if (a > highest_loaded) highest_loaded = a;
+          highest_loaded = std::max(highest_loaded, int32_t(a));
         } else {
           word = uint16_t(word + data[i] * 256);
         }
-      }
-      const int32_t end = w + n / 2;
-      if (end > program_size) program_size = end < program_store ? end : program_store;
-    } else if (w >= 0x2000 && w <= 0x2007) {
-      for (int32_t i = 0; i < n; ++i) {
-        const int32_t a = w - 0x2000 + i / 2;
-        if (a >= 8) break;
-        if (i % 2 == 0) {
-          config_words[size_t(a)] = data[i];
-          config_loaded = uint8_t(config_loaded | (1 << a));
+      } else if (a >= 0x2000 && a <= 0x2007) {
+        uint16_t& word = config_words[a - 0x2000];
+        if (low) {
+          word = data[i];
+          config_loaded = uint8_t(config_loaded | (1 << (a - 0x2000)));
         } else {
-          config_words[size_t(a)] = uint16_t(config_words[size_t(a)] + data[i] * 256);
+          word = uint16_t(word + data[i] * 256);
         }
+      } else if (a >= 0x2100 && a < 0x2100 + uint32_t(eeprom_size)) {
+        if (low) eeprom[a - 0x2100] = data[i];
+      } else if (!named) {
+        named = true;
+        refused.push_back(a);
       }
-    } else if (w >= 0x2100 && w < 0x2100 + eeprom_size) {
-      for (int32_t i = 0; i < n; i += 2) {
-        const int32_t a = w - 0x2100 + i / 2;
-        if (a >= eeprom_size) break;
-        eeprom[size_t(a)] = data[i];
-      }
-    } else {
-      host().show_message("Address [$" + hex_digits(uint32_t(w), 4) + "] too large for this PIC");
     }
   }
+  tell_refused();
   if (data_records > 0) return;
   // The chip would otherwise run an erased program without a word.
   load_error = "Hex file " + hex_file + " holds no program: it has no data records";

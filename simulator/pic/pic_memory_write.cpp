@@ -22,7 +22,10 @@ void Tpic_memory_write::eecon1_written(uint8_t value, bool flash) {
     case 1:
     case 2: abandon(); break;
     case 3:
+      // WR with WREN clear writes nothing, and the sequence is over: the
+      // next one starts from the beginning.
       if ((value & 0x06) == 0x06) start(flash);
+      else if (value & 0x02) abandon();
       break;
     default: break;
   }

@@ -24,9 +24,13 @@ public:
   bool tx_buffer_full = false;
   int32_t tx_line = 1, ck_line = 0, dt_line = 4;
   bool clock_was_high = false;
+  // 0 waiting for a start bit, 1 receiving, 2 waiting for the idle line
+  // after a frame whose stop bit was low.
   int32_t rx_state = 0, rx_shift = 0, rx_bit_count = 0;
   uint8_t rx_fifo_second = 0;
   int32_t rx_fifo_count = 0;
+  // FERR of the byte behind RCREG (RCSTA's FERR is the one in RCREG).
+  bool rx_ferr_second = false;
 
   // Register hooks (the register already holds the new value).
   void txsta_written(uint8_t old_value);
@@ -34,7 +38,8 @@ public:
   void rcsta_written(uint8_t old_value);
   void txreg_written();
   uint8_t rcreg_read();
-  void rx_fifo_put(uint8_t value);
+  // A received byte; `framing_error`: its stop bit was low (FERR).
+  void rx_fifo_put(uint8_t value, bool framing_error = false);
 
   // The transmitter's step, in a drive; the receiver's sample, at a cycle's start.
   void transmit_due();
@@ -54,12 +59,24 @@ private:
   tPIC_14_coreform& chip_;
   bool polling_ = false;
   uint64_t stepped_at_ = 0;  // the cycle of the transmitter's last step
+  // The cycle the baud rate generator started from (an SPBRG write, a
+  // reset): its shift clock ticks every bit period after it.
+  uint64_t brg_start_ = 0;
+  bool brg_restarted_ = false;  // since the transmitter's last step
   bool enabled() const;
   bool synchronous() const;
+  void set_bit_period();
+  void set_ferr(bool on);
+  // Cycles from `now` to the generator's next shift clock (0: `now` is one).
+  int32_t cycles_to_shift_clock(uint64_t now) const;
   void set_image_bit(uint8_t bit, bool high);
   void transmit_step();
   void synchronous_step();
+  // TXREG into the shift register: TXIF up, TRMT down, the buffer empty.
+  void take_txreg();
   void load_shift_register(int32_t bits);
+  void load_async_frame();
+  void shift_out_bit();
   void schedule_transmit(uint64_t cycle);
   void synchronous_receive();
 };

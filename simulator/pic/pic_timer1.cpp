@@ -52,7 +52,13 @@ void Tpic_timer1::write_high(uint8_t value) {
 
 void Tpic_timer1::sync() { catch_up(chip_.cycle_count); }
 
-void Tpic_timer1::t1con_written() { schedule(); }
+void Tpic_timer1::t1con_written(uint8_t old_value) {
+  // Enabling the counter: its first rising edge counts only after a
+  // falling one (the data sheets' Timer1 incrementing edge figure).
+  const uint8_t counter = tmr1on | tmr1cs;
+  if ((t1con() & counter) == counter && (old_value & counter) != counter) falling_seen_ = false;
+  schedule();
+}
 
 void Tpic_timer1::overflow_due() {
   catch_up(chip_.cycle_count);
@@ -60,13 +66,17 @@ void Tpic_timer1::overflow_due() {
   schedule();
 }
 
-bool Tpic_timer1::counts_edge(uint8_t image_was, uint8_t image_now) const {
+bool Tpic_timer1::counts_edge(uint8_t image_was, uint8_t image_now) {
   const uint8_t t = t1con();
   if (!(t & tmr1cs)) return false;
   // Asleep, only the asynchronous counter runs.
   if (asleep_ && !(t & t1sync_off)) return false;
   const uint8_t bit = (t & t1oscen) ? t1osi_bit : t1cki_bit;
-  return (image_now & bit) && !(image_was & bit);
+  const bool rising = (image_now & bit) && !(image_was & bit);
+  // Stopped, the prescaler takes every rising edge.
+  if (!(t & tmr1on) || falling_seen_) return rising;
+  falling_seen_ = (image_was & bit) && !(image_now & bit);
+  return false;
 }
 
 void Tpic_timer1::count_edge() {
@@ -85,6 +95,7 @@ void Tpic_timer1::reset(bool power_on) {
   if (power_on) value_ = 0;
   prescaler_.count = 0;
   asleep_ = false;
+  falling_seen_ = false;
   ref_ = chip_.cycle_count;
   schedule();
 }

@@ -96,14 +96,16 @@ public:
   uint16_t read() const;
   void write_low(uint8_t value);
   void write_high(uint8_t value);
-  // Before and after a T1CON write.
+  // Before and after a T1CON write (`old_value` the one before).
   void sync();
-  void t1con_written();
+  void t1con_written(uint8_t old_value);
   void overflow_due();
   // A rising edge of T1CKI or T1OSI that the last sample saw.
   void count_edge();
-  // The pins the external clock is on (bit in the port image, port index).
-  bool counts_edge(uint8_t port_image_was, uint8_t port_image_now) const;
+  // True when the change of the external clock's pin between two port
+  // images is an edge TMR1 counts. Once the counter is enabled, it counts
+  // from the rising edge after its first falling edge on.
+  bool counts_edge(uint8_t port_image_was, uint8_t port_image_now);
   void sleep(bool asleep);
   void reset(bool power_on);
 
@@ -117,6 +119,8 @@ private:
   Tprescaler prescaler_;  // the rate chooses its stage
   uint64_t ref_ = 0;
   bool asleep_ = false;
+  // The counter saw a falling edge since it was enabled.
+  bool falling_seen_ = false;
   uint8_t t1con() const;
   uint32_t rate() const { return 1u << ((t1con() >> 4) & 3); }
   bool internal_clock() const { return !(t1con() & 0x02) && !asleep_; }

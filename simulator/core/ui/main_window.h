@@ -2,6 +2,7 @@
 // The main window: an MDI frame with the tool bar, the file tabs, the side
 // panels and the status bar. It delegates the circuit to Tsim_session and
 // the runs to Trun_control; it owns both, the circuit is the program's one.
+// Its member functions are spread over main_window*.cpp, one file a concern.
 
 #include "device_catalogue.h"
 #include "device_factory.h"

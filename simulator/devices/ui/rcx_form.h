@@ -5,6 +5,9 @@
 // Everything shown lives in the brick; the window pulls it on its 10 ms
 // timer, which also parses the brick's infrared ring. Owned by its MDI
 // sub-window; the brick is borrowed and may go first (device_destroyed).
+// The code goes by page: rcx_form.cpp (frame, refresh), rcx_form_brick.cpp
+// (RCX), rcx_form_graphs.cpp (Motors, Sensors), rcx_form_code.cpp (Code),
+// rcx_form_test_sensors.cpp (the test resistors' side panel).
 
 #include "device_form.h"
 #include "rcx_device.h"

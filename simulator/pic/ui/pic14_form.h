@@ -5,6 +5,8 @@
 // shows lives in the device; the window pulls it on its GUI timer when the
 // device said it changed, so the tick loop never waits for painting.
 // Owned by its MDI sub-window; the device is borrowed and may go first.
+// The code is in pic14_form*.cpp: the frame, each page, the buttons and the
+// refresh from the device.
 
 #include "device_window.h"
 #include "pic14_coreform.h"
@@ -97,6 +99,14 @@ protected:
 
 private:
   void FormCreate();
+  // The pages in their order, then the panel of the run buttons.
+  void create_pic_page();
+  void create_code_page();
+  void create_regs_page();
+  void create_ee_page();
+  void create_stack_page();
+  void create_trace_page();
+  void create_run_panel();
   void create_markers();
   void place_markers();
   void show_program_file();

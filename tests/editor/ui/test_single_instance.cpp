@@ -387,16 +387,28 @@ TEST(Tsingle_instance, AHungOrDeadInstanceHoldsAStartNoLongerThanItsTimeout) {
 // A socket of another user gets no file names, and a connection of another user gets nothing.
 TEST(Tsingle_instance, APeerOfAnotherUserIsDropped) {
   if (getuid() != 0) GTEST_SKIP() << "only root can act as another user";
-  // A runtime folder that "nobody" can reach, for this test.
+  // A runtime folder that "nobody" can reach, for this test: under a private TMPDIR (mode 0700)
+  // it could not, so the folder goes to the system's /tmp then.
+  const auto reachable_root = [] {
+    for (QDir d(QDir::tempPath());; d.cdUp()) {
+      struct stat st {};
+      if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+        return QStringLiteral("/tmp");
+      if (d.isRoot()) return QDir::tempPath();
+    }
+  };
   struct Truntime_folder {
     QByteArray before = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir shared;
-    Truntime_folder() { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path())); }
+    explicit Truntime_folder(const QString& root) : shared(root + QStringLiteral("/peer_XXXXXX")) {
+      qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    }
     ~Truntime_folder() {
       if (before.isNull()) qunsetenv("XDG_RUNTIME_DIR");
       else qputenv("XDG_RUNTIME_DIR", before);
     }
-  } runtime;
+  } runtime(reachable_root());
+  ASSERT_TRUE(runtime.shared.isValid());
   ASSERT_EQ(::chmod(QFile::encodeName(runtime.shared.path()).constData(), 0755), 0);
   QTemporaryDir home;
   const QString socket = pqt::Tsingle_instance::server_name_for("quillbay", home.path());

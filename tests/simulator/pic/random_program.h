@@ -77,3 +77,26 @@ inline std::vector<uint16_t> random_program(std::mt19937& rng, bool busy = false
   w[size_t(end)] = op::go_to(body);
   return w;
 }
+
+// The data EEPROM's unlock sequence and WR laid over a random program's
+// body in one or two places, with WREN set or clear (a refused write), to
+// one of the bytes 0 to 3: in the 62x's register layout (bank 1), or with
+// `layout_87x` in the 87x's (banks 2 and 3, EEPGD clear). Bank 0 after it.
+inline void add_eeprom_writes(std::vector<uint16_t>& w, std::mt19937& rng, bool layout_87x) {
+  for (size_t at : {size_t(40 + rng() % 30), size_t(88 + rng() % 30)}) {
+    if (rng() % 4 == 0) continue;
+    const int wren = rng() % 2 ? 0x1400 : 0x1000;  // bsf or bcf EECON1,WREN
+    std::vector<uint16_t> seq;
+    if (layout_87x)
+      seq = {op::bcf(3, 5),   op::bsf(3, 6), op::movlw(int(rng() % 4)), op::movwf(0x0D), op::movlw(int(rng() % 256)),
+             op::movwf(0x0C), op::bsf(3, 5), op::bcf(0x0C, 7)};
+    else
+      seq = {op::bsf(3, 5),  op::bcf(3, 6), op::movlw(int(rng() % 4)), op::movwf(0x1B), op::movlw(int(rng() % 256)),
+             op::movwf(0x1A)};
+    const int eecon1 = layout_87x ? 0x0C : 0x1C, eecon2 = layout_87x ? 0x0D : 0x1D;
+    for (uint16_t word : {uint16_t(wren | 2 << 7 | eecon1), op::movlw(0x55), op::movwf(eecon2), op::movlw(0xAA),
+                          op::movwf(eecon2), op::bsf(eecon1, 1), op::bcf(eecon1, 2), op::bcf(3, 5), op::bcf(3, 6)})
+      seq.push_back(word);
+    for (size_t i = 0; i < seq.size(); ++i) w[at + i] = seq[i];
+  }
+}

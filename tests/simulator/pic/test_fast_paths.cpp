@@ -486,18 +486,23 @@ public:
 };
 
 // How the chip's inputs are wired: not at all, RA0-RA4 and RB4-RB6 to
-// switches that change between the runs, RB4 to the chip's own RB0, or
-// the USART's RX to a switch.
-enum class Twiring { none, switches, own, rx };
+// switches that change between the runs, RB4 to the chip's own RB0, the
+// USART's RX to a switch, or RA4 and RB5 to each other (a net that RA4's
+// open-drain driver pulls low or lets go of).
+enum class Twiring { none, switches, own, rx, ra4_net };
 
+// `slow`: a 4 MHz crystal, so that a data EEPROM write (4 ms) ends within
+// the run.
 template <class Chip>
-std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet, Twiring wiring) {
+std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& words, bool quiet, Twiring wiring,
+                                  bool slow = false) {
   Trecording_host host;
   set_host(&host);
   stop_request = step_request = false;
   const double saved_dt = simulation_dt;
   const uint64_t ticks_before = tick_count;
   Chip chip(1, type);
+  if (slow) chip.set_crystal("4000000");
   chip.reset();
   for (size_t i = 0; i < words.size(); ++i) chip.program[i] = words[i];
   chip.predecode();
@@ -508,6 +513,10 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
     for (size_t k = 0; k < 8; ++k) chip.pins[size_t(wired[k])].connection = &switches.pins[k];
   if (wiring == Twiring::own) chip.pins[12].connection = &chip.pins[8];
   if (wiring == Twiring::rx) chip.pins[size_t(chip.usart.rx_pin)].connection = &switches.pins[0];
+  if (wiring == Twiring::ra4_net) {
+    chip.pins[4].connection = &chip.pins[13];
+    chip.pins[13].connection = &chip.pins[4];
+  }
   chip.rebuild_connected_masks();
   simulation_dt = chip.clock_period;
   std::vector<std::string> states;
@@ -525,7 +534,9 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
         ++tick_count;
       }
     }
-    states.push_back(full_state(chip) + " done=" + std::to_string(done) + " ee=" + std::to_string(chip.eeprom[0]));
+    std::string ee;
+    for (size_t a = 0; a < 4; ++a) ee += " " + std::to_string(chip.eeprom[a]);
+    states.push_back(full_state(chip) + " done=" + std::to_string(done) + " ee=" + ee);
     if (stop_request) break;
   }
   states.push_back("messages " + std::to_string(host.messages.size()));
@@ -538,21 +549,28 @@ std::vector<std::string> run_chip(int32_t type, const std::vector<uint16_t>& wor
 
 // Random programs, their inputs open or wired: run by the lone chip in one
 // call per chunk, they leave the chip as the tick-by-tick steps with every
-// peripheral step do.
+// peripheral step do. The RX line wired to a switch held low brings frames
+// with a low stop bit; a second set of the programs writes the data EEPROM,
+// some writes refused.
 TEST(PicFastPaths, RandomProgramsRunAloneAsTickByTick) {
   // The first few hundred, and seeds that once differed (a byte of 9 bits
   // ending low, the TX pin under a port drive, SPI switched on, SPEN cleared
   // while the TX line was low).
   std::vector<uint32_t> seeds{1145, 1311, 2844, 6323};
   for (uint32_t seed = 1; seed <= 250; ++seed) seeds.push_back(seed);
-  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own, Twiring::rx})
+  // The EEPROM set: seeds of its own.
+  constexpr uint32_t eeprom_seeds = 100000;
+  for (uint32_t seed = 1; seed <= 120; ++seed) seeds.push_back(eeprom_seeds + seed);
+  for (Twiring wiring : {Twiring::none, Twiring::switches, Twiring::own, Twiring::rx, Twiring::ra4_net})
     for (int32_t type : {2, 27})
       for (uint32_t seed : seeds) {
         std::mt19937 rng(seed);
-        const auto words = random_program(rng);
+        auto words = random_program(rng);
+        const bool eeprom = seed > eeprom_seeds;
+        if (eeprom) add_eeprom_writes(words, rng, type != 2);
         auto run = [&](bool quiet) {
-          return type == 2 ? run_chip<tPIC_16F628>(type, words, quiet, wiring)
-                           : run_chip<tPIC_16F877>(type, words, quiet, wiring);
+          return type == 2 ? run_chip<tPIC_16F628>(type, words, quiet, wiring, eeprom)
+                           : run_chip<tPIC_16F877>(type, words, quiet, wiring, eeprom);
         };
         const auto expected = run(false), got = run(true);
         const std::string where = "type " + std::to_string(type) + " seed " + std::to_string(seed) + " wiring " +

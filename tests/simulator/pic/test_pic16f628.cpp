@@ -206,6 +206,54 @@ TEST(Pic16f628, TrisMarkerColours) {
   EXPECT_EQ(b.chip.marker_colours[4], 255);
 }
 
+// RA4's driver is open-drain: an output at 1 lets go of the pin, which then
+// reads the net and shows the net's colour (maroon) on its marker; at 0 it
+// pulls the pin low and shows red.
+TEST(Pic16f628, Ra4IsAnOpenDrainOutput) {
+  const struct {
+    const char* what;
+    uint8_t trisa, porta;
+    int net;  // the level another driver puts on the net, -1 for none
+    int32_t state;
+    uint8_t reads;
+    int32_t marker;
+  } cases[] = {
+      {"released, nothing else on the net", 0x00, 0x10, -1, state_released, 0x10, 128},
+      {"released, pulled low", 0x00, 0x10, 0, state_released, 0x00, 128},
+      {"released, driven high", 0x00, 0x10, 1, state_released, 0x10, 128},
+      {"pulling low against a high", 0x00, 0x00, 1, 0, 0x00, 255},
+      {"an input, pulled low", 0x10, 0x10, 0, state_weak_high, 0x00, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tpic_bench b;
+    b.load({op::nop, op::nop, op::nop});
+    Tsource net;
+    if (c.net >= 0) {
+      net.pins[0].state = c.net;
+      connect(b, 4, net);
+    }
+    b.chip.write_register(0, 5, c.porta);
+    b.chip.write_register(1, 5, c.trisa);
+    b.cycle(2);
+    EXPECT_EQ(b.chip.pins[4].state, c.state);
+    EXPECT_EQ(b.chip.read_register(0, 5) & 0x10, c.reads);
+    EXPECT_EQ(b.chip.marker_colours[4], c.marker);
+  }
+  // The marker follows the latch as the program drives the pin.
+  Tpic_bench b;
+  b.load({op::bcf(0x05, 4), op::bsf(0x05, 4), op::nop});
+  b.chip.write_register(0, 5, 0x10);
+  b.chip.write_register(1, 5, 0x00);
+  EXPECT_EQ(b.chip.marker_colours[4], 128);
+  b.cycle();
+  EXPECT_EQ(b.chip.pins[4].state, 0);
+  EXPECT_EQ(b.chip.marker_colours[4], 255);
+  b.cycle();
+  EXPECT_EQ(b.chip.pins[4].state, state_released);
+  EXPECT_EQ(b.chip.marker_colours[4], 128);
+}
+
 TEST(Pic16f628, Pir1KeepsItsSerialFlagsAndRcregIsReadOnly) {
   Tpic_bench b;
   b.chip.regs[loc_PIR1] = 0x30;

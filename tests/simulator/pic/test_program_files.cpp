@@ -1,6 +1,7 @@
 // Intel HEX reading and write-back, and the listing's variable map.
 #include "pic_bench.h"
 #include "pic_crystal.h"
+#include "pic_text.h"
 
 #include "base/ini.h"
 #include "sim_file.h"
@@ -80,34 +81,76 @@ TEST_F(Files, RecordsReachProgramConfigurationAndEeprom) {
   EXPECT_TRUE(b.host.messages.empty());
 }
 
-TEST_F(Files, LineAtTheEndOfProgramMemoryGrowsIt) {
-  Tpic_bench b;
-  // 2048 words: the line starts at word 2045 and holds 8 words.
-  load(b, ":100FFA000100020003000400050006000700080005\n");
-  EXPECT_EQ(b.chip.program_size, 2048 + 5);
-  EXPECT_EQ(b.chip.program[2052], 8);
-  EXPECT_EQ(b.chip.highest_loaded, 2052);
-}
-
-TEST_F(Files, DataPastTheStoresIsDropped) {
+// The chip's memories do not grow: the words of a record that the chip has
+// no memory for are refused and the record named by the first of them, in
+// one message for the whole file.
+TEST_F(Files, RecordsBeyondTheChipsMemoriesAreNamed) {
+  const struct {
+    const char* what;
+    int32_t type;
+    const char* hex;
+    const char* says;
+  } cases[] = {
+      // 2048 words: the line starts at word 2045 and holds 8 words.
+      {"past program memory", 2, ":100FFA000100020003000400050006000700080005\n",
+       "Address [$0800] too large for this PIC"},
+      {"past the 627's 1024 words", 3, ":0407FE0001000200F4\n", "Address [$0400] too large for this PIC"},
+      {"past the EEPROM", 2, ":1042FC00010002000300040005000600070008009C\n", "Address [$2180] too large for this PIC"},
+      {"past the configuration words", 2, ":10400C0001000200030004000500060007000800D2\n",
+       "Address [$2008] too large for this PIC"},
+      {"outside all memories", 2, ":02401000FFFFB0\n", "Address [$2008] too large for this PIC"},
+      {"above 64K through an extended linear address", 2, ":020000040001F9\n:020000000A00F4\n",
+       "Address [$8000] too large for this PIC"},
+      {"an extended segment address", 2, ":020000021000EC\n:020000000A00F4\n",
+       "Address [$8000] too large for this PIC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tpic_bench b(c.type);
+    const int32_t size = b.chip.program_size;
+    load(b, std::string(c.hex) + ":020000040000FA\n:020002000B00F3\n");
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0], c.says);
+    EXPECT_EQ(b.chip.program_size, size);
+    EXPECT_EQ(b.chip.program[1], 0x000B) << "the records after it are read";
+    EXPECT_TRUE(b.chip.load_error.empty());
+  }
+  // What fits of a record that runs past an end is loaded.
   Tpic_bench b;
   load(b,
-       ":1042FC00010002000300040005000600070008009C\n"    // EEPROM 126..133 of 128
-       ":10400C0001000200030004000500060007000800D2\n");  // config words 6..13 of 8
+       ":100FFA000100020003000400050006000700080005\n"
+       ":1042FC00010002000300040005000600070008009C\n"
+       ":10400C0001000200030004000500060007000800D2\n");
+  EXPECT_EQ(b.chip.program[2047], 3);
+  EXPECT_EQ(b.chip.highest_loaded, 2047);
+  EXPECT_EQ(b.chip.program[2048], 0x3FFF);
   EXPECT_EQ(b.chip.eeprom[126], 1);
   EXPECT_EQ(b.chip.eeprom[127], 2);
   EXPECT_EQ(b.chip.eeprom.size(), 128u);
   EXPECT_EQ(b.chip.config_words[6], 1);
   EXPECT_EQ(b.chip.config_words[7], 2);
-  EXPECT_TRUE(b.host.messages.empty());
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0],
+            "Address [$0800] too large for this PIC\nAddress [$2180] too large for this PIC\n"
+            "Address [$2008] too large for this PIC");
 }
 
-TEST_F(Files, AddressOutsideAllMemoriesIsReportedAndSkipped) {
-  Tpic_bench b;
-  load(b, ":02401000FFFFB0\n:020000000A00F4\n");
+// A program for a larger chip: a line per record up to eight, then their number.
+TEST_F(Files, ManyRecordsBeyondMemoryShareOneMessage) {
+  std::string hex;
+  for (int32_t r = 0; r < 20; ++r) {
+    const uint32_t address = 0x0800 + uint32_t(r) * 4;  // byte address of word 0x400 + 2r
+    const uint32_t sum = 2 + (address >> 8) + (address & 0xFF) + 0xFF + 0x3F;
+    hex += ":02" + hex_digits(address, 4) + "00FF3F" + hex_digits((0x100 - (sum & 0xFF)) & 0xFF, 2) + "\n";
+  }
+  Tpic_bench b(3);
+  load(b, hex);
   ASSERT_EQ(b.host.messages.size(), 1u);
-  EXPECT_EQ(b.host.messages[0], "Address [$2008] too large for this PIC");
-  EXPECT_EQ(b.chip.program[0], 0x000A);
+  const std::string& m = b.host.messages[0];
+  EXPECT_EQ(m.substr(0, m.find('\n')), "Address [$0400] too large for this PIC");
+  EXPECT_NE(m.find("Address [$040E] too large for this PIC\n... and 12 more records the chip has no memory for"),
+            std::string::npos)
+      << m;
 }
 
 TEST_F(Files, MalformedLineStopsReadingAndNamesFileAndLine) {

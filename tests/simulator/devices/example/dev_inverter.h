@@ -1,5 +1,5 @@
 #pragma once
-// The example of the README's "Adding a device": an inverter, one digital
+// The example of docs/contributing.md's "Adding a device": an inverter, one digital
 // input and one output that shows the opposite level. It is built the way
 // every device kind is, but it is a test's kind, not one of the program's.
 

@@ -16,7 +16,13 @@ lines that start with ";@":
     ;@ gpsim@16F628,16F627 COMMAND   the same, for these chips only
     ;@ wire RB2 RB1                 a wire from an output pin to input pins:
     ;@ wire@16F877 RC6 RC7          a circuit file on the project's side,
-                                    node and attach on gpsim's (@: chips)
+                                    node and attach on gpsim's (@: chips);
+                                    the n-th wire line is gpsim's node wire<n>,
+                                    which gpsim lines may attach to
+    ;@ net RB5 RA4                  a wire between two pins that both drive
+                                    and read it (an open-drain pin and
+                                    another): each pin's source is the other;
+                                    counted as a wire line on gpsim's side
     ;@ clock RB0 RB4 2000           a square wave on input pins, high for
     ;@ clock@16F877 RC0 500           the first half of every period (in
                                     instruction cycles): a generator device
@@ -32,10 +38,13 @@ lines that start with ";@":
                                     benchora-run after the last cycle count
                                     (a value or a range), and left out of the
                                     comparison with gpsim
+    ;@ message@16F627 TEXT -- why   benchora-run says TEXT (a line of one of
+                                    its messages) when it loads the program
 
 Every mask and every expect carries its reason after "--"; the masks are
 the places where the emulation differs from the real chip on purpose, the
-expects the places where gpsim does.
+expects the data sheet's figures: where gpsim differs from them, and where a
+program pins its rule down (gpsim agreeing).
 """
 
 import os
@@ -71,8 +80,10 @@ class Plan:
         self.eeprom = set()             # data EEPROM addresses compared
         self.gpsim_lines = []
         self.wires = []                 # (chips or None, from pin, [to pins])
+        self.nets = []                  # (chips or None, pin, pin), also in wires
         self.clocks = []                # (chips or None, [pins], period in cycles)
         self.expects = []               # (chips or None, item, lowest, highest)
+        self.messages = []              # (chips or None, text)
         self.crystals = []
         self.variants = []              # gpasm defines, None for none
         self.gpsim_defines = []         # gpasm defines of gpsim's copy only
@@ -121,6 +132,17 @@ def parse_plan(source):
                 parse_pin(pin)
             plan.wires.append((chips, pins[0].upper(), [q.upper() for q in pins[1:]]))
             continue
+        if word == "net" or word.startswith("net@"):
+            chips = [c.upper() for c in word[4:].split(",")] if "@" in word else None
+            pins = rest.split("--")[0].split()
+            if len(pins) != 2:
+                raise Setup_error(f"line {number}: net PIN PIN")
+            for pin in pins:
+                parse_pin(pin)
+            a, b = pins[0].upper(), pins[1].upper()
+            plan.wires.append((chips, a, [b]))
+            plan.nets.append((chips, a, b))
+            continue
         if word == "clock" or word.startswith("clock@"):
             chips = [c.upper() for c in word[6:].split(",")] if "@" in word else None
             items = rest.split("--")[0].split()
@@ -129,6 +151,13 @@ def parse_plan(source):
             for pin in items[:-1]:
                 parse_pin(pin)
             plan.clocks.append((chips, [q.upper() for q in items[:-1]], parse_number(items[-1])))
+            continue
+        if word == "message" or word.startswith("message@"):
+            chips = [c.upper() for c in word[8:].split(",")] if "@" in word else None
+            text, _, reason = rest.partition(" -- ")
+            if not text.strip() or not reason.strip():
+                raise Setup_error(f"line {number}: message TEXT -- why")
+            plan.messages.append((chips, text.strip()))
             continue
         if word == "gpsim-only":
             what, _, reason = rest.partition("--")
@@ -211,6 +240,10 @@ def wires_of(plan, chip):
     return [(a, to) for chips, a, to in plan.wires if chips is None or chip in chips]
 
 
+def nets_of(plan, chip):
+    return [(a, b) for chips, a, b in plan.nets if chips is None or chip in chips]
+
+
 def clocks_of(plan, chip):
     return [(pins, period) for chips, pins, period in plan.clocks if chips is None or chip in chips]
 
@@ -220,15 +253,18 @@ def expects_of(plan, chip):
     return {item: (low, high) for chips, item, low, high in plan.expects if chips is None or chip in chips}
 
 
-def circuit_text(chip, hex_path, crystal, wires, clocks=()):
+def circuit_text(chip, hex_path, crystal, wires, clocks=(), nets=()):
     """A simulation file with the one chip, its pins wired to each other and
-    a block-wave generator for each clock (device 2 on)."""
+    a block-wave generator for each clock (device 2 on); a net's first pin
+    reads the second as well as the other way round."""
     devices = [f"d1={CHIP_TYPE[chip]}", "s1=0",
                f"p1=100,100,180,240,{os.path.abspath(hex_path)},{crystal},,,,,,,,,64,"]
     sources = {}
     for a, to in wires:
         for q in to:
             sources[pin_index(q, chip)] = (1, pin_index(a, chip))
+    for a, b in nets:
+        sources[pin_index(a, chip)] = (1, pin_index(b, chip))
     cycle_rate = max(crystal // 4, 1)
     for n, (pins, period) in enumerate(clocks, 2):
         devices += [f"d{n}=4", f"s{n}=0", f"p{n}=100,100,{cycle_rate / period!r},B1U,"]
@@ -239,8 +275,11 @@ def circuit_text(chip, hex_path, crystal, wires, clocks=()):
     return "\n".join(lines) + "\n"
 
 
-def parse_benchora(text, prefix=""):
-    state = {"regs": {}, "eeprom": {}, "messages": [], "raw": {}}
+def parse_benchora(text, prefix="", errors=""):
+    # What it said while loading comes on stderr, each message after
+    # "benchora-run: ".
+    said = [line.removeprefix("benchora-run: ") for line in errors.splitlines()]
+    state = {"regs": {}, "eeprom": {}, "messages": [], "raw": {}, "said": said}
     for line in text.splitlines():
         name, sep, value = line.partition("=")
         if not sep:
@@ -272,7 +311,7 @@ def parse_benchora(text, prefix=""):
 
 
 def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=False, wires=None,
-                 clocks=None):
+                 clocks=None, nets=None):
     """The chip alone, or, with wires or clocks, a circuit of the chip wired
     to itself and to its generators."""
     dump = ["--dump", "regs,eeprom" if with_eeprom else "regs"]
@@ -280,7 +319,7 @@ def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=
     if circuit:
         jss = os.path.splitext(hex_path)[0] + f"_{crystal}.jss"
         with open(jss, "w") as f:
-            f.write(circuit_text(chip, hex_path, crystal, wires or [], clocks or []))
+            f.write(circuit_text(chip, hex_path, crystal, wires or [], clocks or [], nets or []))
         args = [benchora, jss, "--cycles", str(count)] + dump
     else:
         args = [benchora, "--chip", chip, "--hex", hex_path, "--crystal", str(crystal), "--cycles", str(count)] + dump
@@ -289,7 +328,7 @@ def run_benchora(benchora, chip, hex_path, count, crystal=20000000, with_eeprom=
         raise Unsupported(done.stderr.strip())
     if done.returncode != 0:
         raise Setup_error(f"benchora-run failed (exit {done.returncode}):\n{done.stdout}{done.stderr}")
-    return parse_benchora(done.stdout, "dev1." if circuit else "")
+    return parse_benchora(done.stdout, "dev1." if circuit else "", done.stderr)
 
 
 def compare_states(chip, plan, gp, bc):
@@ -350,6 +389,10 @@ def check_expected(chip, plan, bc):
             diffs.append(f"  {label:>8}: expected {wanted}, not in benchora-run's dump")
         elif not lowest <= value <= highest:
             diffs.append(f"  {label:>8}: expected {wanted}  benchora 0x{value:02X}")
+    lines = [part for m in bc["said"] + bc["messages"] for part in m.replace("\\n", "\n").split("\n")]
+    for chips, text in plan.messages:
+        if (chips is None or chip in chips) and not any(text in line for line in lines):
+            diffs.append(f"  message: expected \"{text}\", benchora said {lines}")
     return diffs
 
 
@@ -383,14 +426,15 @@ def compare_program(asm_path, benchora, chips=None, workdir=None, gpsim="gpsim",
                     cod = assemble(asm_path, chip, workdir, gpasm, define, plan.gpsim_defines)
                 # a reset is part of the run, not a place to stop at
                 extra = [f"p{CHIP_DEFINE[chip]}.BreakOnReset = false"]
-                extra += [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
+                # the wires' nodes first: a program's own lines may attach to them
                 extra += wire_commands(wires) + clock_commands(clocks)
+                extra += [line for chips_of, line in plan.gpsim_lines if chips_of is None or chip in chips_of]
                 for crystal in plan.crystals:
                     gp_states = run_gpsim(cod, plan.cycles, extra, workdir, gpsim, crystal,
                                           with_eeprom=bool(plan.eeprom))
                     for count, gp in zip(plan.cycles, gp_states):
                         bc = run_benchora(benchora, chip, hex_path, count, crystal, bool(plan.eeprom), wires,
-                                          clocks)
+                                          clocks, nets_of(plan, chip))
                         diffs = compare_states(chip, plan, gp, bc)
                         if count == plan.cycles[-1]:
                             diffs += check_expected(chip, plan, bc)

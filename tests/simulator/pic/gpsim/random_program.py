@@ -7,11 +7,17 @@ FSR with IRP; calls chains of subroutines up to six deep in every 2K page
 the chip has (CALL and GOTO with PCLATH<4:3>); reads tables through a
 computed goto that crosses a 256-word boundary; writes STATUS; writes TMR0
 and TMR1 while they count and moves the prescaler between TMR0 and the
-watchdog; and takes interrupts from TMR0, TMR1, TMR2 and RB0/INT (RB1
-wired to RB0 and toggled by the program) into a handler that saves and
-restores W, STATUS, PCLATH and FSR and logs each entry.  At its end it
-writes and reads addresses that the chip does not have.  Every run prints
-its seed; a differing program is printed too, for --seed and --keep.
+watchdog; and takes interrupts from TMR0, TMR1, TMR2 and RB0/INT (RB1, on the 62x
+RB3, wired to RB0 and toggled by the program) into a handler that saves
+and restores W, STATUS, PCLATH and FSR and logs each entry.  RA4, an
+open-drain output at 1, is wired to RB5 both ways: the program reads the
+net RB5 drives through RA4, and RB5 as an input reads RA4 pulling it low.
+It receives frames on the USART that it puts on the RX line itself (RB3
+wired to RB1 on the 62x, RC5 to RC7 on the 87x), some with a low stop bit.
+At its end it writes the data EEPROM, some writes refused (WREN clear)
+before others that must write, and writes and reads addresses that the
+chip does not have.  Every run prints its seed; a differing program is
+printed too, for --seed and --keep.
 
 Where gpsim is known to be wrong, the program does not look:
 - TMR2 is never written while it counts (gpsim's count after such a write
@@ -40,7 +46,14 @@ Where gpsim is known to be wrong, the program does not look:
   instruction's flags win; status_to_pd.asm covers those).
 - The missing addresses come last: gpsim stops at each access and loses a
   cycle of its count there, so every count but the last is taken before
-  them.
+  them.  The EEPROM writes before them take 4 ms on the chip and a few
+  cycles in gpsim: the last count comes after the chip's last write.
+- RA4 pulls the net low only while RB5 is an input, and RB5 drives it
+  only while RA4 is released: gpsim and the chip need not agree on two
+  drivers against each other, or on a net nobody drives.
+- A frame with a low stop bit: gpsim loads its byte shifted by a bit
+  (usart_framing.asm), so the program reads that RCREG but looks only at
+  FERR and RCIF.
 The call depth stays at six, the handler's entry making seven: the ninth
 level stops the run on purpose.
 """
@@ -80,6 +93,7 @@ MISSING = {"16F627": _MISSING_628, "16F628": _MISSING_628,
 FILE_OPS = ["addwf", "subwf", "andwf", "iorwf", "xorwf", "movf", "comf", "incf", "decf", "rrf", "rlf", "swapf"]
 LIT_OPS = ["addlw", "sublw", "andlw", "iorlw", "xorlw", "movlw"]
 PORTB = 0x06
+RX_BYTE, RX_COUNT, RX_WAIT = 0x7C, 0x7D, 0x7E    # the USART unit's (shared RAM)
 # gpsim's copy of a program takes the handler's way round gpsim's interrupt
 # entry, which has one dummy cycle where the chip has two when GIE opens it
 # (interrupt_latency.asm).
@@ -93,6 +107,8 @@ T0_CELLS = list(range(0x58, 0x60))      # TMR0 reads of a program that writes TM
 UNIT_CELLS = list(range(0x50, 0x58))    # what tables, STATUS and timer reads leave
 PROBE_CELLS = list(range(0x48, 0x50))   # the missing addresses, read back
 HOME = 0x20                    # FSR between the indirect units
+TABLE0 = 0x300 - 5 - 8         # the first table's code, below 0x300
+TAIL_WORDS = 1 + 3 + 1 + 8 * len(PROBE_CELLS) + 3
 
 
 def ram_cells(chip, rng):
@@ -127,6 +143,13 @@ class Generator:
         self.depth = rng.randrange(1, 7)
         self.pages = PAGES[chip]
         self.labels = set()
+        # RB0/INT's driver, and the USART receiver's line (RB3 drives RB1,
+        # the 62x's RX, and RB0; on the 87x RC5 drives RC7)
+        self.int_bit = 3 if self.family_628 else 1
+        self.rx_line = "PORTB,3" if self.family_628 else "PORTC,5"
+        self.frames = 0
+        self.eeprom_writes = []        # (address, data, accepted)
+        self.eeprom_preset = {}
 
     # -- pieces of the body -------------------------------------------------
 
@@ -214,7 +237,51 @@ class Generator:
             self.rising_int = True
             return ["nop", "bsf STATUS,RP0", f"movlw 0x{option:02X}", "movwf OPTION_REG", "bcf STATUS,RP0",
                     f"movlw 0x{rng.randrange(256):02X}", "movwf TMR0", "nop", "nop", "nop"]
-        return ["nop", "bsf PORTB,1" if rng.random() < 0.5 else "bcf PORTB,1"]
+        return ["nop", self.int_toggle()]
+
+    def int_toggle(self):
+        return f"{self.rng.choice(['bsf', 'bcf'])} PORTB,{self.int_bit}"
+
+    def ra4_unit(self):
+        """RA4 released reads the net that RB5 drives; or RA4 pulls the net
+        low and RB5, an input for the while, reads it. RB5 is an output and
+        RA4 released again at the end."""
+        rng = self.rng
+        cell = rng.choice(UNIT_CELLS)
+        # by bit tests: the 87x's analog pins of port A stay out of W
+        if rng.random() < 0.6:
+            return ["nop", f"{rng.choice(['bsf', 'bcf'])} PORTB,5", "nop", f"clrf 0x{cell:02X}", "btfsc PORTA,4",
+                    f"bsf 0x{cell:02X},4"]
+        return ["nop", "bcf PORTB,5", "bcf PORTA,4", "bsf STATUS,RP0", "bsf TRISB,5", "bcf STATUS,RP0",
+                f"clrf 0x{cell:02X}", "btfsc PORTB,5", f"bsf 0x{cell:02X},5", "bsf STATUS,RP0", "bcf TRISB,5",
+                "bcf STATUS,RP0", "bsf PORTA,4"]
+
+    def usart_unit(self):
+        """One frame at 16 cycles a bit on the RX line, the receiver on for
+        it alone: a random byte (rxframe puts the start and data bits on the
+        line), its stop bit high, or low and held low a bit longer (a
+        framing error), then two idle bits. FERR, OERR and RCIF are kept;
+        the byte of a good frame too."""
+        rng = self.rng
+        self.frames += 1
+        good = rng.random() < 0.5
+        line = lambda high: f"{'bsf' if high else 'bcf'} {self.rx_line}"  # noqa: E731
+        # idle line (and, on the 62x, TX's pin at 1 for the port B writes
+        # while the USART holds it), receiver on, one idle bit
+        lines = ["nop", line(True)] + (["bsf PORTB,2"] if self.family_628 else [])
+        lines += ["movlw 0x90", "movwf RCSTA", "call rxwait", f"movlw 0x{rng.randrange(256):02X}", "call rxframe",
+                  "goto $+1"]
+        lines += [line(True), "call rxwait"] if good else [line(False), "call rxwait", "call rxwait", line(True)]
+        lines += ["call rxwait", "call rxwait"]
+        # FERR, OERR and RCIF by bit tests: RCSTA's RX9D and PIR1's other
+        # flags stay out of W (gpsim loads RX9D from a frame with a low stop bit)
+        flags, byte = rng.sample(UNIT_CELLS, 2)
+        lines += [f"clrf 0x{flags:02X}"]
+        for reg, bit in (("RCSTA", 2), ("RCSTA", 1), ("PIR1", 5)):
+            lines += [f"btfsc {reg},{bit}", f"bsf 0x{flags:02X},{bit}"]
+        lines += ["movf RCREG,w"]
+        lines += [f"movwf 0x{byte:02X}"] if good else [f"movlw 0x{rng.randrange(256):02X}", "iorlw 0"]
+        return lines + ["clrf RCSTA"]
 
     def window_unit(self):
         """Interrupts are taken in windows only: the program's sources and
@@ -225,14 +292,16 @@ class Generator:
         INTEDG set)."""
         bits = ["INTE"] + (["T0IE"] if "t0" in self.sources else [])
         bits += ["PEIE"] if {"t1", "t2"} & set(self.sources) else []
-        edge = ["bcf PORTB,1", "bsf PORTB,1"] if self.rising_int else ["bsf PORTB,1", "bcf PORTB,1"]
+        b = self.int_bit
+        edge = [f"bcf PORTB,{b}", f"bsf PORTB,{b}"] if self.rising_int else [f"bsf PORTB,{b}", f"bcf PORTB,{b}"]
         return (["nop"] + [f"bsf INTCON,{bit}" for bit in bits] + edge
                 + ["bsf INTCON,GIE", "nop", "nop", "nop", "bcf INTCON,GIE"])
 
-    def body(self):
+    def body(self, room):
+        """length units, or fewer where they would not fit in room words."""
         rng = self.rng
         lines = []
-        n = 0
+        n = used = 0
         while n < self.length:
             kind = rng.random()
             if kind < 0.04 and n + 2 < self.length:
@@ -252,19 +321,27 @@ class Generator:
             elif kind < 0.40:
                 unit = self.timer_unit()
             elif kind < 0.45:
-                unit = ["nop", "bsf PORTB,1" if rng.random() < 0.5 else "bcf PORTB,1"]
+                unit = ["nop", self.int_toggle()]
             elif kind < 0.50 and self.sources:
                 unit = self.window_unit()
+            elif kind < 0.525:
+                unit = self.ra4_unit()
+            elif kind < 0.545 and self.frames < 1:
+                unit = self.usart_unit()
             else:
                 unit = self.alu()
+            used += len(unit)
+            if used > room:
+                break
             lines.append((n, unit))
             n += 1
         out = []
-        for n, unit in lines:
-            prefix = f"L{n}" if n in self.labels else ""
+        for k, unit in lines:
+            prefix = f"L{k}" if k in self.labels else ""
             out.append(f"{prefix:<8}{unit[0]}")
             out += [f"        {u}" for u in unit[1:]]
-        return out
+        # the targets of GOTOs past a body cut short
+        return out + [f"L{t}" for t in sorted(self.labels) if t >= n]
 
     # -- fixed parts ----------------------------------------------------------
 
@@ -295,11 +372,19 @@ class Generator:
 
     def setup(self):
         rng = self.rng
-        lines = ["start   bsf STATUS,RP0", "        movlw 0x01", "        movwf TRISB"]   # RB0 in, from RB1
+        # TMR0 off T0CKI before the pins move: RB5 drives the net of RA4
+        lines = ["start   bsf PORTA,4"] + ([] if self.family_628 else ["        bsf PORTC,5"])
         option = 0x80 | (rng.random() < 0.5) << 6 | (rng.random() < 0.5) << 3 | rng.randrange(4)
         self.rising_int = bool(option & 0x40)
-        lines += [f"        movlw 0x{option:02X}", "        movwf OPTION_REG",
-                  f"        movlw {rng.randrange(20, 120)}", "        movwf PR2"]
+        lines += ["        bsf STATUS,RP0", f"        movlw 0x{option:02X}", "        movwf OPTION_REG"]
+        # RB0 an input (and on the 62x RB1, the RX line), from the INT line;
+        # RA4 an output, released (its latch set above); the 87x's RC5 an
+        # idle RX line
+        lines += [f"        movlw 0x{0x03 if self.family_628 else 0x01:02X}", "        movwf TRISB",
+                  "        bcf TRISA,4"] + ([] if self.family_628 else ["        bcf TRISC,5"])
+        # the USART at 16 cycles a bit (BRGH, SPBRG 3), asynchronous
+        lines += ["        movlw 3", "        movwf SPBRG", "        movlw 0x04", "        movwf TXSTA"]
+        lines += [f"        movlw {rng.randrange(20, 120)}", "        movwf PR2"]
         pie = ("t1" in self.sources) | ("t2" in self.sources) << 1
         lines += [f"        movlw 0x{pie:02X}", "        movwf PIE1", "        bcf STATUS,RP0"]
         for bank, cells in sorted(self.cells.items()):
@@ -318,7 +403,7 @@ class Generator:
         self.table_size = 12
         out = []
         # the second one crosses 0x400, past the 16F627's memory: not there
-        bases = [0x300 - 5, 0x3A0 if self.chip == "16F627" else 0x400 - 7]
+        bases = [TABLE0 + 8, 0x3A0 if self.chip == "16F627" else 0x400 - 7]
         for n, base in enumerate(bases):
             out += [f"        org 0x{base - 8:03X}", f"table{n}  movwf 0x{UNIT_CELLS[0]:02X}",
                     f"        movlw high tab{n}", "        movwf PCLATH",
@@ -343,9 +428,40 @@ class Generator:
                         else f"        retlw 0x{self.rng.randrange(256):02X}"]
         return out
 
+    def eeprom_write(self, address, data, accepted):
+        """The unlock sequence and WR, with WREN set (written, WR polled) or
+        clear (refused); bank 0 after it."""
+        if self.family_628:
+            lines = ["bsf STATUS,RP0"]
+            control = []
+        else:
+            lines = ["bcf STATUS,RP0", "bsf STATUS,RP1"]
+            control = ["bsf STATUS,RP0", "bcf EECON1,EEPGD"]
+        lines += [f"movlw 0x{address:02X}", "movwf EEADR", f"movlw 0x{data:02X}", "movwf EEDATA"] + control
+        lines += [f"{'bsf' if accepted else 'bcf'} EECON1,WREN", "movlw 0x55", "movwf EECON2", "movlw 0xAA",
+                  "movwf EECON2", "bsf EECON1,WR"]
+        if accepted:
+            lines += ["btfsc EECON1,WR", "goto $-1"]
+        return lines + ["bcf EECON1,WREN", "bcf STATUS,RP0", "bcf STATUS,RP1"]
+
     def tail(self):
-        """The missing addresses: a write, a read back into a cell."""
+        """Data EEPROM writes, refused and written, to bytes the program
+        file presets; then the missing addresses: a write, a read back into
+        a cell."""
         lines = ["tail    clrf INTCON", "        clrf T1CON", "        clrf T2CON"]
+        rng = self.rng
+        addresses = rng.sample(range(16), 3)
+        for n in range(rng.randrange(1, 4)):
+            address = addresses[n]
+            self.eeprom_preset[address] = rng.randrange(256)
+            self.eeprom_writes.append((address, rng.randrange(256), rng.random() < 0.5))
+        # a refused write before a written one, at the same byte at times
+        if len(self.eeprom_writes) > 1 and rng.random() < 0.5:
+            a, d, _ = self.eeprom_writes[-1]
+            self.eeprom_writes[-2] = (a, self.eeprom_writes[-2][1], False)
+            self.eeprom_writes[-1] = (a, d, True)
+        if self.eeprom_writes:
+            lines.append("        call eewrites")
         for cell in PROBE_CELLS:
             a = self.rng.choice(MISSING[self.chip] + [0x000, 0x080, 0x100, 0x180])
             lines += [f"        movlw 0x{a & 0xFF:02X}", "        movwf FSR",
@@ -354,12 +470,47 @@ class Generator:
                       "        movf INDF,w", "        bcf STATUS,IRP", f"        movwf 0x{cell:02X}"]
         return lines + ["        clrw", "        addlw 0", "done    goto done"]
 
+    def subroutines(self):
+        """Past page 0's call chain, below the second table: the tail's
+        EEPROM writes, and the USART unit's bit-time wait."""
+        out = ["        org 0x340"]
+        if self.eeprom_writes:
+            out.append("eewrites")
+            for address, data, accepted in self.eeprom_writes:
+                out += ["        " + line for line in self.eeprom_write(address, data, accepted)]
+            out.append("        return")
+        return out + self.rx_frame()
+
+    def rx_frame(self):
+        """rxwait: with its CALL and the level's BSF or BCF, 16 cycles, a bit
+        time. rxframe: the start bit and the eight data bits of W on the RX
+        line, each 16 cycles from the start bit's BCF on (a 1 set two
+        cycles early, a 0 at its time); back two cycles before the stop
+        bit's time. r4: a CALL of it takes four cycles."""
+        line = self.rx_line
+        return ["rxwait  movlw 3", f"        movwf 0x{RX_WAIT:02X}", f"        decfsz 0x{RX_WAIT:02X},f",
+                "        goto $-1", "        nop", "r4      return",
+                f"rxframe movwf 0x{RX_BYTE:02X}", "        movlw 8", f"        movwf 0x{RX_COUNT:02X}",
+                f"        bcf {line}", "        call r4", "        call r4", "        call r4",
+                f"rxbit   rrf 0x{RX_BYTE:02X},f", "        btfsc STATUS,C", f"        bsf {line}",
+                "        btfss STATUS,C", f"        bcf {line}", "        call r4", "        call r4",
+                f"        decfsz 0x{RX_COUNT:02X},f", "        goto rxbit", "        return"]
+
+    def eeprom_data(self):
+        values = [self.eeprom_preset.get(a, 0) for a in range(16)]
+        return ["        org 0x2100", "        de " + ", ".join(f"0x{v:02X}" for v in values)]
+
     def program(self, seed):
         head = [f"; random program, seed {seed}, {self.chip}", '        include "chip.inc"',
                 "        org 0", "        goto start"]
         tables = self.tables()
-        source = head + self.handler() + self.setup() + self.body() + ["        nop"] + self.tail()
-        source += tables + self.chains() + ["        end"]
+        start = self.handler() + self.setup()
+        # the body ends below the first table (TABLE0), the tail after it
+        # taking at most TAIL_WORDS
+        words = sum(1 for line in start if line.split()[0] not in ("org", "ifdef", "else", "endif"))
+        room = TABLE0 - (4 + words - 1) - TAIL_WORDS
+        source = head + start + self.body(room) + ["        nop"] + self.tail()
+        source += tables + self.chains() + self.subroutines() + self.eeprom_data() + ["        end"]
         return "\n".join(source) + "\n"
 
 
@@ -367,6 +518,14 @@ def t0_reads(cod):
     """The addresses of the program's TMR0 reads (its listing's MOVF TMR0,W)."""
     with open(os.path.splitext(cod)[0] + ".lst") as f:
         return [int(m.group(1), 16) for m in re.finditer(r"^([0-9A-F]{4})\s+0801\s", f.read(), re.M)]
+
+
+def framing_error_reads(cod):
+    """The addresses of the RCREG reads after a frame with a low stop bit
+    (MOVF RCREG,W and a MOVLW after it)."""
+    with open(os.path.splitext(cod)[0] + ".lst") as f:
+        text = f.read()
+    return [int(m.group(1), 16) for m in re.finditer(r"^([0-9A-F]{4})\s+081A\s.*\n[0-9A-F]{4}\s+30", text, re.M)]
 
 
 def tail_cycle(gpsim, cod, workdir, wires):
@@ -393,13 +552,26 @@ def program(seed, chip, length, gpsim):
     gen = Generator(seed, chip, length)
 
     def make_plan(cod, workdir):
-        wires = [(None, "RB1", ["RB0"])]
+        if gen.family_628:
+            wires = [(None, "RB3", ["RB0", "RB1"])]
+        else:
+            wires = [(None, "RB1", ["RB0"]), (None, "RC5", ["RC7"])]
+        nets = [(None, "RB5", "RA4")]
+        wires += [(chips, a, [b]) for chips, a, b in nets]
         end = tail_cycle(gpsim, cod, workdir, [(a, to) for _, a, to in wires])
         reads = t0_reads(cod)
         rng = random.Random(seed)
         plan = picdiff.Plan()
-        plan.cycles = sorted({rng.randrange(2, end) for _ in range(10)} | {end + 8 * len(PROBE_CELLS) + 200})
+        # the chip's EEPROM writes take 4 ms (20000 cycles) each
+        written = sum(accepted for _, _, accepted in gen.eeprom_writes)
+        plan.cycles = sorted({rng.randrange(2, end) for _ in range(10)}
+                             | {end + 8 * len(PROBE_CELLS) + 200 + 21000 * written})
         plan.wires = wires
+        plan.nets = nets
+        plan.eeprom = set(range(16))
+        # W and Z hold gpsim's shifted byte of a frame with a low stop bit for a cycle
+        for a in framing_error_reads(cod):
+            plan.pc_masks.setdefault(a + 1, set()).update({"w", "status"})
         if gen.t0_writes:
             plan.near.update({a: (-1, 0) for a in T0_CELLS})
             for a in reads:

@@ -155,6 +155,28 @@ TEST_F(Pic87x, PortsReadPinsForInputsAndLatchesForOutputs) {
   EXPECT_EQ(chip->pins[6].state, 0) << "crystal pins are never driven";
 }
 
+// RA4/T0CKI is open-drain: at 1 the pin is released and reads the net (a
+// driver pulls it low here), at 0 the chip pulls it low.
+TEST_F(Pic87x, Ra4ReleasedReadsTheNet) {
+  Tdriver_device net;
+  net.pins[0].state = 0;
+  connect(4, net);
+  poke(1, 0x05, 0x2F);  // RA4 an output
+  poke(0, 0x05, 0x10);
+  tick();
+  EXPECT_EQ(chip->pins[4].state, state_released);
+  EXPECT_EQ(peek(0, 0x05) & 0x10, 0);
+  EXPECT_EQ(chip->marker_colours[4], 128);
+  net.pins[0].state = 1;
+  tick();
+  EXPECT_EQ(peek(0, 0x05) & 0x10, 0x10);
+  poke(0, 0x05, 0x00);
+  tick();
+  EXPECT_EQ(chip->pins[4].state, 0);
+  EXPECT_EQ(peek(0, 0x05) & 0x10, 0) << "the latch, whatever the net";
+  EXPECT_EQ(chip->marker_colours[4], 255);
+}
+
 TEST_F(Pic87x, PortBInterruptFlags) {
   Tdriver_device d(2);
   d.pins[0].state = 0;
@@ -285,6 +307,25 @@ TEST_F(Pic87x_memories, EepromWriteAndRead) {
   poke(2, 0x0D, 0xC8);  // 200: inside the 877's 256 bytes
   poke(3, 0x0C, 0x01);
   EXPECT_EQ(loc(0x10C), 0xFF);
+}
+
+// The full sequence with WREN clear writes nothing and leaves WR clear; it
+// ends the unlock, so that the next sequence, with WREN, writes its byte.
+TEST_F(Pic87x_memories, RefusedWriteLeavesTheNextSequenceToWrite) {
+  poke(2, 0x0D, 0x05);
+  poke(2, 0x0C, 0x42);
+  poke(3, 0x0D, 0x55);
+  poke(3, 0x0D, 0xAA);
+  poke(3, 0x0C, 0x02);  // WR without WREN
+  EXPECT_EQ(loc(0x18C) & 0x06, 0) << "WR not set";
+  EXPECT_EQ(chip->memory_write.unlock_state, 0);
+  run_write_out(write_cycles());
+  EXPECT_EQ(chip->eeprom[5], 0xFF);
+  EXPECT_FALSE(loc(loc_PIR2) & 0x10);
+  unlock_and_write(0x00);
+  run_write_out(write_cycles());
+  EXPECT_EQ(chip->eeprom[5], 0x42);
+  EXPECT_TRUE(loc(loc_PIR2) & 0x10);
 }
 
 TEST_F(Pic87x_memories, EepromAddressPastTheEndOfA128ByteChip) {

@@ -53,7 +53,7 @@ TEST_F(Serial, BitPeriodFromSpbrgBrghAndSync) {
 }
 
 TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
-  poke(1, 0x19, 25);
+  poke(1, 0x19, 25);    // SPBRG in cycle 0: shift clocks at 104, 208, ...
   poke(1, 0x18, 0x24);  // TXEN, BRGH
   EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "TXEN sets TXIF";
   poke(0, 0x18, 0x80);       // SPEN: the pin shows the idle line at the write's drive
@@ -65,27 +65,61 @@ TEST_F(Serial, AsyncTransmitPutsAFrameOnTheTxPin) {
   tick();
   EXPECT_TRUE(loc(loc_PIR1) & 0x10) << "the shift register took the byte";
   EXPECT_FALSE(loc(loc_TXSTA) & 0x02) << "TRMT clear while sending";
-  EXPECT_EQ(chip->pins[pin_tx].state, 0) << "start bit";
+  EXPECT_EQ(chip->pins[pin_tx].state, 1) << "the start bit waits for the shift clock";
   poke(0, 0x19, 0x0F);  // waits in the buffer
 
-  std::vector<int32_t> line{0};
-  const std::vector<int32_t> rest = record(pin_tx, 2200);
+  // line[c]: the pin after cycle c's drive.
+  std::vector<int32_t> line{1, 1};
+  const std::vector<int32_t> rest = record(pin_tx, 2400);
   line.insert(line.end(), rest.begin(), rest.end());
-  // Frame 1 starts at index 0, one bit per 104 cycles, 1040 cycles a byte.
+  // Frame 1 starts at cycle 104, one bit per 104 cycles, 1040 cycles a byte.
   auto bit_at = [&](int frame_start, int bit) { return line[size_t(frame_start + bit * 104 + 52)]; };
-  for (int i = 0; i < 104; ++i) ASSERT_EQ(line[size_t(i)], 0) << i;
-  EXPECT_EQ(line[104], 1) << "bit 0 of 0x55 right after 104 cycles of start bit";
+  for (int c = 0; c < 104; ++c) ASSERT_EQ(line[size_t(c)], 1) << c;
+  for (int c = 104; c < 208; ++c) ASSERT_EQ(line[size_t(c)], 0) << c;
+  EXPECT_EQ(line[208], 1) << "bit 0 of 0x55 one bit after the start bit";
   for (int f = 0; f < 2; ++f) {
-    const int start = f * 1040;
+    const int start = 104 + f * 1040;
     const uint8_t byte = f == 0 ? 0x55 : 0x0F;
     EXPECT_EQ(bit_at(start, 0), 0);
     for (int b = 0; b < 8; ++b) EXPECT_EQ(bit_at(start, b + 1), (byte >> b) & 1) << "frame " << f << " bit " << b;
     EXPECT_EQ(bit_at(start, 9), 1) << "stop bit";
   }
-  EXPECT_EQ(line[2080], 1) << "idle after the second stop bit";
+  EXPECT_EQ(line[2184], 1) << "idle after the second stop bit";
   EXPECT_EQ(line.back(), 1);
   EXPECT_TRUE(loc(loc_TXSTA) & 0x02) << "TRMT set when idle";
   EXPECT_EQ(peek(0, 0x07) & 0x40, 0x40) << "the port image follows the TX line";
+}
+
+// The baud rate generator runs freely and starts again when SPBRG is
+// written; a frame's start bit waits for its next shift clock, however
+// early TXREG was written (DS30292 section 10.1, DS40300 section 12.1).
+TEST_F(Serial, StartBitWaitsForTheShiftClockAnSpbrgWriteRestarts) {
+  struct Tcase {
+    int spbrg_at, txreg_at, start;
+  } const cases[] = {
+      {0, 0, 16},    // TXREG loaded in cycle 1: the clock of cycle 16
+      {0, 20, 32},   // a later write waits for the clock after it
+      {0, 31, 32},   // loaded in the clock's own cycle: at once
+      {0, 32, 48},   // just after the clock: the next one
+      {10, 12, 26},  // SPBRG written again: its clock counts from there
+      {40, 34, 56},  // a byte loaded before the write follows the new clock
+  };
+  for (const Tcase& c : cases) {
+    SCOPED_TRACE("SPBRG at " + std::to_string(c.spbrg_at) + ", TXREG at " + std::to_string(c.txreg_at));
+    make(27);
+    poke(1, 0x19, 3);     // 16 cycles a bit
+    poke(1, 0x18, 0x24);  // TXEN, BRGH
+    poke(0, 0x18, 0x80);
+    int start = -1;
+    for (int cycle = 1; cycle < 200 && start < 0; ++cycle) {
+      if (cycle - 1 == c.spbrg_at && c.spbrg_at > 0) poke(1, 0x19, 3);
+      if (cycle - 1 == c.txreg_at) poke(0, 0x19, 0x00);
+      tick();
+      ASSERT_EQ(chip->cycle_count, uint64_t(cycle));
+      if (chip->pins[pin_tx].state == 0) start = cycle;
+    }
+    EXPECT_EQ(start, c.start);
+  }
 }
 
 // Clearing TXEN abandons the frame: the line idles high and the empty
@@ -117,11 +151,13 @@ TEST_F(Serial, AsyncTransmitNineBitsSendsTx9d) {
   poke(0, 0x18, 0x80);
   poke(0, 0x19, 0xFF);
   std::vector<int32_t> line = record(pin_tx, 60);
-  // Bits by 4 cycles: start, eight 1s, TX9D = 0, stop.
-  EXPECT_EQ(line[1], 0);
-  for (int b = 1; b <= 8; ++b) EXPECT_EQ(line[size_t(b * 4 + 1)], 1) << b;
-  EXPECT_EQ(line[9 * 4 + 1], 0) << "TX9D";
-  EXPECT_EQ(line[10 * 4 + 1], 1) << "stop";
+  // Bits by 4 cycles from the shift clock of cycle 4 (line[i] is cycle
+  // i + 1): start, eight 1s, TX9D = 0, stop.
+  EXPECT_EQ(line[2], 1) << "waiting for the shift clock";
+  EXPECT_EQ(line[4], 0);
+  for (int b = 1; b <= 8; ++b) EXPECT_EQ(line[size_t(b * 4 + 4)], 1) << b;
+  EXPECT_EQ(line[9 * 4 + 4], 0) << "TX9D";
+  EXPECT_EQ(line[10 * 4 + 4], 1) << "stop";
 }
 
 TEST_F(Serial, AsyncReceiveFromADrivenPin) {
@@ -177,13 +213,53 @@ TEST_F(Serial, ReceiveFifoKeepsTwoBytesFlagsOverrunAndRecovers) {
   EXPECT_EQ(chip->read_register(0, 0x1A), 0x44);
 }
 
-TEST_F(Serial, FrameWithLowStopBitIsDropped) {
+// A low stop bit is a framing error: the byte still reaches RCREG and RCIF,
+// with FERR, which is buffered with its byte and read-only (DS30292
+// section 10.2.2, DS40300 section 12.2.2).
+TEST_F(Serial, FrameWithLowStopBitArrivesWithFerr) {
   Tdriver_device d;
   async_receiver(d);
   ticks(20);
   send_frame(d, 0x5A, 104, false);
+  ticks(60);
+  EXPECT_TRUE(loc(loc_PIR1) & 0x20);
+  EXPECT_EQ(loc(loc_RCSTA), 0x94) << "FERR";
+  poke(0, 0x18, 0x90);
+  EXPECT_EQ(loc(loc_RCSTA), 0x94) << "a write leaves FERR";
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x5A);
+  // A bad byte and a good one behind it: FERR follows the byte in RCREG.
+  send_frame(d, 0x3C, 104, false);
+  ticks(60);
+  send_frame(d, 0x42, 104);
+  ticks(60);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 2);
+  EXPECT_TRUE(loc(loc_RCSTA) & 0x04);
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x3C);
+  EXPECT_FALSE(loc(loc_RCSTA) & 0x04) << "FERR of 0x42";
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x42);
   EXPECT_FALSE(loc(loc_PIR1) & 0x20);
-  EXPECT_EQ(chip->usart.rx_fifo_count, 0);
+}
+
+// A line held low (a break) gives one byte with FERR: the next start bit
+// needs the line idle first.
+TEST_F(Serial, ALineHeldLowGivesOneByteWithFerr) {
+  Tdriver_device d;
+  async_receiver(d);
+  ticks(20);
+  d.pins[0].state = 0;
+  ticks(104 * 40);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 1);
+  EXPECT_EQ(peek(0, 0x1A), 0x00);
+  EXPECT_EQ(loc(loc_RCSTA), 0x94);
+  d.pins[0].state = 1;
+  ticks(200);
+  send_frame(d, 0x81, 104);
+  ticks(60);
+  EXPECT_EQ(chip->usart.rx_fifo_count, 2);
+  EXPECT_FALSE(loc(loc_RCSTA) & 0x02) << "no overrun";
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x00);
+  EXPECT_EQ(chip->read_register(0, 0x1A), 0x81);
+  EXPECT_FALSE(loc(loc_RCSTA) & 0x04);
 }
 
 TEST_F(Serial, DisplayScopeAndReadBackReadsDoNotPopRcreg) {

@@ -182,6 +182,55 @@ TEST_F(Timers, ExternalEdgeCountsOnceAcrossTwoCycleInstruction) {
   EXPECT_EQ(tmr1(), 4);
 }
 
+// Enabled as a counter, TMR1 counts from the first rising edge after a
+// falling one: with T1CKI low at the start, the first rising edge is lost.
+TEST_F(Timers, Tmr1CounterNeedsAFallingEdgeFirst) {
+  const struct {
+    const char* what;
+    uint8_t before;  // T1CON before the counter is on
+    int level;       // T1CKI when it is enabled
+    uint16_t counted;
+  } cases[] = {
+      {"enabled with T1CKI low", 0x00, 0, 2},
+      {"enabled with T1CKI high", 0x00, 1, 3},
+      {"a timer switched to the counter, T1CKI low", 0x01, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    make(27);
+    program({op::goto_(0)});
+    Tdriver_device t1cki;
+    t1cki.pins[0].state = c.level;
+    connect(16, t1cki);  // RC0-T1OSO as T1CKI
+    poke(0, 0x10, c.before);
+    ticks(8);
+    poke(0, 0x0E, 0);
+    poke(0, 0x10, 0x03);  // TMR1CS, TMR1ON, 1:1
+    ticks(8);
+    for (int pulse = 0; pulse < 3; ++pulse) {
+      t1cki.pins[0].state = c.level ? 0 : 1;
+      ticks(8);
+      t1cki.pins[0].state = c.level;
+      ticks(8);
+    }
+    EXPECT_EQ(tmr1(), c.counted);
+    // Stopped and enabled again with T1CKI low: the rule holds again.
+    t1cki.pins[0].state = 0;
+    poke(0, 0x10, 0x02);
+    ticks(8);
+    poke(0, 0x10, 0x03);
+    ticks(8);
+    t1cki.pins[0].state = 1;
+    ticks(8);
+    EXPECT_EQ(tmr1(), c.counted);
+    t1cki.pins[0].state = 0;
+    ticks(8);
+    t1cki.pins[0].state = 1;
+    ticks(8);
+    EXPECT_EQ(tmr1(), c.counted + 1);
+  }
+}
+
 TEST_F(Timers, Ra4EdgeCountsOnceAcrossTwoCycleInstruction) {
   program({op::goto_(0)});
   Tdriver_device ra4;

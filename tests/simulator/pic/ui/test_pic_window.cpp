@@ -280,6 +280,23 @@ TEST_F(Pic_window, ConnectionShowsInTheInnerMarker) {
 }
 
 
+// RA4's open-drain driver at 1 lets go of the pin: its marker shows it as
+// an input's, whose level is the net's; at 0 the chip drives it (red).
+TEST_F(Pic_window, ReleasedOpenDrainPinShowsAsTheNet) {
+  add(2);
+  Tform_PIC14* f = form_of(1);
+  tPIC_14_coreform& p = *pic(1);
+  p.write_register(1, 5, 0xEF);  // RA4 an output
+  for (const auto [latch, colour] : {std::pair{0x00, 255}, std::pair{0x10, 128}, std::pair{0x00, 255}}) {
+    p.write_register(0, 5, uint8_t(latch));
+    // A few cycles of the erased program (ADDLW) drive the pin.
+    p.stop_at_cycle = p.cycle_count + 4;
+    child<QToolButton>(f, "sb_start")->click();
+    f->refresh_now();
+    EXPECT_EQ(f->marker_a(4)->brush_colour(), colour) << latch;
+  }
+}
+
 // A left-button press on a marker, as the user gives it.
 void click_marker(TShapemore* marker) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,

@@ -16,22 +16,6 @@
 
         include "chip.inc"
 
-        ifdef   FAMILY_628
-eedata  macro
-        bank1
-        endm
-eecon   macro
-        bank1
-        endm
-        else
-eedata  macro
-        bank2
-        endm
-eecon   macro
-        bank3
-        endm
-        endif
-
 ; Starts the write of value to EEPROM byte addr (WREN already set).
 eestart macro   addr, value
         eedata

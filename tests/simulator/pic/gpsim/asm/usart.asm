@@ -3,13 +3,15 @@
 ; synchronous master transmit.
 ;@ chips 16F628 16F877
 ;@ cycles 2 10 14 16 20 25000 30000
-; Each wait counts 6-cycle passes.  The chip's baud-rate generator runs
-; freely, so a frame goes out on its next tick; the emulation starts the
-; frame in the cycle after the TXREG write.  Waits for a frame may thus be
-; up to one bit time (104 cycles, 18 passes) apart.
-;@ near 0x25 18 -- second TXIF: frame start against the baud generator
-;@ near 0x27 18 -- TRMT after three frames: the same
-;@ near 0x2B 18 -- nine-bit frame: the same
+; Each wait counts 6-cycle passes.  A byte waiting in TXREG moves into the
+; shift register once the stop bit before it has been sent, and TRMT rises
+; then (DS30292 section 10.2.1 USART Asynchronous Transmitter); gpsim does
+; both when that stop bit starts, one bit time (104 cycles, 18 passes)
+; earlier.  The wait for TRMT after three frames starts at a TXIF and ends
+; at TRMT, both a bit early in gpsim: the same count.  The spans start at 0
+; for the cycle counts before the waits have run.
+;@ near 0x25 0..19 -- second TXIF: gpsim loads the waiting byte at the start of the stop bit
+;@ near 0x2B 0..19 -- TRMT after the nine-bit frame: gpsim sets it at the start of the stop bit
 ; gpsim's synchronous master is no reference: it reports TRMT after 30
 ; cycles for two bytes at 4 cycles a bit; the emulation takes the 64 cycles
 ; and more that the frames need.  Only the end of that part is compared.

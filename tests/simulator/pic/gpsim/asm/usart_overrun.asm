@@ -27,13 +27,7 @@ send    macro
 
         org     0
         bank1
-        ; gpsim drives TX only with its TRIS bit clear; the chip (and the
-        ; emulation) drive it whatever TRIS holds
-        ifdef   FAMILY_628
-        bcf     TRISB,2
-        else
-        bcf     TRISC,6
-        endif
+        txout                   ; for gpsim
         movlw   3               ; BRGH: (3 + 1) x 4 = 16 cycles a bit
         movwf   SPBRG
         movlw   b'00100100'     ; TXEN, BRGH, asynchronous
