@@ -4,11 +4,8 @@
 // --benchmark_repetitions=N so that the editor and its yardstick alternate; compare CPU times.
 
 #include "code_explorer.h"
-#include "editor_factory.h"
-#include "main_window.h"
-
-#include "logic/program_folder.h"
-#include "qt/deferred_icons.h"
+#include "editor_window.h"
+#include "jal_source.h"
 
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
@@ -25,37 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A JAL source of the given length with the usual mix of declarations, code and comments.
-QByteArray jal_source(int lines) {
-  QByteArray text;
-  int n = 0;
-  const auto add = [&](const QByteArray& line) {
-    text += line;
-    text += '\n';
-    ++n;
-  };
-  for (int block = 0; n < lines; ++block) {
-    const QByteArray b = QByteArray::number(block);
-    add("-- block " + b + ": what this part of the program does");
-    if (block % 50 == 0) add("include lib_" + b);
-    add("const byte LIMIT_" + b + " = " + QByteArray::number(block % 250));
-    add("var byte count_" + b + " = 0");
-    add("var word total_" + b);
-    add("procedure step_" + b + "(byte in value) is");
-    add("   if value > LIMIT_" + b + " then");
-    add("      count_" + b + " = count_" + b + " + 1   ; counted");
-    add("   else");
-    add("      total_" + b + " = total_" + b + " + value");
-    add("   end if");
-    add("end procedure");
-    add("function twice_" + b + "(byte in x) return word is");
-    add("   return word(x) * 2");
-    add("end function");
-    add("");
-  }
-  return text;
-}
 
 struct Tfiles {
   QTemporaryDir dir;
@@ -74,23 +40,6 @@ struct Tfiles {
 Tfiles& files() {
   static Tfiles f;
   return f;
-}
-
-std::unique_ptr<TfrmSecMain> window;
-
-TfrmSecMain& editor_window() {
-  if (!window) {
-    window = std::make_unique<TfrmSecMain>();
-    window->show();
-    window->FirstShow({});
-    QCoreApplication::processEvents();
-  }
-  return *window;
-}
-
-void close_all_documents() {
-  EditorCollection->CloseAll();
-  QCoreApplication::processEvents();
 }
 
 // The measured steps are named so that callgrind can count them alone:
@@ -167,15 +116,10 @@ static void BM_tab_change(benchmark::State& state) {
 BENCHMARK(BM_tab_change)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QUILLBAY_NONINTERACTIVE", "1");
   QTemporaryDir home;
-  qputenv("QUILLBAY_HOME", home.path().toLocal8Bit());
+  editor_bench_environment(home);
   QApplication app(argc, argv);
-  // The program's style, in which its windows are drawn.
-  pqt::defer_standard_icons();
-  set_program_name(QStringLiteral("quillbay"));
-  EditorCollection = std::make_unique<TEditorFactory>();
+  editor_bench_start();
   // Files and window are made before anything is measured.
   for (const int lines : {50000, 200000}) {
     files().file(lines, 0);
@@ -194,8 +138,7 @@ int main(int argc, char** argv) {
   tree->collapse(tree->model()->index(erProcedures, 0));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  close_all_documents();
-  window.reset();
+  close_editor_window();
   EditorCollection.reset();
   return 0;
 }

@@ -2,16 +2,18 @@
 
 #include "base/ini.h"
 #include "form_storage.h"
+#include "text_file.h"
 #include "zip_library.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -120,20 +122,32 @@ QString GetBackupFolder(const QString& file, const base::Tini_document& settings
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-bool copy_file_safely(const QString& source, const QString& target) {
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 16);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return false;
-    if (out.write(chunk) != chunk.size()) return false;
-  }
-  return out.commit();
+namespace {
+
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A source file's bytes, read once: the backups take the same files the editor opens.
+std::optional<std::string> read_source(const QString& file, std::string& why) {
+  return base::read_file(local(file), &why, size_t(max_source_file_bytes));
 }
 
-bool BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now) {
+}  // namespace
+
+bool copy_file_safely(const QString& source, const QString& target, QString* why) {
+  std::string reason;
+  if (const std::optional<std::string> bytes = read_source(source, reason)) {
+    try {
+      base::write_file_atomic(local(target), *bytes);
+      return true;
+    } catch (const base::Twrite_error& e) {
+      reason = e.reason;
+    }
+  }
+  if (why) *why = QString::fromLocal8Bit(reason);
+  return false;
+}
+
+bool BackupBeforeSave(const QString& file, const base::Tini_document& settings, const QDateTime& now, QString* why) {
   const QString prefs = QStringLiteral("frmEditorPrefs");
   const int rule = read_form_integer(settings, prefs, keys::rgBackup_ItemIndex, 0);
   if (rule == 0) return false;
@@ -141,7 +155,25 @@ bool BackupBeforeSave(const QString& file, const base::Tini_document& settings, 
   const QString name = backup_copy_name(rule, file, read_form_string(settings, prefs, keys::edtFormat_Text, {}), now,
                                         [&](const QString& n) { return QFileInfo::exists(folder + n); });
   if (name.isEmpty()) return false;
-  return copy_file_safely(file, folder + name);
+  return copy_file_safely(file, folder + name, why);
+}
+
+QList<Toutside_file> files_outside_project(const QStringList& files, const QString& main_file,
+                                           const QStringList& library_folders) {
+  QStringList roots;
+  for (const QString& folder : QStringList{QFileInfo(main_file).absolutePath()} + library_folders) {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && real != QLatin1String("/")) roots << real + QLatin1Char('/');
+  }
+  const QString main_real = QFileInfo(main_file).canonicalFilePath();
+  QList<Toutside_file> out;
+  for (const QString& f : files) {
+    const QString real = QFileInfo(f).canonicalFilePath();
+    if (real.isEmpty() || real == main_real) continue;  // a name found nowhere; the main file itself
+    const bool inside = std::any_of(roots.begin(), roots.end(), [&](const QString& r) { return real.startsWith(r); });
+    if (!inside) out.push_back({f, real});
+  }
+  return out;
 }
 
 QString zip_entry_name(const QString& file) {
@@ -163,44 +195,56 @@ bool same_file(const QString& a, const QString& b) {
 
 }  // namespace
 
-void write_backup_zip(const QString& archive, const QStringList& files, const std::function<void(int, int)>& progress) {
-  QStringList present;
-  for (const QString& f : files)
-    if (QFileInfo(f).isFile()) present << f;
+namespace {
 
-  // The archive replaces its file at the end: never one of the files it holds.
-  for (const QString& f : present)
-    if (same_file(f, archive)) throw Tbackup_error("Cannot write " + archive.toStdString() + " over a file it holds");
-
-  const QFileInfo target(archive);
-  const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-  QFile::remove(temp);
-  if (present.isEmpty()) {
-    // The library writes no file for an archive without entries: the end
-    // record alone is an empty zip.
-    QSaveFile empty(archive);
-    const QByteArray record = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-    if (!empty.open(QIODevice::WriteOnly) || empty.write(record) != record.size() || !empty.commit())
-      throw Tbackup_error("Cannot write " + archive.toStdString());
-    return;
-  }
+// The zip of the files, made in memory: entry names as zip_entry_name gives them.
+std::string zip_bytes(const QString& archive, const QStringList& files, const std::function<void(int, int)>& progress) {
+  const std::string cannot = "Cannot write " + archive.toStdString();
   std::string missing;
   const Tzip_library* zip = zip_library(missing);
-  if (!zip) throw Tbackup_error("Cannot write " + archive.toStdString() + ": the zip library is missing: " + missing);
-  int error = 0;
-  zip_t* z = zip->open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z) throw Tbackup_error("Cannot create " + archive.toStdString());
+  if (!zip) throw Tbackup_error(cannot + ": the zip library is missing: " + missing);
+  // The bytes stay until the archive is closed: its entries point into them.
+  std::vector<std::string> contents;
+  contents.reserve(size_t(files.size()));
+  for (const QString& f : files) {
+    std::string why;
+    std::optional<std::string> bytes = read_source(f, why);
+    if (!bytes) throw Tbackup_error("Cannot read " + f.toStdString() + ": " + why);
+    contents.push_back(std::move(*bytes));
+  }
+  zip_error_t error;
+  zip->error_init(&error);
+  const auto library_error = [&] {
+    const std::string why = zip->error_strerror(&error);
+    zip->error_fini(&error);
+    return why;
+  };
+  zip_source_t* buffer = zip->source_buffer_create(nullptr, 0, 0, &error);
+  if (!buffer) throw Tbackup_error(cannot + ": " + library_error());
+  zip_t* z = zip->open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!z) {
+    zip->source_free(buffer);
+    throw Tbackup_error(cannot + ": " + library_error());
+  }
+  zip->error_fini(&error);
+  // The buffer outlives the archive, which hands it its bytes when it closes.
+  zip->source_keep(buffer);
+  struct Tfree {
+    const Tzip_library* zip;
+    zip_source_t* buffer;
+    ~Tfree() { zip->source_free(buffer); }
+  } free_buffer{zip, buffer};
   const auto fail = [&](const std::string& why) {
     zip->discard(z);
-    QFile::remove(temp);
     throw Tbackup_error(why);
   };
-  for (const QString& f : present) {
-    zip_source_t* src = zip->source_file(z, QFile::encodeName(f).constData(), 0, -1);
-    if (!src) fail("Cannot read " + f.toStdString());
-    if (zip->file_add(z, zip_entry_name(f).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const std::string& bytes = contents[size_t(i)];
+    zip_source_t* src = zip->source_buffer(z, bytes.data(), bytes.size(), 0);
+    if (!src) fail(cannot + ": " + zip->strerror(z));
+    if (zip->file_add(z, zip_entry_name(files[i]).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
       zip->source_free(src);
-      fail("Cannot add " + f.toStdString());
+      fail("Cannot add " + files[i].toStdString() + ": " + zip->strerror(z));
     }
   }
   if (progress)
@@ -210,15 +254,35 @@ void write_backup_zip(const QString& archive, const QStringList& files, const st
           (*static_cast<const std::function<void(int, int)>*>(state))(int(done * 100), 100);
         },
         nullptr, const_cast<std::function<void(int, int)>*>(&progress));
-  if (zip->close(z) < 0) {
-    const std::string why = zip->strerror(z);
-    zip->discard(z);
-    QFile::remove(temp);
-    throw Tbackup_error("Cannot write " + archive.toStdString() + ": " + why);
-  }
-  // rename() replaces the old archive in one step.
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(archive).constData()) != 0) {
-    QFile::remove(temp);
-    throw Tbackup_error("Cannot write " + archive.toStdString());
+  if (zip->close(z) < 0) fail(cannot + ": " + zip->strerror(z));
+  zip_stat_t st;
+  zip->stat_init(&st);
+  if (zip->source_stat(buffer, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) || zip->source_open(buffer) < 0)
+    throw Tbackup_error(cannot + ": the archive made in memory cannot be read");
+  std::string out(size_t(st.size), '\0');
+  const zip_int64_t got = zip->source_read(buffer, out.data(), st.size);
+  zip->source_close(buffer);
+  if (got != zip_int64_t(st.size)) throw Tbackup_error(cannot + ": the archive made in memory cannot be read");
+  return out;
+}
+
+}  // namespace
+
+void write_backup_zip(const QString& archive, const QStringList& files, const std::function<void(int, int)>& progress) {
+  QStringList present;
+  for (const QString& f : files)
+    if (QFileInfo(f).isFile()) present << f;
+
+  // The archive replaces its file at the end: never one of the files it holds.
+  for (const QString& f : present)
+    if (same_file(f, archive)) throw Tbackup_error("Cannot write " + archive.toStdString() + " over a file it holds");
+
+  // The library makes no archive without entries: the end record alone is an empty zip.
+  const std::string bytes = present.isEmpty() ? std::string("PK\x05\x06", 4) + std::string(18, '\0')
+                                              : zip_bytes(archive, present, progress);
+  try {
+    base::write_file_atomic(local(archive), bytes);
+  } catch (const base::Twrite_error& e) {
+    throw Tbackup_error("Cannot write " + archive.toStdString() + ": " + e.reason);
   }
 }

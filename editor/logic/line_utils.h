@@ -72,23 +72,40 @@ Tview<Char> strip_comment(Tview<Char> s) {
   return trim(cut_at(cut_at(s, ";"), "-- "));
 }
 
-// The include of a lower-cased line as the JAL compiler reads it: the line cut before "--" and
-// then before ";"; the first "include" followed by white space (any unit up to U+0020); the name
-// after that white space up to the next. False when the line has no include; the name may be
-// empty (nothing after the word).
+// The include of a lower-cased line as the JAL compiler reads it: the word "include" outside
+// strings ("..." with backslash escapes, to the line's end when unclosed) and comments ("--" or
+// ";" outside strings), not the end of a longer name, followed by white space (any unit up to
+// U+0020); the name after that white space up to the next, or up to a comment. False when the
+// line has no include; the name may be empty (nothing after the word).
 template <class Char>
 bool include_name(Tview<Char> lowered, Tview<Char>& name) {
-  const Tview<Char> s = cut_at(cut_at(lowered, "--"), ";");
-  const auto blank = [](Char c) { return std::make_unsigned_t<Char>(c) <= ' '; };
   const auto word = units<Char>("include");
-  for (size_t at = s.find(word); at != Tview<Char>::npos; at = s.find(word, at + 1)) {
-    Tview<Char> rest = s.substr(at + 7);
-    if (rest.empty() || !blank(rest.front())) continue;
-    rest = trim(rest, true, false);
-    size_t end = 0;
-    while (end < rest.size() && !blank(rest[end])) ++end;
-    name = rest.substr(0, end);
-    return true;
+  const Tview<Char> w = word;
+  if (lowered.find(w) == Tview<Char>::npos) return false;
+  const auto blank = [](Char c) { return std::make_unsigned_t<Char>(c) <= ' '; };
+  const auto name_unit = [](Char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+  const auto comment_at = [&](size_t i) {
+    return lowered[i] == ';' || (lowered[i] == '-' && i + 1 < lowered.size() && lowered[i + 1] == '-');
+  };
+  bool in_string = false;
+  for (size_t i = 0; i < lowered.size(); ++i) {
+    const Char c = lowered[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (comment_at(i)) {
+      return false;
+    } else if (c == 'i' && lowered.substr(i, w.size()) == w && (i == 0 || !name_unit(lowered[i - 1])) &&
+               i + w.size() < lowered.size() && blank(lowered[i + w.size()])) {
+      size_t start = i + w.size();
+      while (start < lowered.size() && blank(lowered[start])) ++start;
+      size_t end = start;
+      while (end < lowered.size() && !blank(lowered[end]) && !comment_at(end)) ++end;
+      name = lowered.substr(start, end - start);
+      return true;
+    }
   }
   return false;
 }

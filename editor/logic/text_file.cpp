@@ -180,7 +180,13 @@ TTextFormat write_text_file(const QString& path, const QString& text, TTextForma
 }
 
 TSavePlan plan_text_save(const QString& text, const TTextFormat& format, const TTextSource* source) {
-  TSavePlan plan = plan_save(text, source, format.encoding, line_end_text(format.line_end));
+  return plan_text_save(QByteArrayView(text.toUtf8()), format, source);
+}
+
+TSavePlan plan_text_save(QByteArrayView utf8, const TTextFormat& format, const TTextSource* source,
+                         const std::function<void(double)>& progress) {
+  TSavePlan plan = plan_save(utf8, source, format.encoding, QByteArrayView(line_end_text(format.line_end).toLatin1()),
+                             progress);
   if (format.bom) plan.bytes.prepend(utf8_bom);
   return plan;
 }

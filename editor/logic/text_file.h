@@ -78,6 +78,9 @@ TTextFormat write_text_file(const QString& path, const QString& text, TTextForma
 // A document's save: text over the file it was read from as format and
 // source (null for a new file); see plan_save. The byte-order mark is kept.
 TSavePlan plan_text_save(const QString& text, const TTextFormat& format, const TTextSource* source);
+// The same of the text in UTF-8, with the progress of plan_save.
+TSavePlan plan_text_save(QByteArrayView utf8, const TTextFormat& format, const TTextSource* source,
+                         const std::function<void(double)>& progress = {});
 // Writes the bytes as write_text_file does.
 void write_file_bytes(const QString& path, const QByteArray& bytes);
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,7 +94,13 @@ struct TSavePlan {
 // The bytes of text (line ends "\n"; CR LF and CR are taken as line ends
 // too). source: the file as read (null for a new file); new_lines: the
 // encoding of new lines; line_end: the line end of new lines.
+// Each line is matched with the line of the source it reads as in time linear in the file:
+// unedited lines keep their bytes also after a replace all or among many lines alike.
 TSavePlan plan_save(const QString& text, const TTextSource* source, TTextEncoding new_lines, const QString& line_end);
+// The same of text in UTF-8; progress, when given, gets the share of the work done (0 to 1) now
+// and then.
+TSavePlan plan_save(QByteArrayView text, const TTextSource* source, TTextEncoding new_lines, QByteArrayView line_end,
+                    const std::function<void(double)>& progress = {});
 
 // The question asked before such a save; file_title names the file.
 QString encoding_change_question(const QString& file_title, const QList<int>& lines);

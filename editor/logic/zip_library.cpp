@@ -27,12 +27,22 @@ Tloaded load() {
     return l;
   }
   Tzip_library& f = l.functions;
-  const bool all = resolve(*library, "zip_open", f.open) && resolve(*library, "zip_discard", f.discard) &&
-                   resolve(*library, "zip_source_file", f.source_file) &&
+  const bool all = resolve(*library, "zip_source_buffer_create", f.source_buffer_create) &&
+                   resolve(*library, "zip_open_from_source", f.open_from_source) &&
+                   resolve(*library, "zip_source_keep", f.source_keep) &&
+                   resolve(*library, "zip_source_buffer", f.source_buffer) &&
                    resolve(*library, "zip_source_free", f.source_free) &&
                    resolve(*library, "zip_file_add", f.file_add) &&
                    resolve(*library, "zip_register_progress_callback_with_state", f.register_progress) &&
-                   resolve(*library, "zip_close", f.close) && resolve(*library, "zip_strerror", f.strerror);
+                   resolve(*library, "zip_close", f.close) && resolve(*library, "zip_discard", f.discard) &&
+                   resolve(*library, "zip_strerror", f.strerror) && resolve(*library, "zip_stat_init", f.stat_init) &&
+                   resolve(*library, "zip_source_stat", f.source_stat) &&
+                   resolve(*library, "zip_source_open", f.source_open) &&
+                   resolve(*library, "zip_source_read", f.source_read) &&
+                   resolve(*library, "zip_source_close", f.source_close) &&
+                   resolve(*library, "zip_error_init", f.error_init) &&
+                   resolve(*library, "zip_error_strerror", f.error_strerror) &&
+                   resolve(*library, "zip_error_fini", f.error_fini);
   if (!all) l.why = library->errorString().toStdString();
   return l;
 }

@@ -31,19 +31,30 @@ void success(QWidget* w) {
                    QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void failure(QWidget* w) {
-  pqt::message_box(w, application_title(), QStringLiteral("File Backup Failed"), QMessageBox::Critical, QMessageBox::Ok,
-                   QMessageBox::Ok);
+// What went wrong, each part a heading and its lines: files not found, not copied (each with
+// the reason), left out.
+using Tparts = QStringList;
+
+void add_part(Tparts& parts, const QString& heading, const QStringList& lines) {
+  if (!lines.isEmpty()) parts << heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
+void failure(QWidget* w, const Tparts& parts) {
+  pqt::show_error(w, application_title(), (QStringList{QStringLiteral("File Backup Failed")} + parts).join("\n\n"));
 }
 
 // Success only when every listed include was found and every found file copied.
-void report(QWidget* w, const QStringList& not_found, const QStringList& not_copied) {
-  QStringList parts;
-  if (!not_found.isEmpty()) parts << QStringLiteral("Include files not found:\n") + not_found.join(QLatin1Char('\n'));
-  if (!not_copied.isEmpty()) parts << QStringLiteral("Could not copy:\n") + not_copied.join(QLatin1Char('\n'));
+void report(QWidget* w, const QStringList& not_found, const Tparts& problems) {
+  Tparts parts;
+  add_part(parts, QStringLiteral("Include files not found:"), not_found);
+  parts << problems;
   if (parts.isEmpty()) success(w);
   else pqt::show_error(w, application_title(), parts.join(QStringLiteral("\n\n")));
 }
+
+QString not_copied(const QString& file, const QString& why) { return file + QStringLiteral(": ") + why; }
+
+const QString left_out_heading = QStringLiteral("Left out, outside the folders of the project and its libraries:");
 
 QString ask_folder(QWidget* parent, const QString& start) {
   if (pqt::noninteractive()) {
@@ -139,17 +150,44 @@ QStringList TfrmBackUp::Files() const {
 
 void TfrmBackUp::SetFiles(const QStringList& files) { mFiles->setPlainText(files.join(QLatin1Char('\n'))); }
 
+QStringList TfrmBackUp::FilesInProject(QStringList& left_out) {
+  QStringList files = Files();
+  for (const Toutside_file& o : files_outside_project(files, main_file_, library_paths_of(storage_.file_name()))) {
+    const QString where = o.real == QDir::cleanPath(QFileInfo(o.file).absoluteFilePath())
+                              ? QStringLiteral("\"%1\" is").arg(o.file)
+                              : QStringLiteral("\"%1\" leads to \"%2\",").arg(o.file, o.real);
+    const QString question = where + QStringLiteral(
+                                         " outside the folders of the project and its libraries.\n\nBack it up too?");
+    if (pqt::message_box(this, application_title(), question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) == QMessageBox::Yes)
+      continue;
+    files.removeAll(o.file);
+    left_out << (o.file + QStringLiteral(" -> ") + o.real);
+  }
+  return files;
+}
+
 void TfrmBackUp::BtnBackUpClick() {
   if (cbUseBackupPrefs->isChecked()) {
     try {
       const base::Tini_document ini = storage_.load();
+      QStringList left_out;
+      const QStringList files = FilesInProject(left_out);
       // Success only when every file that exists was copied: "No Backup"
       // or a copy that failed is not a backup.
       bool all = true;
-      for (const QString& f : Files())
-        if (!BackupBeforeSave(f, ini, QDateTime::currentDateTime()) && QFileInfo(f).isFile()) all = false;
-      if (!all) failure(this);
-      else report(this, unresolved_includes(Files()), {});
+      QStringList failed;
+      for (const QString& f : files) {
+        QString why;
+        if (BackupBeforeSave(f, ini, QDateTime::currentDateTime(), &why) || !QFileInfo(f).isFile()) continue;
+        all = false;
+        if (!why.isEmpty()) failed << not_copied(f, why);
+      }
+      Tparts parts;
+      add_part(parts, QStringLiteral("Could not copy:"), failed);
+      add_part(parts, left_out_heading, left_out);
+      if (!all) failure(this, parts);
+      else report(this, unresolved_includes(files), parts);
     } catch (const std::exception& e) {
       pqt::show_error(this, application_title(), QString::fromLocal8Bit(e.what()));
     }
@@ -159,16 +197,18 @@ void TfrmBackUp::BtnBackUpClick() {
   const QString start = storage_.ReadString(prefs, keys::deBackup_Text, {});
   const QString folder = ask_folder(this, start.isEmpty() ? QFileInfo(main_file_).absolutePath() : start);
   if (!folder.isEmpty()) {
+    QStringList left_out;
+    const QStringList files = FilesInProject(left_out);
     QStringList failed;
     QSet<QString> written;
-    for (const QString& f : Files()) {
+    for (const QString& f : files) {
       const QFileInfo info(f);
       if (!info.isFile()) continue;  // a name found nowhere has nothing to copy
       const QString target = QDir(folder).filePath(info.fileName());
       // Two files of one name from different folders: the copy of the first
       // stays, the second is reported as not copied.
       if (written.contains(target)) {
-        failed << f;
+        failed << not_copied(f, QStringLiteral("a file of the same name from another folder is copied there"));
         continue;
       }
       if (QFileInfo::exists(target) &&
@@ -176,10 +216,14 @@ void TfrmBackUp::BtnBackUpClick() {
                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                            QMessageBox::Yes) != QMessageBox::Yes)
         continue;
-      if (copy_file_safely(f, target)) written.insert(target);
-      else failed << f;
+      QString why;
+      if (copy_file_safely(f, target, &why)) written.insert(target);
+      else failed << not_copied(f, why);
     }
-    report(this, unresolved_includes(Files()), failed);
+    Tparts parts;
+    add_part(parts, QStringLiteral("Could not copy:"), failed);
+    add_part(parts, left_out_heading, left_out);
+    report(this, unresolved_includes(files), parts);
   }
   accept();
 }
@@ -197,13 +241,17 @@ void TfrmBackUp::BtnBackUpZipClick() {
       archive = ask_zip_name(this, main.absolutePath() + QLatin1Char('/') + zip_name);
       if (archive.isEmpty()) return;
     }
-    write_backup_zip(archive, Files(), [this](int done, int total) {
+    QStringList left_out;
+    const QStringList files = FilesInProject(left_out);
+    write_backup_zip(archive, files, [this](int done, int total) {
       ProgressBar->setMaximum(total);
       ProgressBar->setValue(done);
     });
-    report(this, unresolved_includes(Files()), {});
-  } catch (const std::exception&) {
-    failure(this);
+    Tparts parts;
+    add_part(parts, left_out_heading, left_out);
+    report(this, unresolved_includes(files), parts);
+  } catch (const std::exception& e) {
+    failure(this, {QString::fromLocal8Bit(e.what())});
   }
   accept();
 }

@@ -32,6 +32,11 @@ public:
   void BtnBackUpZipClick();
 
 private:
+  // The listed files, each one outside the folders of the project and its libraries (through a
+  // link) only when the user agrees to back it up; those left out go to left_out with where
+  // they lead.
+  QStringList FilesInProject(QStringList& left_out);
+
   TFormStorage storage_;
   QString main_file_;
 };

@@ -5,6 +5,7 @@
 #include "editor_form.h"
 #include "editor_tab_sheet.h"
 #include "jal_lexer.h"
+#include "save_progress.h"
 
 #include "logic/backup.h"
 #include "logic/explorer_scan.h"
@@ -26,6 +27,13 @@ namespace {
 template <class I>
 void clear_if_mine(std::shared_ptr<I>& global, const I* mine) {
   if (global.get() == mine) global.reset();
+}
+
+// A copy of the control's text, in UTF-8.
+QByteArray control_bytes(TSynEdit& e) {
+  const long length = e.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const auto* bytes = reinterpret_cast<const char*>(e.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray();
 }
 
 }  // namespace
@@ -278,14 +286,7 @@ std::shared_ptr<TExplorerSource> TEditor::GetExplorerSource() {
   if (!fExplorerSource) {
     // The explorer keeps the groups of the text as it was at its refresh, so the source holds a
     // copy until it has scanned it.
-    QByteArray text;
-    if (fForm) {
-      TSynEdit* e = fForm->SynEditor;
-      const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-      const auto* bytes = reinterpret_cast<const char*>(e->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-      if (bytes) text = QByteArray(bytes, qsizetype(length));
-    }
-    fExplorerSource = std::make_shared<TExplorerSource>(std::move(text));
+    fExplorerSource = std::make_shared<TExplorerSource>(fForm ? control_bytes(*fForm->SynEditor) : QByteArray());
   }
   return fExplorerSource;
 }
@@ -300,13 +301,16 @@ bool TEditor::SaveFile() {
   if (bool result = false; !DiskAllowsWrite(result)) return result;
   try {
     if (fFileName.isEmpty()) throw Ttext_file_error("No file name to save to");
-    const TSavePlan plan = plan_text_save(DocumentText(), fFormat, fSource.get());
+    TSaveProgress progress(fForm, GetFileTitle());
+    const TSavePlan plan = plan_text_save(control_bytes(*fForm->SynEditor), fFormat, fSource.get(),
+                                          progress.planning());
     // Lines of Latin-1 text that only UTF-8 can hold now: never re-encoded behind the user's back.
     if (!plan.to_utf8.isEmpty() &&
         pqt::message_box(fForm, application_title(), encoding_change_question(GetFileTitle(), plan.to_utf8),
                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::Cancel,
                          QMessageBox::Cancel) != QMessageBox::Yes)
       return false;
+    progress.step(TSaveProgress::writing);
     BackupBeforeSave(fFileName, TFormStorage(settings_file_path()).load(), QDateTime::currentDateTime());
     write_file_bytes(fFileName, plan.bytes);
     fSource = plan.source;

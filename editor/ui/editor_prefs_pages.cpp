@@ -2,6 +2,7 @@
 // each page is laid out and which change of a control the dialog follows.
 #include "editor_prefs_dialog.h"
 
+#include "qt/combo_completion.h"
 #include "qt/qt_colour.h"
 
 #include <QButtonGroup>
@@ -150,6 +151,7 @@ void TfrmEditorPrefs::BuildGeneralPage() {
   cmboFont = new QFontComboBox(edge);
   cmboFont->setObjectName(QStringLiteral("cmboFont"));
   cmboFont->setEditable(true);
+  pqt::offer_completion(*cmboFont);
   connect(cmboFont, &QFontComboBox::currentTextChanged, this, &TfrmEditorPrefs::GeneralChanged);
   e->addRow(QStringLiteral("Font Size"), seFontSize);
   e->addRow(QStringLiteral("Font Name"), cmboFont);

@@ -3,6 +3,7 @@
 #include "named_widgets.h"
 
 #include "logic/search_dialog_rules.h"
+#include "qt/combo_completion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +49,7 @@ QComboBox* history_combo(QWidget* parent, const char* name) {
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
   c->setInsertPolicy(QComboBox::NoInsert);
+  pqt::offer_completion(*c);
   return c;
 }
 

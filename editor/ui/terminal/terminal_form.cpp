@@ -6,6 +6,7 @@
 #include "named_widgets.h"
 
 #include "base/ini.h"
+#include "qt/combo_completion.h"
 #include "qt/qt_colour.h"
 #include "logic/form_storage.h"
 #include "logic/program_folder.h"
@@ -498,11 +499,13 @@ void TfrmTerminal::SerialSettingsClick() {
   auto* port = new QComboBox(&dialog);
   port->setObjectName(QStringLiteral("cbPort"));
   port->setEditable(true);
+  pqt::offer_completion(*port);
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) port->addItem(info.systemLocation());
   port->setCurrentText(Settings.Port);
   auto* baud = new QComboBox(&dialog);
   baud->setObjectName(QStringLiteral("cbBaud"));
   baud->setEditable(true);
+  pqt::offer_completion(*baud);
   for (int b : standard_bauds) baud->addItem(QString::number(b));
   baud->setCurrentText(QString::number(Settings.BaudRate));
   auto* data = new QComboBox(&dialog);

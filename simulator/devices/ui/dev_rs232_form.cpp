@@ -5,6 +5,8 @@
 #include "serial_port_qt.h"
 #include "shapemore.h"
 
+#include "qt/combo_completion.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -189,6 +191,7 @@ TForm_dev_RS232::TForm_dev_RS232(Tdevice_RS232& device, QMdiArea& area) : TForm_
   combo_baudrate = new QComboBox(TabSheet3);
   combo_baudrate->setObjectName("combo_baudrate");
   combo_baudrate->setEditable(true);
+  pqt::offer_completion(*combo_baudrate);
   for (const char* item : Tdevice_RS232::port_baud_items) combo_baudrate->addItem(item);
   connect(combo_baudrate, &QComboBox::activated, this, [this] { guarded([&] { combo_baudrateClick(); }); });
   connect(combo_baudrate->lineEdit(), &QLineEdit::returnPressed, this,

@@ -76,6 +76,49 @@ TEST(explorer_scan, includes_cut_at_comments_and_blanks) {
   EXPECT_EQ(list, QStringList({"a_lib", "b", "c", "d", "i"}));
 }
 
+// The word in a string or a comment is no include, as the compiler reads the line; a string ends
+// at its closing quote (not at an escaped one) or at the line's end.
+TEST(explorer_scan, includes_outside_strings_and_comments) {
+  const struct {
+    const char* line;
+    const char* name;  // nullptr: no include
+  } cases[] = {
+      {"  _error \"If no mac, you should not include this file\"", nullptr},
+      {"const byte s[] = \"a;b\" include inc", "inc"},
+      {"const byte s[] = \"a--b\"\tinclude\tinc--c", "inc"},
+      {"const byte s[] = \"x\\\" include k\"", nullptr},
+      {"const byte s[] = \"x\\\\\" include k", "k"},
+      {"const byte s[] = \"unclosed include k", nullptr},
+      {"x = 1 -- \"include k\"", nullptr},
+      {"x = 1 ; \" include k", nullptr},
+      {"\"\" include k;", "k"},
+      {"x = ';' include k", nullptr},
+      {"myinclude k", nullptr},
+      {"x_include k", nullptr},
+      {"x1 = 3 include k", "k"},
+      {"(include k)", "k)"},
+      {"include", nullptr},
+      {"include ", ""},
+  };
+  for (const auto& c : cases) {
+    const QString lowered = QString::fromLatin1(c.line);
+    line_view::Tview<char16_t> name;
+    const bool found = line_view::include_name(line_view::of(lowered), name);
+    EXPECT_EQ(found, c.name != nullptr) << c.line;
+    if (found && c.name) {
+      EXPECT_EQ(line_view::text(name), QString::fromLatin1(c.name)) << c.line;
+    }
+    const QByteArray bytes(c.line);
+    line_view::Tview<char> byte_name;
+    EXPECT_EQ(line_view::include_name(line_view::Tview<char>(bytes.constData(), size_t(bytes.size())), byte_name),
+              found)
+        << c.line;
+  }
+  QStringList list;
+  GetIncludes(fixture_lines("jal/quoted_include/main.jal"), list);
+  EXPECT_EQ(list, QStringList({"16f628a", "blink_time", "delay"}));
+}
+
 QByteArray fixture_bytes(const char* name) {
   QFile f(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -201,6 +244,8 @@ TEST(explorer_scan, random_texts_match_the_line_scans) {
                           "= ",
                           "-- ",
                           "; ",
+                          "\"",
+                          "\\",
                           "(",
                           ")",
                           "\xc3\xbc",

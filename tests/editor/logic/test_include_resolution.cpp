@@ -171,12 +171,13 @@ QStringList files_the_compiler_opens(const QString& folder, const QString& main_
 
 // The backup's files against the files the compiler really opens, for programs of our own that
 // use the library: its device files include "include  constants_jallib" with two blanks, the
-// programs use a tab, capitals, two blanks, a file of their own folder and a name with a folder.
+// programs use a tab, capitals, two blanks, a file of their own folder and a name with a folder;
+// one names includes in strings and comments and has a string with ";" before an include.
 TEST(IncludeResolution, ClosureIsWhatTheCompilerOpens) {
   const QString libraries = test_support::jal_library_setting();
   if (libraries.isEmpty()) GTEST_SKIP() << test_support::jal_skip_reason().toStdString();
   if (test_support::strace_program().isEmpty()) GTEST_SKIP() << "strace is not installed";
-  for (const char* program : {"serial_hello", "two_delays"}) {
+  for (const char* program : {"serial_hello", "two_delays", "quoted_include"}) {
     SCOPED_TRACE(program);
     Ttemp_folder t;
     ASSERT_TRUE(test_support::copy_folder(QStringLiteral(FIXTURES_DIR "/jal/") + program, t.path("p")));

@@ -116,6 +116,11 @@ TEST(text_source, a_save_keeps_the_bytes_of_every_line_not_edited) {
        {}},
       {"mixed line ends, one line edited", "a\r\nb\nc\rd", [](QStringList& l) { l[1] = "bb"; }, "a\r\nbb\nc\rd", {}},
       {"a line added after a last line without a line end", "a\nb", [](QStringList& l) { l << "c"; }, "a\nb\nc", {}},
+      {"a line emptied after one with a CR, as two line ends: CR LF would be one",
+       "a\rb\nc",
+       [](QStringList& l) { l[1].clear(); },
+       "a\r\rc",
+       {}},
       {"NUL bytes",
        QByteArray("a\0b\n\xe9\n", 6),
        [](QStringList& l) { l[1] += "x"; },
@@ -201,5 +206,158 @@ TEST(text_source, random_files_keep_their_bytes) {
       }
     }
     EXPECT_EQ(decode_text(plan.bytes).text, joined(lines));
+  }
+}
+
+// Where lines alike could be taken for one another: each keeps its own line end and encoding.
+TEST(text_source, lines_alike_keep_their_own_bytes) {
+  const QByteArray moved_block = "procedure a is\r\n  x = 1\r\nend if\r\nend procedure\r\n";
+  const QByteArray staying_block = "procedure b is\n  y = 2\nend if\nend procedure\n";
+  // The same text as UTF-8 and as Latin-1, and lines of one text with three line ends.
+  const QByteArray alike = "-- \xc3\xa9t\xc3\xa9\n-- \xe9t\xe9\r\nend if\r\nend if\nend if\r";
+  const struct {
+    const char* what;
+    QByteArray file;
+    std::function<void(QStringList&)> edit;
+    QByteArray expected;
+  } cases[] = {
+      {"repeated lines between the first and the last line edited", "first\n" + alike + "\nlast\n",
+       [](QStringList& l) {
+         l.first() = "FIRST";
+         l[l.size() - 2] = "LAST";
+       },
+       "FIRST\n" + alike + "\nLAST\n"},
+      {"a line inserted among identical ones", "first\n" + alike + "\nlast",
+       [](QStringList& l) {
+         l.first() = "FIRST";
+         l.insert(5, "new");
+         l.last() = "LAST";
+       },
+       "FIRST\n-- \xc3\xa9t\xc3\xa9\n-- \xe9t\xe9\r\nend if\r\nend if\nnew\nend if\r\nLAST"},
+      {"one of two lines alike deleted, the other kept",
+       "first\n-- \xc3\xa9t\xc3\xa9\nend if\r\n-- \xe9t\xe9\r\nend if\nlast",
+       [](QStringList& l) {
+         l.first() = "FIRST";
+         l.removeAt(1);
+         l.last() = "LAST";
+       },
+       "FIRST\nend if\r\n-- \xe9t\xe9\r\nend if\nLAST"},
+      {"a block moved below another with the same closing lines", moved_block + staying_block + "last",
+       [](QStringList& l) {
+         for (int i = 0; i < 4; ++i) l.move(0, 7);
+       },
+       staying_block + moved_block + "last"},
+      {"the block moved back above, its neighbours edited", "first\n" + staying_block + moved_block + "last",
+       [](QStringList& l) {
+         for (int i = 0; i < 4; ++i) l.move(5 + i, 1 + i);
+         l.first() = "FIRST";
+         l.last() = "LAST";
+       },
+       "FIRST\n" + moved_block + staying_block + "LAST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTextFile f = decode_text(c.file);
+    QStringList lines = lines_of(f.text);
+    c.edit(lines);
+    EXPECT_EQ(plan_text_save(joined(lines), f.format, f.source.get()).bytes, c.expected);
+  }
+}
+
+// Replace all, as on a big file: every line that holds the word is edited in place, among
+// thousands of lines of a few texts with their own line ends and encodings.
+TEST(text_source, a_replace_all_keeps_every_other_line) {
+  const QByteArray texts[] = {"var byte x",   "   x = x + 1",         "end if",       "",
+                              "-- \xe9t\xe9", "-- \xc3\xa9t\xc3\xa9", "if x > 1 then"};
+  const QByteArray ends[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(7);
+  QByteArray file;
+  for (int i = 0; i < 20000; ++i) file += texts[random() % std::size(texts)] + ends[random() % std::size(ends)];
+  const TTextFile f = decode_text(file);
+  QString text = f.text;
+  text.replace("byte", "word");
+  QByteArray expected = file;
+  expected.replace("byte", "word");
+  EXPECT_EQ(plan_text_save(text, f.format, f.source.get()).bytes, expected);
+}
+
+namespace {
+
+// A file of lines of a few texts, each with a line end of its own, some in Latin-1.
+struct Ttracked_file {
+  QByteArray bytes;
+  QStringList lines;        // as the editor shows them
+  std::vector<int> origin;  // per line: the line of the file it is unchanged from, or -1
+};
+
+Ttracked_file tracked_file(std::mt19937& random, int n) {
+  static const char* const texts[] = {
+      "end if", "", "   x = x + 1", "-- \xe9t\xe9", "-- \xc3\xa9t\xc3\xa9", "else", "end procedure"};
+  static const char* const ends[] = {"\n", "\r\n", "\r"};
+  Ttracked_file f;
+  for (int i = 0; i < n; ++i) {
+    // One line in eight unique, as a program's declarations are.
+    const QByteArray t = random() % 8 == 0 ? "unique " + QByteArray::number(i) : QByteArray(texts[random() % 7]);
+    QByteArray end = ends[random() % 3];
+    // A CR before an empty line's LF would be one line end.
+    if (f.bytes.endsWith('\r') && t.isEmpty() && end == "\n") end = "\r\n";
+    f.bytes += t;
+    if (i + 1 < n) f.bytes += end;
+    f.origin.push_back(i);
+  }
+  f.lines = lines_of(decode_text(f.bytes).text);
+  return f;
+}
+
+}  // namespace
+
+// Random edits that leave no doubt which line is which, among lines of a few texts: lines edited
+// in place and new lines (with texts not in the file), lines deleted between lines of other texts,
+// a few lines apart. (Of two lines alike next to each other, which one was edited or went cannot
+// be told from the text.) Every line not edited keeps its bytes and its line end.
+TEST(text_source, random_edits_among_lines_alike_keep_every_other_line) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    Ttracked_file t = tracked_file(random, 50 + int(random() % 400));
+    const TTextFile f = decode_text(t.bytes);
+    // From the last line up, so that each place is still the line it was in the file.
+    int fresh = 0;
+    for (int at = int(t.lines.size()) - 2 - int(random() % 4); at > 1; at -= 4 + int(random() % 12)) {
+      const QString& line = t.lines[at];
+      const bool apart = t.lines[at - 1] != line && t.lines[at + 1] != line;
+      switch (random() % 3) {
+        case 0:
+          if (apart) {
+            t.lines[at] = QStringLiteral("edit %1").arg(++fresh);
+            t.origin[size_t(at)] = -1;
+          }
+          break;
+        case 1:
+          t.lines.insert(at, QStringLiteral("new %1").arg(++fresh));
+          t.origin.insert(t.origin.begin() + at, -1);
+          break;
+        default:
+          if (apart && t.lines[at - 1] != t.lines[at + 1]) {
+            t.lines.removeAt(at);
+            t.origin.erase(t.origin.begin() + at);
+          }
+      }
+    }
+    const TSavePlan plan = plan_text_save(joined(t.lines), f.format, f.source.get());
+    ASSERT_EQ(decode_text(plan.bytes).text, joined(t.lines));
+    const TTextSource& before = *f.source;
+    const TTextSource& after = *plan.source;
+    for (size_t c = 0; c < t.origin.size(); ++c) {
+      const int o = t.origin[c];
+      if (o < 0) continue;
+      EXPECT_EQ(after.line_bytes(c), before.line_bytes(size_t(o))) << c << " from " << o;
+      if (size_t(o) + 1 < before.lines().size() && c + 1 < t.origin.size()) {
+        // An empty line after one that ends in CR now cannot end in LF alone.
+        const bool after_cr = after.line_bytes(c).isEmpty() && c > 0 && after.line_end(c - 1) == "\r" &&
+                              before.line_end(size_t(o)) == "\n";
+        EXPECT_EQ(after.line_end(c), after_cr ? QByteArray("\r") : before.line_end(size_t(o))) << c << " from " << o;
+      }
+    }
   }
 }

@@ -98,6 +98,16 @@ QByteArray big_source(int blocks) {
 
 }  // namespace
 
+// An include named in a string or a comment is no entry: the program's "_error" text and the
+// includes that the compiler does not take are not listed.
+TEST_F(Teditor_test, ExplorerListsOnlyTheIncludesTheCompilerTakes) {
+  start({write("main.jal", fixture("jal/quoted_include/main.jal"))});
+  QTreeView* tree = window->frmCodeExplorer->tvCodeExplorer;
+  const QModelIndex includes = tree->model()->index(erIncludes, 0);
+  tree->expand(includes);
+  EXPECT_EQ(children(tree, includes), (QStringList{"16f628a", "blink_time", "delay"}));
+}
+
 // With every group open, the tree's rows are the groups of the line scans, for the fixtures and a
 // big file; opened one by one or all at once.
 TEST_F(Teditor_test, ExplorerTreeHoldsTheGroupsOfTheLineScans) {

@@ -11,7 +11,9 @@
 #include "../../support/test_dir.h"
 #include "support/modal_answer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,6 +65,71 @@ TEST_F(Tdialog_keys_test, TabInTheReplaceDialogGoesFromSearchForToReplaceWith) {
   EXPECT_EQ(d->Form()->SynEditor->text(), "var byte dog = 1\ndog = dog + 1\n");
   ASSERT_TRUE(d->SaveFile());
   EXPECT_EQ(read(file), "var byte dog = 1\ndog = dog + 1\n");
+}
+
+// What was searched for before is offered below the box, never filled in: after a search for
+// "led.*", "led" and Tab in the Replace dialog search for "led". The offer keeps letter case.
+TEST_F(Tdialog_keys_test, TheSearchBoxesOfferTheirHistoryAndKeepWhatWasTyped) {
+  const QString file = write("doc.jal", "var bit led is pin_a0\nled = on\n");
+  start({file});
+  auto d = document(0);
+  TSynEdit* editor = d->Form()->SynEditor;
+  test_support::Tinteractive_scope interactive;
+  const auto type_into = [](QDialog* dialog, QComboBox* box, const QString& text) {
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(dialog->focusWidget(), text);
+  };
+  const auto offered = [](QComboBox* box) {
+    QStringList items;
+    QAbstractItemView* popup = box->completer()->popup();
+    if (!popup || !popup->isVisible()) return items;
+    for (int row = 0; row < popup->model()->rowCount(); ++row) items << popup->model()->index(row, 0).data().toString();
+    return items;
+  };
+  auto search = test_support::answer_modal("TextSearchDialog", [&](QWidget* w) {
+    auto* s = static_cast<TTextSearchDialog*>(w);
+    type_into(s, s->cbSearchText, "led.*");
+    QTest::keyClick(s->focusWidget(), Qt::Key_Return);
+  });
+  editor->setCursorPosition(0, 0);
+  QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(search->answered);
+
+  QString typed, after_tab, tab_to;
+  QStringList offered_lower, offered_upper;
+  auto replace = test_support::answer_modal("TextReplaceDialog", [&](QWidget* w) {
+    auto* r = static_cast<TTextReplaceDialog*>(w);
+    type_into(r, r->cbSearchText, "LED");
+    offered_upper = offered(r->cbSearchText);
+    type_into(r, r->cbSearchText, "led");
+    offered_lower = offered(r->cbSearchText);
+    typed = r->cbSearchText->currentText();
+    QTest::keyClick(r->focusWidget(), Qt::Key_Tab);
+    after_tab = r->cbSearchText->currentText();
+    tab_to = r->focusWidget() ? r->focusWidget()->objectName() : QString();
+    type_into(r, r->cbReplaceText, "LED");
+    QTest::keyClick(r->focusWidget(), Qt::Key_Return);
+  });
+  auto confirm = test_support::answer_modal("ConfirmReplaceDialog", [](QWidget* w) {
+    static_cast<TConfirmReplaceDialog*>(w)->btnReplaceAll->click();
+  });
+  // Back in the editor, as the user is once the search dialog closed.
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+  editor->setFocus();
+  editor->setCursorPosition(0, 0);
+  QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(replace->answered);
+  EXPECT_EQ(offered_upper, QStringList());
+  EXPECT_EQ(offered_lower, QStringList{"led.*"});
+  EXPECT_EQ(typed, "led");
+  EXPECT_EQ(after_tab, "led");
+  EXPECT_EQ(tab_to, "cbReplaceText");
+  ASSERT_TRUE(confirm->answered);
+  EXPECT_EQ(editor->text(), "var bit LED is pin_a0\nLED = on\n");
+  ASSERT_TRUE(d->SaveFile());
+  EXPECT_EQ(read(file), "var bit LED is pin_a0\nLED = on\n");
 }
 
 // Print in the preview prints: without a printer set up through the print dialog, as the

@@ -4,12 +4,15 @@
 #include "editor_fixture.h"
 
 #include "editor_form.h"
+#include "save_progress.h"
 #include "support/modal_answer.h"
 
 #include "logic/text_file.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace {
 
@@ -89,6 +92,41 @@ TEST_F(Tfile_bytes_test, ALatin1FileStaysLatin1) {
   save();
   EXPECT_FALSE(question->answered);
   EXPECT_EQ(read(file), "-- caf\xe9\nvar byte x -- d\xe9j\xe0\n");
+}
+
+// A save that takes long shows its progress (here from its start), and writes every line but
+// the two typed in with its own bytes: lines alike with their own line ends, a Latin-1 line among
+// UTF-8 ones.
+TEST_F(Tfile_bytes_test, ALongSaveShowsItsProgressAndKeepsTheOtherLines) {
+  QByteArray bytes;
+  for (int i = 0; i < 20000; ++i)
+    bytes += i % 7 == 3 ? QByteArray("-- \xe9t\xe9\r\n") : i % 3 ? QByteArray("end if\n") : QByteArray("end if\r");
+  bytes += "-- \xc3\xa9t\xc3\xa9\n";
+  const QString file = write("long_save.jal", bytes);
+  start({file});
+  type_at_end_of(0, "x");
+  type_at_end_of(int(editor().lines()) - 2, "x");
+  const int show_after = TSaveProgress::show_after_ms;
+  TSaveProgress::show_after_ms = 0;
+  QStringList seen;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "SaveProgress" && w->isVisible()) seen << static_cast<QProgressDialog*>(w)->labelText();
+  });
+  look.start(0);
+  save();
+  look.stop();
+  TSaveProgress::show_after_ms = show_after;
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.first(), "Saving \"long_save.jal\" ...");
+  EXPECT_FALSE(document(0)->GetModified());
+  QByteArray expected = bytes;
+  expected.insert(expected.indexOf('\r'), 'x');
+  expected.insert(expected.size() - 1, 'x');
+  EXPECT_EQ(read(file), expected);
+  // Once saved, the window is gone.
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->objectName() == "SaveProgress" && w->isVisible());
 }
 
 // A line of 1 MB opens, takes a change and saves; deadlines are generous, speed is measured by
