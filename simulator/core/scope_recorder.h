@@ -126,12 +126,14 @@ private:
   enum class Tread : uint8_t { level, wired_level, int32, byte, word, peek_byte, peek, mcu_value, zero };
   using Tchange = Tsample_change;
   // The newest changes of a source, oldest first: written straight on while
-  // the log grows; once it holds `capacity` changes, each change replaces
-  // the oldest, which is more than a ring's worth of samples old.
+  // the log grows; once it holds `capacity` - 1 changes, each change
+  // replaces the oldest, which is more than a ring's worth of samples old.
+  // The entry after the newest is never one of them: a writer may put an
+  // entry there that it counts only where the value changed.
   class Tchange_log {
   public:
     static constexpr size_t capacity = 32768;
-    static_assert(capacity > size_t(scope_history));
+    static_assert(capacity - 1 > size_t(scope_history));
     [[gnu::always_inline]] void push(uint32_t sample, int32_t value) {
       if (end_ == grow_at_) [[unlikely]]
         return grow_and_push(sample, value);
@@ -149,7 +151,7 @@ private:
       return all_.get() + at;
     }
     void written(size_t n) { end_ += n; }
-    size_t size() const { return std::min(end_, capacity); }
+    size_t size() const { return std::min(end_, capacity - 1); }
     const Tchange& operator[](size_t i) const { return all_[(end_ - size() + i) & (capacity - 1)]; }
     // Keeps only the newest change.
     void keep_newest() {
