@@ -73,10 +73,7 @@ void Tscope_recorder::set_plain_tail(const std::vector<Tplain_record::Tword>& ta
   r.end_word = r.first_word + r.words.size();
   for (size_t k = 0; k < r.words.size(); ++k) {
     r.words[k].first = r.words[k].next = r.notes.data() + k * Tplain_record::capacity;
-    r.words[k].round = 0;
   }
-  r.noted.resize(r.words.size());
-  r.next_noted = r.noted.data();
 }
 
 bool Tscope_recorder::plain_pins_follow_latches() {
@@ -144,13 +141,15 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
   }
   // Each part of a noted word through the word's notes, in a loop of its
   // own, straight into its source's log: an entry where its value changes.
-  // A part whose bits no later note changed needs only the first, which
-  // may equal the newest sample.
+  // A part whose bits no later note changed (no note differs from the first
+  // there) needs only the first, which may equal the newest sample.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
+    uint64_t changed = 0;
+    for (const Tplain_record::Tnote* n = w.first + 1; n < w.next; ++n) changed |= n->value ^ w.first->value;
     for (const Tplain_part& p : parts) {
       Tsource& src = *p.source;
       int32_t value = src.value;
-      const bool later = w.changed & p.bits;
+      const bool later = changed & p.bits;
       if (!later && (p.level ? part_value<true>(p, *w.first) : part_value<false>(p, *w.first)) == value) continue;
       const Tplain_record::Tnote* const end = later ? w.next : w.first + 1;
       for (const Tplain_record::Tnote* n = w.first; n != end;) {
@@ -177,8 +176,8 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
   };
   const size_t memory = plain_parts_.size();
   const auto& tail = plain_latched_ ? plain_latch_parts_ : plain_pin_parts_;
-  for (const uint32_t* k = r.noted.data(); k != r.next_noted; ++k)
-    take(*k < memory ? plain_parts_[*k] : tail[*k - memory], r.first_word[*k]);
+  for (size_t k = 0; k < r.words.size(); ++k)
+    if (r.words[k].next != r.words[k].first) take(k < memory ? plain_parts_[k] : tail[k - memory], r.words[k]);
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
   Tgate& g = gates_[0];

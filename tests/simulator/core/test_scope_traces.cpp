@@ -375,7 +375,9 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
     Tcounting_scope lone(circuit());
     const std::string got = scenario(lone);
     EXPECT_LT(lone.calls, tick_count / 2) << c.name;
-    if (c.pc_changes) EXPECT_NE(got.find(c.pc_changes), std::string::npos) << got;
+    if (c.pc_changes) {
+      EXPECT_NE(got.find(c.pc_changes), std::string::npos) << got;
+    }
     Tevery_tick_scope every(circuit());
     EXPECT_EQ(got, scenario(every)) << c.name;
     // The logs' base moving on twice during the run changes nothing.
