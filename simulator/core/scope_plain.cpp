@@ -144,8 +144,13 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
   // A part whose bits no later note changed (no note differs from the first
   // there) needs only the first, which may equal the newest sample.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
-    uint64_t changed = 0;
-    for (const Tplain_record::Tnote* n = w.first + 1; n < w.next; ++n) changed |= n->value ^ w.first->value;
+    // A word notes only what changes within its parts' bits: the lone part
+    // of a word changed later where a second note exists.
+    uint64_t changed = w.next - w.first > 1 ? ~uint64_t(0) : 0;
+    if (parts.size() > 1) {
+      changed = 0;
+      for (const Tplain_record::Tnote* n = w.first + 1; n < w.next; ++n) changed |= n->value ^ w.first->value;
+    }
     for (const Tplain_part& p : parts) {
       Tsource& src = *p.source;
       int32_t value = src.value;
