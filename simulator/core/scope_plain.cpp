@@ -1,5 +1,8 @@
 #include "scope_recorder.h"
 
+#include <array>
+#include <bit>
+
 namespace {
 
 // The word of `words` that holds the byte at `at` (added where none does),
@@ -131,6 +134,43 @@ void Tscope_recorder::open_plain_pc(Tplain_record& r) {
   r.limit = uint32_t(room);
 }
 
+bool Tscope_recorder::take_bits(const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w, uint32_t base) {
+  const size_t count = size_t(w.next - w.first), k = parts.size();
+  if (k > 64) return false;
+  std::array<Tchange*, 64> start, out;
+  std::array<uint8_t, 64> part_of;
+  uint64_t bits = 0, now = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const Tplain_part& p = parts[i];
+    const int32_t v = p.source->value;
+    if (p.level || p.mask != 1 || (bits & p.bits) || (v != 0 && v != 1)) return false;
+    bits |= p.bits;
+    now |= uint64_t(v) << p.shift;
+    part_of[p.shift] = uint8_t(i);
+  }
+  for (size_t i = 0; i < k; ++i) {
+    size_t room = 0;
+    start[i] = out[i] = parts[i].source->log.open_for(count, room);
+    if (room < count) return false;
+  }
+  for (const Tplain_record::Tnote* n = w.first; n != w.next; ++n) {
+    uint64_t diff = (n->value ^ now) & bits;
+    now ^= diff;
+    const uint32_t sample = base + n->tick;
+    for (; diff; diff &= diff - 1) {
+      const int b = std::countr_zero(diff);
+      *out[part_of[size_t(b)]]++ = {sample, int32_t((now >> b) & 1)};
+    }
+  }
+  for (size_t i = 0; i < k; ++i) {
+    Tsource& src = *parts[i].source;
+    src.log.written(size_t(out[i] - start[i]));
+    src.changes += uint64_t(out[i] - start[i]);
+    src.value = int32_t((now >> parts[i].shift) & 1);
+  }
+  return true;
+}
+
 void Tscope_recorder::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k, counted from the log base.
   const auto first = uint32_t(samples_ + 1 - log_base_);
@@ -144,6 +184,7 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
   // A part whose bits no later note changed (no note differs from the first
   // there) needs only the first, which may equal the newest sample.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
+    if (parts.size() > 1 && take_bits(parts, w, first)) return;
     // A word notes only what changes within its parts' bits: the lone part
     // of a word changed later where a second note exists.
     uint64_t changed = w.next - w.first > 1 ? ~uint64_t(0) : 0;

@@ -288,6 +288,10 @@ private:
     const auto raw = int32_t(uint32_t(n.value >> p.shift) & p.mask);
     return level ? digital_level_of(raw) : raw;
   }
+  // A word whose parts are single bits, each its own (a latch word): one
+  // pass through its notes, an entry for each bit that changed. False, and
+  // nothing taken, where its parts are other or a log lacks the room.
+  bool take_bits(const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w, uint32_t base);
   void build_plain_record();
   // The record's program counter changes go straight into its log.
   void open_plain_pc(Tplain_record& record);

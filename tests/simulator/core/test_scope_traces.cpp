@@ -332,7 +332,8 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
 // on through the end of program memory), or in most (loops whose goto
 // leaves it standing in its second cycle), fills its log's ring past its
 // end, and the chip writes its changes straight into that log; then it may
-// stand still for good (goto $) with the ring's window on it.
+// stand still for good (goto $) with the ring's window on it. Pins that
+// a loop toggles wrap their logs too.
 TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
   struct Tcase {
     const char* name;
@@ -355,6 +356,9 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
         op::go_to(6)},
        100003,
        nullptr},
+      // TRISB := 0; loop: incf PORTB,f; goto loop: RB0 and RB1 change in
+      // one word of latches, more often than their logs hold.
+      {"PORTB counting", {0x1683, 0x0186, 0x1283, op::incf(6, 1), op::go_to(3)}, 150001, nullptr},
   };
   for (const Tcase& c : cases) {
     auto scenario = [&](Tscope& s) {
@@ -367,6 +371,8 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
       s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
       s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
       s.add_signal(1, 0x30, signal_kind_register, 0, 8, "");  // one change, long before the end
+      s.add_signal(1, 8, signal_kind_pin, 0, 1, "");          // RB0
+      s.add_signal(1, 9, signal_kind_pin, 0, 1, "");          // RB1
       std::ostringstream out;
       run(s, c.ticks);
       summary(out, s, c.name);
