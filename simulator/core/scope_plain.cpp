@@ -37,12 +37,13 @@ void Tscope_recorder::build_plain_record() {
   std::vector<Tplain_record::Tword> words[2];
   std::vector<std::vector<Tplain_part>> parts[2];
   size_t run = 0;
-  for (const Twatch& x : gates_[0].watches.runs) {
+  for (Twatch& x : gates_[0].watches.runs) {
     if (!x.source) {
       ++run;
       continue;
     }
     Tsource& src = *x.source;
+    src.plain_last = &x.last;
     if (run == 1 && x.at == &gates_[0].device->program_counter()) {
       plain_pc_ = &src;
       continue;
@@ -166,7 +167,7 @@ bool Tscope_recorder::take_bits(const std::vector<Tplain_part>& parts, const Tpl
     Tsource& src = *parts[i].source;
     src.log.written(size_t(out[i] - start[i]));
     src.changes += uint64_t(out[i] - start[i]);
-    src.value = int32_t((now >> parts[i].shift) & 1);
+    src.value = *src.plain_last = int32_t((now >> parts[i].shift) & 1);
   }
   return true;
 }
@@ -177,14 +178,18 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
   if (Tsource* pc = plain_pc_; pc && r.pc_count) {
     pc->log.written(r.pc_count);
     pc->changes += r.pc_count;
-    pc->value = r.pc_last;
+    pc->value = *pc->plain_last = r.pc_last;
   }
   // Each part of a noted word through the word's notes, in a loop of its
   // own, straight into its source's log: an entry where its value changes.
   // A part whose bits no later note changed (no note differs from the first
   // there) needs only the first, which may equal the newest sample.
+  // Each watch whose source a part took holds the source's value as of
+  // the record's last tick: a pin's `last` may be its level rather than its
+  // state, which the next scan only takes again. Watches of words without
+  // notes hold what they held.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
-    if (parts.size() > 1 && take_bits(parts, w, first)) return;
+    if (parts.size() > 1 && parts[0].mask == 1 && take_bits(parts, w, first)) return;
     // A word notes only what changes within its parts' bits: the lone part
     // of a word changed later where a second note exists.
     uint64_t changed = w.next - w.first > 1 ? ~uint64_t(0) : 0;
@@ -217,7 +222,7 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
         src.log.written(size_t(out - start));
         src.changes += uint64_t(out - start);
       }
-      src.value = value;
+      src.value = *src.plain_last = value;
     }
   };
   const size_t memory = plain_parts_.size();
@@ -226,12 +231,7 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
     if (r.words[k].next != r.words[k].first) take(k < memory ? plain_parts_[k] : tail[k - memory], r.words[k]);
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
-  Tgate& g = gates_[0];
-  g.seen = loop_seen_ = r.stamp + r.ticks;
-  // The watches as of the record's last tick: a pin's `last` may be its
-  // level rather than its state, which the next scan only takes again.
-  for (Twatch& x : g.watches.runs)
-    if (x.source) x.last = x.source->value;
+  gates_[0].seen = loop_seen_ = r.stamp + r.ticks;
   // A record that goes on writes after these changes.
   open_plain_pc(r);
 }

@@ -182,7 +182,10 @@ private:
     bool pin_state = false;              // reads a pin's state, which only drives move
     const Tdevice* pin_owner = nullptr;  // ... of this pin of its device
     int32_t pin_number = -1;
-    int32_t value = 0;     // newest sample
+    int32_t value = 0;  // newest sample
+    // The `last` of its watch behind the only gate, where the chip's
+    // record may take it.
+    int32_t* plain_last = nullptr;
     uint64_t changes = 0;  // samples that differ from the one before
     Tchange_log log;
     bool same_as(const Tsource& o) const {
