@@ -77,7 +77,7 @@ def ten_device_circuit(hex_name, count):
     lines = ["[DEVICES]", "a=10", "d1=2", "s1=0",
              "p1=100,100,180,240,%s,4000000,,,,,,,,,64," % hex_name]
     for n, kind in enumerate(TEN_KINDS, 2):
-        lines += ["d%d=%d" % (n, kind), "s%d=0" % n, "p%d=%d,%d" % (n, 100 + 20 * n, 320)]
+        lines += ["d%d=%d" % (n, kind), "s%d=0" % n, "p%d=%d,%d," % (n, 100 + 20 * n, 320)]
     lines.append("")
     for n, kind in enumerate(TEN_KINDS, 2):
         lines.append("[D%d]" % n)

@@ -15,6 +15,15 @@
 struct Tgated_sampler;
 struct Tpin_log;
 
+// What a device in a group run (Tgroup_run) calls before it looks at its
+// inputs: the pins of the other members it reads show their levels as in
+// tick `tick` of the lock-step loop.
+class Iinput_view {
+public:
+  virtual ~Iinput_view() = default;
+  virtual void show_inputs(uint64_t tick) = 0;
+};
+
 class Iprogram_device;
 class Tdevice;
 
@@ -133,14 +142,30 @@ public:
   virtual bool runs_ahead() const { return false; }
   // The ticks it can run before a stop of its own may fall due.
   virtual uint64_t ticks_before_own_stop() const { return UINT64_MAX; }
-  // The pins whose levels it reads now (bit i: pin i), which a group
-  // orders its members by.
+  // The pins whose levels it reads now (bit i: pin i).
   virtual uint64_t pins_read() const { return ~uint64_t(0); }
-  // Set while it runs in a group: it tells the log of each tick in which
-  // it writes its pins, and ends its run (stop_request with reads_changed)
-  // after a tick that changes its pins_read.
+  // Those of them whose changes act in the tick they come (an edge that
+  // raises a flag or counts, a receiver's line), which a group orders its
+  // members by and runs it up to; the others count only when it looks at
+  // them, through input_view.
+  virtual uint64_t pins_edged() const { return pins_read(); }
+  // Set while it runs in a group where other members refer to its pins:
+  // it tells the log of each tick in which it writes its pins.
   Tpin_log* pin_log = nullptr;
+  // Set while it runs in a group where it reads other members' pins; a
+  // device that looks at the pins besides pins_edged only after asking it
+  // (a PIC's input sample) may run past their changes.
+  Iinput_view* input_view = nullptr;
+  // Set while it runs in a group: its pins that refer to other members'
+  // (bit i: pin i) and those of them in its pins_read and pins_edged when
+  // its run began; it ends its run (stop_request with reads_changed) after
+  // a tick that changes which of them it reads.
+  uint64_t group_linked = 0, group_reads = 0, group_edges = 0;
   bool reads_changed = false;
+  // At the end of each of its runs in a group, while input_view shows the
+  // pins of any tick it ran: a device that took fewer looks at its inputs
+  // than the lock-step loop would takes the last one now.
+  virtual void inputs_caught_up() {}
   // Asked at every run start and after every event processing inside a run.
   virtual Ttick_needs tick_needs() const { return {}; }
   // For phases that wake: the tick_count of the next tick that needs them.

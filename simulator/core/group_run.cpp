@@ -6,47 +6,88 @@
 #include <algorithm>
 
 bool Tgroup_run::build(const std::vector<Tdevice*>& devices) {
+  // The same members keep their pause in lock-step.
+  if (devices.size() >= 2 && devices.size() == members_.size() &&
+      std::equal(devices.begin(), devices.end(), members_.begin(),
+                 [](const Tdevice* d, const Tmember& m) { return d == m.device; }))
+    return true;
   members_.clear();
   retry_at_ = 0;
+  pause_ = loop_pause;
   if (devices.size() < 2) return false;
   for (Tdevice* d : devices) members_.emplace_back().device = d;
   return true;
 }
 
+size_t Tgroup_run::owner_of(const tio_pin* pin) const {
+  size_t k = 0;
+  while (k < members_.size() && members_[k].device != pin->owner) ++k;
+  return k;
+}
+
+void Tgroup_run::find_links() {
+  for (Tmember& m : members_) m.linked = m.watched = 0;
+  for (Tmember& m : members_) {
+    for (int32_t i = 0; i < m.device->pin_count && i < 64; ++i) {
+      const tio_pin& pin = m.device->pins[size_t(i)];
+      // A pin reads its source and, on a wired pair, the source's partner.
+      for (const tio_pin* from : {static_cast<const tio_pin*>(pin.connection), wired_partner(pin)}) {
+        if (!from || from->owner == m.device) continue;
+        const size_t k = owner_of(from);
+        if (k == members_.size()) continue;
+        m.linked |= uint64_t(1) << i;
+        if (from->index < 64) members_[k].watched |= uint64_t(1) << from->index;
+      }
+    }
+  }
+}
+
 void Tgroup_run::find_sources(Tmember& m) {
   m.sources.clear();
-  auto add = [&](const tio_pin* pin) {
-    if (!pin || pin->owner == m.device) return;
-    for (size_t k = 0; k < members_.size(); ++k)
-      if (members_[k].device == pin->owner && std::find(m.sources.begin(), m.sources.end(), k) == m.sources.end())
-        m.sources.push_back(k);
+  auto add = [&](const tio_pin* pin, bool edge) {
+    if (!pin || pin->owner == m.device || pin->index >= 64) return;
+    const size_t k = owner_of(pin);
+    if (k == members_.size()) return;
+    auto s = std::find_if(m.sources.begin(), m.sources.end(), [&](const Tsource& x) { return x.member == k; });
+    if (s == m.sources.end()) s = m.sources.insert(m.sources.end(), {k, 0, 0});
+    const uint64_t bit = uint64_t(1) << pin->index;
+    s->pins |= bit;
+    if (edge) s->edges |= bit;
   };
-  const uint64_t reads = m.log.reads;
+  const uint64_t reads = m.device->group_reads, edges = m.device->group_edges;
   for (int32_t i = 0; i < m.device->pin_count && i < 64; ++i) {
     if (!((reads >> i) & 1)) continue;
     const tio_pin& pin = m.device->pins[size_t(i)];
-    // A pin reads its source and, on a wired pair, the source's partner.
-    add(pin.connection);
-    add(wired_partner(pin));
+    const bool edge = (edges >> i) & 1;
+    add(pin.connection, edge);
+    add(wired_partner(pin), edge);
   }
+  m.device->input_view = m.sources.empty() ? nullptr : &m.view;
 }
 
 bool Tgroup_run::order_members() {
   const size_t n = members_.size();
   std::vector<bool> placed(n, false);
-  std::vector<size_t> order;
-  while (order.size() < n) {
-    size_t next = n;
-    for (size_t i = 0; i < n && next == n; ++i)
-      if (!placed[i] &&
-          std::all_of(members_[i].sources.begin(), members_[i].sources.end(), [&](size_t s) { return placed[s]; }))
+  order_.clear();
+  bool ordered = true;
+  while (order_.size() < n) {
+    // Where edged pins read each other (a loop), the first one left breaks it.
+    size_t next = n, first_left = n;
+    for (size_t i = 0; i < n && next == n; ++i) {
+      if (placed[i]) continue;
+      if (first_left == n) first_left = i;
+      if (std::all_of(members_[i].sources.begin(), members_[i].sources.end(),
+                      [&](const Tsource& s) { return !s.edges || placed[s.member]; }))
         next = i;
-    if (next == n) return false;
+    }
+    if (next == n) {
+      next = first_left;
+      ordered = false;
+    }
     placed[next] = true;
-    order.push_back(next);
+    order_.push_back(next);
   }
-  order_ = std::move(order);
-  return true;
+  return ordered;
 }
 
 void Tgroup_run::run_member(Tmember& m, uint64_t to) {
@@ -63,41 +104,98 @@ void Tgroup_run::run_member(Tmember& m, uint64_t to) {
 }
 
 bool Tgroup_run::advance(Tmember& m, uint64_t to) {
-  const uint64_t from = m.at;
+  ++advances_;
+  m.running = true;
+  m.tick = m.at;
+  struct Tdone {
+    Tmember& m;
+    ~Tdone() { m.running = false; }
+  } done{m};
+  // Its own pins as its last drive left them, whoever looked at them since.
+  if (m.watched) m.log.show_latest(*m.device);
   // The sources' pins as their drives up to the tick before left them,
-  // then each change of theirs in the tick after its drive.
-  changes_.clear();
-  for (const size_t s : m.sources) {
-    Tmember& src = members_[s];
-    Tpin_log::show(*src.device, src.log.state_before(from, src.device->pin_count));
-    for (size_t e = 0; e < src.log.size(); ++e) {
-      const uint64_t t = src.log.ticks[e];
-      if (t >= from && t + 1 < to) changes_.push_back({t, s, e});
-    }
-  }
-  std::stable_sort(changes_.begin(), changes_.end(),
-                   [](const Tchange& a, const Tchange& b) { return a.tick < b.tick; });
-  for (const Tchange& c : changes_) {
-    run_member(m, c.tick + 1);
+  // then each change of an edged pin in the tick after its drive.
+  for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, m.at);
+  for (;;) {
+    uint64_t next = Tpin_log::no_tick;
+    for (const Tsource& s : m.sources)
+      if (s.edges) next = std::min(next, members_[s.member].log.next_change(m.at, s.edges));
+    if (next == Tpin_log::no_tick || next + 1 >= to) break;
+    run_member(m, next + 1);
     if (stop_request) break;
-    Tdevice& src = *members_[c.source].device;
-    Tpin_log::show(src, members_[c.source].log.entry(c.entry, src.pin_count));
+    for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, next + 1);
   }
-  run_member(m, to);
-  m.log.finish(*m.device);
-  for (const size_t s : m.sources) {
-    Tmember& src = members_[s];
-    Tpin_log::show(*src.device, src.log.latest(src.device->pin_count));
-  }
+  if (!stop_request) run_member(m, to);
+  if (m.device->input_view) m.device->inputs_caught_up();
+  if (m.watched) m.log.finish(*m.device);
+  for (const Tsource& s : m.sources) members_[s.member].log.show_latest(*members_[s.member].device);
   if (!stop_request) return true;
   if (!m.device->reads_changed) return false;
   // It reads other pins from its next tick on.
   m.device->reads_changed = false;
   stop_request = false;
-  m.log.reads = m.device->pins_read();
+  m.device->group_reads = m.device->pins_read() & m.linked;
+  m.device->group_edges = m.device->pins_edged() & m.device->group_reads;
   find_sources(m);
+  // Which may make a loop, whose members each run a tick past their source
+  // from here to the run's end.
   order_members();
   return true;
+}
+
+bool Tgroup_run::rounds(uint64_t& end, size_t wanted) {
+  bool stopped = false;
+  for (bool behind = true; behind;) {
+    behind = false;
+    // The order may change on the way (a member reads other pins): a
+    // round then takes the new one from there on.
+    for (size_t i = 0; i < order_.size(); ++i) {
+      if (wanted != none && members_[wanted].at >= end) return stopped;
+      Tmember& m = members_[order_[i]];
+      if (m.running || m.at >= end) continue;
+      behind = true;
+      uint64_t to = end;
+      for (const Tsource& s : m.sources)
+        if (s.edges) to = std::min(to, reached(members_[s.member]) + 1);
+      if (to <= m.at) continue;
+      if (!advance(m, to)) {
+        // A stop: the run ends after its tick.
+        stopped = true;
+        stop_request = false;
+        end = std::min(end, m.at);
+      }
+      if (wanted == none && caught_stop_ != Tpin_log::no_tick) {
+        stopped = true;
+        end = std::min(end, caught_stop_);
+      }
+    }
+  }
+  return stopped;
+}
+
+void Tgroup_run::show_sources(size_t k, uint64_t tick) {
+  Tmember& m = members_[k];
+  m.tick = tick;
+  for (size_t i = 0; i < m.sources.size(); ++i) {
+    Tmember& src = members_[m.sources[i].member];
+    if (reached(src) < tick) {
+      // Behind it: the members that do not run run there now (the source
+      // last where it can), with the loop's count and the requests kept
+      // for this member's run.
+      const uint64_t ticks = tick_count;
+      const bool stop = stop_request;
+      stop_request = false;
+      uint64_t to = tick;
+      if (rounds(to, m.sources[i].member)) caught_stop_ = std::min(caught_stop_, to);
+      tick_count = ticks;
+      stop_request = stop;
+      // Their runs may have looked at this member's pins.
+      if (m.watched) m.log.show_latest(*m.device);
+    }
+  }
+  // Once no run is left to come: a member's run shows its own sources'
+  // latest pins when it ends, which another's may share.
+  for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, tick);
 }
 
 uint32_t Tgroup_run::run(uint32_t ticks) {
@@ -109,51 +207,56 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
   }
   if (n == 0) return 0;
   const uint64_t first = tick_count;
+  find_links();
   for (Tmember& m : members_) {
-    m.log.reads = m.device->pins_read();
+    m.view = Tview(this, size_t(&m - members_.data()));
+    m.device->group_reads = m.device->pins_read() & m.linked;
+    m.device->group_edges = m.device->pins_edged() & m.device->group_reads;
     find_sources(m);
   }
+  // A member that throws leaves no log or view behind, and every member's
+  // pins as its own run left them.
+  struct Tguard {
+    Tgroup_run& group;
+    ~Tguard() {
+      for (Tmember& m : group.members_) {
+        m.running = false;
+        m.device->group_linked = 0;
+        m.device->input_view = nullptr;
+        if (!m.device->pin_log) continue;
+        m.device->pin_log = nullptr;
+        m.log.show_latest(*m.device);
+      }
+    }
+  } guard{*this};
+  // A loop runs a tick past each source at a time: the lock-step loop does
+  // that for less.
   if (!order_members()) {
     retry_at_ = first + loop_pause;
     return 0;
   }
   for (Tmember& m : members_) {
     m.at = first;
-    m.log.start(*m.device, first);
-    m.device->pin_log = &m.log;
     m.device->reads_changed = false;
+    m.device->group_linked = m.linked;
+    if (m.watched) {
+      m.log.start(*m.device, first, m.watched);
+      m.device->pin_log = &m.log;
+    }
   }
-  // A member that throws leaves no log behind and every member's pins as
-  // its own run left them.
-  struct Tguard {
-    Tgroup_run& group;
-    ~Tguard() {
-      for (Tmember& m : group.members_) {
-        m.device->pin_log = nullptr;
-        Tpin_log::show(*m.device, m.log.latest(m.device->pin_count));
-      }
-    }
-  } guard{*this};
-  // Round after round, each member as far as its sources let it: the one
-  // furthest behind can always go on, so every round makes progress.
+  // The one furthest behind can always go on, so every round makes progress.
   uint64_t end = first + n;
-  bool stopped = false;
-  for (bool behind = true; behind;) {
-    behind = false;
-    for (const size_t k : std::vector<size_t>(order_)) {
-      Tmember& m = members_[k];
-      if (m.at >= end) continue;
-      behind = true;
-      uint64_t to = end;
-      for (const size_t s : m.sources) to = std::min(to, members_[s].at + 1);
-      if (to <= m.at) continue;
-      if (!advance(m, to)) {
-        // A stop: the run ends after its tick.
-        stopped = true;
-        stop_request = false;
-        end = std::min(end, m.at);
-      }
-    }
+  caught_stop_ = Tpin_log::no_tick;
+  advances_ = 0;
+  const bool stopped = rounds(end, none);
+  // Members that look at each other's pins every few ticks (a ring that
+  // reads) switch between their runs more often than the lock-step loop
+  // costs: it steps them for a while, longer each time this comes again.
+  if (advances_ * short_run > (end - first) * members_.size()) {
+    retry_at_ = end + pause_;
+    pause_ = std::min(pause_ * 2, longest_pause);
+  } else {
+    pause_ = loop_pause;
   }
   tick_count = end;
   if (stopped) stop_request = true;

@@ -1,12 +1,15 @@
 #pragma once
 // Several devices that step in every tick, and nothing else acting: each
 // runs its ticks alone (run_alone), as far as the levels it reads are
-// known. Every member notes its pin changes (Tpin_log); a member that
-// reads another's pins is shown them in its run at the ticks where the
-// lock-step loop would show them, and runs only up to the tick after the
-// one its source has reached, so every member sees the levels it would
-// see there. Members that read each other's pins now (a loop) keep the
-// lock-step loop for a while.
+// known. A member whose pins another may read notes their changes
+// (Tpin_log). A member that reads pins of another whose changes act at
+// once (pins_edged) comes after it and runs only up to the tick after the
+// one its source has reached, shown each change in the tick where the
+// lock-step loop would show it. Pins it reads only when it looks are shown
+// when it looks (Iinput_view): as the source's log has them, or, where the
+// source is behind, after the source has run up to that tick first. Members
+// whose edged pins read each other (a loop), or that look at each other's
+// pins every few ticks, keep the lock-step loop for a while.
 
 #include "device.h"
 #include "pin_log.h"
@@ -27,33 +30,71 @@ public:
 
   // The longest run, which bounds how far members run on past a stop.
   static constexpr uint32_t longest = 1000;
-  // Members found reading each other step in lock-step this many ticks.
+  // Members whose edged pins read each other step in lock-step this many ticks.
   static constexpr uint32_t loop_pause = 256;
+  // Members whose runs took fewer ticks than this on average step in
+  // lock-step from loop_pause up to longest_pause ticks.
+  static constexpr uint64_t short_run = 4, longest_pause = 16384;
 
 private:
+  static constexpr size_t none = SIZE_MAX;
+  struct Tsource {
+    size_t member;
+    uint64_t pins;   // the source's pins that the member reads
+    uint64_t edges;  // ... of them those it reads as edges
+  };
+  class Tview final : public Iinput_view {
+  public:
+    Tview() = default;
+    Tview(Tgroup_run* group, size_t member) : group_(group), member_(member) {}
+    void show_inputs(uint64_t tick) override { group_->show_sources(member_, tick); }
+
+  private:
+    Tgroup_run* group_ = nullptr;
+    size_t member_ = 0;
+  };
   struct Tmember {
     Tdevice* device;
-    uint64_t at = 0;              // the ticks before this one are done
-    std::vector<size_t> sources;  // the members whose pins it reads
+    uint64_t at = 0;  // the ticks before this one are done
+    // In its run (advance), at tick `tick` when it last looked at its
+    // inputs: what others read of it there is known up to that tick.
+    bool running = false;
+    uint64_t tick = 0;
+    // Its pins that pins of other members refer to: those it reads
+    // (`linked`), those they read (`watched`).
+    uint64_t linked = 0, watched = 0;
+    std::vector<Tsource> sources;  // the members whose pins it reads now
     Tpin_log log;
+    Tview view;
   };
-  struct Tchange {
-    uint64_t tick;
-    size_t source, entry;
-  };
-  // The members whose pins m reads now.
+  // Which pins of the members refer to each other's.
+  void find_links();
+  // The members whose pins m reads now, and what it reads of each.
   void find_sources(Tmember& m);
-  // An order in which every member comes after those it reads; false
-  // when they read each other.
+  // An order in which every member comes after those whose edged pins it
+  // reads, as far as they do not read each other; false where they do.
   bool order_members();
-  // Runs member m up to tick `to` (exclusive), its sources' pins shown as
-  // they were in each tick; false when it raised a stop.
+  // Round after round, each member that is not in its run as far as `end`
+  // and its edged sources let it, until
+  // member `wanted` has reached `end` (every member, when none). A stop
+  // lowers `end` to the tick after it; true when one came.
+  bool rounds(uint64_t& end, size_t wanted);
+  // Runs member m up to tick `to` (exclusive), its sources' edged pins
+  // shown as they were in each tick; false when it raised a stop.
   bool advance(Tmember& m, uint64_t to);
   // Runs m's own ticks up to `to`, or until it ends its run early.
   void run_member(Tmember& m, uint64_t to);
+  // Member k's sources as in tick `tick`, from inside its run; a source
+  // not that far runs there first.
+  void show_sources(size_t k, uint64_t tick);
+  uint64_t reached(const Tmember& m) const { return m.running ? m.tick : m.at; }
+  // The index of the member that owns `pin`, or members_.size().
+  size_t owner_of(const tio_pin* pin) const;
 
   std::vector<Tmember> members_;
   std::vector<size_t> order_;
-  std::vector<Tchange> changes_;
-  uint64_t retry_at_ = 0;
+  // A stop raised by a member that ran to catch up, after this tick.
+  uint64_t caught_stop_ = UINT64_MAX;
+  uint64_t retry_at_ = 0, pause_ = loop_pause;
+  uint64_t advances_ = 0;  // in this run
 };

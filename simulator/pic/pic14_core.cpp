@@ -29,14 +29,22 @@ struct Tplain_file {
     c.regs[a.write2] = v;
   }
 };
-// STATUS read by a form that writes nothing (a bit test, a move to W).
+// STATUS read by a form that writes nothing (a bit test, a move to W),
+// and written (a bank switch) as the register operations write it.
 struct Tstatus_file {
   Tcore& c;
   uint8_t read() const {
     c.not_available = c.shared = false;
     return c.status_value();
   }
-  void write(uint8_t) const {}
+  void write(uint8_t v) const { c.write_status(v); }
+};
+// A port in a quiet run: the chip serves it itself.
+struct Tport_file {
+  Tcore& c;
+  const Tcore::Taccess& a;
+  uint8_t read() const { return c.quiet_port_read(a.read & Tcore::map_loc); }
+  void write(uint8_t v) const { c.quiet_port_write(a.write1 & Tcore::map_loc, v); }
 };
 struct Tmodel_file {
   Tcore& c;
@@ -56,19 +64,25 @@ template <class Form>
   return true;
 }
 template <class Form>
+[[gnu::noinline]] bool file_form_port(Tcore& c, const Tdecoded& d) {
+  Form::run(c, d, Tport_file{c, c.access[c.file_index(d.f)]});
+  return true;
+}
+template <class Form>
 bool file_form(Tcore& c, const Tdecoded& d) {
   const Tcore::Taccess& a = c.access[c.file_index(d.f)];
   if (a.read & Tcore::map_echo) [[likely]] {
     Form::run(c, d, Tplain_file{c, a});
     return true;
   }
-  if constexpr (!Form::writes) {
-    if (a.read == Tcore::map_status) {
-      Form::run(c, d, Tstatus_file{c});
-      return true;
-    }
+  if (a.read == Tcore::map_status) {
+    if constexpr (Form::sets_flags) c.instruction_sets_flags = true;
+    Form::run(c, d, Tstatus_file{c});
+    if constexpr (Form::sets_flags) c.instruction_sets_flags = false;
+    return true;
   }
-  // A tail call: the plain case saves no registers.
+  // Tail calls: the plain case saves no registers.
+  if ((a.read & Tcore::map_port) && c.quiet_run) return file_form_port<Form>(c, d);
   return file_form_through_model<Form>(c, d);
 }
 
@@ -256,6 +270,20 @@ struct Tbsf {
     f.write(uint8_t(f.read() | d.mask));
   }
 };
+// BCF and BSF of a bank bit of STATUS (RP0, RP1, IRP): the bank switches
+// that nearly every program makes.
+template <bool set>
+bool op_bank_bit(Tcore& c, const Tdecoded& d) {
+  if (c.access[c.file_index(d.f)].read != Tcore::map_status) [[unlikely]]
+    return file_form<std::conditional_t<set, Tbsf, Tbcf>>(c, d);
+  // As write_status stores it: TO and PD kept, the flags apart.
+  uint8_t& status = c.regs[loc_STATUS];
+  const uint8_t v = set ? uint8_t(status | d.mask) : uint8_t(status & ~d.mask);
+  status = uint8_t((v & 0xE0) | (status & 0x18));
+  c.not_available = c.shared = false;
+  c.current_bank = uint8_t((status >> 5) & 3);
+  return true;
+}
 struct Tbtfsc {
   static constexpr bool sets_flags = false, writes = false;
   template <class F>
@@ -339,6 +367,8 @@ Thandler class0_handler(uint8_t f) {
 Thandler handler_of(uint8_t cls, uint8_t f) {
   if (cls == 0) return class0_handler(f);
   if (cls >= 32 && cls < 64) {
+    // STATUS bits 5 to 7.
+    if (f == 3 && (cls & 7) >= 5 && cls < 48) return cls < 40 ? op_bank_bit<false> : op_bank_bit<true>;
     static const Thandler bits[4] = {file_form<Tbcf>, file_form<Tbsf>, file_form<Tbtfsc>, file_form<Tbtfss>};
     return bits[(cls - 32) >> 3];
   }
@@ -446,12 +476,16 @@ uint8_t tPIC_14_core::file_read_slow(uint8_t f, uint16_t m) {
     return status_value();
   }
   int32_t bank = current_bank, address = f;
-  if (const Taccess* a = f == 0 ? indirect_access(bank, address) : nullptr; a && a->read < map_status) {
+  const Taccess* a = f == 0 ? indirect_access(bank, address) : nullptr;
+  if (a && a->read < map_status) {
     not_available = a->na;
     shared = a->shared;
     return regs[a->read & map_loc];
   }
-  if (quiet_run) quiet_access(false, bank, address);
+  if (quiet_run) {
+    if (const uint16_t read = a ? a->read : m; read & map_port) return quiet_port_read(read & map_loc);
+    quiet_access(false, bank, address);
+  }
   return read_register(current_bank, f);
 }
 
@@ -464,7 +498,10 @@ void tPIC_14_core::file_write_slow(const Taccess& entry, uint8_t f, uint8_t valu
     regs[a->write2 & map_loc] = value;
     return;
   }
-  if (quiet_run) quiet_access(true, bank, address);
+  if (quiet_run) {
+    if (a && (a->write1 & map_port)) return quiet_port_write(a->write1 & map_loc, value);
+    quiet_access(true, bank, address);
+  }
   write_register(current_bank, f, value);
 }
 

@@ -137,6 +137,9 @@ public:
   // A plain write entry that a quiet run's record watches (with map_slow,
   // so that the write takes file_write_slow and tells it).
   static constexpr uint16_t map_watched = 0x2000;
+  // A port (with map_slow, its location in the low bits): in a quiet run
+  // the chip serves it itself (quiet_port_read, quiet_port_write).
+  static constexpr uint16_t map_port = 0x0800;
   struct Taccess {
     uint16_t read;  // location, map_echo when a plain write is read back as written; or map_status, map_slow
     bool na, shared;
@@ -185,6 +188,19 @@ public:
     const uint8_t v = read_register(bank, address);
     refresh = was;
     return v;
+  }
+  // STATUS as an instruction writes it. TO and PD are read-only. An
+  // instruction that sets Z, DC or C itself writes only the other bits; its
+  // own logic sets those three after.
+  void write_status(uint8_t value) {
+    uint8_t& status = regs[loc_STATUS];
+    status = uint8_t((value & 0xE0) | (status & 0x18));
+    if (!instruction_sets_flags) {
+      C = value & 1;
+      DC = value & 2;
+      Z = value & 4;
+    }
+    current_bank = uint8_t((value >> 5) & 3);
   }
   // STATUS as a program reads it: bits 7..3 stored, Z, DC, C composed.
   uint8_t status_value() const { return uint8_t((regs[loc_STATUS] & 0xF8) | (Z ? 4 : 0) | (DC ? 2 : 0) | (C ? 1 : 0)); }
@@ -313,6 +329,10 @@ public:
     (void)bank;
     (void)address;
   }
+  // An instruction's access of the port at `location` in a quiet run, as
+  // the register operations would make it.
+  virtual uint8_t quiet_port_read(uint16_t location) { return regs[location]; }
+  virtual void quiet_port_write(uint16_t location, uint8_t value) { regs[location] = value; }
 
   // Instruction helpers used by the handlers. The program counter stays
   // below program_size: a jump or skip past the end goes on at the

@@ -50,7 +50,11 @@ void tPIC_14_coreform::rebuild_connected_masks() {
     const tio_pin& pin = pins[size_t(i)];
     if (!pin.connection) continue;
     connected_mask[size_t(i / 8)] |= uint8_t(1 << (i % 8));
+    // A wired pair's far end is the input itself: while it is an input its
+    // drive holds it released, unless a serial module drives it.
     const tio_pin* partner = wired_partner(pin);
+    const bool serial = i == usart.rx_pin || i == usart.tx_pin || (has_ssp && (i == spi.sck_pin || i == spi.sdo_pin));
+    if (partner == &pin && !serial) partner = nullptr;
     if (pin.connection->owner == this || (partner && partner->owner == this)) inputs_read_own_pins_ = true;
   }
   driven_a = driven_b = UINT32_MAX;
@@ -306,25 +310,6 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
       (write && kind == Tsfr::status))
     return;
   if (!write && (kind == Tsfr::tmr0 || kind == Tsfr::tmr1l || kind == Tsfr::tmr1h || kind == Tsfr::tmr2)) return;
-  const bool latch = kind == Tsfr::port;
-  if (latch && write) {
-    // The next fetch samples, and the ports are driven at the end of the
-    // cycle where their pins are looked at during the run.
-    quiet_resample_ = true;
-    quiet_marks.drive_due = quiet_exact_pins_;
-    if (quiet_exact_pins_) plain_due |= due_memory;
-    if (quiet_latched_) plain_due |= due_latches;
-    if (!quiet_exact_pins_) {
-      // The run's last drive drives it; what the latch held before, for a
-      // run that ends before the drive outside it would have come.
-      quiet_ports_stale_ = true;
-      quiet_latch_written_at_ = cycle_count;
-      quiet_latch_ = {slot.home, regs[slot.home]};
-    }
-    // A wired open-drain pin reads its net while its latch is 1.
-    if (open_drain_mask[size_t(slot.arg)] & connected_mask[size_t(slot.arg)]) end_quiet_run();
-    return;
-  }
   if (write && quiet_ports_stale_) {
     quiet_regs_before_ = regs;
     quiet_write_at_ = cycle_count;
@@ -340,17 +325,61 @@ void tPIC_14_coreform::quiet_access(bool write, int32_t bank, int32_t address) {
     quiet_sampled_at_ = cycle_count;
     sample_inputs_watched();
   }
-  // The port images are up to date; anything else ends the run.
-  if (!latch) end_quiet_run();
+  // Anything else ends the run.
+  end_quiet_run();
 }
 
-void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, pin_log_tick0_ + cycle_count); }
+uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
+  // The images are the last sample's, up to date in a lone run. A group
+  // member's inputs from other members that it reads only when it looks
+  // are read now.
+  const Tslot& slot = registers.slot(location);
+  const uint64_t looked = group_reads & ~group_edges;
+  if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
+    quiet_sampled_at_ = cycle_count;
+    sample_inputs_watched();
+  }
+  not_available = shared = false;
+  return uint8_t(port_image[slot.arg] & slot.mask);
+}
 
-uint64_t tPIC_14_coreform::pins_read() const {
+void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
+  // The next fetch samples, and the ports are driven at the end of the
+  // cycle where their pins are looked at during the run.
+  uint8_t& latch = regs[location];
+  quiet_resample_ = true;
+  quiet_marks.drive_due = quiet_exact_pins_;
+  if (quiet_exact_pins_) plain_due |= due_memory;
+  if (quiet_latched_) plain_due |= due_latches;
+  if (!quiet_exact_pins_) {
+    // The run's last drive drives it; what the latch held before, for a
+    // run that ends before the drive outside it would have come.
+    quiet_ports_stale_ = true;
+    quiet_latch_written_at_ = cycle_count;
+    quiet_latch_ = {location, latch};
+  }
+  const Tslot& slot = registers.slot(location);
+  const uint8_t open_drain = open_drain_mask[size_t(slot.arg)];
+  // A wired open-drain pin reads its net while its latch is 1; in a group,
+  // which pins the chip reads changes with it.
+  if (open_drain & connected_mask[size_t(slot.arg)]) end_quiet_run();
+  const auto now = uint8_t(value & slot.mask);
+  if ((now ^ latch) & open_drain) reads_written();
+  latch = now;
+}
+
+void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }
+
+uint64_t tPIC_14_coreform::port_inputs() const {
   uint64_t m = 0;
   for (size_t k = 0; k < connected_mask.size(); ++k)
     m |= uint64_t(connected_mask[k] & pin_read_bits(k, regs[size_t(loc_TRISA) + k], regs[size_t(loc_PORTA) + k]))
          << (8 * k);
+  return m;
+}
+
+uint64_t tPIC_14_coreform::serial_pins() const {
+  uint64_t m = 0;
   auto add = [&](int32_t pin) {
     if (pin >= 0) m |= uint64_t(1) << pin;
   };
@@ -362,8 +391,17 @@ uint64_t tPIC_14_coreform::pins_read() const {
   return m;
 }
 
+uint64_t tPIC_14_coreform::pins_edged() const {
+  uint64_t edges = uint64_t(0xF1) << 8;
+  if (regs[loc_OPTION] & 0x20) edges |= 0x10;  // T0CS: RA4 clocks TMR0
+  if (regs[loc_T1CON] & 0x02)                  // TMR1CS
+    edges |= uint64_t(timer1.t1cki_bit | timer1.t1osi_bit) << (8 * timer1.clock_port);
+  return (port_inputs() & edges) | serial_pins();
+}
+
 void tPIC_14_coreform::reads_maybe_changed() {
-  if (pins_read() == pin_log->reads) return;
+  const uint64_t reads = pins_read() & group_linked;
+  if (reads == group_reads && (pins_edged() & reads) == group_edges) return;
   reads_changed = stop_request = true;
   end_quiet_run();
 }

@@ -225,12 +225,21 @@ public:
   uint64_t ticks_before_own_stop() const override {
     return stop_at_cycle > cycle_count + 1 ? stop_at_cycle - cycle_count - 1 : 0;
   }
-  // Its connected inputs (TRIS bits set) and the serial modules' pins while on.
-  uint64_t pins_read() const override;
+  // Its connected pins that it reads (inputs, open-drain outputs at 1) and
+  // the serial modules' pins while on.
+  uint64_t pins_read() const override { return port_inputs() | serial_pins(); }
+  // Of those, RB0 (INTF) and RB4-RB7 (RBIF), the timers' clock inputs while
+  // they count edges, and the serial modules' pins; the others count only
+  // in a sample, which asks input_view.
+  uint64_t pins_edged() const override;
+  // A quiet run's fetches that took no sample: the last one's images now.
+  void inputs_caught_up() override {
+    if (quiet_fetched_at_ > inputs_sampled_at_) resample_inputs(quiet_fetched_at_);
+  }
   // After a write that may change them: in a group, the run ends after
   // this tick when it did.
   void reads_written() {
-    if (pin_log) [[unlikely]]
+    if (group_linked) [[unlikely]]
       reads_maybe_changed();
   }
   // The USART took its pins or gave them back (SPEN, SYNC): the images of
@@ -338,13 +347,31 @@ public:
   // A sample read the wired inputs in this lone run: nothing else steps in
   // its ticks, so their sources hold their levels until it ends.
   bool inputs_fresh_ = false;
-  // In a run with a pin log: the tick of cycle c is c + this.
-  uint64_t pin_log_tick0_ = 0;
+  // In a run: the tick of cycle c is c + this.
+  uint64_t run_tick0_ = 0;
+  // The last cycles whose fetch a quiet run ran, and whose inputs a sample
+  // read.
+  uint64_t quiet_fetched_at_ = 0, inputs_sampled_at_ = 0;
+  // The start of a sample in cycle `cycle`: in a group run, the other
+  // members' pins as in its tick.
+  void view_inputs(uint64_t cycle) {
+    inputs_sampled_at_ = cycle;
+    if (input_view) [[unlikely]]
+      input_view->show_inputs(run_tick0_ + cycle);
+  }
+  // The images the fetch of cycle `cycle` (before this one) would have
+  // made, without the edges: those of the pins it looks at in every cycle
+  // were taken where they came, and the others count for none.
+  virtual void resample_inputs(uint64_t cycle) { (void)cycle; }
+  uint64_t port_inputs() const;
+  uint64_t serial_pins() const;
   [[gnu::noinline]] void log_pin_change();
   [[gnu::noinline]] void reads_maybe_changed();
 
   // Quiet runs (pic14_step.h): see the words at the top of that file.
   void quiet_access(bool write, int32_t bank, int32_t address) override;
+  uint8_t quiet_port_read(uint16_t location) override;
+  void quiet_port_write(uint16_t location, uint8_t value) override;
   // A quiet run's sample of the inputs, which may raise interrupt flags: a
   // plain record then compares its words. (A timer's flag rises only in
   // the cycle of its event, which the record always compares.)
@@ -369,9 +396,11 @@ protected:
   // The sample's edges for the timers' external clocks; `a` and `t1` are
   // the images of RA4's port and of TMR1's pins before and after.
   void note_clock_edges(uint8_t a_was, uint8_t a_now, uint8_t t1_was, uint8_t t1_now) {
+    // Only a timer on its clock pin (T0CS, TMR1CS) asks.
     uint8_t edges = 0;
-    if (timer0.counts_edge(a_was & 0x10, a_now & 0x10)) edges |= 1;
-    if (timer1.counts_edge(t1_was, t1_now)) edges |= 2;
+    if (((a_was ^ a_now) & 0x10) && (regs[loc_OPTION] & 0x20) && timer0.counts_edge(a_was & 0x10, a_now & 0x10))
+      edges |= 1;
+    if (t1_was != t1_now && (regs[loc_T1CON] & 0x02) && timer1.counts_edge(t1_was, t1_now)) edges |= 2;
     if (edges) [[unlikely]]
       count_edges_next_cycle(edges);
   }
@@ -502,8 +531,6 @@ protected:
   [[gnu::noinline]] void fetch_events();
   [[gnu::noinline]] void drive_events();
   void count_edges_next_cycle(uint8_t edges);
-  // STATUS as an instruction writes it (pic_access.cpp).
-  void write_status(uint8_t value);
   // The instruction fast path's table from the register map.
   void build_access();
 };

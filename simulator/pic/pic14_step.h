@@ -16,7 +16,11 @@
 //   driving or testing the stop in each; it takes the timers' and the
 //   transmitter's events in their cycles, and ends before any other event
 //   (quiet_limit), at an access that changes what it depends on
-//   (quiet_access), and after end_quiet_run.
+//   (quiet_access), and after end_quiet_run. A latch it writes has the
+//   next fetch's sample take the latches' bits alone (sample_latches): the
+//   inputs hold what the last sample read. A group member reads the inputs
+//   from other members that it only looks at where the program reads their
+//   port, and at the run's end (inputs_caught_up).
 // - plain: a tick whose cycle ran only instructions (and perhaps a drive)
 //   in a quiet run; a lone chip records the scope's samples of plain ticks
 //   itself (Tplain_record).
@@ -56,7 +60,7 @@ inline uint32_t tPIC_14_coreform::run_alone_as(uint32_t ticks, Tgated_sampler* s
   // The wired inputs may have changed since the last run.
   inputs_fresh_ = false;
   // Tick n of this run is cycle n + 1 from here.
-  pin_log_tick0_ = tick_count - cycle_count - 1;
+  run_tick0_ = tick_count - cycle_count - 1;
   // When a tick brings a cycle and leaves the accumulator as it found it
   // (the chip's clock is the simulation's), every tick does: no clock
   // arithmetic is needed, and the cycles that end below stop_at_cycle are
@@ -171,12 +175,18 @@ inline void tPIC_14_coreform::quiet_cycle() {
     return;
   }
   if (quiet_resample_) [[unlikely]] {
+    // A latch was written: the inputs hold their levels in the run, so the
+    // sample takes only the latches' new bits. A group member's inputs
+    // from other members are read where it looks at them (quiet_access).
     quiet_resample_ = false;
-    quiet_sampled_at_ = cycle_count;
-    sample_inputs_watched<Model>();
+    if (!input_view) quiet_sampled_at_ = cycle_count;
+    const uint8_t intcon = regs[loc_INTCON];
+    static_cast<Model&>(*this).sample_latches();
+    if (regs[loc_INTCON] != intcon) plain_due |= due_memory;
     // An edge a timer counts is an event of the next cycle: outside the run.
     if (pending_edges) end_quiet_run();
   }
+  quiet_fetched_at_ = cycle_count;
   fetch_and_execute_as<Model, false>();
 }
 

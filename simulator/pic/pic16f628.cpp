@@ -2,6 +2,9 @@
 
 #include "pic14_step.h"
 #include "pin_levels.h"
+#include "pin_log.h"
+
+#include <bit>
 
 namespace {
 
@@ -131,23 +134,58 @@ void tPIC_16F628::rebuild_connected_masks() {
   sampled_sig_ = UINT64_MAX;
 }
 
-void tPIC_16F628::sample_ports() {
+void tPIC_16F628::sample_ports(uint64_t cycle, bool edges) {
+  view_inputs(cycle);
+  make_images<true>(edges);
+}
+
+void tPIC_16F628::sample_latches() { make_images<false>(true); }
+
+void tPIC_16F628::resample_inputs(uint64_t cycle) {
+  view_inputs(cycle);
+  // The inputs with a source (not the USART's bits, which its steps write).
+  const uint8_t in_a = pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & connected_mask[0];
+  const uint8_t in_b = regs[loc_TRISB] & connected_mask[1] & uint8_t(~serial_bits);
+  const uint8_t a = uint8_t((port_image[0] & ~in_a) | (port_read(&pins[0], connected_mask[0], in_a, 0) & in_a));
+  const uint8_t b = uint8_t((port_image[1] & ~in_b) | (port_read(&pins[8], connected_mask[1], in_b, 0) & in_b));
+  port_image[0] = a;
+  port_image[1] = b;
+  // The images are still those of the TRIS and latches the signatures
+  // hold (a latch written since waits for the next fetch's sample).
+  const uint64_t images = uint64_t(uint16_t((a | b << 8) & ~(serial_bits << 8))) << 32;
+  sampled_read_sig_ = (sampled_read_sig_ & 0xFFFFFFFF) | images;
+  if (sampled_sig_ != UINT64_MAX) sampled_sig_ = sampled_read_sig_;
+}
+
+template <bool from_pins>
+void tPIC_16F628::make_images(bool edges) {
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];
-  const uint8_t reads_a = pin_read_bits(0, trisa, porta);
-  const bool pins_read = (reads_a & connected_mask[0]) | (trisb & connected_mask[1]);
-  const uint8_t a = port_read(&pins[0], connected_mask[0], reads_a, porta);
-  const uint8_t old_a = port_image[0];
+  const uint8_t old_a = port_image[0], old_b = port_image[1];
+  // Without `from_pins` the bits that read a wired pin keep what the last
+  // sample read.
+  auto image = [&](const tio_pin* p, uint8_t connected, uint8_t reads, uint8_t latch, uint8_t old) {
+    if (from_pins) return port_read(p, connected, reads, latch);
+    const auto kept = uint8_t(reads & connected);
+    return uint8_t((old & kept) | ((uint8_t(reads & ~connected) | latch) & ~kept));
+  };
+  const uint8_t a = image(&pins[0], connected_mask[0], pin_read_bits(0, trisa, porta), porta, old_a);
   port_image[0] = a;
-  uint8_t b = port_read(&pins[8], connected_mask[1], trisb, portb);
-  usart.show_image(b);
-  const uint8_t old_b = port_image[1];
+  uint8_t b = image(&pins[8], connected_mask[1], trisb, portb, old_b);
+  if (regs[loc_RCSTA] & 0x80) usart.show_image(b);  // SPEN
   const uint8_t changed = uint8_t(b ^ old_b);
-  if (changed & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
+  if (edges && (changed & ((trisb & 0xF0) | 0x01)))
+    note_port_b_change(changed & trisb & 0xF0, changed & 0x01, old_b & 1);
   port_image[1] = b;
-  note_clock_edges(old_a, a, old_b, b);
+  if (edges) note_clock_edges(old_a, a, old_b, b);
+  keep_signatures(a, b);
+}
+
+void tPIC_16F628::keep_signatures(uint8_t a, uint8_t b) {
   // Only images made from TRIS and the latches alone can be reused; a
   // change of the connections invalidates them (rebuild_connected_masks).
+  const bool pins_read = (pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & connected_mask[0]) |
+                         (regs[loc_TRISB] & connected_mask[1]);
   sampled_read_sig_ = signature_of(uint16_t(a | b << 8));
   sampled_sig_ = pins_read ? UINT64_MAX : sampled_read_sig_;
   inputs_fresh_ = true;
@@ -195,11 +233,32 @@ bool tPIC_16F628::latch_pin(int32_t n, const uint8_t*& latch, int32_t& bit) cons
 }
 
 void tPIC_16F628::drive_changed_ports() {
-  pins_change();
-  drive_snapshot[0] = drive_signature();
-  // RA4-RA7 follow TRISA and PORTA only.
+  const uint64_t signature = drive_signature();
   const uint8_t trisa = regs[loc_TRISA], porta = regs[loc_PORTA];
   const uint32_t drive_a = uint32_t(trisa << 8 | porta);
+  // Port B pins are digital and only this chip sets them: they change
+  // only when TRISB, PORTB or the USART's hold on its pins (SPEN, SYNC) does.
+  const uint32_t drive_b = uint32_t((regs[loc_TXSTA] & 0x10) << 20 | (regs[loc_RCSTA] & 0x80) << 16 |
+                                    regs[loc_TRISB] << 8 | regs[loc_PORTB]);
+  // In a group, PORTB's latch alone moved (the USART off): its output pins
+  // that move, each noted in the log by itself.
+  if (pin_log && !((signature ^ drive_snapshot[0]) & ~uint64_t(0xFF00)) && drive_a == driven_a &&
+      (drive_b ^ driven_b) <= 0xFF && !(regs[loc_RCSTA] & 0x80)) {
+    drive_snapshot[0] = signature;
+    const uint8_t portb = regs[loc_PORTB];
+    const auto moved = uint8_t((portb ^ driven_b) & ~regs[loc_TRISB]);
+    driven_b = drive_b;
+    const uint64_t tick = run_tick0_ + cycle_count;
+    for (uint8_t m = moved; m; m = uint8_t(m & (m - 1))) {
+      const int32_t i = std::countr_zero(m), pin = 8 + i, level = (portb >> i) & 1;
+      pin_log->note(*this, tick, pin, level);
+      pins[size_t(pin)].state = level;
+    }
+    return;
+  }
+  pins_change();
+  drive_snapshot[0] = signature;
+  // RA4-RA7 follow TRISA and PORTA only.
   if (drive_a != driven_a) {
     driven_a = drive_a;
     for (int32_t i = 0; i < 4; ++i) ra_states_[size_t(i)] = (trisa >> i) & 1 ? state_weak_high : (porta >> i) & 1;
@@ -211,10 +270,6 @@ void tPIC_16F628::drive_changed_ports() {
   }
   const uint8_t vrcon = regs[loc_VRCON];
   ra2_state_ = vrcon < 0xC0 ? ra_states_[2] : (vrcon & 0x20) ? ((vrcon & 0x0F) * 1024) / 24 : (vrcon & 0x0F) * 32 + 256;
-  // Port B pins are digital and only this chip sets them: they change
-  // only when TRISB, PORTB or the USART's hold on its pins (SPEN, SYNC) does.
-  const uint32_t drive_b = uint32_t((regs[loc_TXSTA] & 0x10) << 20 | (regs[loc_RCSTA] & 0x80) << 16 |
-                                    regs[loc_TRISB] << 8 | regs[loc_PORTB]);
   if (drive_b != driven_b) {
     driven_b = drive_b;
     const uint8_t trisb = regs[loc_TRISB], portb = regs[loc_PORTB];

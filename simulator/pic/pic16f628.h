@@ -29,9 +29,15 @@ public:
     return uint64_t(regs[loc_TRISA]) | uint64_t(regs[loc_TRISB]) << 8 | uint64_t(regs[loc_RCSTA] & 0x80) << 16 |
            uint64_t(regs[0x09F]) << 24;  // VRCON
   }
+  // A quiet run's sample after a latch write: the latches' bits anew, with
+  // their edges; the inputs hold the levels the last sample read. In the
+  // quiet run's loop, whose file defines it.
+  void sample_latches();
   // In the header: the step calls it in every fetch.
+  // A settled sample's images are those of this fetch too.
   void sample_inputs() override {
-    if (!inputs_settled()) sample_ports();
+    if (!inputs_settled()) sample_ports(cycle_count, true);
+    else inputs_sampled_at_ = cycle_count;
   }
   // No input pin to read, and TRIS, latches and images as the last sample
   // left them: a sample would make the same images.
@@ -50,7 +56,16 @@ protected:
 
 private:
   void tris_markers(int32_t port, uint8_t tris);
-  [[gnu::noinline]] void sample_ports();
+  // The sample of the fetch in cycle `cycle`; `edges`: with the flags and
+  // counts of the changes it sees.
+  [[gnu::noinline]] void sample_ports(uint64_t cycle, bool edges);
+  // The images of the ports, from the pins (`from_pins`) or, without, from the
+  // latches with the bits that read a wired pin as the last sample read them
+  // (a write that makes an open-drain output read its wired pin ends the run).
+  template <bool from_pins>
+  void make_images(bool edges);
+  void keep_signatures(uint8_t a, uint8_t b);
+  void resample_inputs(uint64_t cycle) override;
   // TRIS and latches of ports A and B with the images a sample made of
   // them: a sample that finds these as the last one left them, with no
   // input pin to read, would make the same images. The USART's bits of

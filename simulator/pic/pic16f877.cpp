@@ -263,42 +263,75 @@ void tPIC_16F877::rebuild_connected_masks() {
   driven_b_ = driven_c_ = driven_d_ = driven_e_ = UINT32_MAX;
 }
 
-void tPIC_16F877::sample_ports() {
-  const uint8_t reads_a = uint8_t(pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & 0x3F);
-  const uint8_t a = uint8_t(port_read(&pins[0], connected_mask[0] & 0x3F, reads_a, regs[loc_PORTA]) & 0x3F);
+void tPIC_16F877::sample_ports(uint64_t cycle, bool edges) {
+  view_inputs(cycle);
+  make_images<true>(edges);
+}
+
+void tPIC_16F877::sample_latches() { make_images<false>(true); }
+
+void tPIC_16F877::resample_inputs(uint64_t cycle) {
+  view_inputs(cycle);
+  // The inputs with a source (not the USART's bits, which its steps write).
+  static constexpr uint8_t masks[5] = {0x3F, 0xFF, uint8_t(~serial_bits), 0xFF, 0x07};
+  for (size_t k = 0; k < (forty_pins ? 5u : 3u); ++k) {
+    const uint8_t in = pin_read_bits(k, regs[loc_TRISA + k], regs[loc_PORTA + k]) & connected_mask[k] & masks[k];
+    port_image[k] = uint8_t((port_image[k] & ~in) | (port_read(&pins[8 * k], connected_mask[k], in, 0) & in));
+  }
+  // The images are still those of the TRIS and latches the last sample
+  // kept (a latch written since waits for the next fetch's sample).
+  sampled_images_ = images_but_serial();
+}
+
+template <bool from_pins>
+void tPIC_16F877::make_images(bool edges) {
+  // Without `from_pins` the bits that read a wired pin keep what the last
+  // sample read (a write that makes an open-drain output read its wired pin
+  // ends the run).
+  auto image = [&](size_t k, uint8_t mask) {
+    const uint8_t latch = regs[loc_PORTA + k], connected = connected_mask[k] & mask;
+    const auto reads = uint8_t(pin_read_bits(k, regs[loc_TRISA + k], latch) & mask);
+    if (from_pins) return uint8_t(port_read(&pins[8 * k], connected, reads, latch) & mask);
+    const auto kept = uint8_t(reads & connected);
+    return uint8_t(((port_image[k] & kept) | ((uint8_t(reads & ~connected) | latch) & ~kept)) & mask);
+  };
+  const uint8_t a = image(0, 0x3F);
   const uint8_t old_a = port_image[0];
   port_image[0] = a;
 
   const uint8_t trisb = regs[loc_TRISB];
-  const uint8_t b = port_read(&pins[8], connected_mask[1], trisb, regs[loc_PORTB]);
+  const uint8_t b = image(1, 0xFF);
   const uint8_t old_b = port_image[1];
   const uint8_t changed_b = uint8_t(b ^ old_b);
-  if (changed_b & ((trisb & 0xF0) | 0x01)) note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
+  if (edges && (changed_b & ((trisb & 0xF0) | 0x01)))
+    note_port_b_change(changed_b & trisb & 0xF0, changed_b & 0x01, old_b & 1);
   port_image[1] = b;
 
-  uint8_t c = port_read(&pins[16], connected_mask[2], regs[loc_TRISC], regs[loc_PORTC]);
-  usart.show_image(c);
+  uint8_t c = image(2, 0xFF);
+  if (regs[loc_RCSTA] & 0x80) usart.show_image(c);  // SPEN
   const uint8_t old_c = port_image[2];
   port_image[2] = c;
-  note_clock_edges(old_a, a, old_c, c);
+  if (edges) note_clock_edges(old_a, a, old_c, c);
 
   uint8_t d = port_image[3], e = port_image[4];
   if (forty_pins) {
-    d = port_image[3] = port_read(&pins[24], connected_mask[3], regs[loc_TRISD], regs[loc_PORTD]);
-    e = port_image[4] = uint8_t(
-        port_read(&pins[32], connected_mask[4] & 0x07, regs[loc_TRISE] & 0x07, regs[loc_PORTE]) & 0x07);
+    d = port_image[3] = image(3, 0xFF);
+    e = port_image[4] = image(4, 0x07);
   }
+  // From the bytes just made: reading the images back as one word right
+  // after their byte stores would stall the load.
+  keep_signatures(but_serial(a | uint64_t(b) << 8 | uint64_t(c) << 16 | uint64_t(d) << 24 | uint64_t(e) << 32));
+}
 
+void tPIC_16F877::keep_signatures(uint64_t images) {
   // Only images made from TRIS and the latches alone can be reused.
   const uint64_t tris = five_bytes(&regs[loc_TRISA]);
-  const uint64_t reads = tris | uint64_t(reads_a);
+  const uint64_t reads = tris | uint64_t(pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & 0x3F);
   sampled_tris_ = reads & five_bytes(connected_mask.data()) ? UINT64_MAX : tris;
   sampled_read_tris_ = tris;
   inputs_fresh_ = true;
   sampled_latches_ = five_bytes(&regs[loc_PORTA]);
-  // From the bytes just made: reading the images back as one word right
-  // after their byte stores would stall the load.
-  sampled_images_ = but_serial(a | uint64_t(b) << 8 | uint64_t(c) << 16 | uint64_t(d) << 24 | uint64_t(e) << 32);
+  sampled_images_ = images;
 }
 
 bool tPIC_16F877::execute1() { return step_as<tPIC_16F877>(); }

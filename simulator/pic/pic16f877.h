@@ -35,9 +35,15 @@ public:
   bool ports_driven() const {
     return drive_tris_signature() == drive_snapshot[0] && five_bytes(&regs[loc_PORTA]) == drive_snapshot[1];
   }
+  // A quiet run's sample after a latch write: the latches' bits anew, with
+  // their edges; the inputs hold the levels the last sample read. In the
+  // quiet run's loop, whose file defines it.
+  void sample_latches();
   // In the header: the step calls it in every fetch.
+  // A settled sample's images are those of this fetch too.
   void sample_inputs() override {
-    if (!inputs_settled()) sample_ports();
+    if (!inputs_settled()) sample_ports(cycle_count, true);
+    else inputs_sampled_at_ = cycle_count;
   }
   // No input with a source, TRIS, the latches and the images as the last
   // sample left them: a sample would find the same images, no change.
@@ -81,7 +87,15 @@ private:
   uint64_t images_but_serial() const { return but_serial(five_bytes(port_image.data())); }
   static uint64_t but_serial(uint64_t images) { return images & ~(uint64_t(serial_bits) << 16); }
   static constexpr uint8_t serial_bits = 0xC0;  // RC6-TX, RC7-RX
-  [[gnu::noinline]] void sample_ports();
+  // The sample of the fetch in cycle `cycle`; `edges`: with the flags and
+  // counts of the changes it sees.
+  [[gnu::noinline]] void sample_ports(uint64_t cycle, bool edges);
+  // The images of the ports, from the pins (`from_pins`) or, without, from the
+  // latches with the input bits as the last sample read them.
+  template <bool from_pins>
+  void make_images(bool edges);
+  void keep_signatures(uint64_t images);
+  void resample_inputs(uint64_t cycle) override;
   [[gnu::noinline]] void drive_changed_ports();
   uint64_t drive_tris_signature() const;
   // TRIS and the serial modules' hold on their pins, which the drive's

@@ -67,6 +67,7 @@ void tPIC_14_coreform::build_access() {
     const bool plain_write = write_only_stores(s);
     a.write1 = a.write2 = plain_write ? s.home : map_slow;
     if (plain_write && a.read == s.home) a.read |= map_echo;
+    if (s.kind == Tsfr::port) a.read = a.write1 = uint16_t(map_slow | map_port | s.home);
   }
 }
 
@@ -103,19 +104,6 @@ uint8_t tPIC_14_coreform::read_register(int32_t bank, int32_t address) {
   }
 }
 
-void tPIC_14_coreform::write_status(uint8_t value) {
-  // TO and PD are read-only. An instruction that sets Z, DC or C itself
-  // writes only the other bits; its own logic sets those three after.
-  uint8_t& status = regs[loc_STATUS];
-  status = uint8_t((value & 0xE0) | (status & 0x18));
-  if (!instruction_sets_flags) {
-    C = value & 1;
-    DC = value & 2;
-    Z = value & 4;
-  }
-  current_bank = uint8_t((value >> 5) & 3);
-}
-
 void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t value) {
   if (!accept_register(bank, address)) return;
   const Tslot& s = registers.slot(uint32_t(bank * 128 + address));
@@ -136,6 +124,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
       r = v;
       timer0.option_written();
       watchdog.option_written();
+      reads_written();  // T0CS: RA4 as an edge
       return;
     case Tsfr::pir:
       // RCIF and TXIF follow the USART, not the program.
@@ -147,6 +136,7 @@ void tPIC_14_coreform::write_register(int32_t bank, int32_t address, uint8_t val
       timer1.sync();
       r = v;
       timer1.t1con_written(old);
+      reads_written();  // TMR1CS: its clock pins as edges
       return;
     case Tsfr::tmr2: timer2.write(value); return;
     case Tsfr::t2con:

@@ -12,7 +12,9 @@
 // OPTION, STATUS, INDF/FSR, the ports and TRIS, INTCON, PIR1/PIE1, TMR1,
 // T1CON, TMR2, T2CON/PR2, TXREG) and on plain RAM, with timer interrupts,
 // the USART sending or off, CLRWDT and the bank switched now and then.
-inline std::vector<uint16_t> random_program(std::mt19937& rng) {
+// `busy`: a third of the body besides writes PORTB and reads PORTA into
+// RAM, as programs that drive and watch pins do.
+inline std::vector<uint16_t> random_program(std::mt19937& rng, bool busy = false) {
   auto pick = [&](std::initializer_list<int> list) { return *(list.begin() + rng() % list.size()); };
   auto file = [&] {
     return pick({0x00, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0E,
@@ -51,6 +53,12 @@ inline std::vector<uint16_t> random_program(std::mt19937& rng) {
                             op::bcf(3, 5), op::movlw(pick({0x04, 0x05, 0x0E, 0x3D, 0x00})), op::movwf(0x12)};  // T2CON
   for (size_t i = 0; i < std::size(setup); ++i) w[8 + i] = setup[i];
   for (int a = body; a < end; ++a) {
+    if (busy && rng() % 3 == 0) {
+      w[size_t(a)] = pick({op::movwf(0x06), op::incf(0x06, 1), uint16_t(0x0986),      // comf PORTB,f
+                           op::movf(0x05, 0), op::movf(0x05, 1), uint16_t(0x0705)});  // addwf PORTA,w
+      if (w[size_t(a)] == op::movf(0x05, 0) && a + 1 < end) w[size_t(++a)] = op::movwf(0x20 + int(rng() % 4));
+      continue;
+    }
     const int kind = int(rng() % 100);
     const int f = file(), d = int(rng() % 2), b = int(rng() % 8);
     // addwf andwf xorwf movf incf decf rlf swapf

@@ -38,6 +38,16 @@ struct Tcircuit_case {
   // each end reads the other where it is an input, so which chip reads
   // which follows TRIS.
   bool pairs = false;
+  // The links reach RA0-RA4 alone, which a chip reads only when it looks
+  // (but RA4 while it clocks TMR0).
+  bool port_a = false;
+  // The group runs most of each run (no loop of edged pins).
+  bool grouped = true;
+  // The ticks it runs at least in all runs of a kind of program: a loop of
+  // edged pins keeps the lock-step loop but where TRIS breaks it, and so
+  // for a while does a ring whose chips look at their inputs every few
+  // ticks.
+  uint64_t grouped_total = 100000;
 };
 
 const Tcircuit_case circuits[] = {
@@ -45,7 +55,10 @@ const Tcircuit_case circuits[] = {
     {"against the order", {2, 27}, {{0, 1}}, true},
     {"two sources", {27, 2, 2}, {{2, 0}, {2, 1}}, false},
     {"apart", {2, 27, 2}, {}, false},
-    {"chain of wired pairs", {2, 27, 2}, {{1, 0}, {2, 1}}, false, true},
+    {"chain of wired pairs", {2, 27, 2}, {{1, 0}, {2, 1}}, false, true, false, false},
+    {"ring", {2, 27, 2}, {{1, 0}, {2, 1}, {0, 2}}, false, false, false, false, 50000},
+    {"ring on port A", {2, 2, 27, 2}, {{1, 0}, {2, 1}, {3, 2}, {0, 3}}, false, false, true, false, 200000},
+    {"ring of wired pairs on port A", {2, 27, 2}, {{1, 0}, {2, 1}, {0, 2}}, false, true, true, false},
 };
 
 void wire(std::vector<std::unique_ptr<tPIC_14_coreform>>& chips, const Tcircuit_case& c) {
@@ -53,7 +66,7 @@ void wire(std::vector<std::unique_ptr<tPIC_14_coreform>>& chips, const Tcircuit_
   for (const Tlink& l : c.links) {
     // A second source takes the inputs from RB4 on.
     const bool second = &l != c.links.data() && l.reader == c.links.front().reader;
-    for (int32_t k = second ? 5 : 0; k < 8; ++k) {
+    for (int32_t k = second ? 5 : 0; k < (c.port_a ? 5 : 8); ++k) {
       tio_pin& in = chips[l.reader]->pins[size_t(inputs[k])];
       tio_pin& out = chips[l.source]->pins[size_t(8 + k)];
       in.connection = &out;
@@ -138,30 +151,33 @@ void expect_same(const Trun& got, const Trun& expected, const std::string& where
         << where << ", chunk " << i << ", " << first_difference(got.states[i], expected.states[i]);
 }
 
+// Busy: programs that write PORTB and read PORTA every few instructions.
 TEST(PicGroupRun, RandomProgramsOnWiredChipsRunAsInLockStep) {
-  for (const Tcircuit_case& c : circuits) {
-    uint64_t grouped = 0;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-      std::mt19937 rng(seed);
-      std::vector<std::vector<uint16_t>> programs;
-      for (size_t i = 0; i < c.types.size(); ++i) programs.push_back(random_program(rng));
-      // Wired pairs: PORTB starts as outputs, so that each chip reads the
-      // one before it until a TRISB write in the body turns a pin round.
-      if (c.pairs)
-        for (auto& words : programs) words[11] = op::movlw(0);
-      const Trun expected = run_circuit(c, programs, false);
-      const Trun got = run_circuit(c, programs, true);
-      const std::string where = std::string(c.name) + " seed " + std::to_string(seed);
-      expect_same(got, expected, where);
-      // The group ran nearly all of it.
-      if (!c.pairs) {
-        EXPECT_GT(got.grouped_ticks, 15000u) << where;
+  for (const bool busy : {false, true})
+    for (const Tcircuit_case& c : circuits) {
+      uint64_t grouped = 0;
+      for (uint32_t seed = 1; seed <= (busy ? 25u : 40u); ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<std::vector<uint16_t>> programs;
+        for (size_t i = 0; i < c.types.size(); ++i) programs.push_back(random_program(rng, busy));
+        // Wired pairs: PORTB starts as outputs, so that each chip reads the
+        // one before it until a TRISB write in the body turns a pin round.
+        if (c.pairs)
+          for (auto& words : programs) words[11] = op::movlw(0);
+        const Trun expected = run_circuit(c, programs, false);
+        const Trun got = run_circuit(c, programs, true);
+        const std::string where = std::string(c.name) + (busy ? " busy" : "") + " seed " + std::to_string(seed);
+        expect_same(got, expected, where);
+        // The group ran nearly all of it.
+        if (c.grouped) {
+          EXPECT_GT(got.grouped_ticks, 15000u) << where;
+        }
+        grouped += got.grouped_ticks;
       }
-      grouped += got.grouped_ticks;
+      // Wired pairs and rings: the group runs where TRIS has the chips read
+      // one way, or no loop of edged pins.
+      EXPECT_GT(grouped, c.grouped_total) << c.name << (busy ? " busy" : "");
     }
-    // Wired pairs: the group runs where TRIS has the chips read one way.
-    EXPECT_GT(grouped, 100000u) << c.name;
-  }
 }
 
 // A chip's cycle limit ends the run in the tick the lock-step loop ends it,
@@ -183,15 +199,16 @@ void lock_step(const std::vector<Tdevice*>& devices) {
   ++tick_count;
 }
 
-// Chips that read each other keep the lock-step loop; so does a chip on
-// another clock than the simulation's, and one whose accumulator is yet
-// to fill.
-TEST(PicGroupRun, ChipsReadingEachOtherOrOnAnotherClockStepTogether) {
+// Chips that read each other's edged pins (RB4, which RBIF watches) keep
+// the lock-step loop; so does a chip on another clock than the
+// simulation's, and one whose accumulator is yet to fill. Chips that read
+// each other only where they look (RA0) run as a group.
+TEST(PicGroupRun, ChipsReadingEachOthersEdgesOrOnAnotherClockStepTogether) {
   Trecording_host host;
   set_host(&host);
   auto a = make(2, 1), b = make(2, 2);
-  a->pins[0].connection = &b->pins[8];
-  b->pins[0].connection = &a->pins[8];
+  a->pins[12].connection = &b->pins[8];
+  b->pins[12].connection = &a->pins[8];
   for (auto* chip : {a.get(), b.get()}) {
     chip->reset();
     chip->rebuild_connected_masks();
@@ -204,10 +221,17 @@ TEST(PicGroupRun, ChipsReadingEachOtherOrOnAnotherClockStepTogether) {
   ASSERT_TRUE(group.build({a.get(), b.get()}));
   EXPECT_EQ(group.run(100), 0u);  // the first tick brings no cycle
   lock_step({a.get(), b.get()});
-  EXPECT_EQ(group.run(100), 0u);  // each reads the other's pin (TRISA is all inputs)
-  // Only a reads b.
-  b->pins[0].connection = nullptr;
-  b->rebuild_connected_masks();
+  EXPECT_EQ(group.run(100), 0u);  // each reads the other's RB0 on RB4 (TRISB is all inputs)
+  // Each reads the other on RA0.
+  for (auto* chip : {a.get(), b.get()}) {
+    chip->pins[12].connection = nullptr;
+    chip->pins[0].connection = &(chip == a.get() ? b : a)->pins[8];
+    chip->rebuild_connected_masks();
+  }
+  // A group of the same members keeps the lock-step pause that the loop began.
+  ASSERT_TRUE(group.build({a.get(), b.get()}));
+  EXPECT_EQ(group.run(100), 0u);
+  group = Tgroup_run{};
   ASSERT_TRUE(group.build({a.get(), b.get()}));
   EXPECT_EQ(group.run(100), 100u);
   EXPECT_EQ(tick_count, before + 101);
