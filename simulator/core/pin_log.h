@@ -40,6 +40,15 @@ struct Tpin_log {
     pending = tick;
     dirty_ = true;
   }
+  // From here on `pins` too, as they are now.
+  void watch_more(const Tdevice& d, uint64_t pins) {
+    take(d);
+    for (uint64_t m = pins & ~watched; m; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      noted_[size_t(i)] = d.pins[size_t(i)].state;
+    }
+    watched |= pins;
+  }
   // Called before the device writes a pin in `tick`.
   void change(const Tdevice& d, uint64_t tick) {
     if (tick == pending && dirty_) return;

@@ -345,20 +345,20 @@ uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
 
 void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
   // The next fetch samples, and the ports are driven at the end of the
-  // cycle where their pins are looked at during the run.
+  // cycle where their pins are looked at during the run (in a group, the
+  // port's pins that another member's log takes).
   uint8_t& latch = regs[location];
-  quiet_resample_ = true;
-  quiet_marks.drive_due = quiet_exact_pins_;
-  if (quiet_exact_pins_) plain_due |= due_memory;
-  if (quiet_latched_) plain_due |= due_latches;
-  if (!quiet_exact_pins_) {
-    // The run's last drive drives it; what the latch held before, for a
-    // run that ends before the drive outside it would have come.
-    quiet_ports_stale_ = true;
-    quiet_latch_written_at_ = cycle_count;
-    quiet_latch_ = {location, latch};
-  }
   const Tslot& slot = registers.slot(location);
+  const bool exact = quiet_exact_pins_ || (pin_log && ((pin_log->watched >> (8 * slot.arg)) & 0xFF));
+  quiet_resample_ = true;
+  quiet_marks.drive_due = exact;
+  if (exact) plain_due |= due_memory;
+  if (quiet_latched_) plain_due |= due_latches;
+  // Else the run's last drive drives it. What the latch held before, for
+  // a run that ends before the drive outside it would have come.
+  if (!exact) quiet_ports_stale_ = true;
+  quiet_latch_written_at_ = cycle_count;
+  quiet_latch_ = {location, latch};
   const uint8_t open_drain = open_drain_mask[size_t(slot.arg)];
   // A wired open-drain pin reads its net while its latch is 1; in a group,
   // which pins the chip reads changes with it.
