@@ -74,6 +74,7 @@ void Tgroup_run::find_sources(Tmember& m) {
     add(wired_partner(pin), edge);
   }
   m.device->input_view = m.sources.empty() ? nullptr : &m.view;
+  m.looked_at = Tpin_log::no_tick;
 }
 
 void Tgroup_run::choose_behind(Tmember& m) {
@@ -111,7 +112,7 @@ void Tgroup_run::stop_behind(Tmember& m) {
 
 void Tgroup_run::log_all(Tmember& m) {
   m.log_due = false;
-  if (m.logged) m.log.watch_more(*m.device, m.sole);
+  if (m.logged) m.log.watch_more(*m.device, m.at, m.sole);
   else start_log(m, m.at, m.watched);
 }
 
@@ -249,10 +250,12 @@ bool Tgroup_run::rounds(uint64_t& end, size_t wanted) {
   return stopped;
 }
 
-void Tgroup_run::show_sources(size_t k, uint64_t tick) {
+bool Tgroup_run::show_sources(size_t k, uint64_t tick) {
   Tmember& m = members_[k];
   m.tick = tick;
   ++m.looks;
+  const uint64_t last = m.looked_at;
+  m.looked_at = tick;
   for (size_t i = 0; i < m.sources.size(); ++i) {
     Tmember& src = members_[m.sources[i].member];
     if (reached(src) < tick) {
@@ -272,9 +275,17 @@ void Tgroup_run::show_sources(size_t k, uint64_t tick) {
   }
   // Once no run is left to come: a member's run shows its own sources'
   // latest pins when it ends, which another's may share. A source behind
-  // it is where it looks.
-  for (const Tsource& s : m.sources)
-    if (members_[s.member].logged) members_[s.member].log.show(*members_[s.member].device, tick);
+  // it is where it looks, its pins as its run left them.
+  bool moved = last == Tpin_log::no_tick || last > tick;
+  for (const Tsource& s : m.sources) {
+    Tmember& src = members_[s.member];
+    if (src.logged) {
+      src.log.show(*src.device, tick);
+      moved = moved || src.log.moved(last, s.pins);
+    }
+    moved = moved || !src.logged || src.behind || src.log_due;
+  }
+  return moved;
 }
 
 uint32_t Tgroup_run::run(uint32_t ticks) {

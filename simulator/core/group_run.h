@@ -53,7 +53,7 @@ private:
   public:
     Tview() = default;
     Tview(Tgroup_run* group, size_t member) : group_(group), member_(member) {}
-    void show_inputs(uint64_t tick) override { group_->show_sources(member_, tick); }
+    bool show_inputs(uint64_t tick) override { return group_->show_sources(member_, tick); }
 
   private:
     Tgroup_run* group_ = nullptr;
@@ -83,7 +83,8 @@ private:
     // in the last one.
     uint64_t looks = 0;
     bool seldom_looks = false;
-    std::vector<Tsource> sources;  // the members whose pins it reads now
+    uint64_t looked_at = Tpin_log::no_tick;  // the tick of its last look in this run
+    std::vector<Tsource> sources;            // the members whose pins it reads now
     Tpin_log log;
     Tview view;
   };
@@ -119,8 +120,9 @@ private:
   // Runs m's own ticks up to `to`, or until it ends its run early.
   void run_member(Tmember& m, uint64_t to);
   // Member k's sources as in tick `tick`, from inside its run; a source
-  // not that far runs there first.
-  void show_sources(size_t k, uint64_t tick);
+  // not that far runs there first. False where none of the pins it reads
+  // can have moved since it looked last.
+  bool show_sources(size_t k, uint64_t tick);
   uint64_t reached(const Tmember& m) const { return m.running ? m.tick : m.at; }
   // The index of the member that owns `pin`, or members_.size().
   size_t owner_of(const tio_pin* pin) const;

@@ -337,7 +337,11 @@ uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
   const uint64_t looked = group_reads & ~group_edges;
   if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
     quiet_sampled_at_ = cycle_count;
-    sample_inputs_watched();
+    // Where none of them moved since it looked last, and no latch since,
+    // the images stand.
+    if (!input_view->show_inputs(run_tick0_ + cycle_count) && !latched_since_view_ && wired_images_hold())
+      inputs_sampled_at_ = cycle_count;
+    else sample_inputs_watched();
   }
   not_available = shared = false;
   return uint8_t(port_image[slot.arg] & slot.mask);
@@ -349,6 +353,7 @@ void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
   // port's pins that another member's log takes).
   uint8_t& latch = regs[location];
   const Tslot& slot = registers.slot(location);
+  latched_since_view_ = true;
   const bool exact = quiet_exact_pins_ || (pin_log && ((pin_log->watched >> (8 * slot.arg)) & 0xFF));
   quiet_resample_ = true;
   quiet_marks.drive_due = exact;
@@ -364,8 +369,9 @@ void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
   // which pins the chip reads changes with it.
   if (open_drain & connected_mask[size_t(slot.arg)]) end_quiet_run();
   const auto now = uint8_t(value & slot.mask);
-  if ((now ^ latch) & open_drain) reads_written();
+  const bool reads_move = (now ^ latch) & open_drain;
   latch = now;
+  if (reads_move) reads_written();
 }
 
 void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }

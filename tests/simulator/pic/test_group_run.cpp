@@ -234,6 +234,32 @@ TEST(PicGroupRun, RandomProgramsOnWiredChipsRunAsInLockStep) {
     }
 }
 
+// A chip whose RA4 clocks TMR0 (T0CS) and drives it low, then lets it go
+// (the open-drain latch at 1), counts the edges of the pin it reads from
+// then on, RB4 of a chip that counts on PORTB, as in lock-step.
+TEST(PicGroupRun, AnOpenDrainPinLetGoCountsItsSourcesEdges) {
+  const std::vector<uint16_t> counting{op::bsf(3, 5), 0x0186, op::bcf(3, 5), op::incf(0x06, 1), op::go_to(3)};
+  const std::vector<uint16_t> clocked{op::bsf(3, 5),
+                                      op::movlw(0x38),  // OPTION: T0CS, T0SE, the prescaler on the watchdog
+                                      op::movwf(0x01),
+                                      op::movlw(0x0F),  // TRISA: RA4 drives
+                                      op::movwf(0x05),
+                                      op::bcf(3, 5),
+                                      0x0185,  // clrf PORTA
+                                      op::decfsz(0x30, 1),
+                                      op::go_to(7),
+                                      op::bsf(0x05, 4),
+                                      op::decfsz(0x30, 1),
+                                      op::go_to(10),
+                                      op::bcf(0x05, 4),
+                                      op::go_to(7)};
+  const std::vector<std::vector<uint16_t>> programs{counting, clocked};
+  const Trun expected = run_circuit(circuits[0], programs, false);
+  const Trun got = run_circuit(circuits[0], programs, true);
+  expect_same(got, expected, "RA4 let go");
+  EXPECT_GT(got.grouped_ticks, 15000u);
+}
+
 // A chip's cycle limit ends the run in the tick the lock-step loop ends it,
 // with every chip there.
 TEST(PicGroupRun, OwnCycleLimitStopsEveryChipInItsTick) {
