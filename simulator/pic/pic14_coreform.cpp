@@ -337,11 +337,8 @@ uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
   const uint64_t looked = group_reads & ~group_edges;
   if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
     quiet_sampled_at_ = cycle_count;
-    // Where none of them moved since it looked last, and no latch since,
-    // the images stand.
-    if (!input_view->show_inputs(run_tick0_ + cycle_count) && !latched_since_view_ && wired_images_hold())
-      inputs_sampled_at_ = cycle_count;
-    else sample_inputs_watched();
+    // Where the view says the images stand, no sample.
+    if (view_inputs(cycle_count) || !wired_images_hold()) sample_inputs_watched();
   }
   not_available = shared = false;
   return uint8_t(port_image[slot.arg] & slot.mask);

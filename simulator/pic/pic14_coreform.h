@@ -359,12 +359,16 @@ public:
   // whose images then read some pins only at the next.
   bool latched_since_view_ = false;
   // The start of a sample in cycle `cycle`: in a group run, the other
-  // members' pins as in its tick.
-  void view_inputs(uint64_t cycle) {
+  // members' pins as in its tick. False where none of them moved since
+  // the last sample and no latch was written since (whose images read
+  // some pins only at the next): the images stand.
+  bool view_inputs(uint64_t cycle) {
     inputs_sampled_at_ = cycle;
+    const bool latched = latched_since_view_;
     latched_since_view_ = false;
     if (input_view) [[unlikely]]
-      input_view->show_inputs(run_tick0_ + cycle);
+      return input_view->show_inputs(run_tick0_ + cycle) || latched;
+    return true;
   }
   // The images the fetch of cycle `cycle` (before this one) would have
   // made, without the edges: those of the pins it looks at in every cycle
