@@ -17,11 +17,12 @@ struct Tpin_log;
 
 // What a device in a group run (Tgroup_run) calls before it looks at its
 // inputs: the pins of the other members it reads show their levels as in
-// tick `tick` of the lock-step loop.
+// tick `tick` of the lock-step loop. False where none of them can have
+// moved since its last call in the run.
 class Iinput_view {
 public:
   virtual ~Iinput_view() = default;
-  virtual void show_inputs(uint64_t tick) = 0;
+  virtual bool show_inputs(uint64_t tick) = 0;
 };
 
 class Iprogram_device;

@@ -26,8 +26,12 @@ size_t Tgroup_run::owner_of(const tio_pin* pin) const {
 }
 
 void Tgroup_run::find_links() {
-  for (Tmember& m : members_) m.linked = m.watched = 0;
   for (Tmember& m : members_) {
+    m.linked = m.watched = 0;
+    m.readers.clear();
+  }
+  for (Tmember& m : members_) {
+    const size_t r = size_t(&m - members_.data());
     for (int32_t i = 0; i < m.device->pin_count && i < 64; ++i) {
       const tio_pin& pin = m.device->pins[size_t(i)];
       // A pin reads its source and, on a wired pair, the source's partner.
@@ -36,7 +40,14 @@ void Tgroup_run::find_links() {
         const size_t k = owner_of(from);
         if (k == members_.size()) continue;
         m.linked |= uint64_t(1) << i;
-        if (from->index < 64) members_[k].watched |= uint64_t(1) << from->index;
+        if (from->index >= 64) continue;
+        Tmember& source = members_[k];
+        const uint64_t bit = uint64_t(1) << from->index;
+        source.watched |= bit;
+        auto e = std::find_if(source.readers.begin(), source.readers.end(),
+                              [&](const auto& x) { return x.first == r; });
+        if (e == source.readers.end()) e = source.readers.insert(source.readers.end(), {r, 0});
+        e->second |= bit;
       }
     }
   }
@@ -63,6 +74,46 @@ void Tgroup_run::find_sources(Tmember& m) {
     add(wired_partner(pin), edge);
   }
   m.device->input_view = m.sources.empty() ? nullptr : &m.view;
+  m.looked_at = Tpin_log::no_tick;
+}
+
+void Tgroup_run::choose_behind(Tmember& m) {
+  m.behind = false;
+  const size_t k = size_t(&m - members_.data());
+  for (const auto& [r, pins] : m.readers) {
+    const Tmember& reader = members_[r];
+    const auto s = std::find_if(reader.sources.begin(), reader.sources.end(),
+                                [&](const Tsource& x) { return x.member == k; });
+    if (!reader.seldom_looks || s == reader.sources.end() || s->edges) continue;
+    uint64_t sole = pins;
+    for (const auto& [other, its] : m.readers)
+      if (other != r) sole &= ~its;
+    if (!sole) continue;
+    m.behind = true;
+    m.reader = r;
+    m.sole = sole;
+    return;
+  }
+}
+
+void Tgroup_run::start_log(Tmember& m, uint64_t tick, uint64_t pins) {
+  m.logged = true;
+  m.log.start(*m.device, tick, pins);
+  m.device->pin_log = &m.log;
+}
+
+void Tgroup_run::stop_behind(Tmember& m) {
+  m.behind = false;
+  // In its run, the pins that no log took may wait for the run's last
+  // drive: it notes them from its end (its reader does not run on before).
+  if (m.running) m.log_due = true;
+  else log_all(m);
+}
+
+void Tgroup_run::log_all(Tmember& m) {
+  m.log_due = false;
+  if (m.logged) m.log.watch_more(*m.device, m.at, m.sole);
+  else start_log(m, m.at, m.watched);
 }
 
 bool Tgroup_run::order_members() {
@@ -71,14 +122,26 @@ bool Tgroup_run::order_members() {
   order_.clear();
   bool ordered = true;
   while (order_.size() < n) {
-    // Where edged pins read each other (a loop), the first one left breaks it.
-    size_t next = n, first_left = n;
+    // Members behind their readers that close a loop keep logs; where
+    // edged pins read each other (a loop), the first one left breaks it.
+    size_t next = n, first_left = n, first_behind = n;
     for (size_t i = 0; i < n && next == n; ++i) {
       if (placed[i]) continue;
+      const Tmember& m = members_[i];
       if (first_left == n) first_left = i;
-      if (std::all_of(members_[i].sources.begin(), members_[i].sources.end(),
-                      [&](const Tsource& s) { return !s.edges || placed[s.member]; }))
+      if (m.behind && first_behind == n) first_behind = i;
+      if (std::all_of(m.sources.begin(), m.sources.end(),
+                      [&](const Tsource& s) { return !s.edges || placed[s.member]; }) &&
+          (!m.behind || placed[m.reader]))
         next = i;
+    }
+    if (next == n && first_behind != n) {
+      // Of members behind each other in a loop, one; else the first.
+      size_t x = first_behind;
+      for (size_t step = 0; step < n && members_[x].behind && !placed[members_[x].reader]; ++step)
+        x = members_[x].reader;
+      stop_behind(members_[members_[x].behind ? x : first_behind]);
+      continue;
     }
     if (next == n) {
       next = first_left;
@@ -112,10 +175,15 @@ bool Tgroup_run::advance(Tmember& m, uint64_t to) {
     ~Tdone() { m.running = false; }
   } done{m};
   // Its own pins as its last drive left them, whoever looked at them since.
-  if (m.watched) m.log.show_latest(*m.device);
-  // The sources' pins as their drives up to the tick before left them,
-  // then each change of an edged pin in the tick after its drive.
-  for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, m.at);
+  if (m.logged) m.log.show_latest(*m.device);
+  // The edged sources' pins as their drives up to the tick before left
+  // them, then each change in the tick after its drive (the others are
+  // shown where it looks).
+  auto show_edged = [&](uint64_t tick) {
+    for (const Tsource& s : m.sources)
+      if (s.edges) members_[s.member].log.show(*members_[s.member].device, tick);
+  };
+  show_edged(m.at);
   for (;;) {
     uint64_t next = Tpin_log::no_tick;
     for (const Tsource& s : m.sources)
@@ -123,12 +191,13 @@ bool Tgroup_run::advance(Tmember& m, uint64_t to) {
     if (next == Tpin_log::no_tick || next + 1 >= to) break;
     run_member(m, next + 1);
     if (stop_request) break;
-    for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, next + 1);
+    show_edged(next + 1);
   }
   if (!stop_request) run_member(m, to);
   if (m.device->input_view) m.device->inputs_caught_up();
-  if (m.watched) m.log.finish(*m.device);
-  for (const Tsource& s : m.sources) members_[s.member].log.show_latest(*members_[s.member].device);
+  if (m.logged) m.log.finish(*m.device);
+  for (const Tsource& s : m.sources)
+    if (members_[s.member].logged) members_[s.member].log.show_latest(*members_[s.member].device);
   if (!stop_request) return true;
   if (!m.device->reads_changed) return false;
   // It reads other pins from its next tick on.
@@ -137,6 +206,11 @@ bool Tgroup_run::advance(Tmember& m, uint64_t to) {
   m.device->group_reads = m.device->pins_read() & m.linked;
   m.device->group_edges = m.device->pins_edged() & m.device->group_reads;
   find_sources(m);
+  // A source behind it whose edges it reads now notes them from where it
+  // is (never past this member).
+  const size_t k = size_t(&m - members_.data());
+  for (const Tsource& s : m.sources)
+    if (s.edges && members_[s.member].behind && members_[s.member].reader == k) stop_behind(members_[s.member]);
   // Which may make a loop, whose members each run a tick past their source
   // from here to the run's end.
   order_members();
@@ -157,8 +231,11 @@ bool Tgroup_run::rounds(uint64_t& end, size_t wanted) {
       uint64_t to = end;
       for (const Tsource& s : m.sources)
         if (s.edges) to = std::min(to, reached(members_[s.member]) + 1);
+      if (m.behind) to = std::min(to, reached(members_[m.reader]));
       if (to <= m.at) continue;
-      if (!advance(m, to)) {
+      const bool went_on = advance(m, to);
+      if (m.log_due) log_all(m);
+      if (!went_on) {
         // A stop: the run ends after its tick.
         stopped = true;
         stop_request = false;
@@ -173,9 +250,12 @@ bool Tgroup_run::rounds(uint64_t& end, size_t wanted) {
   return stopped;
 }
 
-void Tgroup_run::show_sources(size_t k, uint64_t tick) {
+bool Tgroup_run::show_sources(size_t k, uint64_t tick) {
   Tmember& m = members_[k];
   m.tick = tick;
+  ++m.looks;
+  const uint64_t last = m.looked_at;
+  m.looked_at = tick;
   for (size_t i = 0; i < m.sources.size(); ++i) {
     Tmember& src = members_[m.sources[i].member];
     if (reached(src) < tick) {
@@ -190,12 +270,22 @@ void Tgroup_run::show_sources(size_t k, uint64_t tick) {
       tick_count = ticks;
       stop_request = stop;
       // Their runs may have looked at this member's pins.
-      if (m.watched) m.log.show_latest(*m.device);
+      if (m.logged) m.log.show_latest(*m.device);
     }
   }
   // Once no run is left to come: a member's run shows its own sources'
-  // latest pins when it ends, which another's may share.
-  for (const Tsource& s : m.sources) members_[s.member].log.show(*members_[s.member].device, tick);
+  // latest pins when it ends, which another's may share. A source behind
+  // it is where it looks, its pins as its run left them.
+  bool moved = last == Tpin_log::no_tick || last > tick;
+  for (const Tsource& s : m.sources) {
+    Tmember& src = members_[s.member];
+    if (src.logged) {
+      src.log.show(*src.device, tick);
+      moved = moved || src.log.moved(last, s.pins);
+    }
+    moved = moved || !src.logged || src.behind || src.log_due;
+  }
+  return moved;
 }
 
 uint32_t Tgroup_run::run(uint32_t ticks) {
@@ -213,6 +303,9 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
     m.device->group_reads = m.device->pins_read() & m.linked;
     m.device->group_edges = m.device->pins_edged() & m.device->group_reads;
     find_sources(m);
+    m.at = first;
+    m.looks = 0;
+    m.logged = m.behind = m.log_due = false;
   }
   // A member that throws leaves no log or view behind, and every member's
   // pins as its own run left them.
@@ -223,12 +316,16 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
         m.running = false;
         m.device->group_linked = 0;
         m.device->input_view = nullptr;
+        m.behind = false;
         if (!m.device->pin_log) continue;
         m.device->pin_log = nullptr;
         m.log.show_latest(*m.device);
       }
     }
   } guard{*this};
+  for (Tmember& m : members_) choose_behind(m);
+  for (Tmember& m : members_)
+    if (const uint64_t pins = m.behind ? m.watched & ~m.sole : m.watched) start_log(m, first, pins);
   // A loop runs a tick past each source at a time: the lock-step loop does
   // that for less.
   if (!order_members()) {
@@ -236,13 +333,8 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
     return 0;
   }
   for (Tmember& m : members_) {
-    m.at = first;
     m.device->reads_changed = false;
     m.device->group_linked = m.linked;
-    if (m.watched) {
-      m.log.start(*m.device, first, m.watched);
-      m.device->pin_log = &m.log;
-    }
   }
   // The one furthest behind can always go on, so every round makes progress.
   uint64_t end = first + n;
@@ -252,6 +344,7 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
   // Members that look at each other's pins every few ticks (a ring that
   // reads) switch between their runs more often than the lock-step loop
   // costs: it steps them for a while, longer each time this comes again.
+  for (Tmember& m : members_) m.seldom_looks = m.looks * seldom < end - first;
   if (advances_ * short_run > (end - first) * members_.size()) {
     retry_at_ = end + pause_;
     pause_ = std::min(pause_ * 2, longest_pause);

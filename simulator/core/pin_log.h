@@ -24,6 +24,8 @@ struct Tpin_log {
   // The tick of the writes being made, whose states are taken at the next
   // change or at the end of the device's run (its pins hold them until then).
   uint64_t pending = no_tick;
+  // Every watched pin's changes are noted from this tick on.
+  uint64_t since = 0;
 
   // `tick`: the stretch's first. Its drive may restore pins that another
   // device wrote since the last (an analog partner writes its source), so
@@ -37,8 +39,18 @@ struct Tpin_log {
     }
     changes.clear();
     shown_ = 0;
-    pending = tick;
+    since = pending = tick;
     dirty_ = true;
+  }
+  // From `tick` on `pins` too, as they are now.
+  void watch_more(const Tdevice& d, uint64_t tick, uint64_t pins) {
+    take(d);
+    since = tick;
+    for (uint64_t m = pins & ~watched; m; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      noted_[size_t(i)] = d.pins[size_t(i)].state;
+    }
+    watched |= pins;
   }
   // Called before the device writes a pin in `tick`.
   void change(const Tdevice& d, uint64_t tick) {
@@ -80,6 +92,14 @@ struct Tpin_log {
     }
   }
   void show_latest(Tdevice& d) { show(d, no_tick); }
+  // Shown at `tick` (show): whether a pin of `pins` may have moved in the
+  // ticks from `from` (a tick it was shown at before) up to it.
+  bool moved(uint64_t from, uint64_t pins) const {
+    if (from < since) return true;
+    for (size_t k = shown_; k > 0 && changes[k - 1].tick >= from; --k)
+      if ((pins >> changes[k - 1].pin) & 1) return true;
+    return false;
+  }
   // The first change after the one shown last, at or after `tick`, on a
   // pin of `pins`: its tick, or no_tick.
   uint64_t next_change(uint64_t tick, uint64_t pins) const {

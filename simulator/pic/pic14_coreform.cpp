@@ -337,7 +337,8 @@ uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
   const uint64_t looked = group_reads & ~group_edges;
   if (input_view && ((looked >> (8 * slot.arg)) & 0xFF) && quiet_sampled_at_ != cycle_count) {
     quiet_sampled_at_ = cycle_count;
-    sample_inputs_watched();
+    // Where the view says the images stand, no sample.
+    if (view_inputs(cycle_count) || !wired_images_hold()) sample_inputs_watched();
   }
   not_available = shared = false;
   return uint8_t(port_image[slot.arg] & slot.mask);
@@ -345,27 +346,29 @@ uint8_t tPIC_14_coreform::quiet_port_read(uint16_t location) {
 
 void tPIC_14_coreform::quiet_port_write(uint16_t location, uint8_t value) {
   // The next fetch samples, and the ports are driven at the end of the
-  // cycle where their pins are looked at during the run.
+  // cycle where their pins are looked at during the run (in a group, the
+  // port's pins that another member's log takes).
   uint8_t& latch = regs[location];
-  quiet_resample_ = true;
-  quiet_marks.drive_due = quiet_exact_pins_;
-  if (quiet_exact_pins_) plain_due |= due_memory;
-  if (quiet_latched_) plain_due |= due_latches;
-  if (!quiet_exact_pins_) {
-    // The run's last drive drives it; what the latch held before, for a
-    // run that ends before the drive outside it would have come.
-    quiet_ports_stale_ = true;
-    quiet_latch_written_at_ = cycle_count;
-    quiet_latch_ = {location, latch};
-  }
   const Tslot& slot = registers.slot(location);
+  latched_since_view_ = true;
+  const bool exact = quiet_exact_pins_ || (pin_log && ((pin_log->watched >> (8 * slot.arg)) & 0xFF));
+  quiet_resample_ = true;
+  quiet_marks.drive_due = exact;
+  if (exact) plain_due |= due_memory;
+  if (quiet_latched_) plain_due |= due_latches;
+  // Else the run's last drive drives it. What the latch held before, for
+  // a run that ends before the drive outside it would have come.
+  if (!exact) quiet_ports_stale_ = true;
+  quiet_latch_written_at_ = cycle_count;
+  quiet_latch_ = {location, latch};
   const uint8_t open_drain = open_drain_mask[size_t(slot.arg)];
   // A wired open-drain pin reads its net while its latch is 1; in a group,
   // which pins the chip reads changes with it.
   if (open_drain & connected_mask[size_t(slot.arg)]) end_quiet_run();
   const auto now = uint8_t(value & slot.mask);
-  if ((now ^ latch) & open_drain) reads_written();
+  const bool reads_move = (now ^ latch) & open_drain;
   latch = now;
+  if (reads_move) reads_written();
 }
 
 void tPIC_14_coreform::log_pin_change() { pin_log->change(*this, run_tick0_ + cycle_count); }

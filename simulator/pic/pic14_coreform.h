@@ -232,6 +232,9 @@ public:
   // they count edges, and the serial modules' pins; the others count only
   // in a sample, which asks input_view.
   uint64_t pins_edged() const override;
+  // The images of its wired inputs are those their pins would give, as
+  // long as the pins hold (the models' inputs_settled_alone).
+  virtual bool wired_images_hold() const { return false; }
   // A quiet run's fetches that took no sample: the last one's images now.
   void inputs_caught_up() override {
     if (quiet_fetched_at_ > inputs_sampled_at_) resample_inputs(quiet_fetched_at_);
@@ -352,12 +355,20 @@ public:
   // The last cycles whose fetch a quiet run ran, and whose inputs a sample
   // read.
   uint64_t quiet_fetched_at_ = 0, inputs_sampled_at_ = 0;
+  // A quiet run wrote a latch since the last sample that read the pins,
+  // whose images then read some pins only at the next.
+  bool latched_since_view_ = false;
   // The start of a sample in cycle `cycle`: in a group run, the other
-  // members' pins as in its tick.
-  void view_inputs(uint64_t cycle) {
+  // members' pins as in its tick. False where none of them moved since
+  // the last sample and no latch was written since (whose images read
+  // some pins only at the next): the images stand.
+  bool view_inputs(uint64_t cycle) {
     inputs_sampled_at_ = cycle;
+    const bool latched = latched_since_view_;
+    latched_since_view_ = false;
     if (input_view) [[unlikely]]
-      input_view->show_inputs(run_tick0_ + cycle);
+      return input_view->show_inputs(run_tick0_ + cycle) || latched;
+    return true;
   }
   // The images the fetch of cycle `cycle` (before this one) would have
   // made, without the edges: those of the pins it looks at in every cycle

@@ -255,8 +255,9 @@ inline uint32_t tPIC_14_coreform::run_quiet_as(uint32_t most, Tgated_sampler* sa
   // after event processing) ends the run, so that the next one can look
   // at the latches.
   const bool unready = plain && !plain->ready;
-  // A chip whose pins another reads in a group drives them in their cycle.
-  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80) || pin_log;
+  // A chip whose pins another's log takes in a group drives them in their
+  // cycle (quiet_port_write).
+  quiet_exact_pins_ = (sampled && !latched) || (regs[loc_RCSTA] & 0x80);
   quiet_ports_stale_ = false;
   quiet_run = true;
   // The record compares its memory words where a watched write, a stack

@@ -142,7 +142,7 @@ void tPIC_16F628::sample_ports(uint64_t cycle, bool edges) {
 void tPIC_16F628::sample_latches() { make_images<false>(true); }
 
 void tPIC_16F628::resample_inputs(uint64_t cycle) {
-  view_inputs(cycle);
+  if (!view_inputs(cycle) && inputs_settled_alone()) return;
   // The inputs with a source (not the USART's bits, which its steps write).
   const uint8_t in_a = pin_read_bits(0, regs[loc_TRISA], regs[loc_PORTA]) & connected_mask[0];
   const uint8_t in_b = regs[loc_TRISB] & connected_mask[1] & uint8_t(~serial_bits);

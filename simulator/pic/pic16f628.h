@@ -47,6 +47,7 @@ public:
   bool inputs_settled_alone() const {
     return inputs_settled() || (inputs_fresh_ && !inputs_read_own_pins_ && sample_signature() == sampled_read_sig_);
   }
+  bool wired_images_hold() const override { return inputs_settled_alone(); }
   void complete_write() override;
   void rebuild_connected_masks() override;
   void forget_last_sample() override { sampled_sig_ = sampled_read_sig_ = UINT64_MAX; }

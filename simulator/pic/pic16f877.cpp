@@ -271,7 +271,7 @@ void tPIC_16F877::sample_ports(uint64_t cycle, bool edges) {
 void tPIC_16F877::sample_latches() { make_images<false>(true); }
 
 void tPIC_16F877::resample_inputs(uint64_t cycle) {
-  view_inputs(cycle);
+  if (!view_inputs(cycle) && inputs_settled_alone()) return;
   // The inputs with a source (not the USART's bits, which its steps write).
   static constexpr uint8_t masks[5] = {0x3F, 0xFF, uint8_t(~serial_bits), 0xFF, 0x07};
   for (size_t k = 0; k < (forty_pins ? 5u : 3u); ++k) {

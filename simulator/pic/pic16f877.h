@@ -59,6 +59,7 @@ public:
     return inputs_fresh_ && !inputs_read_own_pins_ && five_bytes(&regs[loc_TRISA]) == sampled_read_tris_ &&
            five_bytes(&regs[loc_PORTA]) == sampled_latches_ && images_but_serial() == sampled_images_;
   }
+  bool wired_images_hold() const override { return inputs_settled_alone(); }
   void complete_write() override;
   void rebuild_connected_masks() override;
   void forget_last_sample() override { sampled_tris_ = sampled_read_tris_ = UINT64_MAX; }

@@ -56,6 +56,7 @@ const Tcircuit_case circuits[] = {
     {"two sources", {27, 2, 2}, {{2, 0}, {2, 1}}, false},
     {"apart", {2, 27, 2}, {}, false},
     {"chain of wired pairs", {2, 27, 2}, {{1, 0}, {2, 1}}, false, true, false, false},
+    {"chain on port A", {2, 2, 27, 2}, {{1, 0}, {2, 1}, {3, 2}}, false, false, true},
     {"ring", {2, 27, 2}, {{1, 0}, {2, 1}, {0, 2}}, false, false, false, false, 50000},
     {"ring on port A", {2, 2, 27, 2}, {{1, 0}, {2, 1}, {3, 2}, {0, 3}}, false, false, true, false, 200000},
     {"ring of wired pairs on port A", {2, 27, 2}, {{1, 0}, {2, 1}, {0, 2}}, false, true, true, false},
@@ -151,22 +152,70 @@ void expect_same(const Trun& got, const Trun& expected, const std::string& where
         << where << ", chunk " << i << ", " << first_difference(got.states[i], expected.states[i]);
 }
 
+// A random program's setup, then a body that writes PORTB every few cycles
+// and looks at PORTA seldom (once in some hundred cycles) for a few looks,
+// then often (every 6 cycles) for a while, and so on. After each stretch
+// of looking often it may turn RB4-RB6 round (TRISB) or RA4 into TMR0's
+// clock and back (OPTION's T0CS): pins that the chip reads as edges.
+std::vector<uint16_t> random_looking_program(std::mt19937& rng) {
+  auto pick = [&](std::initializer_list<uint16_t> list) { return *(list.begin() + rng() % list.size()); };
+  std::vector<uint16_t> w = random_program(rng);
+  w[11] = op::movlw(int(rng() % 256) & 0xE0);                                           // TRISB: RB0-RB4 drive
+  const uint16_t write = pick({op::incf(0x06, 1), uint16_t(0x0986), op::movwf(0x06)});  // comf PORTB,f
+  const int seldom = 40, often = 52;
+  const uint16_t body[] = {write,
+                           op::decfsz(0x30, 1),
+                           op::go_to(seldom),  // seldom: a look every 4N cycles
+                           op::movlw(16 + int(rng() % 64)),
+                           op::movwf(0x30),
+                           op::movf(0x05, 0),
+                           uint16_t(0x06A1),  // xorwf 0x21,f
+                           op::incf(0x31, 1),
+                           uint16_t(0x1C31 | int(1 + rng() % 3) << 7),
+                           op::go_to(seldom),  // btfss 0x31,b
+                           op::movlw(int(rng() % 256)),
+                           op::movwf(0x32),
+                           op::movf(0x05, 0),
+                           uint16_t(0x07A2),  // often: addwf 0x22,f
+                           write,
+                           op::decfsz(0x32, 1),
+                           op::go_to(often),
+                           uint16_t(0x01B1),  // clrf 0x31
+                           op::bsf(3, 5),
+                           op::movlw(pick({0x00, 0x20, 0x70})),
+                           pick({uint16_t(0x0681), uint16_t(0x0686)}),  // xorwf OPTION/TRISB
+                           op::bcf(3, 5),
+                           op::go_to(seldom)};
+  static_assert(std::size(body) == 23);
+  for (size_t i = 0; i < std::size(body); ++i) w[size_t(seldom) + i] = body[i];
+  return w;
+}
+
+enum class Tprogram { plain, busy, looking };
+
 // Busy: programs that write PORTB and read PORTA every few instructions.
+// Looking: those that look at their inputs seldom, then often.
 TEST(PicGroupRun, RandomProgramsOnWiredChipsRunAsInLockStep) {
-  for (const bool busy : {false, true})
+  for (const Tprogram kind : {Tprogram::plain, Tprogram::busy, Tprogram::looking})
     for (const Tcircuit_case& c : circuits) {
+      const bool busy = kind == Tprogram::busy, looking = kind == Tprogram::looking;
       uint64_t grouped = 0;
-      for (uint32_t seed = 1; seed <= (busy ? 25u : 40u); ++seed) {
+      for (uint32_t seed = 1; seed <= (kind == Tprogram::plain ? 40u : 25u); ++seed) {
         std::mt19937 rng(seed);
         std::vector<std::vector<uint16_t>> programs;
-        for (size_t i = 0; i < c.types.size(); ++i) programs.push_back(random_program(rng, busy));
+        for (size_t i = 0; i < c.types.size(); ++i)
+          programs.push_back(looking ? random_looking_program(rng) : random_program(rng, busy));
         // Wired pairs: PORTB starts as outputs, so that each chip reads the
         // one before it until a TRISB write in the body turns a pin round.
         if (c.pairs)
           for (auto& words : programs) words[11] = op::movlw(0);
         const Trun expected = run_circuit(c, programs, false);
         const Trun got = run_circuit(c, programs, true);
-        const std::string where = std::string(c.name) + (busy ? " busy" : "") + " seed " + std::to_string(seed);
+        const std::string where = std::string(c.name) +
+                                  (busy      ? " busy"
+                                   : looking ? " looking"
+                                             : "") +
+                                  " seed " + std::to_string(seed);
         expect_same(got, expected, where);
         // The group ran nearly all of it.
         if (c.grouped) {
@@ -176,8 +225,39 @@ TEST(PicGroupRun, RandomProgramsOnWiredChipsRunAsInLockStep) {
       }
       // Wired pairs and rings: the group runs where TRIS has the chips read
       // one way, or no loop of edged pins.
-      EXPECT_GT(grouped, c.grouped_total) << c.name << (busy ? " busy" : "");
+      // Chips that look often, and turn their edged pins round, step in
+      // lock-step more.
+      EXPECT_GT(grouped, looking ? c.grouped_total / 2 : c.grouped_total) << c.name
+                                                                          << (busy      ? " busy"
+                                                                              : looking ? " looking"
+                                                                                        : "");
     }
+}
+
+// A chip whose RA4 clocks TMR0 (T0CS) and drives it low, then lets it go
+// (the open-drain latch at 1), counts the edges of the pin it reads from
+// then on, RB4 of a chip that counts on PORTB, as in lock-step.
+TEST(PicGroupRun, AnOpenDrainPinLetGoCountsItsSourcesEdges) {
+  const std::vector<uint16_t> counting{op::bsf(3, 5), 0x0186, op::bcf(3, 5), op::incf(0x06, 1), op::go_to(3)};
+  const std::vector<uint16_t> clocked{op::bsf(3, 5),
+                                      op::movlw(0x38),  // OPTION: T0CS, T0SE, the prescaler on the watchdog
+                                      op::movwf(0x01),
+                                      op::movlw(0x0F),  // TRISA: RA4 drives
+                                      op::movwf(0x05),
+                                      op::bcf(3, 5),
+                                      0x0185,  // clrf PORTA
+                                      op::decfsz(0x30, 1),
+                                      op::go_to(7),
+                                      op::bsf(0x05, 4),
+                                      op::decfsz(0x30, 1),
+                                      op::go_to(10),
+                                      op::bcf(0x05, 4),
+                                      op::go_to(7)};
+  const std::vector<std::vector<uint16_t>> programs{counting, clocked};
+  const Trun expected = run_circuit(circuits[0], programs, false);
+  const Trun got = run_circuit(circuits[0], programs, true);
+  expect_same(got, expected, "RA4 let go");
+  EXPECT_GT(got.grouped_ticks, 15000u);
 }
 
 // A chip's cycle limit ends the run in the tick the lock-step loop ends it,
