@@ -44,22 +44,14 @@ struct Tplain_record {
   struct Tword {
     const unsigned char* at;  // 8-aligned
     uint64_t mask, last;
-    // The word's notes: from `first` up to `next` (room for one a tick);
-    // the bits that the notes after the first changed. They hold only
-    // where `round` is the record's: its first note resets them.
+    // The word's notes: from `first` up to `next` (room for one a tick).
     Tnote *first = nullptr, *next = nullptr;
-    uint64_t changed = 0;
-    uint64_t round = 0;
   };
   std::vector<Tword> words;  // memory words, then the tail
   std::vector<Tnote> notes;  // room for every word in every tick
   // Set with words and notes: the memory words [first_word, first_tail), the
-  // tail [first_tail, end_word); the words with notes, by index, in the
-  // order of their first (up to next_noted).
+  // tail [first_tail, end_word).
   Tword *first_word = nullptr, *first_tail = nullptr, *end_word = nullptr;
-  std::vector<uint32_t> noted;
-  uint32_t* next_noted = nullptr;
-  uint64_t round = 1;  // counts the clears
   uint32_t ticks = 0;
   // The ticks it holds before it goes to the scope (at most capacity).
   uint32_t limit = capacity;
@@ -102,14 +94,6 @@ struct Tplain_record {
     for (Tword* w = from; w != end; ++w) {
       const uint64_t v = content(*w);
       if (v != w->last) [[unlikely]] {
-        if (w->round != round) [[unlikely]] {
-          w->round = round;
-          w->next = w->first;
-          w->changed = 0;
-          *next_noted++ = uint32_t(w - first_word);
-        } else {
-          w->changed |= v ^ w->last;
-        }
         *w->next++ = {v, t};
         w->last = v;
       }
@@ -119,8 +103,7 @@ struct Tplain_record {
     stamp += ticks;
     ticks = 0;
     pc_count = 0;
-    ++round;
-    next_noted = noted.data();
+    for (Tword& w : words) w.next = w.first;
   }
 };
 

@@ -1,5 +1,8 @@
 #include "scope_recorder.h"
 
+#include <array>
+#include <bit>
+
 namespace {
 
 // The word of `words` that holds the byte at `at` (added where none does),
@@ -34,12 +37,13 @@ void Tscope_recorder::build_plain_record() {
   std::vector<Tplain_record::Tword> words[2];
   std::vector<std::vector<Tplain_part>> parts[2];
   size_t run = 0;
-  for (const Twatch& x : gates_[0].watches.runs) {
+  for (Twatch& x : gates_[0].watches.runs) {
     if (!x.source) {
       ++run;
       continue;
     }
     Tsource& src = *x.source;
+    src.plain_last = &x.last;
     if (run == 1 && x.at == &gates_[0].device->program_counter()) {
       plain_pc_ = &src;
       continue;
@@ -73,10 +77,7 @@ void Tscope_recorder::set_plain_tail(const std::vector<Tplain_record::Tword>& ta
   r.end_word = r.first_word + r.words.size();
   for (size_t k = 0; k < r.words.size(); ++k) {
     r.words[k].first = r.words[k].next = r.notes.data() + k * Tplain_record::capacity;
-    r.words[k].round = 0;
   }
-  r.noted.resize(r.words.size());
-  r.next_noted = r.noted.data();
 }
 
 bool Tscope_recorder::plain_pins_follow_latches() {
@@ -134,23 +135,72 @@ void Tscope_recorder::open_plain_pc(Tplain_record& r) {
   r.limit = uint32_t(room);
 }
 
+bool Tscope_recorder::take_bits(const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w, uint32_t base) {
+  const size_t count = size_t(w.next - w.first), k = parts.size();
+  if (k > 64) return false;
+  std::array<Tchange*, 64> start, out;
+  std::array<uint8_t, 64> part_of;
+  uint64_t bits = 0, now = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const Tplain_part& p = parts[i];
+    const int32_t v = p.source->value;
+    if (p.level || p.mask != 1 || (bits & p.bits) || (v != 0 && v != 1)) return false;
+    bits |= p.bits;
+    now |= uint64_t(v) << p.shift;
+    part_of[p.shift] = uint8_t(i);
+  }
+  for (size_t i = 0; i < k; ++i) {
+    size_t room = 0;
+    start[i] = out[i] = parts[i].source->log.open_for(count, room);
+    if (room < count) return false;
+  }
+  for (const Tplain_record::Tnote* n = w.first; n != w.next; ++n) {
+    uint64_t diff = (n->value ^ now) & bits;
+    now ^= diff;
+    const uint32_t sample = base + n->tick;
+    for (; diff; diff &= diff - 1) {
+      const int b = std::countr_zero(diff);
+      *out[part_of[size_t(b)]]++ = {sample, int32_t((now >> b) & 1)};
+    }
+  }
+  for (size_t i = 0; i < k; ++i) {
+    Tsource& src = *parts[i].source;
+    src.log.written(size_t(out[i] - start[i]));
+    src.changes += uint64_t(out[i] - start[i]);
+    src.value = *src.plain_last = int32_t((now >> parts[i].shift) & 1);
+  }
+  return true;
+}
+
 void Tscope_recorder::take_plain(Tplain_record& r) {
   // Sample k of the record is samples_ + 1 + k, counted from the log base.
   const auto first = uint32_t(samples_ + 1 - log_base_);
   if (Tsource* pc = plain_pc_; pc && r.pc_count) {
     pc->log.written(r.pc_count);
     pc->changes += r.pc_count;
-    pc->value = r.pc_last;
+    pc->value = *pc->plain_last = r.pc_last;
   }
   // Each part of a noted word through the word's notes, in a loop of its
   // own, straight into its source's log: an entry where its value changes.
-  // A part whose bits no later note changed needs only the first, which
-  // may equal the newest sample.
+  // A part whose bits no later note changed (no note differs from the first
+  // there) needs only the first, which may equal the newest sample.
+  // Each watch whose source a part took holds the source's value as of
+  // the record's last tick: a pin's `last` may be its level rather than its
+  // state, which the next scan only takes again. Watches of words without
+  // notes hold what they held.
   auto take = [&](const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w) {
+    if (parts.size() > 1 && parts[0].mask == 1 && take_bits(parts, w, first)) return;
+    // A word notes only what changes within its parts' bits: the lone part
+    // of a word changed later where a second note exists.
+    uint64_t changed = w.next - w.first > 1 ? ~uint64_t(0) : 0;
+    if (parts.size() > 1) {
+      changed = 0;
+      for (const Tplain_record::Tnote* n = w.first + 1; n < w.next; ++n) changed |= n->value ^ w.first->value;
+    }
     for (const Tplain_part& p : parts) {
       Tsource& src = *p.source;
       int32_t value = src.value;
-      const bool later = w.changed & p.bits;
+      const bool later = changed & p.bits;
       if (!later && (p.level ? part_value<true>(p, *w.first) : part_value<false>(p, *w.first)) == value) continue;
       const Tplain_record::Tnote* const end = later ? w.next : w.first + 1;
       for (const Tplain_record::Tnote* n = w.first; n != end;) {
@@ -172,21 +222,16 @@ void Tscope_recorder::take_plain(Tplain_record& r) {
         src.log.written(size_t(out - start));
         src.changes += uint64_t(out - start);
       }
-      src.value = value;
+      src.value = *src.plain_last = value;
     }
   };
   const size_t memory = plain_parts_.size();
   const auto& tail = plain_latched_ ? plain_latch_parts_ : plain_pin_parts_;
-  for (const uint32_t* k = r.noted.data(); k != r.next_noted; ++k)
-    take(*k < memory ? plain_parts_[*k] : tail[*k - memory], r.first_word[*k]);
+  for (size_t k = 0; k < r.words.size(); ++k)
+    if (r.words[k].next != r.words[k].first) take(k < memory ? plain_parts_[k] : tail[k - memory], r.words[k]);
   // The samples' indexes and rows, as for ticks without a change.
   pass_ticks(r.ticks);
-  Tgate& g = gates_[0];
-  g.seen = loop_seen_ = r.stamp + r.ticks;
-  // The watches as of the record's last tick: a pin's `last` may be its
-  // level rather than its state, which the next scan only takes again.
-  for (Twatch& x : g.watches.runs)
-    if (x.source) x.last = x.source->value;
+  gates_[0].seen = loop_seen_ = r.stamp + r.ticks;
   // A record that goes on writes after these changes.
   open_plain_pc(r);
 }

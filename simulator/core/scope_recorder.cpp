@@ -338,6 +338,18 @@ void Tscope_recorder::pass_ticks(uint64_t n) {
   // write index and, on a draw tick, the live row; the loop passes at most the ticks up to its next special
   // tick, so the low half of tick_count does not wrap inside them.
   if (n == 0) return;
+  // Without a reduction, and every tick passed after the last draw tick
+  // and short of the next, each is one sample and none draws: no division.
+  const uint32_t from = uint32_t(tick_count - n) - last_draw_, to = uint32_t(tick_count - 1) - last_draw_;
+  if (sample_reduction <= 1 && reduction_countdown <= 1 && n < uint64_t(scope_history) && from > 0 && from <= to &&
+      to < draw_reach_ && live_.display_compression == draw_compression_) {
+    write_index += int32_t(n);
+    if (write_index >= scope_history) write_index -= scope_history;
+    run_samples += n;
+    samples_ += n;
+    reduction_countdown = 1;
+    return;
+  }
   const uint64_t first = tick_count - n;
   const uint64_t r = uint64_t(std::max(sample_reduction, 1));
   // The first of these ticks that samples, counted from `first`.

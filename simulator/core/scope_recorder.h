@@ -126,12 +126,14 @@ private:
   enum class Tread : uint8_t { level, wired_level, int32, byte, word, peek_byte, peek, mcu_value, zero };
   using Tchange = Tsample_change;
   // The newest changes of a source, oldest first: written straight on while
-  // the log grows; once it holds `capacity` changes, each change replaces
-  // the oldest, which is more than a ring's worth of samples old.
+  // the log grows; once it holds `capacity` - 1 changes, each change
+  // replaces the oldest, which is more than a ring's worth of samples old.
+  // The entry after the newest is never one of them: a writer may put an
+  // entry there that it counts only where the value changed.
   class Tchange_log {
   public:
     static constexpr size_t capacity = 32768;
-    static_assert(capacity > size_t(scope_history));
+    static_assert(capacity - 1 > size_t(scope_history));
     [[gnu::always_inline]] void push(uint32_t sample, int32_t value) {
       if (end_ == grow_at_) [[unlikely]]
         return grow_and_push(sample, value);
@@ -149,7 +151,7 @@ private:
       return all_.get() + at;
     }
     void written(size_t n) { end_ += n; }
-    size_t size() const { return std::min(end_, capacity); }
+    size_t size() const { return std::min(end_, capacity - 1); }
     const Tchange& operator[](size_t i) const { return all_[(end_ - size() + i) & (capacity - 1)]; }
     // Keeps only the newest change.
     void keep_newest() {
@@ -180,7 +182,10 @@ private:
     bool pin_state = false;              // reads a pin's state, which only drives move
     const Tdevice* pin_owner = nullptr;  // ... of this pin of its device
     int32_t pin_number = -1;
-    int32_t value = 0;     // newest sample
+    int32_t value = 0;  // newest sample
+    // The `last` of its watch behind the only gate, where the chip's
+    // record may take it.
+    int32_t* plain_last = nullptr;
     uint64_t changes = 0;  // samples that differ from the one before
     Tchange_log log;
     bool same_as(const Tsource& o) const {
@@ -286,6 +291,10 @@ private:
     const auto raw = int32_t(uint32_t(n.value >> p.shift) & p.mask);
     return level ? digital_level_of(raw) : raw;
   }
+  // A word whose parts are single bits, each its own (a latch word): one
+  // pass through its notes, an entry for each bit that changed. False, and
+  // nothing taken, where its parts are other or a log lacks the room.
+  bool take_bits(const std::vector<Tplain_part>& parts, const Tplain_record::Tword& w, uint32_t base);
   void build_plain_record();
   // The record's program counter changes go straight into its log.
   void open_plain_pc(Tplain_record& record);

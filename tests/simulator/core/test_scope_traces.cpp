@@ -329,33 +329,68 @@ TEST_F(Scope_traces, ALoneProcessorSamplesItsPlainCyclesItself) {
 }
 
 // A program counter that moves in every tick (straight-line code that runs
-// on through the end of program memory) fills its log's ring past its end,
-// and the chip writes its changes straight into that log.
+// on through the end of program memory), or in most (loops whose goto
+// leaves it standing in its second cycle), fills its log's ring past its
+// end, and the chip writes its changes straight into that log; then it may
+// stand still for good (goto $) with the ring's window on it. Pins that
+// a loop toggles wrap their logs too.
 TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
-  auto scenario = [&](Tscope& s) {
-    circuit().free_devices();
-    tick_count = 0;
-    auto& pic = add_pic({}, "20000000", 2);
-    for (uint16_t& word : pic.program) word = op::incf(0x20, 1);
-    pic.predecode();
-    s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
-    s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
-    s.add_signal(1, 0x30, signal_kind_register, 0, 8, "");  // one change, long before the end
-    std::ostringstream out;
-    run(s, 70001);
-    summary(out, s, "straight on");
-    return out.str();
+  struct Tcase {
+    const char* name;
+    std::vector<uint16_t> words;  // the rest of the memory incf 0x20,f
+    uint64_t ticks;
+    const char* pc_changes;
   };
-  Tcounting_scope lone(circuit());
-  const std::string got = scenario(lone);
-  EXPECT_LT(lone.calls, tick_count / 2);
-  EXPECT_NE(got.find("PC changes=70000 "), std::string::npos) << got;
-  Tevery_tick_scope every(circuit());
-  EXPECT_EQ(got, scenario(every));
-  // The logs' base moving on twice during the run changes nothing.
-  Tcounting_scope moved(circuit());
-  moved.recorder.log_base_span = 25000;
-  EXPECT_EQ(got, scenario(moved));
+  const Tcase cases[] = {
+      {"straight on", {}, 70001, "PC changes=70000 "},
+      // Seven instructions, eight cycles a round.
+      {"a loop",
+       {op::incf(0x20, 1), op::incf(0x20, 1), op::incf(0x20, 1), op::incf(0x20, 1), op::incf(0x20, 1),
+        op::incf(0x20, 1), op::go_to(0)},
+       70001,
+       "PC changes=61250 "},
+      // 80 rounds of 256 turns of three cycles, then the program counter
+      // stays.
+      {"loops, then goto $",
+       {op::movlw(80), op::movwf(0x22), op::decfsz(0x21, 1), op::go_to(2), op::decfsz(0x22, 1), op::go_to(2),
+        op::go_to(6)},
+       100003,
+       nullptr},
+      // TRISB := 0; loop: incf PORTB,f; goto loop: RB0 and RB1 change in
+      // one word of latches, more often than their logs hold.
+      {"PORTB counting", {0x1683, 0x0186, 0x1283, op::incf(6, 1), op::go_to(3)}, 150001, nullptr},
+  };
+  for (const Tcase& c : cases) {
+    auto scenario = [&](Tscope& s) {
+      circuit().free_devices();
+      tick_count = 0;
+      auto& pic = add_pic({}, "20000000", 2);
+      for (uint16_t& word : pic.program) word = op::incf(0x20, 1);
+      for (size_t i = 0; i < c.words.size(); ++i) pic.program[i] = c.words[i];
+      pic.predecode();
+      s.add_signal(1, 0, signal_kind_mcu, signal_pc, 13, "");
+      s.add_signal(1, 0x20, signal_kind_register, 0, 8, "");
+      s.add_signal(1, 0x30, signal_kind_register, 0, 8, "");  // one change, long before the end
+      s.add_signal(1, 8, signal_kind_pin, 0, 1, "");          // RB0
+      s.add_signal(1, 9, signal_kind_pin, 0, 1, "");          // RB1
+      std::ostringstream out;
+      run(s, c.ticks);
+      summary(out, s, c.name);
+      return out.str();
+    };
+    Tcounting_scope lone(circuit());
+    const std::string got = scenario(lone);
+    EXPECT_LT(lone.calls, tick_count / 2) << c.name;
+    if (c.pc_changes) {
+      EXPECT_NE(got.find(c.pc_changes), std::string::npos) << got;
+    }
+    Tevery_tick_scope every(circuit());
+    EXPECT_EQ(got, scenario(every)) << c.name;
+    // The logs' base moving on twice during the run changes nothing.
+    Tcounting_scope moved(circuit());
+    moved.recorder.log_base_span = 25000;
+    EXPECT_EQ(got, scenario(moved)) << c.name;
+  }
 }
 
 // Random programs on a lone 16F628 and 16F877 (timer interrupts, TRIS,
