@@ -46,16 +46,9 @@ struct Tport_file {
   uint8_t read() const { return c.quiet_port_read(a.read & Tcore::map_loc); }
   void write(uint8_t v) const { c.quiet_port_write(a.write1 & Tcore::map_loc, v); }
 };
-// A plain location a quiet run's record watches: written as a plain one,
-// with the mark that has the record compare its words.
-struct Twatched_file {
-  Tcore& c;
-  const Tcore::Taccess& a;
-  uint8_t read() const {
-    c.not_available = a.na;
-    c.shared = a.shared;
-    return c.regs[a.read & Tcore::map_loc];
-  }
+// A plain location a quiet run's record watches: read as a plain one,
+// written with the mark that has the record compare its words.
+struct Twatched_file : Tplain_file {
   void write(uint8_t v) const {
     c.plain_due |= Tcore::due_memory;
     c.regs[a.write1 & Tcore::map_loc] = v;
@@ -75,7 +68,7 @@ struct Tmodel_file {
 template <class Form>
 [[gnu::noinline]] bool file_form_through_model(Tcore& c, const Tdecoded& d) {
   if (const Tcore::Taccess& a = c.access[c.file_index(d.f)]; a.write1 & Tcore::map_watched) {
-    Form::run(c, d, Twatched_file{c, a});
+    Form::run(c, d, Twatched_file{{c, a}});
     return true;
   }
   if constexpr (Form::sets_flags) c.instruction_sets_flags = true;
