@@ -46,6 +46,15 @@ struct Tport_file {
   uint8_t read() const { return c.quiet_port_read(a.read & Tcore::map_loc); }
   void write(uint8_t v) const { c.quiet_port_write(a.write1 & Tcore::map_loc, v); }
 };
+// A plain location a quiet run's record watches: read as a plain one,
+// written with the mark that has the record compare its words.
+struct Twatched_file : Tplain_file {
+  void write(uint8_t v) const {
+    c.plain_due |= Tcore::due_memory;
+    c.regs[a.write1 & Tcore::map_loc] = v;
+    c.regs[a.write2 & Tcore::map_loc] = v;
+  }
+};
 struct Tmodel_file {
   Tcore& c;
   size_t i;
@@ -58,6 +67,10 @@ struct Tmodel_file {
 // `sets_flags`: whether it sets Z, DC or C itself).
 template <class Form>
 [[gnu::noinline]] bool file_form_through_model(Tcore& c, const Tdecoded& d) {
+  if (const Tcore::Taccess& a = c.access[c.file_index(d.f)]; a.write1 & Tcore::map_watched) {
+    Form::run(c, d, Twatched_file{{c, a}});
+    return true;
+  }
   if constexpr (Form::sets_flags) c.instruction_sets_flags = true;
   Form::run(c, d, Tmodel_file{c, c.file_index(d.f), d.f});
   if constexpr (Form::sets_flags) c.instruction_sets_flags = false;

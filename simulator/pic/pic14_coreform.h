@@ -461,6 +461,9 @@ protected:
   // One cycle of a quiet run, and the port drive a written latch asks for.
   template <class Model>
   [[gnu::always_inline]] void quiet_cycle();
+  // Its fetch and execute, where no second cycle is due.
+  template <class Model>
+  [[gnu::always_inline]] void quiet_fetch();
   // An armed record's plain ticks up to cycle `stop`; true where the last
   // cycle ran without being one (its drive or the run's end is due).
   template <class Model, bool pc_on>

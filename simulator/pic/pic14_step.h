@@ -174,6 +174,11 @@ inline void tPIC_14_coreform::quiet_cycle() {
     second_cycle_over();
     return;
   }
+  quiet_fetch<Model>();
+}
+
+template <class Model>
+inline void tPIC_14_coreform::quiet_fetch() {
   if (quiet_resample_) [[unlikely]] {
     // A latch was written: the inputs hold their levels in the run, so the
     // sample takes only the latches' new bits. A group member's inputs
@@ -209,22 +214,39 @@ inline bool tPIC_14_coreform::record_quiet_as(Tplain_record& r, uint64_t stop) {
   const uint64_t offset = r.sample_offset;
   uint64_t cycle = cycle_count;
   bool open = false;
+  // A run's end or a due drive raises plain_due too; false where the
+  // cycle is left open.
+  auto note = [&]() __attribute__((always_inline)) {
+    if (plain_due_any()) [[unlikely]] {
+      if (quiet_marks.stop | quiet_marks.drive_due | quiet_marks.timing) return false;
+      note_plain(r, uint32_t(cycle - r.stamp - 1), false);
+    }
+    return true;
+  };
   while (cycle < stop) {
     cycle_count = ++cycle;
-    quiet_cycle<Model>();
-    // The entry counts only once the tick is recorded.
-    if constexpr (pc_on) put_change(next, uint32_t(cycle + offset), pc);
-    // A run's end or a due drive raises plain_due too.
-    if (plain_due_any()) [[unlikely]] {
-      if (quiet_marks.stop | quiet_marks.drive_due | quiet_marks.timing) {
+    if (second_cycle) {
+      // The program counter stays where the first cycle put it: no entry.
+      assert(!pc_on || pc == last_pc);
+      second_cycle_over();
+      if (!note()) {
         open = true;
         break;
       }
-      note_plain(r, uint32_t(cycle - r.stamp - 1), false);
+      continue;
+    }
+    quiet_fetch<Model>();
+    // One load: the entry's store could reach the counter, for all the
+    // compiler knows. The entry counts only once the tick is recorded.
+    [[maybe_unused]] const int32_t now = pc;
+    if constexpr (pc_on) put_change(next, uint32_t(cycle + offset), now);
+    if (!note()) {
+      open = true;
+      break;
     }
     if constexpr (pc_on) {
-      next += pc != last_pc;
-      last_pc = pc;
+      next += now != last_pc;
+      last_pc = now;
     }
   }
   r.ticks = uint32_t(cycle_count - open - r.stamp);

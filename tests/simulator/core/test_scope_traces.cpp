@@ -359,6 +359,33 @@ TEST_F(Scope_traces, AProgramCounterThatMovesInEveryTickWrapsItsLog) {
       // TRISB := 0; loop: incf PORTB,f; goto loop: RB0 and RB1 change in
       // one word of latches, more often than their logs hold.
       {"PORTB counting", {0x1683, 0x0186, 0x1283, op::incf(6, 1), op::go_to(3)}, 150001, nullptr},
+      // Each form that writes a register on the scope, with values that
+      // change from round to round: swapf, comf, rlf, rrf, addwf, subwf,
+      // andwf, iorwf, xorwf, decf, clrf, and the skips.
+      {"every write form",
+       {op::incf(0x21, 1),
+        op::movf(0x21, 0),
+        op::movwf(0x20),
+        0x0EA0,
+        0x09A0,
+        0x0DA0,
+        0x0CA0,
+        0x07A0,
+        0x02A0,
+        op::movwf(0x20),
+        0x05A0,
+        0x04A0,
+        0x06A0,
+        0x03A0,
+        op::bsf(0x20, 7),
+        op::bcf(0x20, 0),
+        op::incfsz(0x20, 1),
+        op::decfsz(0x20, 1),
+        op::movf(0x20, 1),
+        0x01A0,
+        op::go_to(0)},
+       100001,
+       nullptr},
   };
   for (const Tcase& c : cases) {
     auto scenario = [&](Tscope& s) {
