@@ -65,14 +65,17 @@ cmp -s "$prefix/installed.tokens" "$prefix/build.tokens" || fail "the installed 
 mine="$prefix/mine"
 mkdir -p "$mine/runtime"
 chmod 700 "$mine/runtime"
-as_me() {
-  env -u BENCHORA_HOME -u QUILLBAY_HOME -u BENCHORA_NONINTERACTIVE -u QUILLBAY_NONINTERACTIVE HOME="$mine" \
+# `me` takes the place of the shell it runs in, so that a program started
+# in the background has the pid $! names.
+me() {
+  exec env -u BENCHORA_HOME -u QUILLBAY_HOME -u BENCHORA_NONINTERACTIVE -u QUILLBAY_NONINTERACTIVE HOME="$mine" \
     XDG_CONFIG_HOME="$mine/config" XDG_RUNTIME_DIR="$mine/runtime" BENCHORA_LINK_DIR="$mine/link" \
     QT_QPA_PLATFORM=offscreen "$@"
 }
+as_me() { (me "$@"); }
 # Started once, each program seeds its folder; then it is ended.
 first_start() {
-  as_me "$prefix/bin/$1" >"$mine/$1.log" 2>&1 &
+  me "$prefix/bin/$1" >"$mine/$1.log" 2>&1 &
   pid=$!
   for i in $(seq 1 20); do
     [ -e "$mine/config/$1/$2" ] && break
