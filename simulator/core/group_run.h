@@ -104,7 +104,7 @@ private:
   void choose_behind(Tmember& m);
   // m notes `pins` from `tick` on.
   void start_log(Tmember& m, uint64_t tick, uint64_t pins);
-  // m no longer runs behind its reader: it notes all its watched pins
+  // m stops running behind its reader: it notes all its watched pins
   // from where it is, or, in its run, from the run's end.
   void stop_behind(Tmember& m);
   // m notes all its watched pins from where it is.
