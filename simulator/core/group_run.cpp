@@ -97,7 +97,6 @@ void Tgroup_run::choose_behind(Tmember& m) {
 }
 
 void Tgroup_run::start_log(Tmember& m, uint64_t tick, uint64_t pins) {
-  m.logged = true;
   m.log.start(*m.device, tick, pins);
   m.device->pin_log = &m.log;
 }
@@ -112,7 +111,7 @@ void Tgroup_run::stop_behind(Tmember& m) {
 
 void Tgroup_run::log_all(Tmember& m) {
   m.log_due = false;
-  if (m.logged) m.log.watch_more(*m.device, m.at, m.sole);
+  if (m.logged()) m.log.watch_more(*m.device, m.at, m.sole);
   else start_log(m, m.at, m.watched);
 }
 
@@ -175,7 +174,7 @@ bool Tgroup_run::advance(Tmember& m, uint64_t to) {
     ~Tdone() { m.running = false; }
   } done{m};
   // Its own pins as its last drive left them, whoever looked at them since.
-  if (m.logged) m.log.show_latest(*m.device);
+  if (m.logged()) m.log.show_latest(*m.device);
   // The edged sources' pins as their drives up to the tick before left
   // them, then each change in the tick after its drive (the others are
   // shown where it looks).
@@ -195,9 +194,9 @@ bool Tgroup_run::advance(Tmember& m, uint64_t to) {
   }
   if (!stop_request) run_member(m, to);
   if (m.device->input_view) m.device->inputs_caught_up();
-  if (m.logged) m.log.finish(*m.device);
+  if (m.logged()) m.log.finish(*m.device);
   for (const Tsource& s : m.sources)
-    if (members_[s.member].logged) members_[s.member].log.show_latest(*members_[s.member].device);
+    if (members_[s.member].logged()) members_[s.member].log.show_latest(*members_[s.member].device);
   if (!stop_request) return true;
   if (!m.device->reads_changed) return false;
   // It reads other pins from its next tick on.
@@ -270,7 +269,7 @@ bool Tgroup_run::show_sources(size_t k, uint64_t tick) {
       tick_count = ticks;
       stop_request = stop;
       // Their runs may have looked at this member's pins.
-      if (m.logged) m.log.show_latest(*m.device);
+      if (m.logged()) m.log.show_latest(*m.device);
     }
   }
   // Once no run is left to come: a member's run shows its own sources'
@@ -279,11 +278,11 @@ bool Tgroup_run::show_sources(size_t k, uint64_t tick) {
   bool moved = last == Tpin_log::no_tick || last > tick;
   for (const Tsource& s : m.sources) {
     Tmember& src = members_[s.member];
-    if (src.logged) {
+    if (src.logged()) {
       src.log.show(*src.device, tick);
       moved = moved || src.log.moved(last, s.pins);
     }
-    moved = moved || !src.logged || src.behind || src.log_due;
+    moved = moved || !src.logged() || src.behind || src.log_due;
   }
   return moved;
 }
@@ -305,7 +304,7 @@ uint32_t Tgroup_run::run(uint32_t ticks) {
     find_sources(m);
     m.at = first;
     m.looks = 0;
-    m.logged = m.behind = m.log_due = false;
+    m.behind = m.log_due = false;
   }
   // A member that throws leaves no log or view behind, and every member's
   // pins as its own run left them.

@@ -77,7 +77,6 @@ private:
     bool behind = false;
     size_t reader = none;
     uint64_t sole = 0;
-    bool logged = false;   // its log is on
     bool log_due = false;  // it notes all its watched pins from its run's end
     // Its looks at its inputs in this run, and whether it looked seldom
     // in the last one.
@@ -87,6 +86,8 @@ private:
     std::vector<Tsource> sources;            // the members whose pins it reads now
     Tpin_log log;
     Tview view;
+    // Its log is on (the device writes into it).
+    bool logged() const { return device->pin_log; }
   };
   // Which pins of the members refer to each other's.
   void find_links();
